@@ -1,0 +1,51 @@
+#include "platform/host.h"
+
+#include "platform/clock.h"
+#include "platform/test/test_host.h"
+
+namespace {
+
+std::unique_ptr<HostBackend> current;
+bool quit_requested = false;
+uint64_t last_pump_us = 0;
+bool pumping = false;
+
+}  // namespace
+
+void install_host(std::unique_ptr<HostBackend> backend) {
+    if (current) current->shutdown();
+    current = std::move(backend);
+}
+
+HostBackend& host() {
+    if (!current) current = std::make_unique<TestHost>();
+    return *current;
+}
+
+void shutdown_host_backend() {
+    if (current) current->shutdown();
+    current.reset();
+}
+
+void host_pump() {
+    if (pumping) return;  // a device handler that reads a port must not pump again
+    pumping = true;
+    host().pump();
+    pumping = false;
+    last_pump_us = clock_microseconds();
+}
+
+void pump_point() {
+    if (clock_is_virtual()) {
+        clock_advance_microseconds(1);
+        host_pump();
+        return;
+    }
+    if (clock_microseconds() - last_pump_us >= 1000) host_pump();
+}
+
+void host_pace_turn() { host().pace_turn(); }
+
+bool host_quit_requested() { return quit_requested; }
+void host_request_quit() { quit_requested = true; }
+void host_clear_quit_request() { quit_requested = false; }

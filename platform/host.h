@@ -1,0 +1,39 @@
+// The host the emulated machine runs on: SDL2 for play, a test host for tests. The host
+// turns real events into device input, shows the emulated screen, plays audio and paces
+// the frame loop. Game code never sees it except through pump points.
+#pragma once
+
+#include <memory>
+
+// Turns a second at which the frame loop is paced on a host with a real display.
+inline constexpr int kPacedTurnsPerSecond = 20;
+
+class HostBackend {
+public:
+    virtual ~HostBackend() = default;
+    virtual const char* name() const = 0;
+    // Collects pending host events and hands them to the devices (which may raise IRQs).
+    virtual void pump() = 0;
+    // Called once per pass of the frame loop, after the present: waits for the turn's slot.
+    virtual void pace_turn() {}
+    virtual void shutdown() {}
+};
+
+// Installs the host; the previous one is shut down. With none installed a bare test host
+// is used.
+void install_host(std::unique_ptr<HostBackend> backend);
+HostBackend& host();
+void shutdown_host_backend();
+
+// A pump point: port reads, clock reads, kit calls and busy waits call this. It pumps the
+// host at most once a millisecond of real time; on the virtual clock it advances time by
+// one microsecond, so that a busy wait on a timer always ends.
+void pump_point();
+// Pumps the host now (the frame loop's poll).
+void host_pump();
+void host_pace_turn();
+
+// Set when the user closes the window or the process is asked to stop.
+bool host_quit_requested();
+void host_request_quit();
+void host_clear_quit_request();

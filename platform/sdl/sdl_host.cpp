@@ -1,0 +1,86 @@
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl_host.h"
+
+namespace {
+
+std::vector<std::function<void(const SDL_Event&)>> listeners;
+bool real_display = false;
+
+class SdlHost : public HostBackend {
+public:
+    SdlHost() {
+        // Without a display, fall back to the drivers that need none.
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+                SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+                SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            }
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        real_display = driver && std::strcmp(driver, "offscreen") != 0 &&
+                       std::strcmp(driver, "dummy") != 0;
+        SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+        sdl_video_attach();
+        sdl_input_attach();
+        sdl_audio_attach();
+        next_turn_us_ = clock_microseconds();
+    }
+    ~SdlHost() override { shutdown(); }
+
+    const char* name() const override { return "sdl2"; }
+
+    void pump() override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) host_request_quit();
+            for (auto& listener : listeners) listener(event);
+        }
+        sdl_video_refresh();
+    }
+
+    void pace_turn() override {
+        if (!real_display || std::getenv("GAME_UNPACED")) return;
+        const uint64_t slot = 1000000 / kPacedTurnsPerSecond;
+        next_turn_us_ += slot;
+        uint64_t now = clock_microseconds();
+        if (next_turn_us_ < now) {
+            next_turn_us_ = now;  // fell behind: do not try to catch up in a burst
+            return;
+        }
+        while (clock_microseconds() < next_turn_us_) {
+            uint64_t left_ms = (next_turn_us_ - clock_microseconds()) / 1000;
+            SDL_Delay(static_cast<Uint32>(left_ms > 5 ? 5 : (left_ms ? left_ms : 1)));
+            host_pump();
+        }
+    }
+
+    void shutdown() override {
+        if (!started_) return;
+        started_ = false;
+        sdl_audio_detach();
+        sdl_input_detach();
+        sdl_video_detach();
+        listeners.clear();
+        SDL_Quit();
+    }
+
+private:
+    bool started_ = true;
+    uint64_t next_turn_us_ = 0;
+};
+
+}  // namespace
+
+void sdl_add_event_listener(std::function<void(const SDL_Event&)> listener) {
+    listeners.push_back(std::move(listener));
+}
+
+bool sdl_has_real_display() { return real_display; }
+
+std::unique_ptr<HostBackend> make_sdl_host() { return std::make_unique<SdlHost>(); }

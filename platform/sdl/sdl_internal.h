@@ -1,0 +1,19 @@
+// Shared by the SDL host's parts (video, input, audio); never included outside platform/sdl.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+
+// Each part registers for the events it handles when the host starts.
+void sdl_add_event_listener(std::function<void(const SDL_Event&)> listener);
+bool sdl_has_real_display();
+
+// Parts of the host, each in its own file; attach is called once at start, detach at end.
+void sdl_video_attach();
+void sdl_video_detach();
+void sdl_video_refresh();  // shows the emulated screen when it is due
+void sdl_input_attach();
+void sdl_input_detach();
+void sdl_audio_attach();
+void sdl_audio_detach();

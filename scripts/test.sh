@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# test.sh: builds and runs every test twice (a normal build, then one with AddressSanitizer
+# and UndefinedBehaviorSanitizer), then runs each fuzz target for a few seconds.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install_deps.sh"
+jobs=$(nproc)
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+echo "== normal build"
+"$root/scripts/build.sh" "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCH=ON
+(cd "$root/build-test" && ctest --output-on-failure --parallel "$jobs")
+
+echo "== sanitizer build"
+"$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON \
+    -DGAME_FUZZ=ON -DGAME_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
+(cd "$root/build-asan" && ctest --output-on-failure --parallel "$jobs")
+
+echo "== fuzzing"
+seconds=${FUZZ_SECONDS:-5}
+shopt -s nullglob
+for target in "$root"/build-asan/tests/fuzz_*; do
+    corpus="$root/build-asan/corpus/$(basename "$target")"
+    mkdir -p "$corpus"
+    echo "-- $(basename "$target") for ${seconds}s"
+    "$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 3
+    [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz target $(basename "$target") failed"; exit 1; }
+done
+echo "all tests passed"
