@@ -1,0 +1,17 @@
+// Whole-file loading, with files packed by the RNC method-1 packer unpacked in place.
+#pragma once
+
+#include <cstdint>
+
+// Loads the whole file into buffer, which holds capacity bytes; a file (or unpacked data plus
+// the packer's leeway) that would not fit is refused. Returns the bytes now in the buffer, or
+// -1.
+int32_t load_file(const char* name, void* buffer, uint32_t capacity);
+// The unpacked length of a packed file, else the file's length; -1 when it cannot be read.
+int32_t packed_file_length(const char* name);
+int32_t save_file(const char* name, const void* buffer, uint32_t length);
+// Unpacks one packed block from source into destination (which may be the same address),
+// whose room is destination_capacity bytes. Returns 0 when the source is not packed, the
+// unpacked length, or a negative value when the block is damaged or would not fit.
+int32_t unpack_rnc(const uint8_t* source, uint32_t source_size, uint8_t* destination,
+                   uint32_t destination_capacity);
