@@ -28,8 +28,7 @@ constexpr ArrayCount kSmallMemoryCounts[] = {
     {4, 11000}, {5, 1500},  {7, 1000},  {9, 11000}, {13, 16000}, {14, 9000}, {26, 1124}, {27, 1000},
     {28, 1},    {30, 3000}, {31, 2500}, {32, 1000}, {33, 700},   {35, 1},    {36, 1},
 };
-// The prototype arrays, raised only when a game starts without going through the menus'
-// own start-up.
+// The prototype arrays take their -w counts only when -m, -p, -b, -c or -g is given too.
 constexpr ArrayCount kSmallMemoryPrototypeCounts[] = {{20, 2000}, {21, 2000}, {22, 2000}};
 
 bool is_blank(char c) {
