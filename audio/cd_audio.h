@@ -1,0 +1,7 @@
+// CD audio tracks.
+#pragma once
+
+#include <cstdint>
+
+// Starts the track unless it is the one playing, so calling it every frame keeps it going.
+void play_cd_track(uint8_t track);

@@ -1,0 +1,4 @@
+// Stand-in until the bonus game is built: it never triggers.
+#include "frontend/bonus_game.h"
+
+void run_bonus_game() {}

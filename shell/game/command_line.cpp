@@ -1,0 +1,175 @@
+#include "shell/game/command_line.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gfx/controllers.h"
+#include "gfx/keyboard.h"
+#include "gfx/screen_modes.h"
+#include "net/transport.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/start_up_settings.h"
+#include "view/camera.h"
+
+CommandLineCalls command_line_calls = {
+    .set_external_controller_driver =
+        [](uint32_t address) { set_external_controller_driver(address); },
+    .set_launcher_block = [](uint32_t address) { set_launcher_block(address); },
+};
+
+namespace {
+
+struct ArrayCount {
+    uint32_t entry;
+    uint32_t count;
+};
+
+constexpr ArrayCount kSmallMemoryCounts[] = {
+    {4, 11000}, {5, 1500},  {7, 1000},  {9, 11000}, {13, 16000}, {14, 9000}, {26, 1124}, {27, 1000},
+    {28, 1},    {30, 3000}, {31, 2500}, {32, 1000}, {33, 700},   {35, 1},    {36, 1},
+};
+// The prototype arrays take their -w counts only when -m, -p, -b, -c or -g is given too.
+constexpr ArrayCount kSmallMemoryPrototypeCounts[] = {{20, 2000}, {21, 2000}, {22, 2000}};
+
+bool is_blank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+char lower_case(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A decimal number with an optional sign after optional blanks, up to the first character
+// that is no digit; none reads as 0. Numbers beyond 32 bits stop at the largest value.
+int32_t read_number(const char* text) {
+    while (is_blank(*text)) ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    constexpr int64_t kLimit = int64_t{INT32_MAX} + 1;
+    int64_t value = 0;
+    while (is_digit(*text)) value = std::min(value * 10 + (*text++ - '0'), kLimit);
+    if (negative) value = -value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// The number of -e and -i starts two characters after the letter. For a word that ends with
+// the letter that is the next word ("-e 1234"); for the last word of the line it is 0.
+int32_t read_number_after_gap(int argc, const char* const* argv, int word, size_t letter) {
+    const char* text = argv[word];
+    const size_t length = std::strlen(text);
+    if (letter + 2 <= length) return read_number(text + letter + 2);
+    return word + 1 < argc ? read_number(argv[word + 1]) : 0;
+}
+
+// Text longer than the field is cut to it, leaving room for the terminator.
+void copy_text(char* field, size_t size, const char* text) {
+    std::memset(field, 0, size);
+    std::strncpy(field, text, size - 1);
+}
+
+// Applies one switch letter. Returns false when the rest of the word is not to be read.
+bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bool& start) {
+    const char* const text = argv[word];
+    const char* const rest = text + letter + 1;
+    // Upper and lower case are the same letter, except that only a lower-case w is a switch.
+    const char c = text[letter] == 'W' ? '\0' : lower_case(text[letter]);
+    switch (c) {
+        case 'a':
+            game_type = 1;
+            return true;
+        case 'b':
+            front_end_start = 99;
+            return true;
+        case 'c':
+            front_end_start = 100;
+            return true;
+        case 'd':
+            use_bios_keyboard = 1;
+            return true;
+        case 'e':
+            command_line_calls.set_external_controller_driver(
+                static_cast<uint32_t>(read_number_after_gap(argc, argv, word, letter)));
+            return false;
+        case 'f':
+            rebuild_tables = 2;
+            return false;
+        case 'g':
+            front_end_start = 1;
+            game_type = 3;
+            game_flags |= GAME_FLAG_DIRECT_START;
+            return true;
+        case 'h':
+            screen_mode = MODE_640_480_8;
+            return true;
+        case 'i':
+            command_line_calls.set_launcher_block(
+                static_cast<uint32_t>(read_number_after_gap(argc, argv, word, letter)));
+            return false;
+        case 'm': {
+            const auto mission = static_cast<uint16_t>(read_number(rest));
+            skip_menus = 1;
+            map_number = mission;
+            current_mission = mission;
+            game_flags |= GAME_FLAG_DIRECT_START;
+            cheat_flags |= CHEAT_FLAG_DEVELOPER_KEYS;
+            return false;
+        }
+        case 'n':
+            return false;
+        case 'p':
+            skip_menus = 1;
+            replay_mode = REPLAY_PLAY_BACK;
+            replay_number = static_cast<uint8_t>(read_number(rest));
+            return false;
+        case 'q':
+            game_flags |= GAME_FLAG_NO_TITLE;
+            return true;
+        case 'r':
+            replay_mode = REPLAY_RECORD;
+            replay_number = static_cast<uint8_t>(read_number(rest));
+            return false;
+        case 's':
+            copy_text(player_name, sizeof player_name, rest);
+            return false;
+        case 't':
+            rebuild_tables = 1;
+            return true;
+        case 'u':
+            copy_text(temp_path, sizeof temp_path, rest);
+            return false;
+        case 'w':
+            small_memory_mode = 1;
+            return true;
+        default:
+            // Not a switch: the reading goes on, but the game will not start.
+            start = false;
+            return true;
+    }
+}
+
+}  // namespace
+
+bool read_switches(int argc, const char* const* argv) {
+    bool start = true;
+    for (int word = 1; word < argc; ++word) {
+        const char* text = argv[word];
+        if (text[0] != '-' && text[0] != '/') continue;
+        for (size_t letter = 1; text[letter] != '\0'; ++letter)
+            if (!apply_switch(argc, argv, word, letter, start)) break;
+    }
+    return start;
+}
+
+void finish_start_up_settings() {
+    if (small_memory_mode == 1) {
+        for (const ArrayCount& a : kSmallMemoryCounts) set_level_array_count(a.entry, a.count);
+        if (skip_menus || front_end_start)
+            for (const ArrayCount& a : kSmallMemoryPrototypeCounts)
+                set_level_array_count(a.entry, a.count);
+        memory_pool_size = kSmallMemoryPoolSize;
+        view_mode = kViewModePerspective;
+    }
+    if (!skip_menus) front_end_start = 1;
+}

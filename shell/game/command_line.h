@@ -1,0 +1,24 @@
+// The command line: switches of letters after "-" or "/" that write the start-up settings.
+#pragma once
+
+#include <cstdint>
+
+// What reading the switches calls outside this module; tests replace the entries.
+struct CommandLineCalls {
+    void (*set_external_controller_driver)(uint32_t address);  // -e
+    void (*set_launcher_block)(uint32_t address);              // -i
+};
+extern CommandLineCalls command_line_calls;
+
+// The pool size given to -w: the -w arrays with the raised prototype counts (3218124 bytes)
+// plus the room the default layout leaves after its arrays for the object text and the map.
+inline constexpr int32_t kSmallMemoryPoolSize = 3218124 + (5900000 - 4861556);
+
+// Reads the switches of the argument words (the first word, the program's name, is not
+// read). Returns false when a character that is no switch was met: the game is then not to
+// be started, although every switch on the line has taken effect.
+bool read_switches(int argc, const char* const* argv);
+
+// The settings that follow from the switches: the small-memory sizes with -w, and the front
+// end as the way in unless the menus are skipped.
+void finish_start_up_settings();

@@ -1,0 +1,39 @@
+#include "shell/game/mission_start.h"
+
+#include <cstdio>
+
+#include "shell/game/level_loader.h"
+#include "shell/game/level_preparation.h"
+#include "shell/game/map_loader.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/missions.h"
+#include "shell/services/start_up_settings.h"
+
+MissionStartCalls mission_start_calls = {
+    .change_map = [](uint16_t map) { change_map(map); },
+    .load_level = [](int32_t level) { load_level(level); },
+    .prepare_level = [] { prepare_level(); },
+};
+
+int32_t start_mission(uint8_t use_alternative_level) {
+    // The number may come from the command line: a mission that does not exist is refused
+    // and the game stays where it is.
+    if (!missions || current_mission == 0 || current_mission >= mission_count) {
+        std::fprintf(stderr, "game: there is no mission %u\n",
+                     static_cast<unsigned>(current_mission));
+        return 0;
+    }
+    const Mission& mission = missions[current_mission];
+    // Compared with the map actually loaded: map_number may already name the mission's map
+    // (-m sets it) while no map file has been read.
+    if (mission.map != loaded_map_number) mission_start_calls.change_map(mission.map);
+    const uint8_t level = use_alternative_level && mission.alternative_level
+                              ? mission.alternative_level
+                              : mission.level;
+    mission_start_calls.load_level(-static_cast<int32_t>(level));
+    if (game_type == 0) game_type = 2;
+    mission_start_calls.prepare_level();
+    level_running = 1;
+    display_state = DISPLAY_STATE_MISSION;
+    return 1;
+}

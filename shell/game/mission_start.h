@@ -1,0 +1,18 @@
+// Starting the current mission: the one way into a mission for start-up, the front end and
+// the restarts.
+#pragma once
+
+#include <cstdint>
+
+// What starting a mission calls outside this module; tests replace the entries to watch it.
+struct MissionStartCalls {
+    void (*change_map)(uint16_t map);
+    void (*load_level)(int32_t level);
+    void (*prepare_level)();
+};
+extern MissionStartCalls mission_start_calls;
+
+// Starts current_mission: its map when that is not the one loaded, its level (the
+// alternative one when asked for and the mission has one), then the level's preparation;
+// the mission view comes next. Returns 1, or 0 when current_mission names no mission.
+int32_t start_mission(uint8_t use_alternative_level);

@@ -1,0 +1,45 @@
+#include "shell/game/program_entry.h"
+
+#include "gfx/controllers.h"
+#include "gfx/screen_modes.h"
+#include "net/transport.h"
+#include "shell/game/command_line.h"
+#include "shell/game/frame_loop.h"
+#include "shell/game/start_up.h"
+#include "shell/services/configuration.h"
+#include "shell/services/memory_manager.h"
+#include "shell/services/players.h"
+#include "shell/services/start_up_settings.h"
+
+ProgramEntryCalls program_entry_calls = {
+    .init_controllers = [] { init_controllers(); },
+    .shutdown_controllers = [] { shutdown_controllers(); },
+    .load_config = [] { load_config(); },
+    .init_game = [] { init_game(); },
+    .run_game_loop = [] { run_game_loop(); },
+    .shut_down_game = [] { shut_down_game(); },
+    .close_transport = [] { close_transport(); },
+    .release_all_memory = [] { release_all_memory(); },
+};
+
+int game_main(int argc, const char* const* argv) {
+    screen_mode = MODE_320_200_8;
+    game_type = 0;
+    small_memory_mode = 0;
+    game_flags = 0;
+    program_entry_calls.init_controllers();
+    const bool start = read_switches(argc, argv);
+    finish_start_up_settings();
+    if (!start) {
+        program_entry_calls.shutdown_controllers();
+        return 0;
+    }
+    program_entry_calls.load_config();
+    program_entry_calls.init_game();
+    program_entry_calls.run_game_loop();
+    program_entry_calls.shut_down_game();
+    if (network_game) program_entry_calls.close_transport();
+    program_entry_calls.shutdown_controllers();
+    program_entry_calls.release_all_memory();
+    return 0;
+}

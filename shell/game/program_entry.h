@@ -1,0 +1,22 @@
+// The program's life: the switches, then configuration, start-up, the frame loop and
+// shutdown, in a fixed order.
+#pragma once
+
+#include <cstdint>
+
+// What the program's entry calls outside this module; tests replace the entries.
+struct ProgramEntryCalls {
+    void (*init_controllers)();
+    void (*shutdown_controllers)();
+    void (*load_config)();
+    void (*init_game)();
+    void (*run_game_loop)();
+    void (*shut_down_game)();
+    void (*close_transport)();
+    void (*release_all_memory)();
+};
+extern ProgramEntryCalls program_entry_calls;
+
+// Runs the game with the command line's argument words; always returns 0. A character on
+// the command line that is no switch ends the program without starting the game.
+int game_main(int argc, const char* const* argv);

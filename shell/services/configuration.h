@@ -1,0 +1,8 @@
+// config.ini: the install path, the language and which data groups stay on the CD; then the
+// language text.
+#pragma once
+
+#include <cstdint>
+
+// The loaded length of the language text, -1 when it could not be loaded, 0 without room.
+int32_t load_config();

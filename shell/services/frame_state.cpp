@@ -1,0 +1,16 @@
+#include "shell/services/frame_state.h"
+
+uint16_t display_state = 0;
+uint32_t game_turn = 0;
+// The time step before the first measurement of the turn rate.
+uint16_t game_speed = 50;
+int32_t turns_per_second = 0;
+int32_t last_timing_second = 0;
+int32_t turn_at_last_second = 0;
+uint8_t quit_game = 0;
+uint32_t previous_game_flags = 0;
+int32_t flash_counter = 0;
+uint8_t colour_flash_a = 0;
+uint8_t colour_flash_b = 0;
+uint16_t weather = WEATHER_NONE;
+uint8_t level_running = 0;

@@ -1,0 +1,9 @@
+// Explosions and the effect pools they draw from.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint16_t kExplosionDevastation = 95;
+
+// An explosion of the type at the world point (65536 units a cell), with no owner.
+void create_explosion(int32_t x, int32_t y, int32_t z, uint16_t type);

@@ -1,0 +1,119 @@
+#include "shell/game/mission_start.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "call_log.h"
+#include "shell/game/map_loader.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/missions.h"
+#include "shell/services/start_up_settings.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class MissionStartTest : public ::testing::Test {
+  protected:
+    MissionStartTest() : saved_calls_(mission_start_calls) {}
+
+    void SetUp() override {
+        mission_start_calls = {
+            .change_map =
+                [](uint16_t map) {
+                    note_call("change_map " + std::to_string(map));
+                    loaded_map_number = map;
+                },
+            .load_level = [](int32_t level) { note_call("load_level " + std::to_string(level)); },
+            .prepare_level = [] { note_call("prepare_level"); },
+        };
+        call_log().clear();
+        table_[1] = mission(5, 2, 0);
+        table_[2] = mission(5, 3, 7);
+        table_[3] = mission(9, 1, 0);
+        saved_missions_ = missions;
+        saved_count_ = mission_count;
+        missions = table_;
+        mission_count = 4;
+        loaded_map_number = 5;
+        map_number = 5;
+        game_type = 0;
+        level_running = 0;
+        display_state = DISPLAY_STATE_FRONT_END;
+    }
+    void TearDown() override {
+        mission_start_calls = saved_calls_;
+        missions = saved_missions_;
+        mission_count = saved_count_;
+        loaded_map_number = 0;
+    }
+
+    static Mission mission(uint8_t map, uint8_t level, uint8_t alternative) {
+        Mission m{};
+        m.map = map;
+        m.level = level;
+        m.alternative_level = alternative;
+        return m;
+    }
+
+    Mission table_[4] = {};
+
+  private:
+    MissionStartCalls saved_calls_;
+    Mission* saved_missions_ = nullptr;
+    uint16_t saved_count_ = 0;
+};
+
+TEST_F(MissionStartTest, LoadsTheMapOnlyWhenItIsNotTheOneLoaded) {
+    const struct {
+        uint16_t mission;
+        uint8_t alternative;
+        uint16_t loaded_map;
+        Calls calls;
+    } cases[] = {
+        {1, 0, 5, {"load_level -2", "prepare_level"}},
+        {1, 1, 5, {"load_level -2", "prepare_level"}},  // no alternative level: the ordinary one
+        {2, 1, 5, {"load_level -7", "prepare_level"}},
+        {2, 0, 5, {"load_level -3", "prepare_level"}},
+        {3, 0, 5, {"change_map 9", "load_level -1", "prepare_level"}},
+        // -m5 names the map as wanted before any map file was read.
+        {1, 0, 0, {"change_map 5", "load_level -2", "prepare_level"}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        SCOPED_TRACE(c.mission);
+        current_mission = c.mission;
+        loaded_map_number = c.loaded_map;
+        EXPECT_EQ(start_mission(c.alternative), 1);
+        EXPECT_EQ(call_log(), c.calls);
+        EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
+        EXPECT_EQ(level_running, 1);
+        EXPECT_EQ(game_type, 2);
+    }
+}
+
+TEST_F(MissionStartTest, KeepsAGameTypeAlreadyChosen) {
+    game_type = 3;
+    current_mission = 1;
+    start_mission(0);
+    EXPECT_EQ(game_type, 3);
+}
+
+TEST_F(MissionStartTest, RefusesAMissionThatDoesNotExist) {
+    for (uint16_t number : {0, 4, 65535}) {
+        SetUp();
+        current_mission = number;
+        EXPECT_EQ(start_mission(0), 0);
+        EXPECT_TRUE(call_log().empty());
+        EXPECT_EQ(display_state, DISPLAY_STATE_FRONT_END);
+        EXPECT_EQ(level_running, 0);
+    }
+    missions = nullptr;
+    current_mission = 1;
+    EXPECT_EQ(start_mission(0), 0);
+    EXPECT_TRUE(call_log().empty());
+}
+
+}  // namespace
