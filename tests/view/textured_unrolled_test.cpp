@@ -202,3 +202,37 @@ TEST_F(UnrolledPath, CoversWhatTheSpanPathCoversForClockwiseTriangles) {
     }
     EXPECT_GT(compared, 100);
 }
+
+TEST_F(UnrolledPath, TrianglesSharingAnEdgeNeitherOverlapNorLeaveAGap) {
+    // A quad of two triangles in either winding: the halves are disjoint, and both ways of
+    // splitting it cover the same pixels.
+    std::mt19937 gen(32);
+    RasterCanvas canvas(64, 48);
+    int quads = 0;
+    while (quads < 300) {
+        const int cx = gen() % 80 - 8, cy = gen() % 60 - 6;
+        const PolyPoint q[4] = {pt(cx - 3 - int(gen() % 20), cy - 2 - int(gen() % 20)),
+                                pt(cx + 3 + int(gen() % 20), cy - 3 - int(gen() % 20)),
+                                pt(cx + 2 + int(gen() % 20), cy + 3 + int(gen() % 20)),
+                                pt(cx - 2 - int(gen() % 20), cy + 2 + int(gen() % 20))};
+        bool convex = true;
+        for (int i = 0; i < 4; ++i) {
+            const PolyPoint &a = q[i], &b = q[(i + 1) % 4], &c = q[(i + 2) % 4];
+            convex &= int64_t{b.x - a.x} * (c.y - b.y) - int64_t{b.y - a.y} * (c.x - b.x) > 0;
+        }
+        if (!convex) continue;
+        ++quads;
+        const Triangle halves[2][2] = {{{q[0], q[1], q[2]}, {q[0], q[3], q[2]}},
+                                       {{q[0], q[1], q[3]}, {q[1], q[2], q[3]}}};
+        std::vector<bool> union_of[2];
+        for (int s = 0; s < 2; ++s) {
+            const auto first = draw_pixels(canvas, POLY_TEXTURED_FAST, halves[s][0]);
+            const auto second = draw_pixels(canvas, POLY_TEXTURED_FAST, halves[s][1]);
+            for (size_t i = 0; i < first.size(); ++i) {
+                ASSERT_FALSE(first[i] && second[i]) << "quad " << quads << " split " << s;
+                union_of[s].push_back(first[i] || second[i]);
+            }
+        }
+        ASSERT_EQ(union_of[0], union_of[1]) << "quad " << quads;
+    }
+}

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -144,4 +148,60 @@ TEST(TriangleSpans, TargetsTallerThanTheSpanListAreDrawnWhole) {
         for (int x = 0; x < 4; ++x) ASSERT_EQ(canvas.at(x, y), 1) << x << "," << y;
     }
     EXPECT_TRUE(canvas.frame_untouched());
+}
+
+namespace {
+
+// A convex quad with integer corners, clockwise on the screen (rows growing downwards).
+bool random_convex_quad(std::mt19937& gen, PolyPoint (&q)[4]) {
+    const double cx = gen() % 80 - 8.0, cy = gen() % 60 - 6.0;
+    double angles[4];
+    for (double& a : angles) a = (gen() % 36000) * 3.14159265358979 / 18000.0;
+    std::sort(std::begin(angles), std::end(angles));
+    for (int i = 0; i < 4; ++i) {
+        const double r = 6 + gen() % 30;
+        q[i] = pt(static_cast<int32_t>(std::lround(cx + r * std::cos(angles[i]))),
+                  static_cast<int32_t>(std::lround(cy + r * std::sin(angles[i]))));
+    }
+    for (int i = 0; i < 4; ++i) {
+        const PolyPoint &a = q[i], &b = q[(i + 1) % 4], &c = q[(i + 2) % 4];
+        const int64_t cross = int64_t{b.x - a.x} * (c.y - b.y) - int64_t{b.y - a.y} * (c.x - b.x);
+        if (cross <= 0) return false;  // not strictly convex once rounded
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(TriangleSpans, TrianglesSharingAnEdgeNeitherOverlapNorLeaveAGap) {
+    // Each quad is drawn split along either diagonal, counting every write through a
+    // translucency table that adds one to the background. Both splits write each pixel at
+    // most once, and cover the same pixels, so the diagonal leaves no gap.
+    RasterCanvas canvas(64, 48);
+    std::vector<uint8_t> counter(kPolyColourTablesBytes);
+    for (int r = 0; r < 256; ++r) {
+        for (int d = 0; d < 256; ++d) counter[kShadeTableBytes + r * 256 + d] = uint8_t(d + 1);
+    }
+    set_poly_colour_tables(counter.data());
+    std::mt19937 gen(31);
+    int quads = 0;
+    while (quads < 400) {
+        PolyPoint q[4];
+        if (!random_convex_quad(gen, q)) continue;
+        ++quads;
+        std::vector<uint8_t> split[2];
+        for (int s = 0; s < 2; ++s) {
+            canvas.fill(0);
+            if (s == 0) {
+                draw_triangle(POLY_TRANSLUCENT_FLAT, q[0], q[1], q[2]);
+                draw_triangle(POLY_TRANSLUCENT_FLAT, q[0], q[2], q[3]);
+            } else {
+                draw_triangle(POLY_TRANSLUCENT_FLAT, q[0], q[1], q[3]);
+                draw_triangle(POLY_TRANSLUCENT_FLAT, q[1], q[2], q[3]);
+            }
+            split[s] = canvas.pixels();
+            for (uint8_t n : split[s]) ASSERT_LE(n, 1) << "quad " << quads << " split " << s;
+        }
+        ASSERT_EQ(split[0], split[1]) << "quad " << quads;
+    }
 }
