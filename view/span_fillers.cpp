@@ -8,6 +8,7 @@
 #include "view/poly_mode.h"
 #include "view/raster_arith.h"
 #include "view/raster_target.h"
+#include "view/texel_rows.h"
 
 namespace {
 
@@ -73,6 +74,18 @@ inline void fill_run(const FillState& f, uint8_t* p, int32_t n, uint32_t u, uint
     constexpr bool reads_target = Mode == 9 || Mode == 10 || (Mode >= 14 && Mode <= 26);
     if constexpr (Mode == 0) {
         std::memset(p, f.colour, static_cast<size_t>(n));
+        return;
+    }
+    if constexpr (Mode == 2) {
+        fill_texel_row(p, n, u, v, static_cast<uint32_t>(f.gradients.du_dx),
+                       static_cast<uint32_t>(f.gradients.dv_dx), f.texture);
+        return;
+    }
+    if constexpr (Mode == 5) {
+        fill_lit_texel_row(p, n, u, v, static_cast<uint32_t>(static_cast<int32_t>(s) >> 8),
+                           static_cast<uint32_t>(f.gradients.du_dx),
+                           static_cast<uint32_t>(f.gradients.dv_dx),
+                           static_cast<uint32_t>(f.gradients.dshade_dx >> 8), f.texture, f.shade);
         return;
     }
     const uint32_t du = static_cast<uint32_t>(f.gradients.du_dx);

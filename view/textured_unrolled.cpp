@@ -7,6 +7,7 @@
 #include "view/poly_mode.h"
 #include "view/raster_arith.h"
 #include "view/raster_target.h"
+#include "view/texel_rows.h"
 #include "view/triangle_raster.h"
 
 namespace {
@@ -164,34 +165,6 @@ void setup_parts(const Corner (&p)[3], Setup& s) {
     }
 }
 
-inline uint32_t texel_index(uint32_t u, uint32_t v) {
-    return ((v >> 8) & 0xFF00u) | ((u >> 16) & 0xFFu);
-}
-
-void fill_plain(uint8_t* p, int32_t n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv) {
-    const uint8_t* texture = poly_texture;
-    for (int32_t i = 0; i < n; ++i) {
-        p[i] = texture[texel_index(u, v)];
-        u += du;
-        v += dv;
-    }
-}
-
-// The shade steps with an 8-bit fraction: both its start and its step lose their low 8 bits.
-void fill_lit(uint8_t* p, int32_t n, uint32_t u, uint32_t v, int32_t shade, uint32_t du,
-              uint32_t dv, int32_t dshade) {
-    const uint8_t* texture = poly_texture;
-    const uint8_t* shade_table = poly_colour_tables;
-    uint32_t s = static_cast<uint32_t>(shade >> 8);
-    const uint32_t ds = static_cast<uint32_t>(dshade >> 8);
-    for (int32_t i = 0; i < n; ++i) {
-        p[i] = shade_table[(s & 0xFF00u) | texture[texel_index(u, v)]];
-        u += du;
-        v += dv;
-        s += ds;
-    }
-}
-
 void draw_part(const Part& part, const Setup& s) {
     const int64_t first_row = std::max<int64_t>(part.top, 0);
     const int64_t end_row = std::min<int64_t>(part.bottom, poly_screen_height);
@@ -218,12 +191,15 @@ void draw_part(const Part& part, const Setup& s) {
             for (int k = 0; k < 3; ++k) at[k] = add32(value[k], mul32(s.gradient[k], columns));
             const auto du = static_cast<uint32_t>(s.gradient[0]);
             const auto dv = static_cast<uint32_t>(s.gradient[1]);
+            const auto u = static_cast<uint32_t>(at[0]), v = static_cast<uint32_t>(at[1]);
             if (s.shaded) {
-                fill_lit(p, end - first, static_cast<uint32_t>(at[0]), static_cast<uint32_t>(at[1]),
-                         at[2], du, dv, s.gradient[2]);
+                // The shade steps with an 8-bit fraction: its start and its step lose their
+                // low 8 bits.
+                fill_lit_texel_row(p, end - first, u, v, static_cast<uint32_t>(at[2] >> 8), du, dv,
+                                   static_cast<uint32_t>(s.gradient[2] >> 8), poly_texture,
+                                   poly_colour_tables);
             } else {
-                fill_plain(p, end - first, static_cast<uint32_t>(at[0]),
-                           static_cast<uint32_t>(at[1]), du, dv);
+                fill_texel_row(p, end - first, u, v, du, dv, poly_texture);
             }
         }
         left = add32(left, part.left_slope);
