@@ -25,6 +25,10 @@ inline constexpr int32_t kPolyColourTablesBytes = kShadeTableBytes + kTranslucen
 // Every argument that is not zero replaces its global; a zero keeps the current value.
 void set_poly_target(uint8_t* buffer, uint8_t* texture_page, int32_t stride, int32_t width,
                      int32_t height);
+// After a change of screen mode: the back buffer of gfx/screen_state.h, whole, with stride and
+// width equal to the screen width and the screen's height. A null page keeps the current one.
+void aim_poly_target_at_back_buffer(uint8_t* texture_page);
+
 // Points the rasteriser at the loaded colour tables (kPolyColourTablesBytes, shade table first).
 void set_poly_colour_tables(const uint8_t* shade_then_translucency);
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "gfx/screen_state.h"
 #include "tests/view/raster_canvas.h"
 #include "view/poly_line.h"
 
@@ -60,6 +61,22 @@ TEST(PolyTarget, ZeroArgumentsKeepTheirValues) {
     set_poly_target(nullptr, page_b, 0, 0, 0);
     EXPECT_EQ(poly_texture, page_b);
     EXPECT_EQ(poly_screen, buffer_b);
+}
+
+TEST(PolyTarget, AimsAtTheBackBufferAfterAModeChange) {
+    std::vector<uint8_t> screen(kBackBufferBytes);
+    uint8_t page[4];
+    back_buffer = screen.data();
+    screen_width = 640;
+    screen_height = 480;
+    set_poly_target(nullptr, page, 0, 0, 0);
+    aim_poly_target_at_back_buffer(nullptr);
+    EXPECT_EQ(poly_screen, screen.data());
+    EXPECT_EQ(poly_texture, page);
+    EXPECT_EQ(poly_screen_stride, 640);
+    EXPECT_EQ(poly_screen_width, 640);
+    EXPECT_EQ(poly_screen_height, 480);
+    back_buffer = nullptr;
 }
 
 TEST(PolyTarget, SwitchingTargetsDrawsIntoTheNewOne) {
