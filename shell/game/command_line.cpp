@@ -19,18 +19,6 @@ CommandLineCalls command_line_calls = {
 
 namespace {
 
-struct ArrayCount {
-    uint32_t entry;
-    uint32_t count;
-};
-
-constexpr ArrayCount kSmallMemoryCounts[] = {
-    {4, 11000}, {5, 1500},  {7, 1000},  {9, 11000}, {13, 16000}, {14, 9000}, {26, 1124}, {27, 1000},
-    {28, 1},    {30, 3000}, {31, 2500}, {32, 1000}, {33, 700},   {35, 1},    {36, 1},
-};
-// The prototype arrays take their -w counts only when -m, -p, -b, -c or -g is given too.
-constexpr ArrayCount kSmallMemoryPrototypeCounts[] = {{20, 2000}, {21, 2000}, {22, 2000}};
-
 bool is_blank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -164,11 +152,9 @@ bool read_switches(int argc, const char* const* argv) {
 
 void finish_start_up_settings() {
     if (small_memory_mode == 1) {
-        for (const ArrayCount& a : kSmallMemoryCounts) set_level_array_count(a.entry, a.count);
-        if (skip_menus || front_end_start)
-            for (const ArrayCount& a : kSmallMemoryPrototypeCounts)
-                set_level_array_count(a.entry, a.count);
-        memory_pool_size = kSmallMemoryPoolSize;
+        // The prototype arrays take their small counts only when -m, -p, -b, -c or -g is
+        // given too.
+        use_small_memory_counts(skip_menus || front_end_start);
         view_mode = kViewModePerspective;
     }
     if (!skip_menus) front_end_start = 1;

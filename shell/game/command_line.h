@@ -10,10 +10,6 @@ struct CommandLineCalls {
 };
 extern CommandLineCalls command_line_calls;
 
-// The pool size given to -w: the -w arrays with the raised prototype counts (3218124 bytes)
-// plus the room the default layout leaves after its arrays for the object text and the map.
-inline constexpr int32_t kSmallMemoryPoolSize = 3218124 + (5900000 - 4861556);
-
 // Reads the switches of the argument words (the first word, the program's name, is not
 // read). Returns false when a character that is no switch was met: the game is then not to
 // be started, although every switch on the line has taken effect.

@@ -187,20 +187,15 @@ TEST_F(CommandLineTest, SmallMemorySizes) {
         reset();
         memory_pool_size = kDefaultMemoryPoolSize;
         view_mode = 0;
-        set_level_array_count(4, 15000);
-        set_level_array_count(21, 800);
-        set_level_array_count(22, 1300);
-        set_level_array_count(36, 101);
+        reset_memory_arena_table();
         EXPECT_TRUE(read(c.words));
         EXPECT_EQ(small_memory_mode, 1);
-        // The -w arrays with raised prototype counts (3218124 bytes) and the 1038444 bytes
-        // that the default 5900000 leave after the default arrays.
-        EXPECT_EQ(memory_pool_size, 4256568);
+        EXPECT_EQ(memory_pool_size, kSmallMemoryPoolSize);
         EXPECT_EQ(view_mode, 5);
-        EXPECT_EQ(level_array_count(4), 11000u);
-        EXPECT_EQ(level_array_count(36), 1u);
-        EXPECT_EQ(level_array_count(21), c.prototype_faces);
-        EXPECT_EQ(level_array_count(22), c.prototype_quads);
+        EXPECT_EQ(memory_arena_table[4].count, 11000u);
+        EXPECT_EQ(memory_arena_table[36].count, 1u);
+        EXPECT_EQ(memory_arena_table[21].count, c.prototype_faces);
+        EXPECT_EQ(memory_arena_table[22].count, c.prototype_quads);
     }
     reset();
     memory_pool_size = kDefaultMemoryPoolSize;

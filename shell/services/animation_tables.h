@@ -1,0 +1,15 @@
+// The animation tables of the data-file load list. `anim_starts` holds the first frame number of
+// each animation; its entry count is the distance between its start and end pointers.
+#pragma once
+
+#include <cstdint>
+
+extern uint16_t* anim_starts;
+extern uint16_t* anim_starts_end;
+
+// Entry n of `anim_starts`, or 0 when the table is missing or shorter.
+inline uint16_t anim_start(uint32_t n) {
+    if (anim_starts == nullptr || anim_starts_end == nullptr) return 0;
+    if (n >= static_cast<uint32_t>(anim_starts_end - anim_starts)) return 0;
+    return anim_starts[n];
+}

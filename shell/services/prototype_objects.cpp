@@ -1,0 +1,106 @@
+#include "shell/services/prototype_objects.h"
+
+#include <cstring>
+#include <vector>
+
+#include "shell/services/file_services.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/world_state.h"
+#include "shell/services/world_store_records.h"
+
+uint16_t prim_object_point_count = 0;
+uint16_t prim_object_face_count = 0;
+uint16_t prim_object_face4_count = 0;
+uint16_t prim_object_count = 0;
+uint16_t prim4_texture_count = 0;
+uint16_t prim_face_texture_count = 0;
+uint16_t vehicle_prototype_base = 0;
+
+namespace {
+
+constexpr size_t kHeaderBytes = 4 + 7 * 2;
+
+uint16_t read_u16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t read_u32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+struct Section {
+    uint16_t count;
+    size_t record_size;
+    LevelArrayId array;
+    void* destination;
+};
+
+}  // namespace
+
+int32_t read_prototype_objects(const uint8_t* data, size_t size) {
+    if (size < kHeaderBytes || read_u32(data) == 1) return 0;
+    const uint8_t* h = data + 4;
+    Section sections[] = {
+        {read_u16(h + 0), sizeof(ObjectPoint), LEVEL_ARRAY_PRIM_OBJECT_POINTS, prim_object_points},
+        {read_u16(h + 2), sizeof(ObjectFace), LEVEL_ARRAY_PRIM_OBJECT_FACES, prim_object_faces},
+        {read_u16(h + 4), sizeof(ObjectFace4), LEVEL_ARRAY_PRIM_OBJECT_FACES4, prim_object_faces4},
+        {read_u16(h + 6), sizeof(WorldObject), LEVEL_ARRAY_PRIM_OBJECTS, prim_objects},
+        {read_u16(h + 8), sizeof(QuadTexture), LEVEL_ARRAY_PRIM4_TEXTURES, prim4_textures},
+        {read_u16(h + 10), sizeof(FaceTexture), LEVEL_ARRAY_PRIM_FACE_TEXTURES, prim_face_textures},
+    };
+    size_t needed = kHeaderBytes;
+    for (const Section& s : sections) {
+        if (s.count > level_array_capacity(s.array)) return 0;
+        if (s.count != 0 && s.destination == nullptr) return 0;
+        needed += s.count * s.record_size;
+    }
+    if (size < needed) return 0;
+
+    const uint8_t* p = data + kHeaderBytes;
+    for (const Section& s : sections) {
+        size_t bytes = s.count * s.record_size;
+        if (bytes) std::memcpy(s.destination, p, bytes);
+        p += bytes;
+    }
+    prim_object_point_count = sections[0].count;
+    prim_object_face_count = sections[1].count;
+    prim_object_face4_count = sections[2].count;
+    prim_object_count = sections[3].count;
+    prim4_texture_count = sections[4].count;
+    prim_face_texture_count = sections[5].count;
+    vehicle_prototype_base = read_u16(h + 12);
+    return 1;
+}
+
+int32_t load_prototype_objects(const char* name) {
+    int32_t handle = open_game_file(name, 2);
+    if (handle == kNoFile) return 0;
+    std::vector<uint8_t> image;
+    uint8_t chunk[4096];
+    for (;;) {
+        int32_t got = read_file(handle, chunk, sizeof chunk);
+        if (got <= 0) break;
+        image.insert(image.end(), chunk, chunk + got);
+        // Nothing valid is larger than every prototype array together.
+        if (image.size() > (size_t{1} << 22)) break;
+    }
+    close_file(handle);
+    return read_prototype_objects(image.data(), image.size());
+}
+
+void register_prototype_objects_world_state() {
+    register_world_variable("prim_object_point_count", &prim_object_point_count,
+                            sizeof prim_object_point_count);
+    register_world_variable("prim_object_face_count", &prim_object_face_count,
+                            sizeof prim_object_face_count);
+    register_world_variable("prim_object_face4_count", &prim_object_face4_count,
+                            sizeof prim_object_face4_count);
+    register_world_variable("prim_object_count", &prim_object_count, sizeof prim_object_count);
+    register_world_variable("prim4_texture_count", &prim4_texture_count,
+                            sizeof prim4_texture_count);
+    register_world_variable("prim_face_texture_count", &prim_face_texture_count,
+                            sizeof prim_face_texture_count);
+    register_world_variable("vehicle_prototype_base", &vehicle_prototype_base,
+                            sizeof vehicle_prototype_base);
+}

@@ -1,0 +1,111 @@
+#include "shell/services/world_state.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct WorldBlock {
+    std::string name;
+    WorldBlockLocator locate;
+    WorldBlockReset reset;
+};
+
+std::vector<WorldBlock>& registry() {
+    static std::vector<WorldBlock> blocks;
+    return blocks;
+}
+
+constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
+constexpr uint64_t kFnvPrime = 0x100000001b3ull;
+
+uint64_t fold_bytes(uint64_t hash, const uint8_t* bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= bytes[i];
+        hash *= kFnvPrime;
+    }
+    return hash;
+}
+
+uint64_t block_digest(const WorldBlock& block, uint64_t hash) {
+    std::span<uint8_t> bytes = block.locate();
+    hash = fold_bytes(hash, reinterpret_cast<const uint8_t*>(block.name.data()),
+                      block.name.size() + 1);
+    uint64_t size = bytes.size();
+    hash = fold_bytes(hash, reinterpret_cast<const uint8_t*>(&size), sizeof size);
+    return fold_bytes(hash, bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+void register_world_block(const char* name, WorldBlockLocator locate, WorldBlockReset reset) {
+    auto& blocks = registry();
+    auto found = std::find_if(blocks.begin(), blocks.end(),
+                              [&](const WorldBlock& b) { return b.name == name; });
+    if (found != blocks.end()) {
+        found->locate = std::move(locate);
+        found->reset = std::move(reset);
+        return;
+    }
+    blocks.push_back({name, std::move(locate), std::move(reset)});
+}
+
+void register_world_variable(const char* name, void* address, size_t size, WorldBlockReset reset) {
+    auto* bytes = static_cast<uint8_t*>(address);
+    register_world_block(
+        name, [bytes, size] { return std::span<uint8_t>(bytes, size); }, std::move(reset));
+}
+
+void unregister_world_block(const char* name) {
+    std::erase_if(registry(), [&](const WorldBlock& b) { return b.name == name; });
+}
+
+size_t world_block_count() {
+    return registry().size();
+}
+
+WorldSnapshot take_world_snapshot() {
+    WorldSnapshot snapshot;
+    for (const WorldBlock& block : registry()) {
+        std::span<uint8_t> bytes = block.locate();
+        snapshot.names.push_back(block.name);
+        snapshot.blocks.emplace_back(bytes.begin(), bytes.end());
+    }
+    return snapshot;
+}
+
+void restore_world_snapshot(const WorldSnapshot& snapshot) {
+    for (const WorldBlock& block : registry()) {
+        auto found = std::find(snapshot.names.begin(), snapshot.names.end(), block.name);
+        if (found == snapshot.names.end()) continue;
+        const std::vector<uint8_t>& saved = snapshot.blocks[found - snapshot.names.begin()];
+        std::span<uint8_t> bytes = block.locate();
+        size_t size = std::min(bytes.size(), saved.size());
+        if (size) std::memcpy(bytes.data(), saved.data(), size);
+    }
+}
+
+void reset_world_state() {
+    for (const WorldBlock& block : registry()) {
+        std::span<uint8_t> bytes = block.locate();
+        if (block.reset) {
+            block.reset(bytes);
+        } else if (!bytes.empty()) {
+            std::memset(bytes.data(), 0, bytes.size());
+        }
+    }
+}
+
+uint64_t world_digest() {
+    uint64_t hash = kFnvOffset;
+    for (const WorldBlock& block : registry()) hash = block_digest(block, hash);
+    return hash;
+}
+
+std::vector<WorldBlockDigest> world_block_digests() {
+    std::vector<WorldBlockDigest> digests;
+    for (const WorldBlock& block : registry()) {
+        digests.push_back({block.name, block.locate().size(), block_digest(block, kFnvOffset)});
+    }
+    return digests;
+}

@@ -1,0 +1,22 @@
+#include "shell/services/level_arrays.h"
+#include "shell/services/matrices.h"
+#include "shell/services/prototype_objects.h"
+#include "shell/services/random.h"
+#include "shell/services/thing_creators.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/world_objects.h"
+#include "shell/services/world_state.h"
+#include "shell/services/world_store_snapshots.h"
+
+void register_services_world_state() {
+    register_level_arrays_world_state();
+    register_thing_pools_world_state();
+    register_thing_creators_world_state();
+    register_world_objects_world_state();
+    register_matrices_world_state();
+    register_prototype_objects_world_state();
+    register_world_store_snapshots_world_state();
+    // local_random is the station's own and stays out.
+    register_world_variable("random_seed", &random_seed, sizeof random_seed,
+                            [](std::span<uint8_t>) { random_seed = kInitialRandomSeed; });
+}

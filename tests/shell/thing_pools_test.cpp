@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "shell/services/frame_state.h"
+#include "shell/services/thing_flags.h"
+#include "tests/shell/world_fixture.h"
+
+using ThingPools = WorldTest;
+
+TEST_F(ThingPools, RecordsAreLittleEndianFileImages) {
+    Thing t{};
+    t.weapons = 0x11223344;
+    t.x = -2;
+    t.PTARG = 0x0A0B0C0D;
+    uint8_t bytes[sizeof(Thing)];
+    std::memcpy(bytes, &t, sizeof t);
+    EXPECT_EQ(bytes[164], 0x44);
+    EXPECT_EQ(bytes[167], 0x11);
+    EXPECT_EQ(bytes[24], 0xFE);
+    EXPECT_EQ(bytes[27], 0xFF);
+    EXPECT_EQ(bytes[64], 0x0D);
+
+    SimpleThing s{};
+    s.owner = 0x1234;
+    uint8_t simple[sizeof(SimpleThing)];
+    std::memcpy(simple, &s, sizeof s);
+    EXPECT_EQ(simple[50], 0x34);
+    EXPECT_EQ(simple[51], 0x12);
+}
+
+TEST_F(ThingPools, ResetHandsOutThingsUpwardsAndSimpleThingsDownwards) {
+    game_turn = 77;
+    command_count = 9;
+    int32_t resets = pool_resets;
+    reset_thing_pools();
+    EXPECT_EQ(pool_resets, resets + 1);
+    EXPECT_EQ(game_turn, 0u);
+    EXPECT_EQ(command_count, 1);
+    EXPECT_EQ(things, user_heap + 124000);
+    EXPECT_EQ(simple_things, user_heap + 124000);
+    EXPECT_EQ(allocate_thing(), 1);
+    EXPECT_EQ(allocate_thing(), 2);
+    EXPECT_EQ(allocate_simple_thing(), -1);
+    EXPECT_EQ(allocate_simple_thing(), -2);
+    EXPECT_EQ(used_thing_head, 2);
+    EXPECT_EQ(thing_at(2)->next, 1);
+    EXPECT_EQ(thing_at(1)->prev, 2);
+    EXPECT_EQ(thing_at(1000)->index, 1000);
+    EXPECT_EQ(simple_thing_at(-1499)->next, -1500);
+}
+
+TEST_F(ThingPools, PoolsRefuseAtTheirLimits) {
+    for (int i = 1; i <= 996; ++i) ASSERT_EQ(allocate_thing(), i);
+    EXPECT_EQ(allocate_thing(), 0);
+    EXPECT_EQ(things_in_use, 996);
+    EXPECT_EQ(free_thing_head, 997);  // three records are still free
+
+    for (int i = 1; i <= 1496; ++i) ASSERT_EQ(allocate_simple_thing(), -i);
+    EXPECT_EQ(allocate_simple_thing(), 0);
+    EXPECT_EQ(simple_things_in_use, 1496);
+    EXPECT_EQ(free_simple_thing_head, -1497);
+}
+
+TEST_F(ThingPools, FreeListIsAStackAndKeepsOldFields) {
+    for (int i = 0; i < 8; ++i) allocate_thing();
+    Thing* t = thing_at(5);
+    t->health = 321;
+    t->speed = 12;
+    t->x = 4444;
+    t->flags = 0xFFFFFFFF;
+    t->flags2 = 0xFFFFFFFF;
+    t->flags3 = 0xFF;
+    free_thing(5);
+    EXPECT_EQ(things_in_use, 7);
+    EXPECT_EQ(free_thing_head, 5);
+    EXPECT_EQ(allocate_thing(), 5);
+    EXPECT_EQ(t->health, 321);
+    EXPECT_EQ(t->speed, 12);
+    EXPECT_EQ(t->x, 4444);
+    EXPECT_EQ(t->flags, 0u);
+    EXPECT_EQ(t->flags2, 0u);
+    EXPECT_EQ(t->flags3, 0);
+    EXPECT_EQ(used_thing_head, 5);
+
+    int16_t s = allocate_simple_thing();
+    simple_thing_at(s)->type = THING_TYPE_ITEM;
+    simple_thing_at(s)->radius = 30;
+    free_simple_thing(s);
+    EXPECT_EQ(simple_thing_at(s)->type, THING_TYPE_NONE);
+    EXPECT_EQ(allocate_simple_thing(), s);
+    EXPECT_EQ(simple_thing_at(s)->radius, 30);
+}
+
+TEST_F(ThingPools, TakeThingTakesThatRecordOnly) {
+    allocate_thing();  // 1 is used
+    struct Case {
+        int32_t index;
+        int32_t result;
+    };
+    for (Case c : {Case{0, 0}, Case{1000, 0}, Case{-3, 0}, Case{1, 0}, Case{40, 1}, Case{2, 1},
+                   Case{999, 1}}) {
+        EXPECT_EQ(take_thing(c.index), c.result) << c.index;
+    }
+    EXPECT_EQ(things_in_use, 4);
+    EXPECT_EQ(used_thing_head, 999);
+    // The free list closed over the taken records.
+    EXPECT_EQ(free_thing_head, 3);
+    EXPECT_EQ(thing_at(39)->next, 41);
+    EXPECT_EQ(thing_at(41)->prev, 39);
+    EXPECT_EQ(thing_at(998)->next, 1000);
+}
+
+TEST_F(ThingPools, TakeThingIgnoresTheAllocationLimit) {
+    for (int i = 0; i < 996; ++i) allocate_thing();
+    thing_at(997)->flags3 = THING_FLAG3_TICK;
+    EXPECT_EQ(take_thing(997), 1);
+    EXPECT_EQ(things_in_use, 997);
+    EXPECT_EQ(thing_at(997)->flags3, THING_FLAG3_TICK);  // take_thing keeps the third flags
+    EXPECT_EQ(allocate_thing(), 0);
+}
+
+TEST_F(ThingPools, FreeingTheUsedHeadAndAMiddleRecord) {
+    for (int i = 0; i < 4; ++i) allocate_thing();  // used: 4 3 2 1
+    free_thing(4);
+    EXPECT_EQ(used_thing_head, 3);
+    EXPECT_EQ(thing_at(3)->prev, 0);
+    free_thing(2);
+    EXPECT_EQ(thing_at(3)->next, 1);
+    EXPECT_EQ(thing_at(1)->prev, 3);
+    for (int i = 0; i < 3; ++i) allocate_simple_thing();  // used: -3 -2 -1
+    free_simple_thing(-2);
+    EXPECT_EQ(simple_thing_at(-3)->next, -1);
+    EXPECT_EQ(simple_thing_at(-1)->prev, -3);
+    free_simple_thing(-3);
+    EXPECT_EQ(used_simple_thing_head, -1);
+    EXPECT_EQ(simple_things_in_use, 1);
+    EXPECT_EQ(free_simple_thing_head, -3);
+    EXPECT_EQ(simple_thing_at(-3)->next, -2);
+}

@@ -1,0 +1,49 @@
+// A fresh world for the tests of the world services: the level arrays laid out in a main
+// buffer of the default size, an empty flat map, reset pools, empty 3D store and default hooks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "shell/services/level_arrays.h"
+#include "shell/services/map_grid.h"
+#include "shell/services/matrices.h"
+#include "shell/services/random.h"
+#include "shell/services/surface_normals.h"
+#include "shell/services/thing_creators.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/world_hooks.h"
+#include "shell/services/world_objects.h"
+
+class WorldTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reset_memory_arena_table();
+        secondary_pool_next = nullptr;
+        secondary_pool_free = 0;
+        buffer_.assign(kDefaultMemoryPoolSize, 0);
+        ASSERT_EQ(lay_out_level_arrays(memory_arena_table, buffer_.data(),
+                                       static_cast<uint32_t>(buffer_.size()), 0),
+                  1);
+        reset_world_service_hooks();
+        reset_thing_pools();
+        random_seed = kInitialRandomSeed;
+        items_on_ground = 0;
+        next_object = next_object_point = next_object_face = next_object_face4 = 1;
+        next_texture = next_face_texture = next_anim_tmap = next_normal = 1;
+        next_rotation_matrix = 1;
+        object_scale_x = object_scale_y = object_scale_z = 64;
+    }
+
+    void TearDown() override {
+        reset_world_service_hooks();
+        reset_memory_arena_table();
+    }
+
+    // World units of the middle of a cell.
+    static int32_t cell_centre(int32_t cell) { return cell * 65536 + 32768; }
+
+    std::vector<uint8_t> buffer_;
+};
