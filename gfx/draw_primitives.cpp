@@ -105,7 +105,7 @@ struct Corner {
 // One side of a filled triangle, from the top corner down through one or two edges. The
 // x position is 16.16 fixed point and steps by the edge's slope once per row.
 class TriangleEdge {
-public:
+  public:
     TriangleEdge(Corner top, Corner middle, Corner bottom, bool has_middle)
         : corners_{top, middle, bottom}, last_(has_middle ? 2 : 1) {
         if (!has_middle) corners_[1] = bottom;
@@ -119,7 +119,7 @@ public:
     }
     void step() { position_ += slope_; }
 
-private:
+  private:
     void begin(int32_t segment) {
         segment_ = segment;
         const Corner from = corners_[segment], to = corners_[segment + 1];

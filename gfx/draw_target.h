@@ -31,11 +31,15 @@ inline void write_pixel(uint8_t* destination, uint8_t colour) {
 
 inline void write_pixel(PixelMode mode, uint8_t* destination, uint8_t colour) {
     switch (mode) {
-        case PixelMode::ghost: write_pixel<PixelMode::ghost>(destination, colour); break;
+        case PixelMode::ghost:
+            write_pixel<PixelMode::ghost>(destination, colour);
+            break;
         case PixelMode::ghost_reversed:
             write_pixel<PixelMode::ghost_reversed>(destination, colour);
             break;
-        case PixelMode::copy: write_pixel<PixelMode::copy>(destination, colour); break;
+        case PixelMode::copy:
+            write_pixel<PixelMode::copy>(destination, colour);
+            break;
     }
 }
 

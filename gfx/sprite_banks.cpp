@@ -12,7 +12,7 @@ constexpr uint32_t kRunsOff = 0xFFFFFFFEu;
 // Where the row that starts at each code position ends. Records may share rows or start in
 // the middle of one another's, so every code position is walked at most once.
 class RowEnds {
-public:
+  public:
     RowEnds(const uint8_t* data, uint32_t length)
         : data_(data), length_(length), ends_(length, kUnknown) {}
 
@@ -42,7 +42,7 @@ public:
         return end;
     }
 
-private:
+  private:
     const uint8_t* data_;
     uint32_t length_;
     std::vector<uint32_t> ends_;
@@ -81,22 +81,29 @@ int32_t check_bank(uint8_t* table, uint32_t table_length, uint8_t* data, uint32_
 
 const char* sprite_bank_error_text(int32_t result) {
     switch (result) {
-        case SPRITE_BANK_READY: return "ready";
-        case SPRITE_BANK_TABLE_TRUNCATED: return "the table file ends inside a record";
-        case SPRITE_BANK_TOO_FEW_RECORDS: return "the table file has too few records";
-        case SPRITE_BANK_OFFSET_OUTSIDE: return "a record points beyond the pixel file";
-        case SPRITE_BANK_ROWS_OUTSIDE: return "a sprite's rows run past the end of the pixel file";
-        case SPRITE_BANK_NOT_ADDRESSABLE: return "the pixel file is not in the address space";
-        default: return "unknown result";
+        case SPRITE_BANK_READY:
+            return "ready";
+        case SPRITE_BANK_TABLE_TRUNCATED:
+            return "the table file ends inside a record";
+        case SPRITE_BANK_TOO_FEW_RECORDS:
+            return "the table file has too few records";
+        case SPRITE_BANK_OFFSET_OUTSIDE:
+            return "a record points beyond the pixel file";
+        case SPRITE_BANK_ROWS_OUTSIDE:
+            return "a sprite's rows run past the end of the pixel file";
+        case SPRITE_BANK_NOT_ADDRESSABLE:
+            return "the pixel file is not in the address space";
+        default:
+            return "unknown result";
     }
 }
 
 int32_t setup_sprite_bank(uint8_t* table, uint32_t table_length, uint8_t* data,
                           uint32_t data_length, uint32_t min_records, const char* name,
                           SpriteBank* bank) {
-    const int32_t result = table && data ? check_bank(table, table_length, data, data_length,
-                                                      min_records)
-                                         : SPRITE_BANK_NOT_ADDRESSABLE;
+    const int32_t result = table && data
+                               ? check_bank(table, table_length, data, data_length, min_records)
+                               : SPRITE_BANK_NOT_ADDRESSABLE;
     if (result != SPRITE_BANK_READY) {
         log_error("Sprite bank %s refused: %s.", name ? name : "", sprite_bank_error_text(result));
         return result;

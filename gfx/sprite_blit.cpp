@@ -77,8 +77,12 @@ void draw_sprite_fast(int32_t x, int32_t y, const Sprite* sprite) {
     const uint8_t* code = sprite_pixels(*sprite);
     if (!code) return;
     switch (pixel_mode_for(draw_flags)) {
-        case PixelMode::copy: draw_in_mode<PixelMode::copy>(code, clip, sprite->width); break;
-        case PixelMode::ghost: draw_in_mode<PixelMode::ghost>(code, clip, sprite->width); break;
+        case PixelMode::copy:
+            draw_in_mode<PixelMode::copy>(code, clip, sprite->width);
+            break;
+        case PixelMode::ghost:
+            draw_in_mode<PixelMode::ghost>(code, clip, sprite->width);
+            break;
         case PixelMode::ghost_reversed:
             draw_in_mode<PixelMode::ghost_reversed>(code, clip, sprite->width);
             break;

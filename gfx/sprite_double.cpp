@@ -82,8 +82,8 @@ void draw_sprite_double(int32_t x, int32_t y, const Sprite* sprite) {
     for (int32_t i = 0; i < skip_rows; ++i) code = skip_sprite_row(code);
     uint8_t* row = window_pixel(0, y);
     for (int64_t drawn = 0; drawn < out_rows; ++drawn) {
-        const uint8_t* next = whole ? draw_whole_row(code, row + x, w)
-                                    : draw_cut_row(code, row, x, w, left, right);
+        const uint8_t* next =
+            whole ? draw_whole_row(code, row + x, w) : draw_cut_row(code, row, x, w, left, right);
         if (--copies_left == 0) {
             code = next;
             copies_left = 2;

@@ -30,8 +30,12 @@ int32_t draw_with(int32_t x, int32_t y, const Sprite* sprite, Source source) {
     const uint8_t* code = sprite_pixels(*sprite);
     if (!code) return 1;
     switch (pixel_mode_for(draw_flags)) {
-        case PixelMode::copy: draw_rows<PixelMode::copy>(code, clip, source); break;
-        case PixelMode::ghost: draw_rows<PixelMode::ghost>(code, clip, source); break;
+        case PixelMode::copy:
+            draw_rows<PixelMode::copy>(code, clip, source);
+            break;
+        case PixelMode::ghost:
+            draw_rows<PixelMode::ghost>(code, clip, source);
+            break;
         case PixelMode::ghost_reversed:
             draw_rows<PixelMode::ghost_reversed>(code, clip, source);
             break;
@@ -45,7 +49,8 @@ int32_t draw_sprite(int32_t x, int32_t y, const Sprite* sprite) {
     return draw_with(x, y, sprite, [](uint8_t pixel) { return pixel; });
 }
 
-int32_t draw_sprite_remapped(int32_t x, int32_t y, const Sprite* sprite, const uint8_t* colour_map) {
+int32_t draw_sprite_remapped(int32_t x, int32_t y, const Sprite* sprite,
+                             const uint8_t* colour_map) {
     if (!colour_map) return 1;
     return draw_with(x, y, sprite, [colour_map](uint8_t pixel) { return colour_map[pixel]; });
 }

@@ -27,12 +27,17 @@ struct ScaleTables {
     int32_t window_width, window_height;
 };
 
-ScaleTables small_tables{column_spans,     row_spans, &scale_enlarges, kScaleSpansSmall,
-                         DRAW_GHOST_REVERSED, 0,       0,               0,
+ScaleTables small_tables{
+    column_spans, row_spans, &scale_enlarges, kScaleSpansSmall, DRAW_GHOST_REVERSED, 0, 0, 0, 0};
+ScaleTables large_tables{column_spans_large,
+                         row_spans_large,
+                         &scale_enlarges_large,
+                         kScaleSpansLarge,
+                         DRAW_REMAP,
+                         0,
+                         0,
+                         0,
                          0};
-ScaleTables large_tables{column_spans_large, row_spans_large, &scale_enlarges_large,
-                         kScaleSpansLarge,   DRAW_REMAP,      0,
-                         0,                  0,               0};
 
 int64_t clamp_boundary(int64_t boundary, int32_t limit) {
     if (boundary < 0) return 0;
@@ -54,8 +59,8 @@ void fill_spans(ScaleSpan* spans, int32_t position, int32_t source, int32_t dest
     }
 }
 
-void prepare(ScaleTables& tables, int32_t x, int32_t y, int32_t source_width,
-             int32_t source_height, int32_t destination_width, int32_t destination_height) {
+void prepare(ScaleTables& tables, int32_t x, int32_t y, int32_t source_width, int32_t source_height,
+             int32_t destination_width, int32_t destination_height) {
     tables.source_width = tables.source_height = 0;
     if (source_width < 1 || source_width > tables.capacity || source_height < 1 ||
         source_height > tables.capacity || destination_width < 1 || destination_height < 1 ||
@@ -106,7 +111,8 @@ const uint8_t* draw_scaled_row(const uint8_t* code, uint8_t* row, const ElementR
             for (int32_t i = 0; i < c && column + i < element.width; ++i) {
                 const ScaleSpan& span =
                     element.columns[element.first_entry + element.entry_step * (column + i)];
-                for (int32_t k = 0; k < span.count; ++k) write_scaled<mode>(row + span.start + k, code[i]);
+                for (int32_t k = 0; k < span.count; ++k)
+                    write_scaled<mode>(row + span.start + k, code[i]);
                 if (span.count > 0) {
                     if (span.start < low) low = span.start;
                     if (span.start + span.count - 1 > high) high = span.start + span.count - 1;
@@ -180,15 +186,12 @@ void draw(const ScaleTables& tables, int32_t column, int32_t row, const Sprite* 
 
 void prepare_sprite_scale(int32_t x, int32_t y, int32_t source_width, int32_t source_height,
                           int32_t destination_width, int32_t destination_height) {
-    prepare(small_tables, x, y, source_width, source_height, destination_width,
-            destination_height);
+    prepare(small_tables, x, y, source_width, source_height, destination_width, destination_height);
 }
 
-void prepare_sprite_scale_large(int32_t x, int32_t y, int32_t source_width,
-                                int32_t source_height, int32_t destination_width,
-                                int32_t destination_height) {
-    prepare(large_tables, x, y, source_width, source_height, destination_width,
-            destination_height);
+void prepare_sprite_scale_large(int32_t x, int32_t y, int32_t source_width, int32_t source_height,
+                                int32_t destination_width, int32_t destination_height) {
+    prepare(large_tables, x, y, source_width, source_height, destination_width, destination_height);
 }
 
 void draw_sprite_scaled(int32_t column, int32_t row, const Sprite* sprite) {

@@ -34,9 +34,8 @@ extern uint8_t shade_level;  // the fade_table row of draw_sprite_scaled_remappe
 // the draws that follow draw nothing.
 void prepare_sprite_scale(int32_t x, int32_t y, int32_t source_width, int32_t source_height,
                           int32_t destination_width, int32_t destination_height);
-void prepare_sprite_scale_large(int32_t x, int32_t y, int32_t source_width,
-                                int32_t source_height, int32_t destination_width,
-                                int32_t destination_height);
+void prepare_sprite_scale_large(int32_t x, int32_t y, int32_t source_width, int32_t source_height,
+                                int32_t destination_width, int32_t destination_height);
 
 // Draws a sprite element whose top-left pixel is source column `column`, row `row` of the
 // prepared frame. An element reaching outside the frame, or a DrawWindow of another size

@@ -51,7 +51,7 @@ void draw_glyph(const Sprite* glyph, int32_t x, int32_t y) {
 
 // The state of one layout_text call, in DrawWindow coordinates.
 class Layout {
-public:
+  public:
     Layout(int32_t x, int32_t y, const Byte* text)
         : offset_(text_x - draw_window.x),
           line_start_(x + offset_),
@@ -83,7 +83,7 @@ public:
         draw_last_line(p);
     }
 
-private:
+  private:
     void draw(const Byte* end, int32_t at, int32_t space) {
         draw_text_run(reinterpret_cast<const char*>(run_), reinterpret_cast<const char*>(end), at,
                       y_, space);
@@ -141,8 +141,8 @@ private:
     int32_t offset_;      // from DrawWindow x to text x
     int32_t line_start_;  // where every line starts
     int32_t x_, y_;
-    const Byte* run_;     // the first byte not drawn yet
-    int32_t gaps_ = 0;    // gaps of the current line that justification may widen
+    const Byte* run_;   // the first byte not drawn yet
+    int32_t gaps_ = 0;  // gaps of the current line that justification may widen
     int32_t space_, line_height_;
 };
 

@@ -7,9 +7,9 @@
 
 #include "gfx/screen_state.h"
 
-extern int32_t text_x, text_y;  // the text origin in back-buffer pixels
-extern int32_t text_width;      // the wrap width
-extern uint8_t* text_origin;    // the back-buffer byte at the origin; null when outside it
+extern int32_t text_x, text_y;       // the text origin in back-buffer pixels
+extern int32_t text_width;           // the wrap width
+extern uint8_t* text_origin;         // the back-buffer byte at the origin; null when outside it
 extern DrawWindow text_clip_window;  // the DrawWindow while a text is laid out
 
 // The origin, wrap width and clip window together; every mode change sets the whole mode.

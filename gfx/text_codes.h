@@ -13,17 +13,28 @@ inline constexpr uint8_t kTextColour = 14;
 // The flag a control byte toggles, or 0.
 inline uint16_t text_code_flag(uint8_t code) {
     switch (code) {
-        case 1: return DRAW_GHOST;
-        case 2: return DRAW_GHOST_REVERSED;
-        case 3: return DRAW_OUTLINE;
-        case 4: return DRAW_FLIP_X;
-        case 5: return DRAW_FLIP_Y;
-        case 6: return DRAW_TEXT_LEFT;
-        case 7: return DRAW_TEXT_RIGHT;
-        case 8: return DRAW_TEXT_CENTRE;
-        case 11: return DRAW_TEXT_UNDERLINE;
-        case 12: return DRAW_ONE_COLOUR;
-        default: return 0;
+        case 1:
+            return DRAW_GHOST;
+        case 2:
+            return DRAW_GHOST_REVERSED;
+        case 3:
+            return DRAW_OUTLINE;
+        case 4:
+            return DRAW_FLIP_X;
+        case 5:
+            return DRAW_FLIP_Y;
+        case 6:
+            return DRAW_TEXT_LEFT;
+        case 7:
+            return DRAW_TEXT_RIGHT;
+        case 8:
+            return DRAW_TEXT_CENTRE;
+        case 11:
+            return DRAW_TEXT_UNDERLINE;
+        case 12:
+            return DRAW_ONE_COLOUR;
+        default:
+            return 0;
     }
 }
 
