@@ -102,13 +102,13 @@ struct Corner {
     int32_t x, y;
 };
 
-// One side of a filled triangle, from the top corner down through one or two edges. The
-// x position is 16.16 fixed point and steps by the edge's slope once per row.
+// One side of a filled triangle: from the top corner to the next one, and on to the last
+// when the side turns there. The x position is 16.16 fixed point and steps by the edge's
+// slope once per row.
 class TriangleEdge {
   public:
-    TriangleEdge(Corner top, Corner middle, Corner bottom, bool has_middle)
-        : corners_{top, middle, bottom}, last_(has_middle ? 2 : 1) {
-        if (!has_middle) corners_[1] = bottom;
+    TriangleEdge(Corner top, Corner next, Corner last, bool turns)
+        : corners_{top, next, last}, last_(turns ? 2 : 1) {
         begin(0);
     }
 

@@ -20,11 +20,12 @@ inline uint8_t test_blend(uint8_t over, uint8_t under) {
 }
 
 class DrawingTest : public ::testing::Test {
-  protected:
+  public:
     static constexpr uint8_t kGuardByte = 0xA5;
     static constexpr size_t kGuardBytes = 256;
     static constexpr uint8_t kBackground = 0xEE;
 
+  protected:
     void SetUp() override {
         init_address_space(4 * 1024 * 1024);
         next_linear_ = kExtendedMemoryBase;
