@@ -57,7 +57,7 @@ TEST(SmallFont, Glyphs) {
 class SmallText : public ::testing::Test {
   protected:
     static constexpr int kPitch = 120;
-    std::vector<uint8_t> buffer = std::vector<uint8_t>(kPitch * 14, 0xEE);
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(kPitch * 18, 0xEE);
 
     // The columns of row y where the colour was written.
     std::string row(int y) const {
@@ -80,7 +80,7 @@ TEST_F(SmallText, DrawsSetPixelsOnlyAndAdvancesByTheWidths) {
 TEST_F(SmallText, TabsGoToMultiplesOf46AndNewLinesSixRowsDown) {
     draw_small_text("a\tb\n\t!\n!!!!!!!!!!!!!!!!!!!!!!!\t!", buffer.data(), kPitch, 7);
     // a is 4 wide; b starts at 46.
-    EXPECT_EQ(row(2).find('#'), 0u);
+    EXPECT_EQ(row(1).find('#'), 0u);
     EXPECT_EQ(row(0).find('#'), 46u) << "b's first column";
     EXPECT_EQ(row(6), std::string(46, '.') + "#") << "a tab from the line start";
     // 23 marks of 2 pixels end the pen at 46 exactly: the tab goes on to 92.
