@@ -7,12 +7,63 @@
 
 namespace {
 
-// A run of n pixels written forward from destination, or mirrored: pixel i at
-// destination - i.
+// Straight copies of a run in 8- and 4-byte moves, the last move overlapping the one before
+// it rather than finishing byte by byte; the mirrored copy byte-swaps each move.
+inline uint64_t load8(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+inline uint32_t load4(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline void store8(uint8_t* p, uint64_t v) {
+    std::memcpy(p, &v, 8);
+}
+inline void store4(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
+
+inline void copy_forward(uint8_t* destination, const uint8_t* pixels, int32_t n) {
+    if (n >= 8) {
+        const uint64_t last = load8(pixels + n - 8);
+        for (int32_t i = 0; i < n - 8; i += 8) store8(destination + i, load8(pixels + i));
+        store8(destination + n - 8, last);
+    } else if (n >= 4) {
+        const uint32_t last = load4(pixels + n - 4);
+        store4(destination, load4(pixels));
+        store4(destination + n - 4, last);
+    } else {
+        for (int32_t i = 0; i < n; ++i) destination[i] = pixels[i];
+    }
+}
+
+// Pixel i lands at destination - i.
+inline void copy_mirrored(uint8_t* destination, const uint8_t* pixels, int32_t n) {
+    if (n >= 8) {
+        const uint64_t last = __builtin_bswap64(load8(pixels + n - 8));
+        for (int32_t i = 0; i < n - 8; i += 8) {
+            store8(destination - i - 7, __builtin_bswap64(load8(pixels + i)));
+        }
+        store8(destination - n + 1, last);
+    } else if (n >= 4) {
+        const uint32_t last = __builtin_bswap32(load4(pixels + n - 4));
+        store4(destination - 3, __builtin_bswap32(load4(pixels)));
+        store4(destination - n + 1, last);
+    } else {
+        for (int32_t i = 0; i < n; ++i) destination[-i] = pixels[i];
+    }
+}
+
+// A run of n pixels written forward from destination, or mirrored.
 template <PixelMode mode, int step>
 inline void write_run(uint8_t* destination, const uint8_t* pixels, int32_t n) {
     if constexpr (mode == PixelMode::copy && step > 0) {
-        std::memcpy(destination, pixels, static_cast<size_t>(n));
+        copy_forward(destination, pixels, n);
+    } else if constexpr (mode == PixelMode::copy) {
+        copy_mirrored(destination, pixels, n);
     } else {
         for (int32_t i = 0; i < n; ++i) write_pixel<mode>(destination + step * i, pixels[i]);
     }

@@ -1,8 +1,18 @@
 #include "gfx/sprite_double.h"
 
+#include <cstring>
+
 #include "gfx/draw_target.h"
 
 namespace {
+
+// Each pixel twice, one 16-bit store per pixel.
+inline void double_pixels(uint8_t* destination, const uint8_t* pixels, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        const uint16_t pair = static_cast<uint16_t>(pixels[i] * 0x0101);
+        std::memcpy(destination + 2 * i, &pair, 2);
+    }
+}
 
 // A row wholly inside the window, from its first destination byte; a row whose runs
 // overrun the sprite's width is cut at it.
@@ -13,7 +23,7 @@ const uint8_t* draw_whole_row(const uint8_t* code, uint8_t* destination, int32_t
         if (c == 0) return code;
         if (c > 0) {
             const int32_t n = c < remaining ? c : remaining;
-            for (int32_t i = 0; i < n; ++i) destination[2 * i] = destination[2 * i + 1] = code[i];
+            double_pixels(destination, code, n);
             if (c >= remaining) return skip_sprite_row(code + c);
             code += c;
             destination += 2 * c;
