@@ -36,26 +36,28 @@ char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
-bool glob(const char* p, const char* n) {
-    // Iterative matching with one back-track point for the last "*".
-    const char* star = nullptr;
-    const char* star_name = nullptr;
-    while (*n) {
-        if (*p == '*') {
-            star = p++;
-            star_name = n;
-        } else if (*p == '?' || (*p && lower(*p) == lower(*n))) {
-            ++p;
-            ++n;
-        } else if (star) {
-            p = star + 1;
-            n = ++star_name;
-        } else {
-            return false;
+// Matching by a table of (pattern position, name position) so that "*" and "?" never make
+// it slow: a "?" matches one character, or none where the name or its part before a dot ends.
+bool glob(const char* pattern, const char* name) {
+    size_t np = std::strlen(pattern), nn = std::strlen(name);
+    // row[j]: the pattern from i on matches the name from j on; filled from the pattern's end.
+    std::vector<char> next(nn + 1, 0), row(nn + 1, 0);
+    next[nn] = 1;
+    for (size_t i = np; i-- > 0;) {
+        char p = pattern[i];
+        for (size_t j = nn + 1; j-- > 0;) {
+            bool more = j < nn;
+            if (p == '*') {
+                row[j] = next[j] || (more && row[j + 1]);
+            } else if (p == '?') {
+                row[j] = (more && next[j + 1]) || ((!more || name[j] == '.') && next[j]);
+            } else {
+                row[j] = more && lower(p) == lower(name[j]) && next[j + 1];
+            }
         }
+        std::swap(next, row);
     }
-    while (*p == '*') ++p;
-    return *p == 0;
+    return next[0];
 }
 
 Search* claim_slot() {

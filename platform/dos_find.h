@@ -30,6 +30,7 @@ int32_t dos_find_next(DosFindBlock* block, char* long_name, size_t long_name_siz
 // Ends a search early.
 void dos_find_close(DosFindBlock* block);
 
-// DOS wildcards, without regard to case: "*" matches any run of characters, "?" any one, and
-// a pattern ending in ".*" also matches a name without an extension ("*.*" matches all).
+// DOS wildcards, without regard to case: "*" matches any run of characters; "?" any one, or
+// none where the name or its part before a dot ends ("???.dat" matches "ab.dat"); a pattern
+// ending in ".*" also matches a name without an extension ("*.*" matches all).
 bool dos_wildcard_match(const char* pattern, const char* name);
