@@ -29,8 +29,7 @@ LoadResult load_checked(const char* name, uint32_t least, uint32_t most,
     if (length < 0) return kMissing;
     if (static_cast<uint32_t>(length) < least || static_cast<uint32_t>(length) > most) {
         if (least == most)
-            std::fprintf(stderr, "ERROR: File %s is %d bytes long, not %u.\n", name, length,
-                         least);
+            std::fprintf(stderr, "ERROR: File %s is %d bytes long, not %u.\n", name, length, least);
         else
             std::fprintf(stderr, "ERROR: File %s is %d bytes long, not %u to %u.\n", name, length,
                          least, most);
@@ -139,7 +138,9 @@ int32_t load_palette(int32_t delta) {
     return 1;
 }
 
-int32_t load_palette_3() { return load_palette_file("qdata/pal3.dat") == kLoaded ? 1 : -1; }
+int32_t load_palette_3() {
+    return load_palette_file("qdata/pal3.dat") == kLoaded ? 1 : -1;
+}
 
 int32_t load_palette_at_brightness() {
     palette_brightness = mission_brightness;

@@ -53,13 +53,21 @@ int32_t present_frame() {
     return result;
 }
 
-int32_t copy_back_buffer_to_screen() { return present_copy(false, 0); }
+int32_t copy_back_buffer_to_screen() {
+    return present_copy(false, 0);
+}
 
-int32_t present_and_clear(uint8_t colour) { return present_copy(true, colour); }
+int32_t present_and_clear(uint8_t colour) {
+    return present_copy(true, colour);
+}
 
-int32_t start_page_flip() { return 1; }
+int32_t start_page_flip() {
+    return 1;
+}
 
-int32_t is_page_flip_done() { return 1; }
+int32_t is_page_flip_done() {
+    return 1;
+}
 
 int32_t wait_vertical_retrace() {
     while ((port_in8(kInputStatusPort) & kVerticalRetrace) == 0) {

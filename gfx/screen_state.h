@@ -79,10 +79,10 @@ struct ScreenModeInfo {
 inline constexpr int32_t kScreenModeRows = 29;
 extern ScreenModeInfo screen_modes[kScreenModeRows];
 
-extern uint16_t screen_mode;       // the ScreenMode set
-extern uint16_t saved_bios_mode;   // the BIOS mode found before the first change; 0 = not yet
-extern uint8_t banked_video;       // 1 while a VESA mode is set
-extern int32_t screen_mode_set;    // 1 between set_video_mode and restore_video_mode
+extern uint16_t screen_mode;      // the ScreenMode set
+extern uint16_t saved_bios_mode;  // the BIOS mode found before the first change; 0 = not yet
+extern uint8_t banked_video;      // 1 while a VESA mode is set
+extern int32_t screen_mode_set;   // 1 between set_video_mode and restore_video_mode
 extern int32_t screen_modes_probed;
 
 // VESA state. vbe_info_buffer is 256 bytes of conventional memory (the load list's "*VESA")

@@ -25,8 +25,7 @@ uint32_t highest_number_in_names(const char* pattern, size_t position) {
         size_t length = strnlen(record.name, sizeof record.name);
         if (position > length) continue;
         uint32_t number = 0;
-        for (size_t i = position; i < length && record.name[i] >= '0' && record.name[i] <= '9';
-             ++i)
+        for (size_t i = position; i < length && record.name[i] >= '0' && record.name[i] <= '9'; ++i)
             number = number * 10 + static_cast<uint32_t>(record.name[i] - '0');
         if (number > highest) highest = number;
     }
@@ -54,7 +53,7 @@ std::string next_screenshot_name(const char* prefix) {
 
 // Writes into a file image sized beforehand.
 class BigEndianWriter {
-public:
+  public:
     explicit BigEndianWriter(std::vector<uint8_t>& out) : out_(out) {}
     void tag(const char* four) { bytes(reinterpret_cast<const uint8_t*>(four), 4); }
     void u32(uint32_t v) {
@@ -72,7 +71,7 @@ public:
         at_ += n;
     }
 
-private:
+  private:
     std::vector<uint8_t>& out_;
     size_t at_ = 0;
 };
@@ -125,7 +124,8 @@ std::vector<uint8_t> build_picture_file(uint16_t w, uint16_t h, const uint8_t* p
 int32_t save_screenshot(const char* name, const uint8_t* pixels, const uint8_t* colours,
                         int32_t use_name_as_is) {
     if (!name || !pixels || !colours || screen_width <= 0 || screen_height <= 0) return 0;
-    const uint16_t w = static_cast<uint16_t>(screen_width), h = static_cast<uint16_t>(screen_height);
+    const uint16_t w = static_cast<uint16_t>(screen_width),
+                   h = static_cast<uint16_t>(screen_height);
     std::vector<uint8_t> file = build_picture_file(w, h, pixels, colours);
     std::string file_name = use_name_as_is ? std::string(name) : next_screenshot_name(name);
     int32_t handle = open_plain_file(file_name.c_str(), 0);

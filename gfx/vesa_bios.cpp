@@ -14,7 +14,9 @@ constexpr uint32_t kInfoBlockBytes = 256;
 // A mode list longer than any controller's is taken as unterminated.
 constexpr int kMaxListedModes = 1024;
 
-uint16_t read_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t read_u16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 // Fills vbe_info_buffer through the real-mode interrupt; false when the buffer is not in
 // conventional memory, where the real-mode BIOS could reach it.

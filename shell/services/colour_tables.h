@@ -16,7 +16,7 @@ inline constexpr uint32_t kFadeRowsUsed = 64;
 
 // The three parts lie one after the other, as tables.dat holds them.
 struct ColourTables {
-    uint8_t shade[kShadeTableBytes];              // [s * 256 + c]: colour c at shade s
+    uint8_t shade[kShadeTableBytes];                // [s * 256 + c]: colour c at shade s
     uint8_t translucency[kTranslucencyTableBytes];  // [a * 256 + b]: a seen over b
     uint8_t spare[kColourTablesSpareBytes];
 };
@@ -36,9 +36,9 @@ extern uint8_t colour_flash_a, colour_flash_b;
 extern int32_t flash_counter;
 void update_flash_colours();
 
-extern uint8_t palette_number;        // chooses qdata/pal%d.dat
-extern int16_t palette_brightness;    // added to every component of a loaded palette
-extern int16_t mission_brightness;    // the brightness step the mission keys keep
+extern uint8_t palette_number;      // chooses qdata/pal%d.dat
+extern int16_t palette_brightness;  // added to every component of a loaded palette
+extern int16_t mission_brightness;  // the brightness step the mission keys keep
 
 inline constexpr int32_t kPaletteBrightnessLimit = 30000;
 // palette_brightness + delta, kept within -30000 to 30000.
