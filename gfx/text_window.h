@@ -1,6 +1,7 @@
-// The text window that the text drawing lays out and clips to.
+// The text window that the text drawing lays out and clips to; the text drawing (gfx/text.h)
+// declares it with the rest of its calls, and this header and its stand-in give way to it.
 #pragma once
 
 #include <cstdint>
 
-int32_t set_text_window(int32_t x, int32_t y, int32_t width, int32_t height);
+void set_text_window(int32_t x, int32_t y, int32_t width, int32_t height);
