@@ -12,6 +12,7 @@
 namespace {
 
 constexpr char kScreenshotFolder[] = "c:\\tmp\\";
+constexpr char kScreenshotFolderName[] = "c:\\tmp";
 constexpr uint32_t kFindAttributes = 0x21;  // read-only and archive
 constexpr uint32_t kHeaderBytes = 828;      // up to the thumbnail's pixels
 constexpr uint16_t kTransparentColour = 64;
@@ -43,6 +44,8 @@ std::string name_prefix(const char* prefix) {
 }
 
 std::string next_screenshot_name(const char* prefix) {
+    // The folder is made on the first save rather than failing every save without it.
+    if (is_directory(kScreenshotFolderName) == 0) make_directory(kScreenshotFolderName);
     std::string path = std::string(kScreenshotFolder) + name_prefix(prefix);
     size_t prefix_length = path.size() - std::strlen(kScreenshotFolder);
     uint32_t next = highest_number_in_names((path + "*.LBM").c_str(), prefix_length) + 1;
