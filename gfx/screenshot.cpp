@@ -83,7 +83,7 @@ std::vector<uint8_t> build_picture_file(uint16_t w, uint16_t h, const uint8_t* p
                                         const uint8_t* colours) {
     const uint16_t wt = w / 4, ht = h / 4;
     const uint32_t body = uint32_t{w} * h, thumbnail = uint32_t{wt} * ht;
-    std::vector<uint8_t> file(8 + kHeaderBytes + thumbnail + 8 + body);
+    std::vector<uint8_t> file(kHeaderBytes + thumbnail + 8 + body);
     BigEndianWriter out(file);
     out.tag("FORM");
     out.u32(body + thumbnail + kHeaderBytes);
