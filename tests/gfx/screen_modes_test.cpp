@@ -47,21 +47,22 @@ TEST_F(ScreenModes, WithoutTheVesaSignatureOnlyTheBiosModeIsAvailable) {
 }
 
 TEST_F(ScreenModes, AModeListWithoutItsEndIsWalkedOnlySoFar) {
-    // The list runs into the end of the address space without 0xFFFF: not listed, no fault.
-    const uint32_t list = static_cast<uint32_t>(address_space_size()) - 64;
-    unpoison_linear(list, 64);
-    std::memset(linear_to_ptr(list), 0x01, 64);
-    set_interrupt_service(0x10, [list](CpuRegisters& r) {
+    // 1024 entries of 0001h and no FFFFh: the walk gives up there, reading nothing after them
+    // (the memory after them stays out of bounds).
+    constexpr uint32_t list = 0x70000;
+    unpoison_linear(list, 2048);
+    for (uint32_t i = 0; i < 2048; i += 2) linear_to_ptr(list)[i] = 0x01;
+    set_interrupt_service(0x10, [](CpuRegisters& r) {
         if ((r.eax & 0xFFFF) != 0x4F00) return video_bios_service(r);
         uint8_t* block = linear_to_ptr(r.es * 16u + (r.edi & 0xFFFF));
         std::memcpy(block, "VESA", 4);
-        uint16_t offset = list & 0xF, segment = static_cast<uint16_t>(list >> 4);
+        uint16_t offset = 0, segment = static_cast<uint16_t>(list >> 4);
         std::memcpy(block + 14, &offset, 2);
         std::memcpy(block + 16, &segment, 2);
         r.eax = 0x004F;
     });
     EXPECT_EQ(is_vesa_mode_listed(0x101), 0);
-    EXPECT_EQ(is_vesa_mode_listed(0x0101), 0);
+    EXPECT_EQ(is_vesa_mode_listed(0x0001), 1);
 }
 
 TEST_F(ScreenModes, Sets320x200WithItsPaletteAndState) {
