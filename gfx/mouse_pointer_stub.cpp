@@ -2,10 +2,16 @@
 #include "gfx/mouse_pointer.h"
 
 int32_t pointer_busy = 0;
+int32_t pointer_draw_held = 0;
 
 int32_t hide_pointer_in_buffer() {
+    pointer_busy = 1;
     return 1;
 }
 int32_t restore_pointer_in_buffer() {
+    pointer_busy = 0;
     return 1;
+}
+int32_t suspend_mouse() {
+    return -1;
 }

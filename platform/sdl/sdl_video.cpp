@@ -1,6 +1,106 @@
-#include "platform/sdl/sdl_internal.h"
+// Shows the emulated screen in a window: the picture in video memory, coloured through the
+// DAC, scaled to the window with a 4:3 picture kept (bars fill the rest).
+#include <vector>
 
-// The video part of the SDL host comes with the video devices.
-void sdl_video_attach() {}
-void sdl_video_detach() {}
-void sdl_video_refresh() {}
+#include "platform/sdl/sdl_internal.h"
+#include "platform/video_devices.h"
+
+namespace {
+
+// Refreshes at the emulated display's own rate.
+constexpr Uint64 kRefreshMs = 1000 / 70;
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+int texture_width = 0, texture_height = 0;
+Uint64 last_refresh_ms = 0;
+std::vector<uint32_t> converted;
+
+bool ensure_texture(int width, int height) {
+    if (texture && texture_width == width && texture_height == height) return true;
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                width, height);
+    texture_width = texture ? width : 0;
+    texture_height = texture ? height : 0;
+    return texture != nullptr;
+}
+
+// The largest 4:3 rectangle centred in the renderer's output.
+SDL_Rect picture_rectangle() {
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    SDL_Rect r;
+    if (out_w * 3 > out_h * 4) {
+        r.h = out_h;
+        r.w = out_h * 4 / 3;
+    } else {
+        r.w = out_w;
+        r.h = out_w * 3 / 4;
+    }
+    r.x = (out_w - r.w) / 2;
+    r.y = (out_h - r.h) / 2;
+    return r;
+}
+
+void convert_picture(const VideoPicture& picture) {
+    uint8_t dac[768];
+    video_dac_colours(dac);
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = video_dac_argb(dac + i * 3);
+    const uint8_t mask = video_dac_mask();
+    const VideoGeometry& g = picture.geometry;
+    converted.resize(static_cast<size_t>(g.width) * g.height);
+    for (int y = 0; y < g.height; ++y) {
+        const uint8_t* row = picture.pixels + static_cast<size_t>(y) * g.pitch;
+        uint32_t* out = converted.data() + static_cast<size_t>(y) * g.width;
+        for (int x = 0; x < g.width; ++x) out[x] = colours[row[x] & mask];
+    }
+}
+
+void draw_picture() {
+    VideoPicture picture = video_picture();
+    const VideoGeometry& g = picture.geometry;
+    bool fits = g.graphics && g.width > 0 && g.height > 0 &&
+                static_cast<uint64_t>(g.pitch) * g.height <= kVideoMemoryBytes;
+    if (!fits || !ensure_texture(g.width, g.height)) return;
+    convert_picture(picture);
+    SDL_UpdateTexture(texture, nullptr, converted.data(), g.width * 4);
+    SDL_Rect target = picture_rectangle();
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
+}
+
+}  // namespace
+
+void sdl_video_attach() {
+    window = SDL_CreateWindow("Tactical City", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
+                              480, SDL_WINDOW_RESIZABLE);
+    if (!window) return;
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) return;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+}
+
+void sdl_video_detach() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    texture_width = texture_height = 0;
+    converted.clear();
+}
+
+void sdl_video_refresh() {
+    if (!renderer) return;
+    Uint64 now = SDL_GetTicks64();
+    if (now - last_refresh_ms < kRefreshMs) return;
+    last_refresh_ms = now;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    draw_picture();
+    SDL_RenderPresent(renderer);
+}

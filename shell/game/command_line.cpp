@@ -5,7 +5,9 @@
 
 #include "gfx/controllers.h"
 #include "gfx/keyboard.h"
+#include "gfx/present.h"
 #include "gfx/screen_modes.h"
+#include "gfx/screen_state.h"
 #include "net/transport.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/start_up_settings.h"

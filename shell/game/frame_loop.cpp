@@ -9,7 +9,9 @@
 #include "gfx/controllers.h"
 #include "gfx/keyboard.h"
 #include "gfx/palette.h"
+#include "gfx/present.h"
 #include "gfx/screen_modes.h"
+#include "gfx/screen_state.h"
 #include "mission_ui/fly_over_view.h"
 #include "mission_ui/mission_frame.h"
 #include "net/packet_applier.h"
@@ -165,13 +167,6 @@ void merge_controllers() {
         state.axis_direction[AXIS_X][0] |= state.axis_direction[AXIS_X][slot];
         state.axis_direction[AXIS_Y][0] |= state.axis_direction[AXIS_Y][slot];
     }
-}
-
-void update_flash_colours() {
-    flash_counter = static_cast<int32_t>(static_cast<uint32_t>(flash_counter) + 1);
-    const bool lit = flash_counter & 1;
-    colour_flash_a = lit ? colour_yellow : colour_black;
-    colour_flash_b = lit ? colour_red : colour_white;
 }
 
 void count_down_devastation() {

@@ -46,6 +46,5 @@ void refresh_palette_on_flag_change();
 // Polls the controllers and folds the other slots into slot 0.
 void merge_controllers();
 // Alternates the two blinking colours.
-void update_flash_colours();
 // Counts a map-wide devastation down: the area goes at 40, then explosions until 0.
 void count_down_devastation();

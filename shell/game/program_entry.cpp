@@ -1,7 +1,9 @@
 #include "shell/game/program_entry.h"
 
 #include "gfx/controllers.h"
+#include "gfx/present.h"
 #include "gfx/screen_modes.h"
+#include "gfx/screen_state.h"
 #include "net/transport.h"
 #include "shell/game/command_line.h"
 #include "shell/game/frame_loop.h"

@@ -30,7 +30,5 @@ extern int32_t last_timing_second;   // the second of the last measurement
 extern int32_t turn_at_last_second;  // game_turn at that moment
 extern uint8_t quit_game;            // non-zero ends the frame loop after the current pass
 extern uint32_t previous_game_flags;
-extern int32_t flash_counter;
-extern uint8_t colour_flash_a, colour_flash_b;  // the two blinking palette colours
 extern uint16_t weather;
 extern uint8_t level_running;

@@ -103,10 +103,9 @@ class FrameLoopTest : public ::testing::Test {
             translucent_[i] = static_cast<uint8_t>(i >> 8);
         saved_page_ = texture_pages[0];
         texture_pages[0] = page_.data();
-        saved_shades_ = shade_table;
-        shade_table = shades_.data();
-        saved_translucent_ = translucency_table;
-        translucency_table = translucent_.data();
+        saved_tables_.assign(shade_table, shade_table + sizeof(ColourTables));
+        std::copy(shades_.begin(), shades_.end(), shade_table);
+        std::copy(translucent_.begin(), translucent_.end(), translucency_table);
         saved_palette_ = palette;
         palette = palette_colours_;
     }
@@ -114,8 +113,7 @@ class FrameLoopTest : public ::testing::Test {
     void TearDown() override {
         frame_loop_calls = saved_calls_;
         texture_pages[0] = saved_page_;
-        shade_table = saved_shades_;
-        translucency_table = saved_translucent_;
+        std::copy(saved_tables_.begin(), saved_tables_.end(), shade_table);
         palette = saved_palette_;
         clock_use_virtual(false);
         host_clear_quit_request();
@@ -144,7 +142,6 @@ class FrameLoopTest : public ::testing::Test {
   private:
     FrameLoopCalls saved_calls_;
     uint8_t* saved_page_ = nullptr;
-    uint8_t* saved_shades_ = nullptr;
-    uint8_t* saved_translucent_ = nullptr;
+    std::vector<uint8_t> saved_tables_;
     uint8_t* saved_palette_ = nullptr;
 };

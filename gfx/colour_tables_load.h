@@ -1,0 +1,32 @@
+// Filling the colour tables and the palette from their files (data/tables.dat, data/fade.dat,
+// translucency tables, qdata/pal%d.dat), or building them from the palette. A file of the
+// wrong size is refused with a message and leaves what it would have filled unchanged.
+#pragma once
+
+#include <cstdint>
+
+// Finds colour_grey_32 and colour_grey_16 in the palette and loads data/tables.dat over the
+// tables. Returns 1 when the file was loaded, -1 when it was missing or refused.
+int32_t load_colour_tables();
+// Loads the translucency table from the file, or builds it from the palette with the given
+// percentage when the file is missing or refused; ghost_table then points at it. Returns 1.
+int32_t make_ghost_table(const uint8_t* colours, int32_t percent, const char* file_name);
+// Loads the translucency table from the file, points ghost_table at it and mirrors its upper
+// triangle into the lower one. Returns 1 when the file was loaded, else -1.
+int32_t load_ghost_table_symmetric(const uint8_t* colours, int32_t percent, const char* file_name);
+// Takes the shade table from data/fade.dat and writes data/tables.dat. Returns 1, or -1 when
+// fade.dat is missing or too short, or tables.dat could not be written.
+int32_t rebuild_colour_tables();
+// Finds the named colours in the palette and takes one step of the blinking colours.
+int32_t setup_ui_colours();
+// Loads qdata/pal%d.dat (palette_number) into the palette, changes the brightness by delta,
+// applies it and writes the palette to the DAC.
+int32_t load_palette(int32_t delta);
+// Loads qdata/pal3.dat into the palette without showing it.
+int32_t load_palette_3();
+// The palette at the brightness the mission keys keep.
+int32_t load_palette_at_brightness();
+
+// Entry [a * 256 + b] := the nearest palette colour to the point `percent` of the way from
+// colour a to colour b.
+void build_translucency_table(const uint8_t* colours, int32_t percent, uint8_t* table);

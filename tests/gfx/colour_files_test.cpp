@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "gfx/colour_tables_load.h"
+#include "gfx/palette.h"
+#include "shell/services/colour_tables.h"
+#include "tests/fixtures/colour_files.h"
+#include "tests/gfx/game_folder.h"
+#include "tests/gfx/screen_machine.h"
+
+namespace {
+
+std::vector<uint8_t> pattern(size_t size, int step) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * step + i / 256);
+    return bytes;
+}
+
+std::vector<uint8_t> tables_now() {
+    const uint8_t* start = reinterpret_cast<const uint8_t*>(&colour_tables);
+    return std::vector<uint8_t>(start, start + kColourTablesFileBytes);
+}
+
+class ColourFiles : public ScreenMachine {
+  protected:
+    void SetUp() override {
+        ScreenMachine::SetUp();
+        folder_ = std::make_unique<GameFolder>();
+        std::memset(&colour_tables, 0xAB, sizeof colour_tables);
+        palette_buffer_ = fixtures::demo_palette();
+        palette = palette_buffer_.data();
+        ghost_table = nullptr;
+        palette_number = 0;
+        palette_brightness = 0;
+        mission_brightness = 0;
+    }
+    void TearDown() override {
+        palette = nullptr;
+        ghost_table = nullptr;
+        folder_.reset();
+        ScreenMachine::TearDown();
+    }
+    void write(const char* name, const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(fixtures::write_colour_file(folder_->path() / name, bytes));
+    }
+    std::unique_ptr<GameFolder> folder_;
+    std::vector<uint8_t> palette_buffer_;
+};
+
+TEST_F(ColourFiles, TablesFileFillsShadeAndTranslucencyTables) {
+    const std::vector<uint8_t> shades = pattern(16384, 3), ghosts = pattern(65536, 7);
+    write("data/tables.dat", fixtures::tables_file(shades, ghosts));
+    EXPECT_EQ(load_colour_tables(), 1);
+    EXPECT_TRUE(std::equal(shades.begin(), shades.end(), shade_table));
+    EXPECT_TRUE(std::equal(ghosts.begin(), ghosts.end(), translucency_table));
+    EXPECT_EQ(colour_tables.spare[0], 0);
+    EXPECT_EQ(colour_grey_32, 11);  // the demo palette's (32, 32, 32) and (16, 16, 16)
+    EXPECT_EQ(colour_grey_16, 12);
+}
+
+TEST_F(ColourFiles, DamagedOrMissingTablesFileLeavesTheTables) {
+    const std::vector<uint8_t> before = tables_now();
+    const std::vector<uint8_t> shades = pattern(16384, 3), ghosts = pattern(65536, 7);
+    for (uint32_t length : {84223u, 84225u, 1000u, 0u}) {
+        write("data/tables.dat", fixtures::tables_file(shades, ghosts, length));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load_colour_tables(), -1) << length;
+        std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(message.find("data/tables.dat"), std::string::npos) << length;
+        EXPECT_EQ(tables_now(), before) << length;
+    }
+    std::filesystem::remove(folder_->path() / "data/tables.dat");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_colour_tables(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // missing is not an error
+    EXPECT_EQ(tables_now(), before);
+}
+
+TEST_F(ColourFiles, GhostTableIsLoadedOrElseBuiltFromThePalette) {
+    const std::vector<uint8_t> ghosts = pattern(65536, 5);
+    write("data/vntghost.tab", ghosts);
+    EXPECT_EQ(make_ghost_table(palette, 50, "data\\VNTGHOST.TAB"), 1);
+    EXPECT_EQ(ghost_table, translucency_table);
+    EXPECT_TRUE(std::equal(ghosts.begin(), ghosts.end(), translucency_table));
+
+    // Too short to be a table: built at the percentage instead, with a message.
+    write("data/vntghost.tab", std::vector<uint8_t>(ghosts.begin(), ghosts.end() - 1));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(make_ghost_table(palette, 100, "data\\VNTGHOST.TAB"), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("VNTGHOST.TAB"), std::string::npos);
+    // At 100 % the entry is the back colour; the demo palette's colours 0 to 12 are unique.
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 13; ++b) ASSERT_EQ(translucency_table[a * 256 + b], b);
+
+    std::filesystem::remove(folder_->path() / "data/vntghost.tab");
+    EXPECT_EQ(make_ghost_table(palette, 0, "data\\VNTGHOST.TAB"), 1);
+    for (int a = 0; a < 13; ++a) ASSERT_EQ(translucency_table[a * 256 + 200], a);
+}
+
+TEST_F(ColourFiles, SymmetricLoadMirrorsTheUpperTriangle) {
+    std::vector<uint8_t> table = pattern(65536, 11);
+    table[3 * 256 + 1] = 7;
+    table[1 * 256 + 3] = 9;
+    write("data/vntghost.tab", table);
+    EXPECT_EQ(load_ghost_table_symmetric(palette, 50, "data/vntghost.tab"), 1);
+    EXPECT_EQ(ghost_table, translucency_table);
+    EXPECT_EQ(translucency_table[3 * 256 + 1], 9);
+    EXPECT_EQ(translucency_table[1 * 256 + 3], 9);
+    EXPECT_EQ(translucency_table[200 * 256 + 100], table[100 * 256 + 200]);
+}
+
+TEST_F(ColourFiles, RebuildTakesShadesFromTheFadePictureAndWritesTheTables) {
+    const std::vector<uint8_t> shades = pattern(16384, 9);
+    write("data/fade.dat", fixtures::fade_file(shades, 200));  // a whole 320 x 200 picture
+    EXPECT_EQ(rebuild_colour_tables(), 1);
+    EXPECT_TRUE(std::equal(shades.begin(), shades.end(), shade_table));
+    std::ifstream in(folder_->path() / "data/tables.dat", std::ios::binary);
+    std::vector<uint8_t> written{std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>()};
+    EXPECT_EQ(written, tables_now());  // the translucency table goes with it as it stands
+}
+
+TEST_F(ColourFiles, RebuildRefusesAFadePictureOfTooFewRows) {
+    const std::vector<uint8_t> before = tables_now();
+    write("data/fade.dat", fixtures::fade_file(pattern(16384, 9), 63));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rebuild_colour_tables(), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("data/fade.dat"), std::string::npos);
+    EXPECT_EQ(tables_now(), before);
+    EXPECT_FALSE(std::filesystem::exists(folder_->path() / "data/tables.dat"));
+}
+
+TEST_F(ColourFiles, PaletteIsLoadedAtTheBrightnessAndShown) {
+    std::vector<uint8_t> file(768, 10);
+    file[0] = 62;
+    write("qdata/pal0.dat", file);
+    EXPECT_EQ(load_palette(5), 1);
+    EXPECT_EQ(palette_brightness, 5);
+    EXPECT_EQ(palette[0], 63);
+    EXPECT_EQ(palette[1], 15);
+    EXPECT_EQ(dac_colours(), palette_buffer_);
+    // Each load starts again from the file: -25 makes the brightness -20.
+    EXPECT_EQ(load_palette(-25), 1);
+    EXPECT_EQ(palette[0], 42);
+    EXPECT_EQ(palette[1], 0);
+    mission_brightness = 70;
+    EXPECT_EQ(load_palette_at_brightness(), 1);
+    EXPECT_EQ(palette_buffer_, std::vector<uint8_t>(768, 63));
+}
+
+TEST_F(ColourFiles, AMissingOrShortPaletteFileLeavesTheBufferButStillBrightens) {
+    const std::vector<uint8_t> before = palette_buffer_;
+    palette_number = 2;  // no qdata/pal2.dat
+    EXPECT_EQ(load_palette(1), 1);
+    for (int c = 0; c < 768; ++c) ASSERT_EQ(palette[c], std::min(before[c] + 1, 63)) << c;
+
+    write("qdata/pal3.dat", std::vector<uint8_t>(767, 1));
+    const std::vector<uint8_t> dac_before = dac_colours();
+    const std::vector<uint8_t> buffer_before = palette_buffer_;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_palette_3(), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("qdata/pal3.dat"), std::string::npos);
+    EXPECT_EQ(palette_buffer_, buffer_before);
+    write("qdata/pal3.dat", std::vector<uint8_t>(768, 33));
+    EXPECT_EQ(load_palette_3(), 1);
+    EXPECT_EQ(palette_buffer_, std::vector<uint8_t>(768, 33));
+    EXPECT_EQ(dac_colours(), dac_before);  // not shown
+}
+
+}  // namespace
