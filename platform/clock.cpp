@@ -32,7 +32,9 @@ void clock_use_virtual(bool on) {
     clock_restart();
 }
 
-bool clock_is_virtual() { return virtual_mode; }
+bool clock_is_virtual() {
+    return virtual_mode;
+}
 
 void clock_advance_microseconds(uint64_t us) {
     if (virtual_mode) virtual_now += us;
@@ -68,4 +70,6 @@ void clock_fix_calendar(const ClockCalendar& fixed) {
     calendar_fixed = true;
 }
 
-void clock_clear_fixed_calendar() { calendar_fixed = false; }
+void clock_clear_fixed_calendar() {
+    calendar_fixed = false;
+}

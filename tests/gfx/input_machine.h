@@ -1,0 +1,37 @@
+// A bare machine with the input devices attached, the virtual clock and the test host.
+#pragma once
+
+#include <memory>
+
+#include "platform/address_space.h"
+#include "platform/clock.h"
+#include "platform/dpmi.h"
+#include "platform/environment.h"
+#include "platform/host.h"
+#include "platform/input_devices.h"
+#include "platform/interrupts.h"
+#include "platform/ports.h"
+#include "platform/test/test_host.h"
+
+inline TestHost& start_input_machine() {
+    reset_interrupts();
+    reset_ports();
+    clock_use_virtual(true);
+    auto host_backend = std::make_unique<TestHost>();
+    TestHost& test_host = *host_backend;
+    install_host(std::move(host_backend));
+    attach_input_devices();
+    return test_host;
+}
+
+inline void start_memory() {
+    init_address_space(4 * 1024 * 1024);
+    dpmi_attach();
+}
+
+inline void stop_input_machine() {
+    clear_machine_environment();
+    reset_interrupts();
+    reset_ports();
+    clock_use_virtual(false);
+}
