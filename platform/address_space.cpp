@@ -63,13 +63,9 @@ void release_address_space() {
     space_size = 0;
 }
 
-bool address_space_ready() {
-    return space_base != nullptr;
-}
+bool address_space_ready() { return space_base != nullptr; }
 
-size_t address_space_size() {
-    return space_size;
-}
+size_t address_space_size() { return space_size; }
 
 uint8_t* linear_to_ptr(uint32_t linear) {
     if (!space_base || linear == 0 || linear >= space_size) return nullptr;

@@ -32,9 +32,7 @@ void clock_use_virtual(bool on) {
     clock_restart();
 }
 
-bool clock_is_virtual() {
-    return virtual_mode;
-}
+bool clock_is_virtual() { return virtual_mode; }
 
 void clock_advance_microseconds(uint64_t us) {
     if (virtual_mode) virtual_now += us;
@@ -70,6 +68,4 @@ void clock_fix_calendar(const ClockCalendar& fixed) {
     calendar_fixed = true;
 }
 
-void clock_clear_fixed_calendar() {
-    calendar_fixed = false;
-}
+void clock_clear_fixed_calendar() { calendar_fixed = false; }

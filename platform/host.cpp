@@ -57,16 +57,8 @@ void set_pump_hook(const char* device, std::function<void()> hook) {
     }
 }
 
-void host_pace_turn() {
-    host().pace_turn();
-}
+void host_pace_turn() { host().pace_turn(); }
 
-bool host_quit_requested() {
-    return quit_requested;
-}
-void host_request_quit() {
-    quit_requested = true;
-}
-void host_clear_quit_request() {
-    quit_requested = false;
-}
+bool host_quit_requested() { return quit_requested; }
+void host_request_quit() { quit_requested = true; }
+void host_clear_quit_request() { quit_requested = false; }

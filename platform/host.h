@@ -10,7 +10,7 @@
 inline constexpr int kPacedTurnsPerSecond = 20;
 
 class HostBackend {
-  public:
+public:
     virtual ~HostBackend() = default;
     virtual const char* name() const = 0;
     // Collects pending host events and hands them to the devices (which may raise IRQs).

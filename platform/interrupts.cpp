@@ -39,9 +39,7 @@ void set_interrupt_vector(uint8_t vector, VectorHandler handler) {
     vectors[vector] = std::move(handler);
 }
 
-VectorHandler get_interrupt_vector(uint8_t vector) {
-    return vectors[vector];
-}
+VectorHandler get_interrupt_vector(uint8_t vector) { return vectors[vector]; }
 
 void set_default_vector(uint8_t vector, VectorHandler handler) {
     default_vectors[vector] = std::move(handler);
@@ -59,9 +57,7 @@ void raise_irq(uint8_t irq) {
     deliver(irq);
 }
 
-void disable_interrupts() {
-    enabled = false;
-}
+void disable_interrupts() { enabled = false; }
 
 void enable_interrupts() {
     enabled = true;
@@ -73,9 +69,7 @@ void enable_interrupts() {
     }
 }
 
-bool interrupts_enabled() {
-    return enabled;
-}
+bool interrupts_enabled() { return enabled; }
 
 void reset_interrupts() {
     services.fill(nullptr);

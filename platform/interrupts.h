@@ -11,8 +11,8 @@
 struct CpuRegisters {
     uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0, esi = 0, edi = 0, ebp = 0;
     uint16_t ds = 0, es = 0, fs = 0, gs = 0;
-    bool carry = false;  // set by a service on failure
-    bool zero = false;   // zero flag, used by a few BIOS services
+    bool carry = false;   // set by a service on failure
+    bool zero = false;    // zero flag, used by a few BIOS services
 };
 
 using InterruptService = std::function<void(CpuRegisters&)>;

@@ -31,9 +31,7 @@ void release_ports(uint16_t first, uint16_t last) {
     std::erase_if(claims, [&](const PortClaim& c) { return c.first <= last && first <= c.last; });
 }
 
-void reset_ports() {
-    claims.clear();
-}
+void reset_ports() { claims.clear(); }
 
 uint8_t port_in8(uint16_t port) {
     pump_point();
