@@ -10,6 +10,7 @@
 #include "platform/ports.h"
 
 uint8_t key_table[kKeyTableSize];
+uint8_t use_bios_keyboard = 0;
 uint8_t& shift_state = key_table[KEY_SHIFT_STATE];
 uint8_t key_extended = 0;
 uint8_t last_scan_byte = 0;

@@ -31,8 +31,9 @@ inline constexpr uint8_t SHIFT_STATE_ALT = 4;
 inline constexpr int kKeyQueueSize = 16;
 
 extern uint8_t key_table[kKeyTableSize];
-extern uint8_t& shift_state;  // key_table[KEY_SHIFT_STATE]
-extern uint8_t key_extended;  // 1 when the byte just handled followed an 0xE0 prefix
+extern uint8_t use_bios_keyboard;  // -d: the handler is not installed, the BIOS is read
+extern uint8_t& shift_state;       // key_table[KEY_SHIFT_STATE]
+extern uint8_t key_extended;       // 1 when the byte just handled followed an 0xE0 prefix
 extern uint8_t last_scan_byte;
 extern int32_t key_queue[kKeyQueueSize];
 extern int32_t key_queue_write, key_queue_read;

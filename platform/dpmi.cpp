@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/address_space.h"
+#include "platform/dpmi_real_mode.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ void real_mode_interrupt(CpuRegisters& regs) {
     }
     RealModeRegisters rm;
     std::memcpy(&rm, block, sizeof rm);
-    dpmi_simulate_real_mode_interrupt(static_cast<uint8_t>(regs.ebx & 0xFF), rm);
+    simulate_real_mode_interrupt(static_cast<uint8_t>(regs.ebx & 0xFF), rm);
     std::memcpy(block, &rm, sizeof rm);
 }
 
@@ -187,35 +188,6 @@ void dpmi_attach() {
     descriptors.clear();
     dos_blocks.clear();
     set_interrupt_service(kDpmiInterrupt, dpmi_service);
-}
-
-void dpmi_simulate_real_mode_interrupt(uint8_t number, RealModeRegisters& rm) {
-    CpuRegisters regs;
-    regs.eax = rm.eax;
-    regs.ebx = rm.ebx;
-    regs.ecx = rm.ecx;
-    regs.edx = rm.edx;
-    regs.esi = rm.esi;
-    regs.edi = rm.edi;
-    regs.ebp = rm.ebp;
-    regs.ds = rm.ds;
-    regs.es = rm.es;
-    regs.fs = rm.fs;
-    regs.gs = rm.gs;
-    call_interrupt(number, regs);
-    rm.eax = regs.eax;
-    rm.ebx = regs.ebx;
-    rm.ecx = regs.ecx;
-    rm.edx = regs.edx;
-    rm.esi = regs.esi;
-    rm.edi = regs.edi;
-    rm.ebp = regs.ebp;
-    rm.ds = regs.ds;
-    rm.es = regs.es;
-    rm.fs = regs.fs;
-    rm.gs = regs.gs;
-    rm.flags = static_cast<uint16_t>((rm.flags & ~0x41u) | (regs.carry ? 0x01 : 0) |
-                                     (regs.zero ? 0x40 : 0));
 }
 
 bool dpmi_descriptor(uint16_t selector, uint32_t& base, uint32_t& limit) {

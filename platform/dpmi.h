@@ -1,7 +1,8 @@
 // The DOS extender's services (interrupt 31h) that the game and its driver loaders use:
 // descriptors (0000h allocate, 0001h free, 0006h get base, 0007h set base, 0008h set limit,
 // 0009h set access rights), conventional memory blocks (0100h allocate, 0101h free) and
-// 0300h, which runs a real-mode interrupt with the register block at linear address EDI.
+// 0300h, which runs a real-mode interrupt with the register block at linear address EDI
+// (code of the game itself calls simulate_real_mode_interrupt directly).
 // Selectors are numbers of this emulation; a descriptor's base is a linear address of the
 // machine's address space.
 #pragma once
@@ -16,9 +17,6 @@ inline constexpr uint16_t kProgramCodeRights = 0x40FB;
 
 // Registers the interrupt 31h service; forgets every descriptor and memory block.
 void dpmi_attach();
-
-// Runs a real-mode interrupt with a register block, as 0300h does (used by 0300h itself).
-void dpmi_simulate_real_mode_interrupt(uint8_t number, RealModeRegisters& regs);
 
 // The base and limit of an allocated descriptor; false for a selector that is not one.
 bool dpmi_descriptor(uint16_t selector, uint32_t& base, uint32_t& limit);
