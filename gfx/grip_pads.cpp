@@ -6,6 +6,7 @@
 
 #include "platform/address_space.h"
 #include "platform/dpmi.h"
+#include "platform/dpmi_descriptors.h"
 #include "platform/environment.h"
 #include "platform/far_calls.h"
 #include "shell/services/file_services.h"

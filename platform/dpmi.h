@@ -1,10 +1,7 @@
-// The DOS extender's services (interrupt 31h) that the game and its driver loaders use:
-// descriptors (0000h allocate, 0001h free, 0006h get base, 0007h set base, 0008h set limit,
-// 0009h set access rights), conventional memory blocks (0100h allocate, 0101h free) and
-// 0300h, which runs a real-mode interrupt with the register block at linear address EDI
-// (code of the game itself calls simulate_real_mode_interrupt directly).
-// Selectors are numbers of this emulation; a descriptor's base is a linear address of the
-// machine's address space.
+// The DPMI host: interrupt 31h, dispatched on the function number in AX to the devices that
+// answer it (conventional memory blocks, descriptors, real-mode interrupts, ...). A device
+// registers its functions once; reset_interrupts takes the dispatcher off its vector but keeps
+// the registered functions, and install_dpmi puts it back.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +9,12 @@
 #include "platform/interrupts.h"
 
 inline constexpr uint8_t kDpmiInterrupt = 0x31;
-// Access rights of the program's own code segment (32-bit, present, readable code).
-inline constexpr uint16_t kProgramCodeRights = 0x40FB;
+inline constexpr uint16_t kDpmiUnsupportedFunction = 0x8001;
 
-// Registers the interrupt 31h service; forgets every descriptor and memory block.
-void dpmi_attach();
-
-// The base and limit of an allocated descriptor; false for a selector that is not one.
-bool dpmi_descriptor(uint16_t selector, uint32_t& base, uint32_t& limit);
-// Conventional memory blocks handed out and not yet freed.
-int dpmi_dos_blocks_in_use();
-int dpmi_descriptors_in_use();
+// Registers the answer to DPMI function `function` (the value of AX); an empty function
+// removes it. An unregistered function returns with carry set and AX = 8001h.
+void set_dpmi_function(uint16_t function, InterruptService service);
+// Puts the dispatcher on interrupt 31h (again, after the interrupts were reset).
+void install_dpmi();
+// True when interrupt 31h is answered, by this dispatcher or by a test's own service.
+bool dpmi_installed();

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/dpmi.h"
+#include "platform/dpmi_descriptors.h"
 
 namespace {
 

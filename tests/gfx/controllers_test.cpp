@@ -11,6 +11,7 @@
 #include "gfx/spaceball.h"
 #include "gfx/vfx1.h"
 #include "input_machine.h"
+#include "platform/dpmi.h"
 #include "platform/game_port.h"
 #include "platform/grip_kit.h"
 #include "platform/spaceball_kit.h"
@@ -343,7 +344,7 @@ TEST_F(ControllersTest, GripLibraryIsCheckedCopiedAndPatched) {
     EXPECT_EQ(load_grip_library(image.data(), static_cast<uint32_t>(image.size())), 0);
     EXPECT_EQ(unload_grip_library(), 1);
     EXPECT_EQ(grip_kit_call_count(GRIP_STOP), 1u);
-    EXPECT_EQ(dpmi_dos_blocks_in_use(), 0);
+    EXPECT_TRUE(dos_memory_all_free());
     EXPECT_EQ(dpmi_descriptors_in_use(), 0);
 }
 
@@ -371,7 +372,7 @@ TEST_F(ControllersTest, DamagedGripImagesAreRefused) {
     EXPECT_EQ(load_grip_library(nullptr, 100), 0);
     grip_kit_set_start_result(0);  // a library that does not start
     EXPECT_EQ(load_grip_library(good.data(), static_cast<uint32_t>(good.size())), 0);
-    EXPECT_EQ(dpmi_dos_blocks_in_use(), 0);
+    EXPECT_TRUE(dos_memory_all_free());
     EXPECT_EQ(dpmi_descriptors_in_use(), 0);
     EXPECT_EQ(grip_kit_call_count(GRIP_START), 1u);
 }
@@ -471,7 +472,7 @@ TEST_F(ControllersTest, PuckNeedsItsPortVariable) {
     EXPECT_EQ(init_controller_device(&state_, 11), -1);
     EXPECT_EQ(state_.last_kind, -1);
     EXPECT_EQ(vip_index_port, 0x300);
-    EXPECT_EQ(dpmi_dos_blocks_in_use(), 0);
+    EXPECT_TRUE(dos_memory_all_free());
 }
 
 TEST_F(ControllersTest, PuckIsFoundMarkedAndRead) {

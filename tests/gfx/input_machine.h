@@ -5,7 +5,8 @@
 
 #include "platform/address_space.h"
 #include "platform/clock.h"
-#include "platform/dpmi.h"
+#include "platform/dos_memory.h"
+#include "platform/dpmi_descriptors.h"
 #include "platform/environment.h"
 #include "platform/host.h"
 #include "platform/input_devices.h"
@@ -26,7 +27,13 @@ inline TestHost& start_input_machine() {
 
 inline void start_memory() {
     init_address_space(4 * 1024 * 1024);
-    dpmi_attach();
+    install_dos_memory();
+    install_dpmi_descriptors();
+}
+
+// True when every conventional memory block was given back.
+inline bool dos_memory_all_free() {
+    return dos_memory_largest_free() == uint32_t{kDosMemoryTopSegment - kFirstFreeDosSegment};
 }
 
 inline void stop_input_machine() {

@@ -6,7 +6,9 @@
 
 #include "platform/address_space.h"
 #include "platform/clock.h"
+#include "platform/dos_memory.h"
 #include "platform/dpmi.h"
+#include "platform/dpmi_descriptors.h"
 #include "platform/far_calls.h"
 #include "platform/game_port.h"
 #include "platform/host.h"
@@ -167,7 +169,8 @@ TEST_F(InputDevicesTest, DigitalPadClocksItsFrameOutChangeByChange) {
 
 TEST_F(InputDevicesTest, DpmiHandsOutConventionalMemoryAndDescriptors) {
     init_address_space(2 * 1024 * 1024);
-    dpmi_attach();
+    install_dos_memory();
+    install_dpmi_descriptors();
     CpuRegisters regs;
     regs.eax = 0x0100;
     regs.ebx = 16;  // paragraphs
@@ -213,17 +216,32 @@ TEST_F(InputDevicesTest, DpmiHandsOutConventionalMemoryAndDescriptors) {
     set_loaded_code_handler(nullptr);
 
     regs = {};
+    regs.eax = 0x0001;
+    regs.ebx = selector;
+    call_interrupt(kDpmiInterrupt, regs);
+    EXPECT_FALSE(regs.carry);
+    EXPECT_EQ(dpmi_descriptors_in_use(), 0);
+    regs = {};
+    regs.eax = 0x0007;
+    regs.ebx = selector;  // freed: no longer a descriptor
+    call_interrupt(kDpmiInterrupt, regs);
+    EXPECT_TRUE(regs.carry);
+    regs = {};
+    far_call(selector, 0, regs);
+    EXPECT_TRUE(regs.carry);
+
+    regs = {};
     regs.eax = 0x0101;
     regs.edx = block_selector;
     call_interrupt(kDpmiInterrupt, regs);
     EXPECT_FALSE(regs.carry);
-    EXPECT_EQ(dpmi_dos_blocks_in_use(), 0);
     release_address_space();
 }
 
 TEST_F(InputDevicesTest, DpmiRefusesWhatItCannotGive) {
     init_address_space(2 * 1024 * 1024);
-    dpmi_attach();
+    install_dos_memory();
+    install_dpmi_descriptors();
     CpuRegisters regs;
     regs.eax = 0x0100;
     regs.ebx = 0xFFFF;  // a megabyte: more than conventional memory holds
