@@ -11,11 +11,15 @@
 #include "gfx/spaceball.h"
 #include "gfx/vfx1.h"
 #include "input_machine.h"
+#include "platform/dos_files.h"
+#include "platform/dos_paths.h"
 #include "platform/dpmi.h"
 #include "platform/game_port.h"
 #include "platform/grip_kit.h"
 #include "platform/spaceball_kit.h"
 #include "platform/vfx1_driver.h"
+#include "shell/services/memory_manager.h"
+#include "tests/fixtures/scratch_dir.h"
 
 namespace {
 
@@ -375,6 +379,46 @@ TEST_F(ControllersTest, DamagedGripImagesAreRefused) {
     EXPECT_TRUE(dos_memory_all_free());
     EXPECT_EQ(dpmi_descriptors_in_use(), 0);
     EXPECT_EQ(grip_kit_call_count(GRIP_START), 1u);
+}
+
+TEST_F(ControllersTest, GripLibraryIsFoundAlongGripThenPathThenItsOwnFolder) {
+    ScratchDir dir;
+    set_dos_root(dir.path().c_str());
+    grip_kit_script(true);
+    init_memory_manager();  // which takes its share of conventional memory first
+    const uint32_t free_before = dos_memory_largest_free();
+    // 1 header and 2047 code paragraphs: exactly 32768 bytes.
+    std::vector<uint8_t> largest = grip_image(1, 2047);
+    ASSERT_EQ(largest.size(), 32768u);
+    std::vector<uint8_t> too_large = largest;
+    too_large.push_back(0);
+    struct Case {
+        const char* grip;
+        const char* path;
+        const char* file;
+        const std::vector<uint8_t>* image;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"C:\\NONE;C:\\DRIVERS\\", "C:\\DOS", "DRIVERS/GRIP.GLL", &largest, true},
+        {nullptr, "C:\\DOS;C:\\BIN", "BIN/grip.gll", &largest, true},
+        {nullptr, nullptr, "GRIP/GRIP.GLL", &largest, true},
+        {nullptr, nullptr, "GRIP/GRIP.GLL", &too_large, false},
+        {"C:\\ELSEWHERE", nullptr, "GRIP/GRIP.GLL", &largest, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        set_machine_environment("GRIP", c.grip);
+        set_machine_environment("PATH", c.path);
+        dir.write(c.file, *c.image);
+        init_controllers();
+        EXPECT_EQ(grip_library_loaded, c.loaded ? 1 : 0);
+        EXPECT_EQ(grip_loaded, c.loaded ? 1 : 0);
+        shutdown_controllers();
+        std::filesystem::remove(dir.host(c.file));
+    }
+    EXPECT_EQ(dos_memory_largest_free(), free_before);
+    dos_close_all_files();
 }
 
 TEST_F(ControllersTest, GripStatusIsAskedAtMostEveryThreeSeconds) {
