@@ -23,7 +23,6 @@ uint8_t grip_call_table[14];
 
 namespace {
 
-constexpr uint32_t kHeaderBytes = 12;
 constexpr uint32_t kStatusInterval = 300;  // hundredths of a second
 // The loader writes the call table's first 14 bytes and the code's bytes 16 to 23: an image
 // must hold at least that much code.

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/game_port.h"
+#include "platform/input_devices.h"
 #include "platform/keyboard_controller.h"
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_internal.h"
@@ -300,6 +301,7 @@ uint16_t digital_pad_bits(bool up, bool down, bool left, bool right, uint8_t ext
 }
 
 void sdl_input_attach() {
+    attach_input_devices();
     if (sdl_has_real_display()) SDL_ShowCursor(SDL_DISABLE);  // the game draws its own
     sdl_add_event_listener(on_event);
 }

@@ -26,7 +26,7 @@ PlayerOptionsCalls player_options_calls = {
 namespace {
 
 constexpr uint8_t kOpenCreate = 0, kOpenUpdate = 1, kOpenRead = 2;
-constexpr uint8_t kSeekStart = 0, kSeekEnd = 2;
+constexpr uint8_t kSeekEnd = 2;
 constexpr uint8_t kDefaultControllerKind = 18;
 constexpr int8_t kStartPanelStyle = -2;
 constexpr size_t kPathSize = 64;

@@ -16,6 +16,7 @@
 #include "platform/interrupts.h"
 #include "platform/mouse_driver.h"
 #include "platform/ports.h"
+#include "platform/sdl_host.h"
 #include "platform/sdl_input.h"
 #include "platform/test/test_host.h"
 
@@ -299,6 +300,23 @@ TEST(SdlInputTranslation, MouseButtonsMotionAndPadBits) {
     EXPECT_EQ(mickeys_for_pixels(-3), -6);
     EXPECT_EQ(digital_pad_bits(true, false, true, false, 0, 0x81), 0b10100010000001);
     EXPECT_EQ(digital_pad_bits(false, true, false, true, 3, 0), 0b01011100000000);
+}
+
+TEST_F(InputDevicesTest, AttachingAgainKeepsTheGamesHandler) {
+    install_mouse_handler(0x7F);
+    attach_input_devices();
+    mouse_driver_press(MOUSE_LEFT);
+    EXPECT_EQ(mouse_calls.size(), 1u);
+}
+
+TEST_F(InputDevicesTest, SdlHostRunsWithoutADisplay) {
+    install_host(make_sdl_host());  // the dummy video driver in tests
+    EXPECT_STREQ(host().name(), "sdl2");
+    install_mouse_handler(0x7F);
+    host_pump();
+    mouse_driver_move(1, 0);
+    EXPECT_EQ(mouse_calls.size(), 1u);  // the host kept the devices the game set up
+    shutdown_host_backend();
 }
 
 }  // namespace
