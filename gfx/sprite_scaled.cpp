@@ -23,21 +23,20 @@ struct ScaleTables {
     int32_t capacity;
     uint16_t remap_bit;
     // What the tables were prepared for; 0 source columns when nothing is prepared.
-    int32_t source_width, source_height;
-    int32_t window_width, window_height;
+    int32_t source_width = 0, source_height = 0;
+    int32_t window_width = 0, window_height = 0;
 };
 
-ScaleTables small_tables{
-    column_spans, row_spans, &scale_enlarges, kScaleSpansSmall, DRAW_GHOST_REVERSED, 0, 0, 0, 0};
-ScaleTables large_tables{column_spans_large,
-                         row_spans_large,
-                         &scale_enlarges_large,
-                         kScaleSpansLarge,
-                         DRAW_REMAP,
-                         0,
-                         0,
-                         0,
-                         0};
+ScaleTables small_tables{.columns = column_spans,
+                         .rows = row_spans,
+                         .enlarges = &scale_enlarges,
+                         .capacity = kScaleSpansSmall,
+                         .remap_bit = DRAW_GHOST_REVERSED};
+ScaleTables large_tables{.columns = column_spans_large,
+                         .rows = row_spans_large,
+                         .enlarges = &scale_enlarges_large,
+                         .capacity = kScaleSpansLarge,
+                         .remap_bit = DRAW_REMAP};
 
 int64_t clamp_boundary(int64_t boundary, int32_t limit) {
     if (boundary < 0) return 0;

@@ -2,6 +2,7 @@
 // few places, flags and windows. Input: a 16-bit table length, a byte of settings, the
 // table, then the pixel file; the pixel file sits in the address space with nothing
 // readable after it.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -71,6 +72,27 @@ void draw_everywhere(const Sprite* sprite, uint8_t settings) {
     draw_sprite_scaled_remapped(-3, 5, sprite, 1 + settings % 90, 1 + settings % 33);
 }
 
+void draw_bank(const SpriteBank& bank, uint8_t settings, const uint8_t* text_bytes,
+               size_t text_length) {
+    for (int window = 0; window < 2; ++window) {
+        if (window == 0) set_draw_window(0, 0, kWidth, kHeight);
+        if (window == 1) set_draw_window(5 + settings % 7, 3, 17 + settings % 5, 9);
+        int32_t drawn = 0;
+        for (const Sprite* sprite = bank.first; sprite < bank.end && drawn < 200;
+             ++sprite, ++drawn) {
+            draw_everywhere(sprite, settings);
+        }
+    }
+    if (set_current_font(bank.first, bank.end) == 1) {
+        const std::string text(reinterpret_cast<const char*>(text_bytes), text_length);
+        set_text_window(2, 3, 20 + settings % 30, 30);
+        draw_flags = static_cast<uint16_t>(settings << 5);
+        get_text_width(text.c_str());
+        layout_text(settings % 9 - 4, -2, text.c_str());
+        set_current_font(nullptr, nullptr);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -85,27 +107,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t* pixels = linear_to_ptr(kDataAt);
     std::memcpy(pixels, data + 3 + table_length, data_length);
 
+    // The bytes as they are, then with every offset brought inside the pixel file so that
+    // the row checks and the blitters see plenty of banks.
     SpriteBank bank{};
     if (setup_sprite_bank(table.data(), static_cast<uint32_t>(table.size()), pixels,
                           static_cast<uint32_t>(data_length), 0, "fuzz",
-                          &bank) == SPRITE_BANK_READY) {
-        for (int window = 0; window < 2; ++window) {
-            if (window == 0) set_draw_window(0, 0, kWidth, kHeight);
-            if (window == 1) set_draw_window(5 + settings % 7, 3, 17 + settings % 5, 9);
-            int32_t drawn = 0;
-            for (const Sprite* sprite = bank.first; sprite < bank.end && drawn < 200;
-                 ++sprite, ++drawn) {
-                draw_everywhere(sprite, settings);
-            }
+                          &bank) != SPRITE_BANK_READY) {
+        table.resize(table.size() / 6 * 6);
+        for (size_t i = 0; i < table.size(); i += 6) {
+            uint32_t offset;
+            std::memcpy(&offset, &table[i], 4);
+            offset %= static_cast<uint32_t>(data_length + 1);
+            std::memcpy(&table[i], &offset, 4);
         }
-        if (set_current_font(bank.first, bank.end) == 1) {
-            const std::string text(reinterpret_cast<const char*>(data + 3), table_length);
-            set_text_window(2, 3, 20 + settings % 30, 30);
-            draw_flags = static_cast<uint16_t>(settings << 5);
-            get_text_width(text.c_str());
-            layout_text(settings % 9 - 4, -2, text.c_str());
-            set_current_font(nullptr, nullptr);
+        if (setup_sprite_bank(table.data(), static_cast<uint32_t>(table.size()), pixels,
+                              static_cast<uint32_t>(data_length), 0, "fuzz",
+                              &bank) == SPRITE_BANK_READY) {
+            draw_bank(bank, settings, data + 3, table_length);
         }
+    } else {
+        draw_bank(bank, settings, data + 3, table_length);
     }
     poison_linear(kDataAt, data_length ? data_length : 1);
     return 0;

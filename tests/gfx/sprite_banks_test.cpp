@@ -29,8 +29,8 @@ TEST_F(SpriteBanks, SetUpTurnsOffsetsIntoAddressesOfThePixelFile) {
     EXPECT_EQ(bank.first, reinterpret_cast<Sprite*>(table.data()));
     EXPECT_EQ(bank.end - bank.first, 3);
     EXPECT_EQ(bank.data, data);
-    EXPECT_EQ(bank.first[1].data, base + 0);
-    EXPECT_EQ(bank.first[2].data, base + 12);
+    EXPECT_EQ(uint32_t{bank.first[1].data}, base + 0);
+    EXPECT_EQ(uint32_t{bank.first[2].data}, base + 12);
     EXPECT_EQ(bank.first[2].width, 1);
     EXPECT_EQ(sprite_pixels(bank.first[2]), data + 12);
 }

@@ -199,3 +199,32 @@ TEST_F(SpriteDraw, OneColourDrawsEveryOpaquePixelColourZeroIncluded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawingTest, TheLongestRunsOfEachKindAreDrawnWhole) {
+    // 128 clear pixels then 127 opaque: one code each, -128 and 127.
+    SpritePicture picture{255, 1, std::vector<int16_t>(255, kClearPixel)};
+    for (int x = 128; x < 255; ++x) picture.pixels[x] = static_cast<int16_t>(x - 100);
+    const std::vector<uint8_t> codes = encode_sprite_rows(picture);
+    ASSERT_EQ(codes.size(), 130u);
+    EXPECT_EQ(codes[0], 0x80);
+    EXPECT_EQ(codes[1], 127);
+    EXPECT_EQ(codes[129], 0);
+
+    SpriteBankBuilder builder;
+    builder.add(picture);
+    const SpriteBank bank = load_bank(builder.files());
+    make_buffer(256, 1);
+    for (auto draw :
+         {&draw_sprite_fast, +[](int32_t x, int32_t y, const Sprite*s) { draw_sprite(x, y, s); }}) {
+        fill_buffer(kBackground);
+        draw(1, 0, bank.first);
+        for (int x = 0; x < 256; ++x) {
+            const uint8_t expected = x >= 129 ? static_cast<uint8_t>(x - 101) : kBackground;
+            ASSERT_EQ(pixel(x, 0), expected) << x;
+        }
+    }
+}
+
+}  // namespace
