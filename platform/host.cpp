@@ -1,5 +1,8 @@
 #include "platform/host.h"
 
+#include <map>
+#include <string>
+
 #include "platform/clock.h"
 #include "platform/test/test_host.h"
 
@@ -9,6 +12,7 @@ std::unique_ptr<HostBackend> current;
 bool quit_requested = false;
 uint64_t last_pump_us = 0;
 bool pumping = false;
+std::map<std::string, std::function<void()>> pump_hooks;
 
 }  // namespace
 
@@ -31,6 +35,7 @@ void host_pump() {
     if (pumping) return;  // a device handler that reads a port must not pump again
     pumping = true;
     host().pump();
+    for (auto& entry : pump_hooks) entry.second();
     pumping = false;
     last_pump_us = clock_microseconds();
 }
@@ -42,6 +47,14 @@ void pump_point() {
         return;
     }
     if (clock_microseconds() - last_pump_us >= 1000) host_pump();
+}
+
+void set_pump_hook(const char* device, std::function<void()> hook) {
+    if (hook) {
+        pump_hooks[device] = std::move(hook);
+    } else {
+        pump_hooks.erase(device);
+    }
 }
 
 void host_pace_turn() { host().pace_turn(); }

@@ -3,6 +3,7 @@
 // the frame loop. Game code never sees it except through pump points.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 // Turns a second at which the frame loop is paced on a host with a real display.
@@ -32,6 +33,11 @@ void pump_point();
 // Pumps the host now (the frame loop's poll).
 void host_pump();
 void host_pace_turn();
+
+// Devices that hold input until the game can take it (key bytes waiting while interrupts
+// are disabled) hand it over at every pump. One hook per device name; an empty function
+// removes it.
+void set_pump_hook(const char* device, std::function<void()> hook);
 
 // Set when the user closes the window or the process is asked to stop.
 bool host_quit_requested();

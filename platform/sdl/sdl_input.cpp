@@ -1,5 +1,317 @@
-#include "platform/sdl/sdl_internal.h"
+// The SDL host's input: the real keyboard goes to the keyboard controller as scan codes,
+// the mouse to the mouse driver as mickeys and button events, joysticks and game
+// controllers to the game port, as an analogue stick and as digital pads.
+#include <array>
+#include <set>
 
-// The input part of the SDL host comes with the input devices.
-void sdl_input_attach() {}
-void sdl_input_detach() {}
+#include "platform/game_port.h"
+#include "platform/input_devices.h"
+#include "platform/keyboard_controller.h"
+#include "platform/mouse_driver.h"
+#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl_input.h"
+
+namespace {
+
+constexpr std::array<uint8_t, 256> make_scancode_table() {
+    std::array<uint8_t, 256> t{};
+    constexpr uint8_t kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+    for (int i = 0; i < 26; ++i) t[SDL_SCANCODE_A + i] = kLetters[i];
+    for (int i = 0; i < 10; ++i) t[SDL_SCANCODE_1 + i] = static_cast<uint8_t>(2 + i);
+    t[SDL_SCANCODE_RETURN] = 28;
+    t[SDL_SCANCODE_ESCAPE] = 1;
+    t[SDL_SCANCODE_BACKSPACE] = 14;
+    t[SDL_SCANCODE_TAB] = 15;
+    t[SDL_SCANCODE_SPACE] = 57;
+    t[SDL_SCANCODE_MINUS] = 12;
+    t[SDL_SCANCODE_EQUALS] = 13;
+    t[SDL_SCANCODE_LEFTBRACKET] = 26;
+    t[SDL_SCANCODE_RIGHTBRACKET] = 27;
+    t[SDL_SCANCODE_BACKSLASH] = 43;  // the same key as the "#" key of other layouts
+    t[SDL_SCANCODE_NONUSHASH] = 43;
+    t[SDL_SCANCODE_SEMICOLON] = 39;
+    t[SDL_SCANCODE_APOSTROPHE] = 40;
+    t[SDL_SCANCODE_GRAVE] = 41;
+    t[SDL_SCANCODE_COMMA] = 51;
+    t[SDL_SCANCODE_PERIOD] = 52;
+    t[SDL_SCANCODE_SLASH] = 53;
+    t[SDL_SCANCODE_CAPSLOCK] = 58;
+    for (int i = 0; i < 10; ++i) t[SDL_SCANCODE_F1 + i] = static_cast<uint8_t>(59 + i);
+    t[SDL_SCANCODE_F11] = 87;
+    t[SDL_SCANCODE_F12] = 88;
+    t[SDL_SCANCODE_PRINTSCREEN] = 0x80 | 0x37;
+    t[SDL_SCANCODE_SCROLLLOCK] = 70;
+    t[SDL_SCANCODE_INSERT] = 0x80 | 82;
+    t[SDL_SCANCODE_HOME] = 0x80 | 71;
+    t[SDL_SCANCODE_PAGEUP] = 0x80 | 73;
+    t[SDL_SCANCODE_DELETE] = 0x80 | 83;
+    t[SDL_SCANCODE_END] = 0x80 | 79;
+    t[SDL_SCANCODE_PAGEDOWN] = 0x80 | 81;
+    t[SDL_SCANCODE_RIGHT] = 0x80 | 77;
+    t[SDL_SCANCODE_LEFT] = 0x80 | 75;
+    t[SDL_SCANCODE_DOWN] = 0x80 | 80;
+    t[SDL_SCANCODE_UP] = 0x80 | 72;
+    t[SDL_SCANCODE_NUMLOCKCLEAR] = 69;
+    t[SDL_SCANCODE_KP_DIVIDE] = 0x80 | 53;
+    t[SDL_SCANCODE_KP_MULTIPLY] = 55;
+    t[SDL_SCANCODE_KP_MINUS] = 74;
+    t[SDL_SCANCODE_KP_PLUS] = 78;
+    t[SDL_SCANCODE_KP_ENTER] = 0x80 | 28;
+    constexpr uint8_t kKeypad[10] = {82, 79, 80, 81, 75, 76, 77, 71, 72, 73};  // 0, 1 to 9
+    t[SDL_SCANCODE_KP_0] = kKeypad[0];
+    for (int i = 1; i < 10; ++i) t[SDL_SCANCODE_KP_1 + i - 1] = kKeypad[i];
+    t[SDL_SCANCODE_KP_PERIOD] = 83;
+    t[SDL_SCANCODE_NONUSBACKSLASH] = 86;
+    t[SDL_SCANCODE_APPLICATION] = 0x80 | 0x5D;
+    t[SDL_SCANCODE_LCTRL] = 29;
+    t[SDL_SCANCODE_LSHIFT] = 42;
+    t[SDL_SCANCODE_LALT] = 56;
+    t[SDL_SCANCODE_LGUI] = 0x80 | 0x5B;
+    t[SDL_SCANCODE_RCTRL] = 0x80 | 29;
+    t[SDL_SCANCODE_RSHIFT] = 54;
+    t[SDL_SCANCODE_RALT] = 0x80 | 56;
+    t[SDL_SCANCODE_RGUI] = 0x80 | 0x5C;
+    return t;
+}
+
+constexpr std::array<uint8_t, 256> kScancodeTable = make_scancode_table();
+
+// Keys held now, released when the window loses the keyboard so that none sticks.
+std::set<uint16_t> held_keys;
+
+// The first controller (or plain joystick) drives the analogue stick; the first two
+// controllers are also digital pads 1 and 2.
+std::array<SDL_GameController*, 2> pads{};
+SDL_Joystick* stick = nullptr;  // a joystick without a controller mapping
+
+void on_key(const SDL_KeyboardEvent& key, bool down) {
+    uint16_t code = key_code_for_scancode(key.keysym.scancode);
+    if (code == 0) return;
+    if (code == kPauseKeyCode) {
+        if (down && !key.repeat) keyboard_controller_press_pause();
+        return;
+    }
+    if (down) {
+        held_keys.insert(code);
+        keyboard_controller_press(code);  // repeats send the make code again
+    } else if (held_keys.erase(code)) {
+        keyboard_controller_release(code);
+    }
+}
+
+void release_all_keys() {
+    for (uint16_t code : held_keys) keyboard_controller_release(code);
+    held_keys.clear();
+}
+
+void on_mouse_button(const SDL_MouseButtonEvent& event, bool down) {
+    int button = mouse_button_for_sdl_button(event.button);
+    if (button < 0) return;
+    if (down) {
+        mouse_driver_press(static_cast<MouseButton>(button));
+    } else {
+        mouse_driver_release(static_cast<MouseButton>(button));
+    }
+}
+
+bool pad_button(SDL_GameController* pad, SDL_GameControllerButton button) {
+    return SDL_GameControllerGetButton(pad, button) != 0;
+}
+
+int16_t pad_axis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
+    return SDL_GameControllerGetAxis(pad, axis);
+}
+
+void feed_digital_pad(int connector, SDL_GameController* pad) {
+    constexpr int16_t kStickDirection = 16000;
+    int16_t x = pad_axis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    int16_t y = pad_axis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+    bool up = pad_button(pad, SDL_CONTROLLER_BUTTON_DPAD_UP) || y < -kStickDirection;
+    bool down = pad_button(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN) || y > kStickDirection;
+    bool left = pad_button(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT) || x < -kStickDirection;
+    bool right = pad_button(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || x > kStickDirection;
+    constexpr SDL_GameControllerButton kButtons[8] = {SDL_CONTROLLER_BUTTON_A,
+                                                      SDL_CONTROLLER_BUTTON_B,
+                                                      SDL_CONTROLLER_BUTTON_X,
+                                                      SDL_CONTROLLER_BUTTON_Y,
+                                                      SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                                      SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                                                      SDL_CONTROLLER_BUTTON_BACK,
+                                                      SDL_CONTROLLER_BUTTON_START};
+    uint8_t buttons = 0;
+    for (int i = 0; i < 8; ++i)
+        if (pad_button(pad, kButtons[i])) buttons |= static_cast<uint8_t>(1 << i);
+    uint8_t extra =
+        static_cast<uint8_t>((pad_button(pad, SDL_CONTROLLER_BUTTON_LEFTSTICK) ? 1 : 0) |
+                             (pad_button(pad, SDL_CONTROLLER_BUTTON_RIGHTSTICK) ? 2 : 0));
+    game_port_connect_digital_pad(connector,
+                                  digital_pad_bits(up, down, left, right, extra, buttons));
+}
+
+void feed_analogue_from_pad(SDL_GameController* pad) {
+    game_port_set_axis(0, pad_axis(pad, SDL_CONTROLLER_AXIS_LEFTX));
+    game_port_set_axis(1, pad_axis(pad, SDL_CONTROLLER_AXIS_LEFTY));
+    game_port_set_axis(2, pad_axis(pad, SDL_CONTROLLER_AXIS_RIGHTX));
+    game_port_set_axis(3, pad_axis(pad, SDL_CONTROLLER_AXIS_RIGHTY));
+    constexpr SDL_GameControllerButton kLines[4] = {
+        SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
+        SDL_CONTROLLER_BUTTON_Y};
+    uint8_t held = 0;
+    for (int i = 0; i < 4; ++i)
+        if (pad_button(pad, kLines[i])) held |= static_cast<uint8_t>(1 << i);
+    game_port_set_buttons(held);
+}
+
+void feed_analogue_from_stick(SDL_Joystick* joystick) {
+    int axes = SDL_JoystickNumAxes(joystick);
+    for (int line = 0; line < 4; ++line) {
+        if (line < axes) {
+            game_port_set_axis(line, SDL_JoystickGetAxis(joystick, line));
+        } else {
+            game_port_disconnect_axis(line);
+        }
+    }
+    uint8_t held = 0;
+    int buttons = SDL_JoystickNumButtons(joystick);
+    for (int i = 0; i < 4 && i < buttons; ++i)
+        if (SDL_JoystickGetButton(joystick, i)) held |= static_cast<uint8_t>(1 << i);
+    game_port_set_buttons(held);
+}
+
+void refresh_game_port() {
+    for (int p = 0; p < 2; ++p) {
+        if (pads[p]) {
+            feed_digital_pad(p + 1, pads[p]);
+        } else {
+            game_port_disconnect_digital_pad(p + 1);
+        }
+    }
+    if (pads[0]) {
+        feed_analogue_from_pad(pads[0]);
+    } else if (stick) {
+        feed_analogue_from_stick(stick);
+    } else {
+        for (int line = 0; line < 4; ++line) game_port_disconnect_axis(line);
+        game_port_set_buttons(0);
+    }
+}
+
+void open_device(int index) {
+    if (SDL_IsGameController(index)) {
+        for (auto& pad : pads) {
+            if (!pad) {
+                pad = SDL_GameControllerOpen(index);
+                break;
+            }
+        }
+    } else if (!stick) {
+        stick = SDL_JoystickOpen(index);
+    }
+}
+
+void close_device(SDL_JoystickID id) {
+    for (auto& pad : pads) {
+        if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) {
+            SDL_GameControllerClose(pad);
+            pad = nullptr;
+        }
+    }
+    if (stick && SDL_JoystickInstanceID(stick) == id) {
+        SDL_JoystickClose(stick);
+        stick = nullptr;
+    }
+}
+
+void on_event(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            on_key(event.key, true);
+            return;
+        case SDL_KEYUP:
+            on_key(event.key, false);
+            return;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all_keys();
+            return;
+        case SDL_MOUSEMOTION:
+            mouse_driver_move(mickeys_for_pixels(event.motion.xrel),
+                              mickeys_for_pixels(event.motion.yrel));
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+            on_mouse_button(event.button, true);
+            return;
+        case SDL_MOUSEBUTTONUP:
+            on_mouse_button(event.button, false);
+            return;
+        case SDL_JOYDEVICEADDED:
+            if (!SDL_IsGameController(event.jdevice.which)) open_device(event.jdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            open_device(event.cdevice.which);
+            break;
+        case SDL_JOYDEVICEREMOVED:
+            close_device(event.jdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            close_device(event.cdevice.which);
+            break;
+        case SDL_JOYAXISMOTION:
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            break;
+        default:
+            return;
+    }
+    refresh_game_port();
+}
+
+}  // namespace
+
+uint16_t key_code_for_scancode(int sdl_scancode) {
+    if (sdl_scancode == SDL_SCANCODE_PAUSE) return kPauseKeyCode;
+    if (sdl_scancode < 0 || sdl_scancode >= static_cast<int>(kScancodeTable.size())) return 0;
+    return kScancodeTable[sdl_scancode];
+}
+
+int mouse_button_for_sdl_button(int sdl_button) {
+    switch (sdl_button) {
+        case SDL_BUTTON_LEFT:
+            return MOUSE_LEFT;
+        case SDL_BUTTON_RIGHT:
+            return MOUSE_RIGHT;
+        case SDL_BUTTON_MIDDLE:
+            return MOUSE_MIDDLE;
+        default:
+            return -1;
+    }
+}
+
+int32_t mickeys_for_pixels(int32_t pixels) {
+    return pixels * kMickeysPerPixel;
+}
+
+uint16_t digital_pad_bits(bool up, bool down, bool left, bool right, uint8_t extra,
+                          uint8_t buttons) {
+    unsigned directions = (up ? 8u : 0u) | (down ? 4u : 0u) | (left ? 2u : 0u) | (right ? 1u : 0u);
+    return static_cast<uint16_t>(directions << 10 | (extra & 3u) << 8 | buttons);
+}
+
+void sdl_input_attach() {
+    attach_input_devices();
+    if (sdl_has_real_display()) SDL_ShowCursor(SDL_DISABLE);  // the game draws its own
+    sdl_add_event_listener(on_event);
+}
+
+void sdl_input_detach() {
+    release_all_keys();
+    for (auto& pad : pads) {
+        if (pad) SDL_GameControllerClose(pad);
+        pad = nullptr;
+    }
+    if (stick) SDL_JoystickClose(stick);
+    stick = nullptr;
+}

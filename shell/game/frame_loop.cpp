@@ -1,5 +1,7 @@
 #include "shell/game/frame_loop.h"
 
+#include "shell/game/recordings.h"
+
 #include <algorithm>
 
 #include "audio/cd_audio.h"
@@ -63,10 +65,6 @@ constexpr uint16_t kSlowestSpeed = 400;
 constexpr int32_t kDevastationBlowsAreaAt = 40;
 constexpr int kFadeOutSteps = 16;
 
-uint8_t& shift_state() {
-    return key_table[kShiftStateEntry];
-}
-
 // With the sparse view only every 16th turn is drawn and shown.
 bool view_shown_this_turn() {
     return !(game_flags & GAME_FLAG_SPARSE_VIEW) || (game_turn & 15) == 0;
@@ -78,7 +76,7 @@ bool world_runs(uint16_t state) {
 }
 
 void reset_screen_mode_on_ctrl_f8() {
-    if (!key_table[KEY_F8] || !(shift_state() & SHIFT_STATE_CTRL)) return;
+    if (!key_table[KEY_F8] || !(shift_state & SHIFT_STATE_CTRL)) return;
     key_table[KEY_F8] = 0;  // once per press
     frame_loop_calls.setup_screen_mode(screen_mode);
 }
@@ -102,7 +100,7 @@ void refresh_shift_state() {
     if (key_table[KEY_LEFT_CTRL] || key_table[KEY_RIGHT_CTRL]) held |= SHIFT_STATE_CTRL;
     if (key_table[KEY_LEFT_ALT] || key_table[KEY_RIGHT_ALT]) held |= SHIFT_STATE_ALT;
     constexpr uint8_t kModifiers = SHIFT_STATE_SHIFT | SHIFT_STATE_CTRL | SHIFT_STATE_ALT;
-    shift_state() = static_cast<uint8_t>((shift_state() & ~kModifiers) | held);
+    shift_state = static_cast<uint8_t>((shift_state & ~kModifiers) | held);
 }
 
 void measure_game_speed() {

@@ -13,7 +13,7 @@ TEST_F(FrameLoopTest, OnePassCallsInOrder) {
     display_state = DISPLAY_STATE_MISSION;
     use_bios_keyboard = 1;
     key_table[KEY_F8] = 1;
-    key_table[kShiftStateEntry] = SHIFT_STATE_CTRL;
+    key_table[KEY_SHIFT_STATE] = SHIFT_STATE_CTRL;
     key_table[KEY_RIGHT_CTRL] = 1;
     game_flags = GAME_FLAG_FLY_OVER | GAME_FLAG_THERMAL_VIEW;
     devastation_countdown = 41;
@@ -154,10 +154,10 @@ TEST_F(FrameLoopTest, ShiftStateFollowsTheModifierKeys) {
     };
     for (const auto& c : cases) {
         std::fill(std::begin(key_table), std::end(key_table), 0);
-        key_table[kShiftStateEntry] = 0xF7;  // bits above the modifiers are left alone
+        key_table[KEY_SHIFT_STATE] = 0xF7;  // bits above the modifiers are left alone
         for (int key : c.keys) key_table[key] = 0x11;
         refresh_shift_state();
-        EXPECT_EQ(key_table[kShiftStateEntry], 0xF0 | c.bits);
+        EXPECT_EQ(key_table[KEY_SHIFT_STATE], 0xF0 | c.bits);
     }
 }
 

@@ -1,0 +1,105 @@
+#include "platform/dpmi_descriptors.h"
+
+#include <map>
+
+#include "platform/dpmi.h"
+
+namespace {
+
+struct Descriptor {
+    uint32_t base = 0;
+    uint32_t limit = 0;
+    uint16_t rights = 0;
+};
+
+// Apart from the selectors of conventional memory blocks.
+constexpr uint32_t kFirstSelector = 0x8000;
+constexpr uint32_t kSelectorStep = 8;
+constexpr uint16_t kErrorBadSelector = 0x8022;
+constexpr uint16_t kErrorNoDescriptor = 0x8011;
+
+std::map<uint16_t, Descriptor> descriptors;
+
+uint16_t word(uint32_t value) {
+    return static_cast<uint16_t>(value & 0xFFFF);
+}
+void set_ax(CpuRegisters& regs, uint16_t value) {
+    regs.eax = (regs.eax & 0xFFFF0000u) | value;
+}
+void fail(CpuRegisters& regs, uint16_t code) {
+    set_ax(regs, code);
+    regs.carry = true;
+}
+uint32_t pair(uint32_t high, uint32_t low) {
+    return uint32_t{word(high)} << 16 | word(low);
+}
+
+uint16_t new_selector() {
+    for (uint32_t s = kFirstSelector; s < 0x10000; s += kSelectorStep)
+        if (!descriptors.count(static_cast<uint16_t>(s))) return static_cast<uint16_t>(s);
+    return 0;
+}
+
+void allocate_descriptors(CpuRegisters& regs) {
+    uint32_t count = word(regs.ecx);
+    if (count == 0) {
+        fail(regs, kErrorNoDescriptor);
+        return;
+    }
+    uint16_t first = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint16_t s = new_selector();
+        if (!s) {
+            fail(regs, kErrorNoDescriptor);
+            return;
+        }
+        descriptors[s] = {};
+        if (i == 0) first = s;
+    }
+    set_ax(regs, first);
+}
+
+Descriptor* find_descriptor(CpuRegisters& regs) {
+    auto it = descriptors.find(word(regs.ebx));
+    if (it != descriptors.end()) return &it->second;
+    fail(regs, kErrorBadSelector);
+    return nullptr;
+}
+
+}  // namespace
+
+void install_dpmi_descriptors() {
+    descriptors.clear();
+    set_dpmi_function(0x0000, allocate_descriptors);
+    set_dpmi_function(0x0001, [](CpuRegisters& regs) {
+        if (find_descriptor(regs)) descriptors.erase(word(regs.ebx));
+    });
+    set_dpmi_function(0x0006, [](CpuRegisters& regs) {
+        if (Descriptor* d = find_descriptor(regs)) {
+            regs.ecx = (regs.ecx & 0xFFFF0000u) | (d->base >> 16);
+            regs.edx = (regs.edx & 0xFFFF0000u) | (d->base & 0xFFFF);
+        }
+    });
+    set_dpmi_function(0x0007, [](CpuRegisters& regs) {
+        if (Descriptor* d = find_descriptor(regs)) d->base = pair(regs.ecx, regs.edx);
+    });
+    set_dpmi_function(0x0008, [](CpuRegisters& regs) {
+        if (Descriptor* d = find_descriptor(regs)) d->limit = pair(regs.ecx, regs.edx);
+    });
+    set_dpmi_function(0x0009, [](CpuRegisters& regs) {
+        if (Descriptor* d = find_descriptor(regs)) d->rights = word(regs.ecx);
+    });
+    if (!dpmi_installed()) install_dpmi();
+}
+
+bool dpmi_descriptor(uint16_t selector, uint32_t& base, uint32_t& limit) {
+    auto it = descriptors.find(selector);
+    if (it == descriptors.end()) return false;
+    base = it->second.base;
+    limit = it->second.limit;
+    return true;
+}
+
+int dpmi_descriptors_in_use() {
+    return static_cast<int>(descriptors.size());
+}

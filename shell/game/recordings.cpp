@@ -1,0 +1,58 @@
+#include "shell/game/recordings.h"
+
+#include <cstdio>
+
+#include "gfx/screenshot.h"
+#include "shell/services/file_services.h"
+#include "shell/services/players.h"
+#include "shell/services/start_up_settings.h"
+
+int32_t recording_file = kNoFile;
+
+namespace {
+
+constexpr uint8_t kOpenCreate = 0, kOpenRead = 2;
+constexpr char kFolder[] = "qdata/savegame/";
+
+void recording_name(char* out, size_t size, uint32_t number) {
+    std::snprintf(out, size, "%srec%03u.%u", kFolder, unsigned{current_mission}, number);
+}
+
+}  // namespace
+
+void start_recording() {
+    if (network_game) return;
+    stop_recording();
+    char pattern[64];
+    std::snprintf(pattern, sizeof pattern, "%srec%03u.*", kFolder, unsigned{current_mission});
+    // Found names are bare file names: the number follows "recNNN.".
+    char stem[32];
+    int stem_length = std::snprintf(stem, sizeof stem, "rec%03u.", unsigned{current_mission});
+    uint32_t number = find_highest_file_number(pattern, stem_length, "") + 1;
+    char name[64];
+    recording_name(name, sizeof name, number);
+    recording_file = open_game_file(name, kOpenCreate);
+    if (recording_file == kNoFile) return;
+    uint8_t map[2] = {static_cast<uint8_t>(map_number), static_cast<uint8_t>(map_number >> 8)};
+    write_file(recording_file, map, sizeof map);
+}
+
+void stop_recording() {
+    if (network_game || recording_file == kNoFile) return;
+    close_file(recording_file);
+    recording_file = kNoFile;
+}
+
+int32_t open_recording() {
+    if (recording_file != kNoFile) close_file(recording_file);
+    char name[64];
+    recording_name(name, sizeof name, replay_number);
+    recording_file = open_game_file(name, kOpenRead);
+    if (recording_file == kNoFile) return -1;
+    uint8_t map[2];
+    if (read_file(recording_file, map, sizeof map) != 2) return -1;
+    map_number = static_cast<uint16_t>(map[0] | map[1] << 8);
+    return 1;
+}
+
+void replay_command_packet(const void*) {}
