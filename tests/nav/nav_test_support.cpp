@@ -1,0 +1,141 @@
+#include "nav_test_support.h"
+
+#include <cstring>
+
+#include "nav/mesh_build.h"
+#include "nav/nav_hooks.h"
+#include "nav/route_debug.h"
+#include "nav/route_store.h"
+#include "platform/address_space.h"
+#include "shell/services/map_grid.h"
+#include "shell/services/thing_pool.h"
+#include "shell/services/world_3d_store.h"
+
+void NavTest::SetUp() {
+    init_address_space(8 * 1024 * 1024);
+    next_linear_ = kExtendedMemoryBase;
+    current_triangulation = -1;
+    clear_triangulations();
+    reset_navigation_hooks();
+    init_route_store();
+    route_search_count = 0;
+    route_failure_count = 0;
+    things = nullptr;
+    my_big_map = nullptr;
+    objects = nullptr;
+    object_points = nullptr;
+    object_faces = nullptr;
+    object_faces4 = nullptr;
+    next_object = next_object_point = next_object_face = next_object_face4 = 0;
+}
+
+void NavTest::TearDown() {
+    current_triangulation = -1;
+    clear_triangulations();
+    reset_navigation_hooks();
+    release_address_space();
+}
+
+uint32_t NavTest::reserve_linear(uint32_t bytes) {
+    const uint32_t at = next_linear_;
+    next_linear_ += (bytes + 15) & ~15u;
+    unpoison_linear(at, bytes);
+    std::memset(linear_to_ptr(at), 0, bytes);
+    return at;
+}
+
+void NavTest::give_mesh(int32_t id, int32_t capacity) {
+    const uint32_t t = reserve_linear(uint32_t(capacity) * sizeof(MeshTriangle));
+    const uint32_t p = reserve_linear(uint32_t(capacity / 2) * sizeof(MeshPoint));
+    ASSERT_TRUE(attach_triangulation_arrays(id, capacity, t, p));
+    triangulation_select(id);
+    ASSERT_EQ(current_triangulation, id);
+    ASSERT_TRUE(mesh_has_arrays());
+}
+
+void NavTest::framed_mesh(int32_t id, int32_t capacity) {
+    give_mesh(id, capacity);
+    ASSERT_TRUE(init_framed_triangulation());
+}
+
+void NavTest::hand_mesh(const std::vector<HandPoint>& points,
+                        const std::vector<HandTriangle>& triangles, int32_t id) {
+    const int32_t capacity = std::max<int32_t>(int32_t(triangles.size()),
+                                               2 * int32_t(points.size()));
+    give_mesh(id, std::max(capacity, 4));
+    Triangulation& w = working_mesh();
+    ASSERT_TRUE(reset_triangulation(0, 0, 1, 1));
+    for (size_t i = 0; i < points.size(); ++i) mesh_points[i] = {points[i].x, points[i].y};
+    for (size_t t = 0; t < triangles.size(); ++t)
+        mesh_triangles[t] = {{triangles[t].a, triangles[t].b, triangles[t].c},
+                             {-1, -1, -1},
+                             -1,
+                             0,
+                             kEdgeOpenMask};
+    for (size_t t = 0; t < triangles.size(); ++t)
+        for (int32_t e = 0; e < 3; ++e)
+            for (size_t n = 0; n < triangles.size(); ++n)
+                for (int32_t k = 0; k < 3; ++k)
+                    if (mesh_triangles[t].point[e] == mesh_triangles[n].point[next_corner(k)] &&
+                        mesh_triangles[t].point[next_corner(e)] == mesh_triangles[n].point[k])
+                        mesh_triangles[t].neighbour[e] = int16_t(n);
+    w.next_new_triangle = w.triangles_in_use = int32_t(triangles.size());
+    w.next_new_point = w.points_in_use = int32_t(points.size());
+    w.last_found = -1;
+}
+
+::testing::AssertionResult mesh_is_consistent() {
+    const Triangulation& w = working_mesh();
+    int32_t used = 0;
+    auto check = [&](int32_t t) -> ::testing::AssertionResult {
+        const MeshTriangle& tri = mesh_triangles[t];
+        if (tri.kind == kTriangleFree) return ::testing::AssertionSuccess();
+        ++used;
+        const MeshPoint &a = corner_point(t, 0), &b = corner_point(t, 1), &c = corner_point(t, 2);
+        if (orientation(a.x, a.y, b.x, b.y, c.x, c.y) != -1)
+            return ::testing::AssertionFailure() << "triangle " << t << " winds wrongly";
+        for (int32_t e = 0; e < 3; ++e) {
+            const int32_t n = tri.neighbour[e];
+            if (n < 0) continue;
+            const int32_t k = neighbour_slot(n, t);
+            if (k < 0 || mesh_triangles[n].kind == kTriangleFree)
+                return ::testing::AssertionFailure() << "triangle " << n << " does not name " << t;
+            if (mesh_triangles[n].point[k] != tri.point[next_corner(e)] ||
+                mesh_triangles[n].point[next_corner(k)] != tri.point[e])
+                return ::testing::AssertionFailure()
+                       << "triangles " << t << " and " << n << " disagree on their edge";
+        }
+        return ::testing::AssertionSuccess();
+    };
+    for (int32_t t = 0; t < w.next_new_triangle; ++t)
+        if (auto r = check(t); !r) return r;
+    for (int32_t t = w.top_triangle_base; t < w.triangle_capacity; ++t)
+        if (auto r = check(t); !r) return r;
+    if (used != w.triangles_in_use)
+        return ::testing::AssertionFailure()
+               << used << " triangles in use, counted " << w.triangles_in_use;
+    int32_t points = 0;
+    for (int32_t p = 0; p < w.next_new_point; ++p) points += mesh_points[p].y != kFreePointY;
+    for (int32_t p = w.top_point_base; p < w.point_capacity; ++p)
+        points += mesh_points[p].y != kFreePointY;
+    if (points != w.points_in_use)
+        return ::testing::AssertionFailure()
+               << points << " points in use, counted " << w.points_in_use;
+    return ::testing::AssertionSuccess();
+}
+
+int32_t triangle_with_edge(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t* edge) {
+    const Triangulation& w = working_mesh();
+    for (int32_t t = 0; t < w.next_new_triangle; ++t) {
+        if (mesh_triangles[t].kind == kTriangleFree) continue;
+        for (int32_t e = 0; e < 3; ++e) {
+            const MeshPoint& a = corner_point(t, e);
+            const MeshPoint& b = corner_point(t, next_corner(e));
+            if (a.x == x1 && a.y == y1 && b.x == x2 && b.y == y2) {
+                if (edge) *edge = e;
+                return t;
+            }
+        }
+    }
+    return -1;
+}

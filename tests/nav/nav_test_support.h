@@ -1,0 +1,42 @@
+// Shared set-up for the navigation tests: mesh arrays in a fresh address space, meshes
+// built by hand from corner lists, and a check of the mesh's invariants.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "nav/mesh.h"
+
+struct HandPoint {
+    int32_t x, y;
+};
+struct HandTriangle {
+    uint16_t a, b, c;  // corners in the mesh's winding (orientation -1)
+};
+
+class NavTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Linear memory of the address space, unpoisoned and zeroed.
+    uint32_t reserve_linear(uint32_t bytes);
+    // Arrays for capacity triangles in slot id, which becomes current.
+    void give_mesh(int32_t id, int32_t capacity);
+    // Slot id holds the framed empty mesh and is current.
+    void framed_mesh(int32_t id = 1, int32_t capacity = 4000);
+    // Slot id holds exactly these points and triangles, neighbours found from shared edges,
+    // every edge open and every kind 0.
+    void hand_mesh(const std::vector<HandPoint>& points,
+                   const std::vector<HandTriangle>& triangles, int32_t id = 1);
+
+private:
+    uint32_t next_linear_ = 0;
+};
+
+// Every triangle in use winds the right way, every neighbour names it back across the same
+// edge, and the in-use counts match the arrays.
+::testing::AssertionResult mesh_is_consistent();
+// The triangle holding the directed edge between two vertices (map units), or -1.
+int32_t triangle_with_edge(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t* edge);
