@@ -84,6 +84,61 @@ void NavTest::hand_mesh(const std::vector<HandPoint>& points,
     w.last_found = -1;
 }
 
+void NavTest::strip_mesh(int32_t cells, int32_t width, int32_t id) {
+    const int32_t triangles = 2 * cells;
+    const int32_t points = 2 * (cells + 1);
+    give_mesh(id, std::max(triangles, 2 * points));
+    ASSERT_TRUE(reset_triangulation(0, 0, 1, 1));
+    for (int32_t i = 0; i <= cells; ++i) {
+        mesh_points[2 * i] = {i * width, 0};
+        mesh_points[2 * i + 1] = {i * width, width};
+    }
+    for (int32_t i = 0; i < cells; ++i) {
+        const uint16_t b0 = uint16_t(2 * i), t0 = uint16_t(2 * i + 1);
+        const uint16_t b1 = uint16_t(2 * i + 2), t1 = uint16_t(2 * i + 3);
+        const int16_t k = int16_t(2 * i);
+        mesh_triangles[k] = {{b0, t0, b1}, {int16_t(k - 1), int16_t(k + 1), -1}, -1, 0, 7};
+        mesh_triangles[k + 1] = {
+            {t0, t1, b1}, {-1, int16_t(k + 2 < triangles ? k + 2 : -1), k}, -1, 0, 7};
+    }
+    Triangulation& w = working_mesh();
+    w.next_new_triangle = w.triangles_in_use = triangles;
+    w.next_new_point = w.points_in_use = points;
+    w.last_found = -1;
+}
+
+void NavTest::grid_mesh(int32_t columns, int32_t rows, int32_t size, int32_t id) {
+    const int32_t triangles = 2 * columns * rows;
+    const int32_t points = (columns + 1) * (rows + 1);
+    give_mesh(id, std::max(triangles, 2 * points));
+    ASSERT_TRUE(reset_triangulation(0, 0, 1, 1));
+    auto point = [&](int32_t i, int32_t j) { return uint16_t(j * (columns + 1) + i); };
+    for (int32_t j = 0; j <= rows; ++j)
+        for (int32_t i = 0; i <= columns; ++i) mesh_points[point(i, j)] = {i * size, j * size};
+    auto lower = [&](int32_t c, int32_t r) -> int16_t {
+        if (c < 0 || c >= columns || r < 0 || r >= rows) return -1;
+        return int16_t(grid_lower(columns, c, r));
+    };
+    auto upper = [&](int32_t c, int32_t r) -> int16_t {
+        if (c < 0 || c >= columns || r < 0 || r >= rows) return -1;
+        return int16_t(grid_upper(columns, c, r));
+    };
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c) {
+            const uint16_t bl = point(c, r), br = point(c + 1, r);
+            const uint16_t tl = point(c, r + 1), tr = point(c + 1, r + 1);
+            mesh_triangles[lower(c, r)] = {
+                {bl, tl, br}, {upper(c - 1, r), upper(c, r), upper(c, r - 1)}, -1, 0, 7};
+            mesh_triangles[upper(c, r)] = {
+                {tl, tr, br}, {lower(c, r + 1), lower(c + 1, r), lower(c, r)}, -1, 0, 7};
+        }
+    }
+    Triangulation& w = working_mesh();
+    w.next_new_triangle = w.triangles_in_use = triangles;
+    w.next_new_point = w.points_in_use = points;
+    w.last_found = -1;
+}
+
 ::testing::AssertionResult mesh_is_consistent() {
     const Triangulation& w = working_mesh();
     int32_t used = 0;
