@@ -94,8 +94,8 @@ int32_t is_cell_free_and_flat(int32_t x, int32_t z) {
     const int32_t heights[4] = {cell.corner_height, my_big_map[cz * kMapCells + nx].corner_height,
                                 my_big_map[nz * kMapCells + cx].corner_height,
                                 my_big_map[nz * kMapCells + nx].corner_height};
-    const int32_t spread = *std::max_element(heights, heights + 4) -
-                           *std::min_element(heights, heights + 4);
+    const int32_t spread =
+        *std::max_element(heights, heights + 4) - *std::min_element(heights, heights + 4);
     const uint8_t walk = nav_hooks.texture_walk_kind(cell.texture & 0x3FFF);
     return spread <= 12 && (walk & 2) == 0;
 }

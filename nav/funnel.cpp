@@ -28,8 +28,7 @@ struct Portal {
 };
 
 bool load_portal(const int32_t* list, int32_t j, Portal& p) {
-    return edge_points1(list[j], list[j + 1], &p.left_x, &p.left_y, &p.right_x, &p.right_y) !=
-           -42;
+    return edge_points1(list[j], list[j + 1], &p.left_x, &p.left_y, &p.right_x, &p.right_y) != -42;
 }
 
 void set_funnel_sides(Funnel& f, const Portal& p, int32_t index) {
@@ -41,7 +40,9 @@ void set_funnel_sides(Funnel& f, const Portal& p, int32_t index) {
     f.right_index = index;
 }
 
-void swap_route_points() { std::swap(route_point_a, route_point_b); }
+void swap_route_points() {
+    std::swap(route_point_a, route_point_b);
+}
 
 void copy_reversed(const int32_t* from, int32_t steps, int32_t* to) {
     for (int32_t i = 0; i <= steps; ++i) to[i] = from[steps - i];
@@ -56,13 +57,12 @@ int32_t search_towards_b(SearchFunction search, int32_t goal, int32_t start, int
 }
 
 // The vehicle pairs: towards A first, into the caller's list, then towards B.
-int32_t search_both_ways_vehicle(SearchFunction back, SearchFunction forward, int32_t s,
-                                 int32_t g, int32_t* list) {
+int32_t search_both_ways_vehicle(SearchFunction back, SearchFunction forward, int32_t s, int32_t g,
+                                 int32_t* list) {
     const int32_t first = back(s, g, list);
     if (first < 0) return -1;
     int64_t first_length = 0;
-    if (route_to_path(route_point_a, route_point_b, list, first, measure_path, &first_length) <
-        0)
+    if (route_to_path(route_point_a, route_point_b, list, first, measure_path, &first_length) < 0)
         return -1;
     const int32_t second = search_towards_b(forward, g, s, other_route_triangles);
     if (second < 0) return -1;
@@ -80,8 +80,8 @@ struct TriangleChoice {
     int16_t triangle;
 };
 
-void run_request(RoutePath& path, int32_t start_x, int32_t start_z, int32_t goal_x,
-                 int32_t goal_z, TriangleChoice start, TriangleChoice goal,
+void run_request(RoutePath& path, int32_t start_x, int32_t start_z, int32_t goal_x, int32_t goal_z,
+                 TriangleChoice start, TriangleChoice goal,
                  int32_t (*pair)(int32_t, int32_t, int32_t*)) {
     route_point_a = {start_x, start_z};
     route_point_b = {goal_x, goal_z};
@@ -90,8 +90,8 @@ void run_request(RoutePath& path, int32_t start_x, int32_t start_z, int32_t goal
     path.goal_x = goal_x;
     path.goal_z = goal_z;
     path.count = 0;
-    const int32_t s = start.given && start.triangle != -1 ? start.triangle
-                                                          : find_triangle(start_x, start_z);
+    const int32_t s =
+        start.given && start.triangle != -1 ? start.triangle : find_triangle(start_x, start_z);
     route_start_triangle = s;
     const int32_t g =
         goal.given && goal.triangle != -1 ? goal.triangle : find_triangle(goal_x, goal_z);
@@ -248,8 +248,7 @@ void find_route(int16_t start_triangle, int16_t goal_triangle, RoutePath& path, 
 void find_route_points(RoutePath& path, int32_t start_x, int32_t start_z, int32_t goal_x,
                        int32_t goal_z) {
     count_route_search(0);
-    run_request(path, start_x, start_z, goal_x, goal_z, kLocate, kLocate,
-                search_both_ways_people);
+    run_request(path, start_x, start_z, goal_x, goal_z, kLocate, kLocate, search_both_ways_people);
 }
 
 void find_route_one_way(RoutePath& path, int32_t start_x, int32_t start_z, int32_t goal_x,
@@ -260,13 +259,11 @@ void find_route_one_way(RoutePath& path, int32_t start_x, int32_t start_z, int32
 
 void find_offroad_route(RoutePath& path, int32_t start_x, int32_t start_z, int32_t goal_x,
                         int32_t goal_z) {
-    run_request(path, start_x, start_z, goal_x, goal_z, kLocate, kLocate,
-                search_both_ways_offroad);
+    run_request(path, start_x, start_z, goal_x, goal_z, kLocate, kLocate, search_both_ways_offroad);
 }
 
 void find_flying_route(RoutePath& path, int32_t start_x, int32_t start_z, int32_t goal_x,
                        int32_t goal_z) {
     count_route_search(0);
-    run_request(path, start_x, start_z, goal_x, goal_z, kLocate, kLocate,
-                search_both_ways_flying);
+    run_request(path, start_x, start_z, goal_x, goal_z, kLocate, kLocate, search_both_ways_flying);
 }

@@ -104,8 +104,8 @@ bool insert_frame_square() {
                                 {kFrameLow, kFrameLow}};
     bool made = true;
     for (int32_t i = 0; i < 4; ++i)
-        made &= insert_constrained_edge(ring[i][0], ring[i][1], ring[i + 1][0], ring[i + 1][1]) ==
-                1;
+        made &=
+            insert_constrained_edge(ring[i][0], ring[i][1], ring[i + 1][0], ring[i + 1][1]) == 1;
     return made;
 }
 
@@ -154,8 +154,7 @@ void set_kind_in_rect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t ki
     });
 }
 
-bool build_mesh_from_kind_map(const uint8_t* map, int32_t x0, int32_t y0, int32_t x1,
-                              int32_t y1) {
+bool build_mesh_from_kind_map(const uint8_t* map, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     if (!map || x0 < 0 || y0 < 0 || x1 > kKindMapColumns || y1 > kKindMapRows || x0 >= x1 ||
         y0 >= y1)
         return false;

@@ -28,8 +28,7 @@ bool insert_rectangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t ki
 void set_kind_in_rect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t kind);
 // Covers columns x0 to x1 - 1 and rows y0 to y1 - 1 of a 256 x 256 map of kind bytes (one a
 // half cell) with rectangles of uniform kind; false when an insertion failed.
-bool build_mesh_from_kind_map(const uint8_t* map, int32_t x0, int32_t y0, int32_t x1,
-                              int32_t y1);
+bool build_mesh_from_kind_map(const uint8_t* map, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // Flips, pass after pass, every open edge between triangles of one kind to the shorter
 // diagonal.
 void legalise_triangulation();

@@ -144,8 +144,8 @@ int32_t flip_edge(int32_t t, int32_t e) {
     repoint_neighbour(across_uq, n, t);
     repoint_neighbour(across_vr, t, n);
     auto set_bit = [](MeshTriangle& tri, int32_t i, bool on) {
-        tri.edge_flags = on ? uint8_t(tri.edge_flags | edge_bit(i))
-                            : uint8_t(tri.edge_flags & ~edge_bit(i));
+        tri.edge_flags =
+            on ? uint8_t(tri.edge_flags | edge_bit(i)) : uint8_t(tri.edge_flags & ~edge_bit(i));
     };
     set_bit(a, e, bit_uq);
     set_bit(b, k, bit_vr);

@@ -137,8 +137,7 @@ int32_t find_vertex(int32_t x, int32_t y, int32_t* t, int32_t* corner) {
     return 0;
 }
 
-int32_t find_edge_towards(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t* t,
-                          int32_t* e) {
+int32_t find_edge_towards(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t* t, int32_t* e) {
     if (ax == bx && ay == by) return 0;
     int32_t tri, corner;
     if (!find_vertex(ax, ay, &tri, &corner)) return 0;

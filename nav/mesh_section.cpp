@@ -145,15 +145,19 @@ uint32_t write_mesh_section(uint8_t* out, uint32_t room) {
     for (int32_t i = 0; i < kMeshSectionSlots; ++i) {
         const Triangulation& s = triangulations[i];
         const uint8_t* from = linear_range_to_ptr(s.triangles, triangle_bytes(s));
-        if (from) std::memcpy(at, from, triangle_bytes(s));
-        else std::memset(at, 0, triangle_bytes(s));
+        if (from)
+            std::memcpy(at, from, triangle_bytes(s));
+        else
+            std::memset(at, 0, triangle_bytes(s));
         at += triangle_bytes(s);
     }
     for (int32_t i = 0; i < kMeshSectionSlots; ++i) {
         const Triangulation& s = triangulations[i];
         const uint8_t* from = linear_range_to_ptr(s.points, point_bytes(s));
-        if (from) std::memcpy(at, from, point_bytes(s));
-        else std::memset(at, 0, point_bytes(s));
+        if (from)
+            std::memcpy(at, from, point_bytes(s));
+        else
+            std::memset(at, 0, point_bytes(s));
         at += point_bytes(s);
     }
     return size;

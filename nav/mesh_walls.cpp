@@ -245,8 +245,8 @@ int32_t split_edge_at_crossing(int32_t t, int32_t e, int32_t x, int32_t y) {
     const int32_t px = x >> 8, py = y >> 8;
     if (classify_point_in_quad(t, e, px, py) == -1) return split_edge(t, e, px, py);
     const Vertex first = vertex_of(t, e), second = vertex_of(t, next_corner(e));
-    const bool nearer_first = squared_distance(px, py, first.x, first.y) <=
-                              squared_distance(px, py, second.x, second.y);
+    const bool nearer_first =
+        squared_distance(px, py, first.x, first.y) <= squared_distance(px, py, second.x, second.y);
     return mesh_triangles[t].point[nearer_first ? e : next_corner(e)];
 }
 

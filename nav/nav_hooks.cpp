@@ -34,10 +34,9 @@ uint8_t colour_zero() {
 }
 
 constexpr NavigationHooks kStandIns = {
-    no_wall,      line_never_clear, line_never_clear, everywhere_in_area,
-    keep_walking, plain_ground,     draw_nothing,     draw_nothing,
-    box_nothing,  low_resolution,   no_shift,         bars_off,
-    colour_zero,  colour_zero,      colour_zero,
+    no_wall,      line_never_clear, line_never_clear, everywhere_in_area, keep_walking,
+    plain_ground, draw_nothing,     draw_nothing,     box_nothing,        low_resolution,
+    no_shift,     bars_off,         colour_zero,      colour_zero,        colour_zero,
 };
 
 }  // namespace

@@ -11,10 +11,10 @@ struct NavigationHooks {
     // 0 when a collision vector lies along the segment (map units), else 1.
     int32_t (*check_col_vect_clear)(int32_t x1, int32_t z1, int32_t x2, int32_t z2);
     // 42 when the straight line (map units) is clear; the last clear point is written out.
-    int32_t (*trace_flyable_line)(int32_t x1, int32_t z1, int32_t x2, int32_t z2,
-                                  int32_t* last_x, int32_t* last_z);
-    int32_t (*trace_drivable_line)(int32_t x1, int32_t z1, int32_t x2, int32_t z2,
-                                   int32_t* last_x, int32_t* last_z);
+    int32_t (*trace_flyable_line)(int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32_t* last_x,
+                                  int32_t* last_z);
+    int32_t (*trace_drivable_line)(int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32_t* last_x,
+                                   int32_t* last_z);
     // 1 when the map point lies in the area of the Command.
     int32_t (*point_in_command_area)(uint16_t command, int32_t x, int32_t z);
     void (*make_person_run)(Thing& person);
@@ -22,10 +22,10 @@ struct NavigationHooks {
     uint8_t (*texture_walk_kind)(uint16_t texture);
 
     // Developer displays.
-    void (*draw_world_line)(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2,
-                            int32_t z2, uint8_t colour);
-    void (*draw_world_arrow)(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2,
-                             int32_t z2, uint8_t colour);
+    void (*draw_world_line)(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2,
+                            uint8_t colour);
+    void (*draw_world_arrow)(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2,
+                             uint8_t colour);
     void (*draw_box)(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t colour);
     int32_t (*screen_mode)();
     uint8_t (*shift_state)();

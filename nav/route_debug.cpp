@@ -49,14 +49,15 @@ void count_route_search(uint8_t kind) {
 
 void count_route_failure(uint8_t kind) {
     if (kind == kPersonFailure || kind == kVehicleFailure) {
-        if (route_failure_count < kRouteFailureEntries) route_failures[route_failure_count++] = kind;
+        if (route_failure_count < kRouteFailureEntries)
+            route_failures[route_failure_count++] = kind;
         return;
     }
     if (nav_hooks.developer_bars()) {
         const Bar& bar = bar_for_mode(kFailureBars);
         for (int32_t i = 0; i < route_failure_count; ++i) {
             const uint8_t colour = route_failures[i] == kPersonFailure ? nav_hooks.colour_red()
-                                                                      : nav_hooks.colour_green();
+                                                                       : nav_hooks.colour_green();
             nav_hooks.draw_box(bar.x, bar.y - bar.step * i, bar.width, bar.height, colour);
         }
     }
@@ -74,7 +75,7 @@ void draw_route(const Thing& thing, uint8_t suppress) {
         const int32_t nx = routes[r].x[i & 3], nz = routes[r].z[i & 3];
         const int32_t ny = view_height(nx, nz);
         (arrows ? nav_hooks.draw_world_arrow : nav_hooks.draw_world_line)(x, y, z, nx, ny, nz,
-                                                                        colour);
+                                                                          colour);
         x = nx, y = ny, z = nz;
         if ((++i & 3) == 0) r = routes[r].next;
     }

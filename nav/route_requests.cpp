@@ -111,8 +111,7 @@ RouteEndpoint route_start_of(const Thing& t) {
     return face.valid ? face : own_position(t);
 }
 
-int32_t finish_person_search(Thing& p, const RouteEndpoint& start, int32_t goal_x,
-                             int32_t goal_z) {
+int32_t finish_person_search(Thing& p, const RouteEndpoint& start, int32_t goal_x, int32_t goal_z) {
     if (search_path.count == 0) {
         store_one_point_route(p, start.x, start.z, goal_x, goal_z);
         count_route_failure(0);
@@ -125,8 +124,8 @@ int32_t finish_person_search(Thing& p, const RouteEndpoint& start, int32_t goal_
 
 int32_t quick_distance(int64_t dx, int64_t dz) {
     dx = std::llabs(dx), dz = std::llabs(dz);
-    return static_cast<int32_t>(std::min<int64_t>(std::max(dx, dz) + (std::min(dx, dz) >> 1),
-                                                  INT32_MAX));
+    return static_cast<int32_t>(
+        std::min<int64_t>(std::max(dx, dz) + (std::min(dx, dz) >> 1), INT32_MAX));
 }
 
 // The short hop without a search from the far end: a random half of the eligible requests.

@@ -29,9 +29,13 @@ constexpr SearchRule kOffroadForward = {false, true, 0, kKindOffroadBarrier, fal
 constexpr SearchRule kFlyingBack = {false, false, kKindFlyingBarrier, 0, false};
 constexpr SearchRule kFlyingForward = {false, false, 0, kKindFlyingBarrier, false};
 
-int32_t priority_of(int32_t t) { return triangle_priorities[t]; }
+int32_t priority_of(int32_t t) {
+    return triangle_priorities[t];
+}
 
-void swap_slots(int32_t a, int32_t b) { std::swap(search_heap[a], search_heap[b]); }
+void swap_slots(int32_t a, int32_t b) {
+    std::swap(search_heap[a], search_heap[b]);
+}
 
 // Distance estimate from the nearest corner of t to route point A, in map units.
 int32_t triangle_priority(int32_t t) {

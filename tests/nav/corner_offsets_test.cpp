@@ -15,7 +15,7 @@ int32_t W(int32_t map_units) {
 }
 
 class CornerOffsets : public NavTest {
-protected:
+  protected:
     void SetUp() override {
         NavTest::SetUp();
         grid.assign(kMapCells * kMapCells, MapCell{});
@@ -49,8 +49,7 @@ TEST_F(CornerOffsets, OnePointRouteIsCopied) {
 TEST_F(CornerOffsets, RightAngleCornerMovesOutAlongTheBisector) {
     // East then north: the bisector (256, -256) has octagonal length 384, so the direction is
     // (65536 / 384, -65536 / 384) = (170, -170) truncated; times 128 that is 21760.
-    const RoutePath in =
-        route({W(1000), W(1000)}, {{W(2000), W(1000)}, {W(2000), W(2000)}});
+    const RoutePath in = route({W(1000), W(1000)}, {{W(2000), W(1000)}, {W(2000), W(2000)}});
     offset_route_corners(in, out, 128);
     ASSERT_EQ(out.count, 2);
     EXPECT_EQ(out.points[0].x, W(2000) + 21760);

@@ -51,7 +51,7 @@ TEST_F(NavTest, StraightCorridorGivesTheGoalAlone) {
 }
 
 class LShape : public NavTest {
-protected:
+  protected:
     // Squares (0,0), (1,0), (2,0), (2,1), (2,2) of a 3 x 3 grid of 100-unit squares; the
     // other four are closed off. The inner corner of the L is (200, 100).
     void SetUp() override {
@@ -72,8 +72,8 @@ TEST_F(LShape, CorridorRoundOneCornerBendsThere) {
     // Both legs are (150, 50) map units long: 12800 sqrt(10) = 40477.15 world units each.
     int64_t length = 0;
     RoutePath again{};
-    const int32_t steps = search_both_ways_people(route_start_triangle,
-                                                  grid_upper(3, 2, 2), route_triangles);
+    const int32_t steps =
+        search_both_ways_people(route_start_triangle, grid_upper(3, 2, 2), route_triangles);
     ASSERT_GE(steps, 0);
     EXPECT_EQ(route_to_path(route_point_a, route_point_b, route_triangles, steps, again, &length),
               2);
@@ -114,7 +114,7 @@ TEST_F(NavTest, BrokenCorridorFailsTheFunnel) {
 }
 
 class Serpentine : public NavTest {
-protected:
+  protected:
     // Three columns of 100-unit squares, `rows` rows; between rows r and r + 1 a wall
     // closes columns 0 and 1 when r is even, columns 1 and 2 when r is odd. A route from
     // (50, 50) up to the top row turns round every wall end in turn: (200, 100), (100, 200),

@@ -183,8 +183,7 @@ TEST_F(NavTest, LineCrossingPoints) {
     };
     for (const Case& c : cases) {
         int32_t x, y;
-        line_crossing_point(c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5], c.a[6], c.a[7], &x,
-                            &y);
+        line_crossing_point(c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5], c.a[6], c.a[7], &x, &y);
         EXPECT_EQ(x, c.x);
         EXPECT_EQ(y, c.y);
     }
@@ -246,8 +245,10 @@ TEST_F(NavTest, WallsSurviveLegalising) {
 TEST_F(NavTest, RectangleGivesItsInsideTheKind) {
     framed_mesh();
     ASSERT_TRUE(insert_rectangle(3000, 2000, 1000, 1000, 6));
-    for (auto [x1, y1, x2, y2] : {std::array{1000, 1000, 3000, 1000}, {3000, 1000, 3000, 2000},
-                                  {3000, 2000, 1000, 2000}, {1000, 2000, 1000, 1000}})
+    for (auto [x1, y1, x2, y2] : {std::array{1000, 1000, 3000, 1000},
+                                  {3000, 1000, 3000, 2000},
+                                  {3000, 2000, 1000, 2000},
+                                  {1000, 2000, 1000, 1000}})
         EXPECT_TRUE(has_edge(x1, y1, x2, y2));
     EXPECT_EQ(kind_at(2000, 1500), 6);
     EXPECT_EQ(kind_at(1001, 1999), 6);

@@ -16,7 +16,7 @@ int32_t W(int32_t map_units) {
 // A square of 2000 map units cut into four triangles round an inner vertex C = (1200, 1000):
 // 0 bottom (p0, C, p1), 1 right (p1, C, p2), 2 top (p2, C, p3), 3 left (p3, C, p0).
 class FourTriangles : public NavTest {
-protected:
+  protected:
     void SetUp() override {
         NavTest::SetUp();
         hand_mesh({{0, 0}, {2000, 0}, {2000, 2000}, {0, 2000}, {1200, 1000}},

@@ -60,18 +60,15 @@ void NavTest::framed_mesh(int32_t id, int32_t capacity) {
 
 void NavTest::hand_mesh(const std::vector<HandPoint>& points,
                         const std::vector<HandTriangle>& triangles, int32_t id) {
-    const int32_t capacity = std::max<int32_t>(int32_t(triangles.size()),
-                                               2 * int32_t(points.size()));
+    const int32_t capacity =
+        std::max<int32_t>(int32_t(triangles.size()), 2 * int32_t(points.size()));
     give_mesh(id, std::max(capacity, 4));
     Triangulation& w = working_mesh();
     ASSERT_TRUE(reset_triangulation(0, 0, 1, 1));
     for (size_t i = 0; i < points.size(); ++i) mesh_points[i] = {points[i].x, points[i].y};
     for (size_t t = 0; t < triangles.size(); ++t)
-        mesh_triangles[t] = {{triangles[t].a, triangles[t].b, triangles[t].c},
-                             {-1, -1, -1},
-                             -1,
-                             0,
-                             kEdgeOpenMask};
+        mesh_triangles[t] = {
+            {triangles[t].a, triangles[t].b, triangles[t].c}, {-1, -1, -1}, -1, 0, kEdgeOpenMask};
     for (size_t t = 0; t < triangles.size(); ++t)
         for (int32_t e = 0; e < 3; ++e)
             for (size_t n = 0; n < triangles.size(); ++n)

@@ -17,7 +17,7 @@ struct HandTriangle {
 };
 
 class NavTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     // Linear memory of the address space, unpoisoned and zeroed.
@@ -28,8 +28,8 @@ protected:
     void framed_mesh(int32_t id = 1, int32_t capacity = 4000);
     // Slot id holds exactly these points and triangles, neighbours found from shared edges,
     // every edge open and every kind 0.
-    void hand_mesh(const std::vector<HandPoint>& points,
-                   const std::vector<HandTriangle>& triangles, int32_t id = 1);
+    void hand_mesh(const std::vector<HandPoint>& points, const std::vector<HandTriangle>& triangles,
+                   int32_t id = 1);
     // A strip of cells of `width` map units along x, two triangles each: cell i holds
     // triangle 2i = (B_i, T_i, B_i+1) and 2i + 1 = (T_i, T_i+1, B_i+1), with B_i = (i w, 0)
     // and T_i = (i w, w), points B_i = 2i and T_i = 2i + 1. Triangle k neighbours k - 1 and
@@ -39,7 +39,7 @@ protected:
     // holds triangle 2 (r columns + c) = (BL, TL, BR) and the next one (TL, TR, BR).
     void grid_mesh(int32_t columns, int32_t rows, int32_t size = 100, int32_t id = 1);
 
-private:
+  private:
     uint32_t next_linear_ = 0;
 };
 

@@ -52,7 +52,7 @@ uint8_t blue() {
 }
 
 class RouteDebug : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         reset_navigation_hooks();
         nav_hooks.draw_box = record_box;

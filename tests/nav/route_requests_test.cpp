@@ -49,7 +49,7 @@ int32_t line_blocked_at_300_40(int32_t, int32_t, int32_t, int32_t, int32_t* x, i
 // The L-shaped mesh of 100-unit squares (0,0), (1,0), (2,0), (2,1), (2,2) in both slots;
 // a person at (50, 50); walk faces over square (2, 2).
 class RouteRequests : public NavTest {
-protected:
+  protected:
     void SetUp() override {
         NavTest::SetUp();
         for (int32_t id : {2, 1}) {
@@ -318,16 +318,15 @@ TEST_F(RouteRequests, FailedVehicleSearchFallsBackToTheLastClearPoint) {
 }
 
 class WalkFacePoints : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         world_objects.assign(2, WorldObject{});
         world_objects[1].x = 1000;
         world_objects[1].z = 2000;
         // A triangle face (0,0) (100,0) (0,101), the same negated, and a quad with corners
         // (0,0) (100,0) (0,100) (102,102).
-        points = {{0, 0, 0, 0, 0},    {0, 100, 0, 0, 0},   {0, 0, 0, 101, 0},
-                  {0, -100, 0, 0, 0}, {0, 0, 0, -101, 0},  {0, 0, 0, 100, 0},
-                  {0, 102, 0, 102, 0}};
+        points = {{0, 0, 0, 0, 0},    {0, 100, 0, 0, 0}, {0, 0, 0, 101, 0},  {0, -100, 0, 0, 0},
+                  {0, 0, 0, -101, 0}, {0, 0, 0, 100, 0}, {0, 102, 0, 102, 0}};
         faces.assign(3, ObjectFace{});
         faces[1] = {{0, 1, 2}, 0, 0, 0, 0, 1, {}, {}, 0, 0, 11};
         faces[2] = {{0, 3, 4}, 0, 0, 0, 0, 1, {}, {}, 0, 0, 12};

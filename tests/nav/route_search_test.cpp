@@ -69,7 +69,7 @@ TEST(SearchStamp, WrapClearsTheStampsOnce) {
 }
 
 class StripSearch : public NavTest {
-protected:
+  protected:
     void SetUp() override {
         NavTest::SetUp();
         strip_mesh(6);  // triangles 0 to 11 in a row

@@ -11,7 +11,7 @@
 namespace {
 
 class RouteStore : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         init_route_store();
         pool.assign(kThingPoolSize, Thing{});
