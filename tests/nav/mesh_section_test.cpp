@@ -105,7 +105,7 @@ TEST_F(MeshSection, MalformedSectionsAreRefusedAndChangeNothing) {
         {"free list through a triangle in use",
          [this](auto& b) { slot_in(b, 1).free_triangle_head = 0; }},
         {"point beyond the coordinate limit",
-         [this](auto& b) {
+         [](auto& b) {
              const uint32_t at = 248 + 2 * 600 * 16 + 200 * 16 + 300 * 8;
              reinterpret_cast<MeshPoint*>(b.data() + at)[2].x = kMeshCoordinateLimit;
          }},
