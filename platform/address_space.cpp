@@ -19,6 +19,7 @@ namespace {
 
 uint8_t* space_base = nullptr;
 size_t space_size = 0;
+uint32_t space_generation = 0;
 
 }  // namespace
 
@@ -47,6 +48,7 @@ void init_address_space(size_t size) {
     space_base = static_cast<uint8_t*>(std::calloc(size, 1));
     if (!space_base) std::abort();
     space_size = size;
+    ++space_generation;
     // Linear 0 is never a valid address; keep the first paragraph and the DOS area below
     // the first free segment out of reach of stray writes.
     poison_linear(1, kConventionalMemoryTop - 1);
@@ -61,11 +63,14 @@ void release_address_space() {
     std::free(space_base);
     space_base = nullptr;
     space_size = 0;
+    ++space_generation;
 }
 
 bool address_space_ready() { return space_base != nullptr; }
 
 size_t address_space_size() { return space_size; }
+
+uint32_t address_space_generation() { return space_generation; }
 
 uint8_t* linear_to_ptr(uint32_t linear) {
     if (!space_base || linear == 0 || linear >= space_size) return nullptr;

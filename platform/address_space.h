@@ -18,6 +18,9 @@ void init_address_space(size_t size = kDefaultAddressSpaceSize);
 void release_address_space();
 bool address_space_ready();
 size_t address_space_size();
+// Goes up by one every time the space is created or released, so that devices and allocators
+// holding addresses in it can tell that their bookkeeping belongs to an earlier space.
+uint32_t address_space_generation();
 
 // A linear address to a host pointer; null for 0 or an address outside the space.
 uint8_t* linear_to_ptr(uint32_t linear);

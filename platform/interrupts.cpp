@@ -26,6 +26,8 @@ void set_interrupt_service(uint8_t number, InterruptService service) {
     services[number] = std::move(service);
 }
 
+bool interrupt_service_installed(uint8_t number) { return static_cast<bool>(services[number]); }
+
 void call_interrupt(uint8_t number, CpuRegisters& regs) {
     if (!services[number]) {
         regs.carry = true;

@@ -19,6 +19,7 @@ using InterruptService = std::function<void(CpuRegisters&)>;
 
 // Registers the device that answers interrupt `number`; an empty function removes it.
 void set_interrupt_service(uint8_t number, InterruptService service);
+bool interrupt_service_installed(uint8_t number);
 // Issues a software interrupt. With no service registered the call returns with carry set
 // and the registers otherwise unchanged, as on a machine without that driver.
 void call_interrupt(uint8_t number, CpuRegisters& regs);

@@ -1,0 +1,39 @@
+#include "platform/dpmi.h"
+
+#include <map>
+
+namespace {
+
+std::map<uint16_t, InterruptService>& functions() {
+    static std::map<uint16_t, InterruptService> table;
+    return table;
+}
+
+void dispatch(CpuRegisters& regs) {
+    auto& table = functions();
+    auto it = table.find(static_cast<uint16_t>(regs.eax & 0xFFFF));
+    if (it == table.end()) {
+        regs.eax = (regs.eax & 0xFFFF0000u) | kDpmiUnsupportedFunction;
+        regs.carry = true;
+        return;
+    }
+    it->second(regs);
+}
+
+}  // namespace
+
+void set_dpmi_function(uint16_t function, InterruptService service) {
+    if (service) {
+        functions()[function] = std::move(service);
+    } else {
+        functions().erase(function);
+    }
+}
+
+void install_dpmi() {
+    set_interrupt_service(kDpmiInterrupt, dispatch);
+}
+
+bool dpmi_installed() {
+    return interrupt_service_installed(kDpmiInterrupt);
+}

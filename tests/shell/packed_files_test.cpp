@@ -1,0 +1,571 @@
+#include "shell/services/packed_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/dos_paths.h"
+#include "shell/services/error_log.h"
+#include "tests/fixtures/rnc_packer.h"
+#include "tests/fixtures/scratch_dir.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes bytes_of(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// Assembles a packed stream bit by bit: bits least significant first into 16-bit
+// little-endian words, a word's place taken when its first bit is written, literal bytes
+// placed after every word place taken so far.
+class StreamWriter {
+  public:
+    void bits(uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (used_ == 16) {
+                word_at_ = stream.size();
+                stream.push_back(0);
+                stream.push_back(0);
+                used_ = 0;
+            }
+            if ((value >> i) & 1)
+                stream[word_at_ + used_ / 8] |= static_cast<uint8_t>(1 << (used_ % 8));
+            ++used_;
+        }
+    }
+    // A Huffman code goes out from its top bit down.
+    void code(uint32_t code, int length) {
+        for (int i = length - 1; i >= 0; --i) bits((code >> i) & 1, 1);
+    }
+    void literals(const std::string& text) {
+        stream.insert(stream.end(), text.begin(), text.end());
+    }
+    // A table given as code lengths for symbols 0 to n-1.
+    void table(const std::vector<int>& lengths) {
+        bits(static_cast<uint32_t>(lengths.size()), 5);
+        for (int length : lengths) bits(static_cast<uint32_t>(length), 4);
+    }
+    Bytes stream;
+
+  private:
+    size_t word_at_ = 0;
+    int used_ = 16;
+};
+
+// Header: "RNC", 1, unpacked and packed lengths, both checksums, leeway, chunk count.
+Bytes block(const Bytes& stream, const Bytes& unpacked, uint8_t chunks, uint8_t leeway = 0) {
+    Bytes out = {'R', 'N', 'C', 1};
+    auto u32 = [&](uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+    };
+    auto u16 = [&](uint16_t v) {
+        out.push_back(static_cast<uint8_t>(v >> 8));
+        out.push_back(static_cast<uint8_t>(v));
+    };
+    u32(static_cast<uint32_t>(unpacked.size()));
+    u32(static_cast<uint32_t>(stream.size()));
+    u16(rnc_crc16(unpacked.data(), unpacked.size()));
+    u16(rnc_crc16(stream.data(), stream.size()));
+    out.push_back(leeway);
+    out.push_back(chunks);
+    out.insert(out.end(), stream.begin(), stream.end());
+    return out;
+}
+
+// Unpacks into a separate buffer of exactly `capacity` bytes (so that any overrun is caught
+// under the address sanitizer).
+int32_t unpack_separately(const Bytes& packed, Bytes* out, uint32_t capacity) {
+    auto source = std::make_unique<uint8_t[]>(packed.size());
+    std::copy(packed.begin(), packed.end(), source.get());
+    auto destination = std::make_unique<uint8_t[]>(capacity ? capacity : 1);
+    int32_t r =
+        unpack_rnc(source.get(), static_cast<uint32_t>(packed.size()), destination.get(), capacity);
+    if (r > 0) out->assign(destination.get(), destination.get() + r);
+    return r;
+}
+
+int32_t unpack_in_place(const Bytes& packed, uint32_t capacity, Bytes* out) {
+    auto buffer = std::make_unique<uint8_t[]>(std::max<size_t>(capacity, packed.size()));
+    std::copy(packed.begin(), packed.end(), buffer.get());
+    int32_t r =
+        unpack_rnc(buffer.get(), static_cast<uint32_t>(packed.size()), buffer.get(), capacity);
+    if (r > 0) out->assign(buffer.get(), buffer.get() + r);
+    return r;
+}
+
+Bytes sample_data(size_t size, uint32_t seed) {
+    const char* words[] = {"agent ", "city ", "weapon ", "mission ", "the ", "of ", "\n"};
+    std::mt19937 random(seed);
+    Bytes data;
+    while (data.size() < size) {
+        uint32_t kind = random() % 20;
+        if (kind == 0) {
+            data.insert(data.end(), random() % 40, static_cast<uint8_t>(random()));
+        } else if (kind == 1) {
+            for (int i = 0; i < 12; ++i) data.push_back(static_cast<uint8_t>(random()));
+        } else {
+            const char* w = words[random() % 7];
+            data.insert(data.end(), w, w + std::strlen(w));
+        }
+    }
+    data.resize(size);
+    return data;
+}
+
+TEST(RncChecksum, IsCrc16WithTheReflectedPolynomialA001) {
+    const char* check = "123456789";
+    EXPECT_EQ(rnc_crc16(reinterpret_cast<const uint8_t*>(check), 9), 0xBB3D);
+}
+
+// One chunk holding the literal run "HELLO": a run table in which only symbol 3 (4 plus one
+// extra bit) has a code, of length 1; empty distance and length tables; one part.
+TEST(UnpackRnc, LiteralRunLaidOutBitByBit) {
+    // Bits 0-1 ignored; 2-6 the count 4; 7-22 lengths 0,0,0,1; 23-32 two empty tables;
+    // 33-48 one part; 49 the code 0 of symbol 3; 50 its extra bit 1. Words: bit 4, bit 19,
+    // bit 33, bit 50 set; the literals follow the fourth word.
+    const Bytes stream = {0x10, 0x00, 0x08, 0x00, 0x02, 0x00, 0x04, 0x00, 'H', 'E', 'L', 'L', 'O'};
+    StreamWriter w;
+    w.bits(0, 2);
+    w.table({0, 0, 0, 1});
+    w.table({});
+    w.table({});
+    w.bits(1, 16);
+    w.code(0, 1);
+    w.bits(1, 1);
+    w.literals("HELLO");
+    ASSERT_EQ(w.stream, stream);
+
+    Bytes out;
+    EXPECT_EQ(unpack_separately(block(stream, bytes_of("HELLO"), 1), &out, 5), 5);
+    EXPECT_EQ(out, bytes_of("HELLO"));
+}
+
+// "A" then a match of distance 1 and length 9 (value 7: symbol 3, extra bits 3), then an
+// empty last run.
+Bytes distance_one_stream() {
+    StreamWriter w;
+    w.bits(0, 2);
+    w.table({1, 1});        // runs: symbol 0 code 0, symbol 1 code 1
+    w.table({1});           // distances: symbol 0 code 0
+    w.table({0, 0, 0, 1});  // lengths: symbol 3 code 0
+    w.bits(2, 16);
+    w.code(1, 1);  // run of 1
+    w.literals("A");
+    w.code(0, 1);  // distance 0 + 1
+    w.code(0, 1);  // length 4 + 3 + 2
+    w.bits(3, 2);
+    w.code(0, 1);  // last run of 0
+    return w.stream;
+}
+
+TEST(UnpackRnc, DistanceOneRepeatsTheLastByte) {
+    Bytes out;
+    Bytes expected = bytes_of("AAAAAAAAAA");
+    EXPECT_EQ(unpack_separately(block(distance_one_stream(), expected, 1), &out, 10), 10);
+    EXPECT_EQ(out, expected);
+}
+
+// Two chunks with their own tables; the second refers back into the first.
+TEST(UnpackRnc, MatchesReachIntoEarlierChunks) {
+    StreamWriter w;
+    w.bits(0, 2);
+    w.table({0, 0, 1});  // chunk 1: one run of 3 (symbol 2, extra bit 1)
+    w.table({});
+    w.table({});
+    w.bits(1, 16);
+    w.code(0, 1);
+    w.bits(1, 1);
+    w.literals("ABC");
+    w.table({1, 1});     // chunk 2: runs of 0 and 1
+    w.table({0, 0, 1});  // distance 3: value 2, symbol 2, extra bit 0
+    w.table({0, 1});     // length 3: value 1, symbol 1
+    w.bits(2, 16);
+    w.code(0, 1);  // run of 0
+    w.code(0, 1);
+    w.bits(0, 1);
+    w.code(0, 1);
+    w.code(1, 1);  // run of 1
+    w.literals("D");
+    Bytes out;
+    Bytes expected = bytes_of("ABCABCD");
+    EXPECT_EQ(unpack_separately(block(w.stream, expected, 2), &out, 7), 7);
+    EXPECT_EQ(out, expected);
+}
+
+TEST(UnpackRnc, NotPackedUnlessRncMethodOne) {
+    Bytes out;
+    for (Bytes source : {bytes_of("RNC\x02 and more bytes here"), bytes_of("RN"), bytes_of(""),
+                         bytes_of("rnc\x01................")}) {
+        Bytes buffer = source;
+        buffer.resize(40, 0x55);
+        EXPECT_EQ(
+            unpack_rnc(buffer.data(), static_cast<uint32_t>(source.size()), buffer.data(), 40), 0);
+        Bytes unchanged = source;
+        unchanged.resize(40, 0x55);
+        EXPECT_EQ(buffer, unchanged);
+    }
+}
+
+struct Damage {
+    const char* what;
+    void (*apply)(Bytes&);
+};
+
+void set_u32(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+uint32_t get_u32(const Bytes& b, size_t at) {
+    return uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3];
+}
+void fix_packed_crc(Bytes& b) {
+    uint32_t packed = get_u32(b, kRncPackedLengthAt);
+    uint16_t crc =
+        rnc_crc16(b.data() + kRncHeaderSize, std::min<size_t>(packed, b.size() - kRncHeaderSize));
+    b[kRncPackedCrcAt] = static_cast<uint8_t>(crc >> 8);
+    b[kRncPackedCrcAt + 1] = static_cast<uint8_t>(crc);
+}
+
+TEST(UnpackRnc, RefusesEveryKindOfDamage) {
+    const Bytes data = sample_data(9000, 7);
+    RncPackOptions options;
+    options.chunk_size = 4000;
+    const Bytes good = rnc_pack(data, options);
+    ASSERT_EQ(good[kRncChunkCountAt], 3);
+    const Damage damages[] = {
+        {"unpacked checksum", [](Bytes& b) { b[kRncUnpackedCrcAt] ^= 1; }},
+        {"packed checksum", [](Bytes& b) { b[kRncPackedCrcAt + 1] ^= 0x80; }},
+        {"a byte of the stream",
+         [](Bytes& b) {
+             b[kRncHeaderSize + 40] ^= 0x10;
+             fix_packed_crc(b);
+         }},
+        {"the first table",
+         [](Bytes& b) {
+             b[kRncHeaderSize] ^= 0x7C;
+             fix_packed_crc(b);
+         }},
+        {"unpacked length + 1",
+         [](Bytes& b) { set_u32(b, kRncUnpackedLengthAt, get_u32(b, 4) + 1); }},
+        {"unpacked length - 1",
+         [](Bytes& b) { set_u32(b, kRncUnpackedLengthAt, get_u32(b, 4) - 1); }},
+        {"unpacked length huge", [](Bytes& b) { set_u32(b, kRncUnpackedLengthAt, 0xFFFFFFF0u); }},
+        {"packed length + 1", [](Bytes& b) { set_u32(b, kRncPackedLengthAt, get_u32(b, 8) + 1); }},
+        {"packed length - 2",
+         [](Bytes& b) {
+             set_u32(b, kRncPackedLengthAt, get_u32(b, 8) - 2);
+             fix_packed_crc(b);
+         }},
+        {"packed length huge", [](Bytes& b) { set_u32(b, kRncPackedLengthAt, 0xFFFFFFF0u); }},
+        {"one chunk more", [](Bytes& b) { ++b[kRncChunkCountAt]; }},
+        {"one chunk less", [](Bytes& b) { --b[kRncChunkCountAt]; }},
+        {"no chunks", [](Bytes& b) { b[kRncChunkCountAt] = 0; }},
+        {"header cut", [](Bytes& b) { b.resize(17); }},
+        {"stream cut", [](Bytes& b) { b.resize(b.size() - 1); }},
+    };
+    for (const Damage& d : damages) {
+        Bytes damaged = good;
+        d.apply(damaged);
+        Bytes out;
+        EXPECT_LT(unpack_separately(damaged, &out, 9001), 0) << d.what;
+        EXPECT_LT(unpack_in_place(damaged, 9000 + 255, &out), 0) << d.what;
+    }
+    Bytes out;
+    EXPECT_EQ(unpack_separately(good, &out, 9000), 9000);
+    EXPECT_EQ(out, data);
+}
+
+TEST(UnpackRnc, RefusesBadTablesCodesAndReferences) {
+    struct Case {
+        const char* what;
+        Bytes stream;
+        Bytes unpacked;
+    };
+    auto with = [](auto build) {
+        StreamWriter w;
+        w.bits(0, 2);
+        build(w);
+        return w.stream;
+    };
+    const Case cases[] = {
+        {"table of 17", with([](StreamWriter& w) {
+             w.bits(17, 5);
+             w.bits(0, 16);
+             w.bits(0, 16);
+             w.bits(0, 16);
+             w.bits(0, 16);
+             w.bits(0, 4);
+         }),
+         bytes_of("A")},
+        {"three codes of length 1", with([](StreamWriter& w) {
+             w.table({1, 1, 1});
+             w.table({});
+             w.table({});
+             w.bits(1, 16);
+             w.code(0, 1);
+             w.literals("A");
+         }),
+         bytes_of("A")},
+        {"run from an empty table", with([](StreamWriter& w) {
+             w.table({});
+             w.table({});
+             w.table({});
+             w.bits(1, 16);
+             w.bits(0, 16);
+         }),
+         bytes_of("A")},
+        {"code not in the table", with([](StreamWriter& w) {
+             w.table({0, 1});
+             w.table({});
+             w.table({});
+             w.bits(1, 16);
+             w.code(1, 1);
+             w.literals("A");
+         }),
+         bytes_of("A")},
+        {"match before the output", with([](StreamWriter& w) {
+             w.table({1});
+             w.table({1});
+             w.table({1});
+             w.bits(2, 16);
+             w.code(0, 1);
+             w.code(0, 1);
+             w.code(0, 1);
+             w.code(0, 1);
+         }),
+         bytes_of("AA")},
+        {"match past the end", with([](StreamWriter& w) {
+             w.table({0, 1});
+             w.table({1});
+             w.table({0, 0, 0, 1});
+             w.bits(2, 16);
+             w.code(0, 1);
+             w.literals("A");
+             w.code(0, 1);
+             w.code(0, 1);
+             w.bits(3, 2);
+             w.code(0, 1);
+         }),
+         bytes_of("AAAA")},
+        {"literals past the stream", with([](StreamWriter& w) {
+             w.table({0, 0, 0, 1});
+             w.table({});
+             w.table({});
+             w.bits(1, 16);
+             w.code(0, 1);
+             w.bits(1, 1);
+             w.literals("HELL");
+         }),
+         bytes_of("HELLO")},
+    };
+    for (const Case& c : cases) {
+        Bytes out;
+        EXPECT_LT(unpack_separately(block(c.stream, c.unpacked, 1), &out,
+                                    static_cast<uint32_t>(c.unpacked.size())),
+                  0)
+            << c.what;
+    }
+}
+
+TEST(UnpackRnc, EveryCutOfABlockIsRefusedWithoutStrayReads) {
+    const Bytes data = sample_data(700, 3);
+    RncPackOptions options;
+    options.chunk_size = 300;
+    const Bytes good = rnc_pack(data, options);
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        Bytes part(good.begin(), good.begin() + static_cast<ptrdiff_t>(cut));
+        Bytes out;
+        int32_t r = unpack_separately(part, &out, 700);
+        if (cut < 4) {
+            EXPECT_EQ(r, 0) << cut;
+        } else {
+            EXPECT_LT(r, 0) << cut;
+        }
+    }
+}
+
+TEST(UnpackRnc, RoomIsCheckedBeforeAnythingIsWritten) {
+    const Bytes data = sample_data(3000, 5);
+    const Bytes good = rnc_pack(data);
+    Bytes out;
+    EXPECT_LT(unpack_separately(good, &out, 2999), 0);
+    EXPECT_EQ(unpack_separately(good, &out, 3000), 3000);
+    uint32_t leeway = good[kRncLeewayAt];
+    EXPECT_LT(unpack_in_place(good, 3000 + leeway - 1, &out), 0);
+    EXPECT_EQ(unpack_in_place(good, 3000 + leeway, &out), 3000);
+    EXPECT_EQ(out, data);
+}
+
+TEST(UnpackRnc, InPlaceNeedsTheWholeLeeway) {
+    // Zeros pack to almost nothing; the random tail then needs the output to stay behind the
+    // packed data still to be read.
+    Bytes data(4096, 0);
+    std::mt19937 random(11);
+    for (int i = 0; i < 2048; ++i) data.push_back(static_cast<uint8_t>(random()));
+    Bytes good = rnc_pack(data);
+    uint8_t leeway = good[kRncLeewayAt];
+    ASSERT_GT(leeway, 0);
+    Bytes out;
+    EXPECT_EQ(unpack_in_place(good, static_cast<uint32_t>(data.size()) + leeway, &out),
+              static_cast<int32_t>(data.size()));
+    EXPECT_EQ(out, data);
+    // Claiming less leeway would make the output overrun data not yet read: refused.
+    Bytes short_leeway = good;
+    short_leeway[kRncLeewayAt] = static_cast<uint8_t>(leeway - 1);
+    EXPECT_LT(unpack_in_place(short_leeway, static_cast<uint32_t>(data.size()) + leeway, &out), 0);
+}
+
+TEST(UnpackRnc, ADestinationAfterTheSourceIsNotMovedInto) {
+    const Bytes data = sample_data(2000, 9);
+    const Bytes good = rnc_pack(data);
+    Bytes buffer(good);
+    buffer.resize(good.size() + data.size(), 0);
+    int32_t r = unpack_rnc(buffer.data(), static_cast<uint32_t>(good.size()),
+                           buffer.data() + good.size(), static_cast<uint32_t>(data.size()));
+    EXPECT_EQ(r, 2000);
+    EXPECT_TRUE(std::equal(good.begin(), good.end(), buffer.begin()));  // source untouched
+    EXPECT_TRUE(
+        std::equal(data.begin(), data.end(), buffer.begin() + static_cast<ptrdiff_t>(good.size())));
+}
+
+struct RoundTrip {
+    const char* what;
+    Bytes data;
+    uint32_t chunk_size;
+};
+
+TEST(RncPacker, RoundTripsSeparatelyAndInPlace) {
+    std::mt19937 random(1);
+    Bytes noise(5000);
+    for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+    const RoundTrip cases[] = {
+        {"empty", {}, 0x3000},
+        {"one byte", {42}, 0x3000},
+        {"zeros", Bytes(20000, 0), 0x3000},
+        {"text", sample_data(50000, 2), 0x3000},
+        {"text in small chunks", sample_data(2000, 4), 16},
+        {"bytes one chunk each", sample_data(200, 6), 1},
+        {"text in the largest chunks", sample_data(100000, 8), 32767},
+        {"noise", noise, 0x3000},
+    };
+    for (const RoundTrip& c : cases) {
+        RncPackOptions options;
+        options.chunk_size = c.chunk_size;
+        Bytes packed = rnc_pack(c.data, options);
+        ASSERT_GE(packed.size(), kRncHeaderSize) << c.what;
+        uint32_t size = static_cast<uint32_t>(c.data.size());
+        Bytes out;
+        EXPECT_EQ(unpack_separately(packed, &out, size), static_cast<int32_t>(size)) << c.what;
+        EXPECT_EQ(out, c.data) << c.what;
+        out.clear();
+        EXPECT_EQ(unpack_in_place(packed, size + packed[kRncLeewayAt], &out),
+                  static_cast<int32_t>(size))
+            << c.what;
+        EXPECT_EQ(out, c.data) << c.what;
+    }
+}
+
+TEST(RncPacker, MakesRealMatchesAndRefusesWhatTheFormatCannotHold) {
+    Bytes text = sample_data(50000, 2);
+    EXPECT_LT(rnc_pack(text).size(), text.size() / 2);
+    RncPackOptions literal_only;
+    literal_only.matches = false;
+    EXPECT_GT(rnc_pack(text, literal_only).size(), text.size());
+    RncPackOptions tiny_chunks;
+    tiny_chunks.chunk_size = 16;
+    EXPECT_TRUE(rnc_pack(Bytes(256 * 16 + 1, 1), tiny_chunks).empty());  // 257 chunks
+}
+
+class PackedFiles : public ::testing::Test {
+  protected:
+    void SetUp() override { set_dos_root(dir.path().c_str()); }
+    void TearDown() override { close_error_log(); }
+    ScratchDir dir;
+};
+
+TEST_F(PackedFiles, LoadsPlainAndPackedFiles) {
+    const Bytes data = sample_data(30000, 12);
+    const Bytes packed = rnc_pack(data);
+    dir.write("data/plain.dat", data);
+    dir.write("data/packed.dat", packed);
+    EXPECT_EQ(packed_file_length("data\\PLAIN.DAT"), 30000);
+    EXPECT_EQ(packed_file_length("data\\packed.dat"), 30000);
+    EXPECT_EQ(packed_file_length("data\\missing.dat"), -1);
+
+    Bytes buffer(30000 + 512);
+    EXPECT_EQ(load_file("data/plain.dat", buffer.data(), 30000), 30000);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), buffer.begin()));
+    EXPECT_EQ(load_file("data/plain.dat", buffer.data(), 29999), -1);
+    std::fill(buffer.begin(), buffer.end(), 0);
+    EXPECT_EQ(load_file("data/packed.dat", buffer.data(), 30000 + 512), 30000);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), buffer.begin()));
+    EXPECT_EQ(load_file("data/missing.dat", buffer.data(), 100), -1);
+}
+
+TEST_F(PackedFiles, LoadsInPlaceInExactlyTheUnpackedLengthPlusLeeway) {
+    Bytes data(4096, 0);
+    std::mt19937 random(11);
+    for (int i = 0; i < 2048; ++i) data.push_back(static_cast<uint8_t>(random()));
+    const Bytes packed = rnc_pack(data);
+    uint32_t room = static_cast<uint32_t>(data.size()) + packed[kRncLeewayAt];
+    dir.write("levels/x.dat", packed);
+    auto exact = std::make_unique<uint8_t[]>(room);
+    EXPECT_EQ(load_file("levels/x.dat", exact.get(), room), static_cast<int32_t>(data.size()));
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), exact.get()));
+    EXPECT_EQ(load_file("levels/x.dat", exact.get(), room - 1), -1);
+}
+
+TEST_F(PackedFiles, LoadsAPackedFileLongerThanItsData) {
+    // Ten bytes of noise pack to more than ten bytes: the whole file must be read.
+    const Bytes data = {9, 200, 31, 77, 5, 140, 66, 250, 1, 18};
+    const Bytes packed = rnc_pack(data);
+    ASSERT_GT(packed.size(), data.size());
+    dir.write("q.dat", packed);
+    Bytes buffer(data.size() + 512);
+    EXPECT_EQ(load_file("q.dat", buffer.data(), static_cast<uint32_t>(buffer.size())), 10);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), buffer.begin()));
+}
+
+TEST_F(PackedFiles, EmptyAndOtherMethodFilesLoadAsTheyStand) {
+    dir.write("empty.dat", Bytes{});
+    dir.write("method2.dat", bytes_of("RNC\x02 not ours"));
+    dir.write("short.dat", Bytes{'R', 'N', 'C', 1, 0});
+    EXPECT_EQ(packed_file_length("empty.dat"), 0);
+    EXPECT_EQ(packed_file_length("short.dat"), 5);
+    Bytes buffer(64, 0xEE);
+    EXPECT_EQ(load_file("empty.dat", buffer.data(), 64), 0);
+    EXPECT_EQ(load_file("method2.dat", buffer.data(), 64), 13);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 13), "RNC\x02 not ours");
+    EXPECT_EQ(load_file("short.dat", buffer.data(), 64), -1);
+}
+
+TEST_F(PackedFiles, ADamagedFileIsLoggedAndRefused) {
+    Bytes packed = rnc_pack(sample_data(5000, 13));
+    packed[kRncUnpackedCrcAt] ^= 0xFF;
+    dir.write("data/bad.dat", packed);
+    Bytes buffer(5000 + 512);
+    // The error log is normally closed: the message goes nowhere.
+    EXPECT_EQ(load_file("data/bad.dat", buffer.data(), 5512), -1);
+    ASSERT_EQ(open_error_log(nullptr, nullptr, 1), 1);
+    EXPECT_EQ(load_file("data/bad.dat", buffer.data(), 5512), -1);
+    std::string log = dir.read_text("ERROR.LOG");
+    std::string line = "Error: ERROR decompressing data/bad.dat\n\n";
+    ASSERT_GE(log.size(), line.size());
+    EXPECT_EQ(log.substr(log.size() - line.size()), line);
+}
+
+TEST_F(PackedFiles, SavesWholeFiles) {
+    const Bytes data = sample_data(3000, 14);
+    EXPECT_EQ(save_file("out.dat", data.data(), 3000), 3000);
+    EXPECT_EQ(dir.read("out.dat"), data);
+    EXPECT_EQ(save_file("out.dat", data.data(), 10), 10);
+    EXPECT_EQ(dir.read("out.dat").size(), 10u);
+    EXPECT_EQ(save_file("missing\\out.dat", data.data(), 10), -1);
+}
+
+}  // namespace
