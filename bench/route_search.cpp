@@ -32,14 +32,7 @@ uint32_t next_random(uint32_t& seed) {
 // squares, with the streets between them open.
 void build_city() {
     init_address_space(16 * 1024 * 1024);
-    const uint32_t triangles = kExtendedMemoryBase;
-    const uint32_t points = triangles + kCapacity * sizeof(MeshTriangle);
-    unpoison_linear(triangles, kCapacity * (sizeof(MeshTriangle) + sizeof(MeshPoint)));
-    current_triangulation = -1;
-    clear_triangulations();
-    attach_triangulation_arrays(1, kCapacity, triangles, points);
-    triangulation_select(1);
-    init_framed_triangulation();
+    start_mesh(1, kCapacity);
     std::vector<uint8_t> map(kKindMapColumns * kKindMapRows, 0);
     uint32_t seed = 7;
     for (int32_t bj = 0; bj < kKindMapRows / kBlock; ++bj) {

@@ -43,7 +43,7 @@ bool cell_has_half_offset(int64_t x, int64_t z) {
     if (!my_big_map) return false;
     const int64_t cx = std::clamp<int64_t>(x >> 16, 0, kMapCells - 1);
     const int64_t cz = std::clamp<int64_t>(z >> 16, 0, kMapCells - 1);
-    return (my_big_map[cz * kMapCells + cx].cell_flags2 & 4) != 0;
+    return (map_cell(int32_t(cx), int32_t(cz)).cell_flags2 & 4) != 0;
 }
 
 }  // namespace
@@ -88,12 +88,11 @@ void offset_route_corners(const RoutePath& source, RoutePath& target, int32_t d)
 int32_t is_cell_free_and_flat(int32_t x, int32_t z) {
     if (x < 0 || x >= 0x800000 || z < 0 || z >= 0x800000 || !my_big_map) return 0;
     const int32_t cx = x >> 16, cz = z >> 16;
-    const MapCell& cell = my_big_map[cz * kMapCells + cx];
+    const MapCell& cell = map_cell(cx, cz);
     if (cell.column & 0x0FFF) return 0;
     const int32_t nx = (cx + 1) % kMapCells, nz = (cz + 1) % kMapCells;
-    const int32_t heights[4] = {cell.corner_height, my_big_map[cz * kMapCells + nx].corner_height,
-                                my_big_map[nz * kMapCells + cx].corner_height,
-                                my_big_map[nz * kMapCells + nx].corner_height};
+    const int32_t heights[4] = {cell.corner_height, map_cell(nx, cz).corner_height,
+                                map_cell(cx, nz).corner_height, map_cell(nx, nz).corner_height};
     const int32_t spread =
         *std::max_element(heights, heights + 4) - *std::min_element(heights, heights + 4);
     const uint8_t walk = nav_hooks.texture_walk_kind(cell.texture & 0x3FFF);

@@ -23,6 +23,9 @@ bool is_triangle_count(int32_t count) {
     return count >= 2 && count <= kMaxMeshTriangles;
 }
 
+bool attach_triangulation_arrays(int32_t id, int32_t count, uint32_t triangles_linear,
+                                 uint32_t points_linear);
+
 }  // namespace
 
 void refresh_working_arrays() {
@@ -57,6 +60,8 @@ void clear_triangulations() {
     refresh_working_arrays();
 }
 
+namespace {
+
 bool attach_triangulation_arrays(int32_t id, int32_t count, uint32_t triangles_linear,
                                  uint32_t points_linear) {
     if (id < 0 || id >= kTriangulationSlots || !is_triangle_count(count)) return false;
@@ -80,6 +85,8 @@ bool attach_triangulation_arrays(int32_t id, int32_t count, uint32_t triangles_l
     if (id == 0 || id == current_triangulation) refresh_working_arrays();
     return true;
 }
+
+}  // namespace
 
 bool allocate_triangulation(int32_t id, int32_t count) {
     if (!is_slot_id(id) || !is_triangle_count(count)) return false;

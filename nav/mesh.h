@@ -108,13 +108,9 @@ inline bool is_triangle_index(int32_t t) {
 // Selection and storage.
 void triangulation_select(int32_t id);
 void clear_triangulations();
-// Gives slot id arrays for count triangles and count / 2 points from the memory manager.
-// False when the id or count is unusable or the memory is not to be had.
+// Gives slot id zero-filled arrays for count triangles and count / 2 points from the memory
+// manager. False when the id or count is unusable or the memory is not to be had.
 bool allocate_triangulation(int32_t id, int32_t count);
-// Gives slot id (0 to 9) arrays that already lie in the address space: count triangles at
-// triangles_linear and count / 2 points at points_linear, zero-filled here.
-bool attach_triangulation_arrays(int32_t id, int32_t count, uint32_t triangles_linear,
-                                 uint32_t points_linear);
 // Brings the host views up to date after the working copy's array words changed.
 void refresh_working_arrays();
 

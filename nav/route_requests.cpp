@@ -12,7 +12,8 @@
 #include "nav/walk_face_points.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/random.h"
-#include "shell/services/thing_pool.h"
+#include "shell/services/thing_flags.h"
+#include "shell/services/thing_pools.h"
 
 int32_t route_searches_this_frame = 0;
 int32_t direct_routes_this_frame = 0;
@@ -43,16 +44,16 @@ bool on_map(const Thing& t) {
 
 uint8_t walk_area_at(int32_t map_x, int32_t map_z) {
     if (!my_big_map) return 0;
-    return my_big_map[(map_z >> 8) * kMapCells + (map_x >> 8)].walk_area;
+    return map_cell(map_x >> 8, map_z >> 8).walk_area;
 }
 
 uint8_t walk_area_of(const Thing& t) {
     return walk_area_at(t.x >> 8, t.z >> 8);
 }
 
-Thing* thing_at(int32_t index) {
-    if (!things || index <= 0 || index >= kThingPoolSize) return nullptr;
-    return &things[index];
+Thing* thing_by_index(int32_t index) {
+    if (!things || !is_thing_index(index)) return nullptr;
+    return thing_at(index);
 }
 
 bool is_player_agent(const Thing& t) {
@@ -227,7 +228,7 @@ int32_t route_to_point(Thing& p, int32_t x, int32_t z) {
 
 int32_t route_to_thing(Thing& p, const Thing& target) {
     if (p.flags & THING_FLAG_IN_VEHICLE) {
-        const Thing* v = thing_at(p.vehicle);
+        const Thing* v = thing_by_index(p.vehicle);
         if (!v || v->subtype != kTrainCarriage) return 0;
     }
     if (latched_out(p)) return refuse(p);
@@ -251,7 +252,7 @@ int32_t route_to_thing(Thing& p, const Thing& target) {
     RouteEndpoint goal = walk_face_endpoint(target);
     if (!goal.valid) {
         goal = own_position(target);
-        const Thing* carriage = thing_at(target.vehicle);
+        const Thing* carriage = thing_by_index(target.vehicle);
         if ((target.flags & THING_FLAG_IN_VEHICLE) && carriage &&
             carriage->subtype == kTrainCarriage) {
             if (carriage->type != THING_TYPE_VEHICLE) return 0;

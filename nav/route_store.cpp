@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "nav/route_path.h"
-#include "shell/services/thing_pool.h"
+#include "shell/services/thing_flags.h"
+#include "shell/services/thing_records.h"
 
 Route routes[kRouteRecords];
 uint16_t route_free_head = 0;

@@ -1,6 +1,8 @@
 #include "nav/walk_face_points.h"
 
-#include "shell/services/world_3d_store.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/world_objects.h"
+#include "shell/services/world_store_records.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ bool quad_corners(int32_t q, MapPoint (&c)[4]) {
     if (!is_quad(q)) return false;
     const ObjectFace4& quad = object_faces4[q];
     for (int32_t k = 0; k < 4; ++k)
-        if (!face_corner(quad.object, quad.point[k], c[k])) return false;
+        if (!face_corner(quad.object, quad.points[k], c[k])) return false;
     return true;
 }
 
@@ -56,9 +58,9 @@ FacePoint walk_face_centre(int32_t f) {
     const ObjectFace& face = object_faces[f];
     int32_t sx = 0, sz = 0;
     for (int32_t k = 0; k < 3; ++k) {
-        if (!is_point(face.point[k])) return {false, 0, 0};
-        sx += object_points[face.point[k]].x;
-        sz += object_points[face.point[k]].z;
+        if (!is_point(face.points[k])) return {false, 0, 0};
+        sx += object_points[face.points[k]].x;
+        sz += object_points[face.points[k]].z;
     }
     if (!is_object(face.object)) return {false, 0, 0};
     const int16_t x = static_cast<int16_t>(sx / 3 + objects[face.object].x);
@@ -94,5 +96,5 @@ int32_t walk_face_triangle(int32_t f) {
 }
 
 int32_t walk_quad_triangle(int32_t q, int32_t half) {
-    return is_quad(q) ? int16_t(object_faces4[q].mesh_triangle[half & 1]) : -1;
+    return is_quad(q) ? int16_t(object_faces4[q].mesh_triangles[half & 1]) : -1;
 }

@@ -13,23 +13,16 @@
 #include "nav/mesh_section.h"
 #include "nav/mesh_walls.h"
 #include "platform/address_space.h"
+#include "shell/services/memory_manager.h"
 
 namespace {
 
-constexpr uint32_t kImageAt = kExtendedMemoryBase;
 constexpr uint32_t kImageRoom = 2 * 1024 * 1024;
-constexpr uint32_t kBuildAt = kImageAt + kImageRoom;
+uint32_t image_at = 0;
 
 std::vector<uint8_t> well_formed_section() {
-    uint32_t at = kBuildAt;
-    for (int32_t id : {2, 1}) {
-        const int32_t count = id == 1 ? 800 : 200;
-        const uint32_t triangles = at, points = at + count * 16;
-        at = points + count * 4;
-        attach_triangulation_arrays(id, count, triangles, points);
-        triangulation_select(id);
-        init_framed_triangulation();
-    }
+    start_mesh(2, 200);
+    start_mesh(1, 800);
     insert_wall_segment(2000, 1000, 2000, 6000, 0, 0);
     insert_wall_segment(1000, 3000, 5000, 3000, 0, 1);
     insert_rectangle(8000, 8000, 12000, 9000, 6);
@@ -44,9 +37,7 @@ std::vector<uint8_t> well_formed_section() {
 const std::vector<uint8_t>& base_image() {
     static const std::vector<uint8_t> image = [] {
         init_address_space(8 * 1024 * 1024);
-        unpoison_linear(kImageAt, 2 * kImageRoom);
-        current_triangulation = -1;
-        clear_triangulations();
+        image_at = ptr_to_linear(allocate_memory(kImageRoom));
         return well_formed_section();
     }();
     return image;
@@ -57,7 +48,7 @@ const std::vector<uint8_t>& base_image() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t>& base = base_image();
     if (size == 0 || size > kImageRoom) return 0;
-    uint8_t* image = linear_to_ptr(kImageAt);
+    uint8_t* image = linear_to_ptr(image_at);
     uint32_t length = uint32_t(size - 1);
     if (data[0] & 1) {
         length = uint32_t(base.size());
@@ -72,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     current_triangulation = -1;
     clear_triangulations();
-    if (attach_mesh_section(kImageAt, length) < 0) return 0;
+    if (attach_mesh_section(image_at, length) < 0) return 0;
     for (int32_t id = 1; id <= 3; ++id) {
         triangulation_select(id);
         for (int32_t q = 0; q < 4; ++q) find_triangle(q * 2100000, 8000000 - q * 1900000);

@@ -6,6 +6,7 @@
 #include "nav/mesh_locate.h"
 #include "nav/nav_hooks.h"
 #include "nav_test_support.h"
+#include "platform/address_space.h"
 
 namespace {
 
@@ -252,17 +253,26 @@ TEST_F(NavTest, FreedElementsAreHandedOutFirst) {
     EXPECT_EQ(working_mesh().top_point_base, 19);
 }
 
-TEST_F(NavTest, ArraysMustFitTheSearchesAndTheAddressSpace) {
-    const uint32_t t = reserve_linear(8001 * sizeof(MeshTriangle));
-    const uint32_t p = reserve_linear(4001 * sizeof(MeshPoint));
-    EXPECT_FALSE(attach_triangulation_arrays(1, 8001, t, p));
-    EXPECT_FALSE(attach_triangulation_arrays(1, 1, t, p));
-    EXPECT_FALSE(attach_triangulation_arrays(10, 100, t, p));
-    EXPECT_FALSE(attach_triangulation_arrays(1, 100, 0x7FFFFFF0u, p));
-    EXPECT_TRUE(attach_triangulation_arrays(1, 8000, t, p));
-    // The memory manager's blocks must lie in the address space for the array words.
-    EXPECT_FALSE(allocate_triangulation(0, 100));
-    EXPECT_FALSE(allocate_triangulation(2, 9000));
+TEST_F(NavTest, ArraysMustFitTheSearches) {
+    EXPECT_FALSE(allocate_triangulation(1, 8001));
+    EXPECT_FALSE(allocate_triangulation(1, 1));
+    EXPECT_FALSE(allocate_triangulation(0, 100));  // the working copy is no slot
+    EXPECT_FALSE(allocate_triangulation(10, 100));
+    ASSERT_TRUE(allocate_triangulation(3, 8000));
+    const Triangulation& s = triangulations[3];
+    EXPECT_EQ(s.in_use, 1);
+    EXPECT_EQ(s.triangle_capacity, 8000);
+    EXPECT_EQ(s.top_triangle_base, 8000);
+    EXPECT_EQ(s.point_capacity, 4000);
+    EXPECT_EQ(s.top_point_base, 4000);
+    // The array words are linear addresses of the machine's memory, zero-filled.
+    const uint8_t* t = linear_range_to_ptr(s.triangles, 8000 * sizeof(MeshTriangle));
+    const uint8_t* p = linear_range_to_ptr(s.points, 4000 * sizeof(MeshPoint));
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(t[8000 * sizeof(MeshTriangle) - 1], 0);
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(current_triangulation, -1);
 }
 
 TEST_F(NavTest, SquareOutsideTheCoordinateLimitIsRefused) {

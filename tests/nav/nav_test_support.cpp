@@ -7,13 +7,16 @@
 #include "nav/route_debug.h"
 #include "nav/route_store.h"
 #include "platform/address_space.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/thing_pool.h"
-#include "shell/services/world_3d_store.h"
+#include "platform/interrupts.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/memory_manager.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/world_objects.h"
 
 void NavTest::SetUp() {
-    init_address_space(8 * 1024 * 1024);
-    next_linear_ = kExtendedMemoryBase;
+    release_all_memory();
+    reset_interrupts();
+    init_address_space(16 * 1024 * 1024);
     current_triangulation = -1;
     clear_triangulations();
     reset_navigation_hooks();
@@ -33,21 +36,19 @@ void NavTest::TearDown() {
     current_triangulation = -1;
     clear_triangulations();
     reset_navigation_hooks();
+    release_all_memory();
     release_address_space();
+    reset_interrupts();
 }
 
 uint32_t NavTest::reserve_linear(uint32_t bytes) {
-    const uint32_t at = next_linear_;
-    next_linear_ += (bytes + 15) & ~15u;
-    unpoison_linear(at, bytes);
-    std::memset(linear_to_ptr(at), 0, bytes);
-    return at;
+    void* block = allocate_memory(bytes);
+    EXPECT_NE(block, nullptr);
+    return ptr_to_linear(block);
 }
 
 void NavTest::give_mesh(int32_t id, int32_t capacity) {
-    const uint32_t t = reserve_linear(uint32_t(capacity) * sizeof(MeshTriangle));
-    const uint32_t p = reserve_linear(uint32_t(capacity / 2) * sizeof(MeshPoint));
-    ASSERT_TRUE(attach_triangulation_arrays(id, capacity, t, p));
+    ASSERT_TRUE(allocate_triangulation(id, capacity));
     triangulation_select(id);
     ASSERT_EQ(current_triangulation, id);
     ASSERT_TRUE(mesh_has_arrays());

@@ -20,7 +20,7 @@ class NavTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
-    // Linear memory of the address space, unpoisoned and zeroed.
+    // Zeroed linear memory from the memory manager.
     uint32_t reserve_linear(uint32_t bytes);
     // Arrays for capacity triangles in slot id, which becomes current.
     void give_mesh(int32_t id, int32_t capacity);
@@ -38,9 +38,6 @@ class NavTest : public ::testing::Test {
     // A grid of columns x rows squares of `size` map units from the origin. Square (c, r)
     // holds triangle 2 (r columns + c) = (BL, TL, BR) and the next one (TL, TR, BR).
     void grid_mesh(int32_t columns, int32_t rows, int32_t size = 100, int32_t id = 1);
-
-  private:
-    uint32_t next_linear_ = 0;
 };
 
 inline int32_t grid_lower(int32_t columns, int32_t c, int32_t r) {

@@ -7,7 +7,8 @@
 #include "nav/nav_hooks.h"
 #include "nav/route_path.h"
 #include "nav/route_store.h"
-#include "shell/services/thing_pool.h"
+#include "shell/services/thing_flags.h"
+#include "shell/services/thing_pools.h"
 
 namespace {
 

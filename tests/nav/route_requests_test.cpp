@@ -11,14 +11,29 @@
 #include "nav/route_store.h"
 #include "nav/walk_face_points.h"
 #include "nav_test_support.h"
+#include "shell/services/level_arrays.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/random.h"
-#include "shell/services/thing_pool.h"
-#include "shell/services/world_3d_store.h"
+#include "shell/services/thing_flags.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/world_objects.h"
+#include "shell/services/world_store_records.h"
 
 namespace {
 
 using Waypoints = std::vector<std::pair<int32_t, int32_t>>;
+
+// Object points at height 0 from their (x, z).
+std::vector<ObjectPoint> ground_points(std::vector<std::pair<int16_t, int16_t>> xz) {
+    std::vector<ObjectPoint> out;
+    for (auto [x, z] : xz) {
+        ObjectPoint p{};
+        p.x = x;
+        p.z = z;
+        out.push_back(p);
+    }
+    return out;
+}
 
 Waypoints waypoints_of(const Thing& t) {
     Waypoints out;
@@ -65,8 +80,8 @@ class RouteRequests : public NavTest {
                 }
             }
         }
-        pool.assign(kThingPoolSize, Thing{});
-        things = pool.data();
+        pool.assign(kThingRecords, Thing{});
+        things = reinterpret_cast<uint8_t*>(pool.data());
         cells.assign(kMapCells * kMapCells, MapCell{});
         my_big_map = cells.data();
         set_up_walk_faces();
@@ -78,18 +93,23 @@ class RouteRequests : public NavTest {
     }
     void set_up_walk_faces() {
         world_objects.assign(4, WorldObject{});
-        points = {{0, 0, 0, 0, 0},     {0, 240, 0, 240, 0}, {0, 260, 0, 240, 0},
-                  {0, 250, 0, 270, 0}, {0, 200, 0, 200, 0}, {0, 300, 0, 200, 0},
-                  {0, 200, 0, 300, 0}, {0, 300, 0, 300, 0}};
+        points = ground_points({{0, 0},
+                                {240, 240},
+                                {260, 240},
+                                {250, 270},
+                                {200, 200},
+                                {300, 200},
+                                {200, 300},
+                                {300, 300}});
         faces.assign(8, ObjectFace{});
-        faces[5].point[0] = 1, faces[5].point[1] = 2, faces[5].point[2] = 3;
+        faces[5].points[0] = 1, faces[5].points[1] = 2, faces[5].points[2] = 3;
         faces[5].object = 1;
         faces[5].mesh_triangle = uint16_t(grid_lower(3, 2, 2));
         quads.assign(2, ObjectFace4{});
-        for (int32_t k = 0; k < 4; ++k) quads[0].point[k] = uint16_t(4 + k);
+        for (int32_t k = 0; k < 4; ++k) quads[0].points[k] = uint16_t(4 + k);
         quads[0].object = 1;
-        quads[0].mesh_triangle[0] = uint16_t(grid_lower(3, 2, 2));
-        quads[0].mesh_triangle[1] = uint16_t(grid_upper(3, 2, 2));
+        quads[0].mesh_triangles[0] = uint16_t(grid_lower(3, 2, 2));
+        quads[0].mesh_triangles[1] = uint16_t(grid_upper(3, 2, 2));
         objects = world_objects.data();
         object_points = points.data();
         object_faces = faces.data();
@@ -99,8 +119,8 @@ class RouteRequests : public NavTest {
         next_object_face = 8;
         next_object_face4 = 2;
     }
-    Thing& person() { return things[1]; }
-    Thing& vehicle() { return things[2]; }
+    Thing& person() { return pool[1]; }
+    Thing& vehicle() { return pool[2]; }
     static void place(Thing& t, int32_t x, int32_t z) {
         t.x = x * 256;
         t.z = z * 256;
@@ -141,7 +161,7 @@ TEST_F(RouteRequests, MeshRouteIsOffsetFromItsCornersAndStored) {
 
 TEST_F(RouteRequests, FailureLatchesCiviliansButNotPlayerAgents) {
     for (bool agent : {false, true}) {
-        person().flags = agent ? THING_FLAG_PLAYER_AGENT : 0;
+        person().flags = agent ? uint32_t(THING_FLAG_PLAYER_AGENT) : 0u;
         person().flags2 = 0;
         route_failure_count = 0;
         route_searches_this_frame = 0;
@@ -161,7 +181,7 @@ TEST_F(RouteRequests, PanicKeepsItsCountAndRidersGetNothing) {
     person().event_count = 6;
     route_to_point(person(), 250, 250);
     EXPECT_EQ(person().event_count, 6);
-    Thing& rider = things[3];
+    Thing& rider = pool[3];
     rider.flags = THING_FLAG_IN_VEHICLE;
     place(rider, 50, 50);
     rider.lastdist = 9;
@@ -215,7 +235,7 @@ TEST_F(RouteRequests, AreaCommandStepsAtMost2048TowardsTheTarget) {
                           {3000, 100, 10, 9000, 952, 2148},
                           {100, 100, 300, 200, 300, 200}};
     for (const Case& c : cases) {
-        Thing& target = things[4];
+        Thing& target = pool[4];
         place(person(), c.px, c.pz);
         place(target, c.tx, c.tz);
         person().area_command = 12;
@@ -229,7 +249,7 @@ TEST_F(RouteRequests, AreaCommandStepsAtMost2048TowardsTheTarget) {
 }
 
 TEST_F(RouteRequests, ShortHopsTakeTheOneWaySearchOnAnOddDraw) {
-    Thing& target = things[4];
+    Thing& target = pool[4];
     place(target, 250, 250);
     person().PTARG = 4;
     person().subtype = 2;
@@ -255,11 +275,11 @@ TEST_F(RouteRequests, ShortHopsTakeTheOneWaySearchOnAnOddDraw) {
 }
 
 TEST_F(RouteRequests, TrainsCarryRoutesToTheirFloor) {
-    Thing& carriage = things[5];
+    Thing& carriage = pool[5];
     carriage.type = THING_TYPE_VEHICLE;
     carriage.subtype = 29;
     carriage.max_health = 0;  // floor quad 0: far point (275, 275)
-    Thing& target = things[4];
+    Thing& target = pool[4];
     place(target, 50, 50);
     target.flags = THING_FLAG_IN_VEHICLE;
     target.vehicle = 5;
@@ -271,9 +291,9 @@ TEST_F(RouteRequests, TrainsCarryRoutesToTheirFloor) {
     carriage.type = THING_TYPE_VEHICLE;
     person().flags = THING_FLAG_IN_VEHICLE;
     person().vehicle = 5;
-    EXPECT_EQ(route_to_thing(person(), things[6]), 1);
+    EXPECT_EQ(route_to_thing(person(), pool[6]), 1);
     carriage.subtype = 30;
-    EXPECT_EQ(route_to_thing(person(), things[6]), 0);
+    EXPECT_EQ(route_to_thing(person(), pool[6]), 0);
 }
 
 TEST_F(RouteRequests, VehiclesOffTheMapGetNothing) {
@@ -325,8 +345,8 @@ class WalkFacePoints : public ::testing::Test {
         world_objects[1].z = 2000;
         // A triangle face (0,0) (100,0) (0,101), the same negated, and a quad with corners
         // (0,0) (100,0) (0,100) (102,102).
-        points = {{0, 0, 0, 0, 0},    {0, 100, 0, 0, 0}, {0, 0, 0, 101, 0},  {0, -100, 0, 0, 0},
-                  {0, 0, 0, -101, 0}, {0, 0, 0, 100, 0}, {0, 102, 0, 102, 0}};
+        points =
+            ground_points({{0, 0}, {100, 0}, {0, 101}, {-100, 0}, {0, -101}, {0, 100}, {102, 102}});
         faces.assign(3, ObjectFace{});
         faces[1] = {{0, 1, 2}, 0, 0, 0, 0, 1, {}, {}, 0, 0, 11};
         faces[2] = {{0, 3, 4}, 0, 0, 0, 0, 1, {}, {}, 0, 0, 12};

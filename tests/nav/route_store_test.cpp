@@ -6,7 +6,8 @@
 
 #include "nav/route_path.h"
 #include "nav_test_support.h"
-#include "shell/services/thing_pool.h"
+#include "shell/services/thing_flags.h"
+#include "shell/services/thing_pools.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ class RouteStore : public ::testing::Test {
   protected:
     void SetUp() override {
         init_route_store();
-        pool.assign(kThingPoolSize, Thing{});
-        things = pool.data();
+        pool.assign(kThingRecords, Thing{});
+        things = reinterpret_cast<uint8_t*>(pool.data());
         for (Thing& t : pool) t.type = THING_TYPE_PERSON;
     }
     void TearDown() override { things = nullptr; }
@@ -48,7 +49,7 @@ TEST_F(RouteStore, RecordsPerRouteAndTheirContents) {
     const Case cases[] = {{0, 1}, {1, 1}, {4, 1}, {5, 2}, {8, 2}, {12, 3}, {13, 4}, {255, 64}};
     for (const Case& c : cases) {
         init_route_store();
-        Thing& t = things[1];
+        Thing& t = pool[1];
         t = Thing{};
         t.waypoint = 9;
         path_of(c.waypoints);
@@ -74,7 +75,7 @@ TEST_F(RouteStore, RefusesWhatWouldLeaveFewerThanThreeRecords) {
     std::vector<Thing> holders(1592);
     for (Thing& h : holders) store_route(h);
     ASSERT_EQ(path_count, 1593);
-    Thing& t = things[1];
+    Thing& t = pool[1];
     path_of(16);
     store_route(t);
     EXPECT_EQ(t.route, 0);
@@ -86,7 +87,7 @@ TEST_F(RouteStore, RefusesWhatWouldLeaveFewerThanThreeRecords) {
 }
 
 TEST_F(RouteStore, RouteLongerThanItsCountByteIsRefused) {
-    Thing& t = things[3];
+    Thing& t = pool[3];
     path_of(256);
     store_route(t);
     EXPECT_EQ(t.route, 0);
@@ -94,7 +95,7 @@ TEST_F(RouteStore, RouteLongerThanItsCountByteIsRefused) {
 }
 
 TEST_F(RouteStore, WayPointsOffTheMapAreHeldAtItsEdge) {
-    Thing& t = things[3];
+    Thing& t = pool[3];
     smoothed_path.count = 2;
     smoothed_path.points[0] = {32800 * 256, -300 * 256};
     smoothed_path.points[1] = {32767 * 256 + 255, 0};
@@ -105,7 +106,7 @@ TEST_F(RouteStore, WayPointsOffTheMapAreHeldAtItsEdge) {
 }
 
 TEST_F(RouteStore, AdvancingReleasesRecordsAsTheyArePassed) {
-    Thing& t = things[7];
+    Thing& t = pool[7];
     path_of(5);
     store_route(t);
     const uint16_t head = t.route;
@@ -129,7 +130,7 @@ TEST_F(RouteStore, AdvancingReleasesRecordsAsTheyArePassed) {
 }
 
 TEST_F(RouteStore, EmptyRouteEndsAtTheFirstAdvance) {
-    Thing& t = things[7];
+    Thing& t = pool[7];
     path_of(0);
     store_route(t);
     EXPECT_EQ(path_count, 2);
@@ -140,7 +141,7 @@ TEST_F(RouteStore, EmptyRouteEndsAtTheFirstAdvance) {
 }
 
 TEST_F(RouteStore, FreeingAndReplacingRoutes) {
-    Thing& t = things[7];
+    Thing& t = pool[7];
     path_of(9);
     store_route(t);
     path_of(2);
@@ -158,7 +159,7 @@ TEST_F(RouteStore, FreeingAndReplacingRoutes) {
     EXPECT_EQ(t.flags2, THING_FLAG2_NO_ROUTE);
     EXPECT_EQ(path_count, 1);
     // Without a route only the failure flag goes; a vehicle keeps its lastdist.
-    Thing& v = things[8];
+    Thing& v = pool[8];
     v.type = THING_TYPE_VEHICLE;
     v.flags = THING_FLAG_STRAY;
     v.flags2 = THING_FLAG2_ROUTE_FAILED;

@@ -1,10 +1,16 @@
-// The Thing record as the route store reads and writes it, and the pool base that Thing
-// indices are taken against. A least stand-in until the pools are built: it holds the
-// record's layout only.
+// Stand-in until the world records are built: the Thing record (168 bytes, a file image) with
+// the fields navigation reads, and the object types it tests.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+enum ThingType : uint8_t {
+    THING_TYPE_NONE = 0,
+    THING_TYPE_VEHICLE = 2,
+    THING_TYPE_PERSON = 3,
+    THING_TYPE_BUILDING = 9,
+};
 
 #pragma pack(push, 1)
 struct Thing {
@@ -70,7 +76,7 @@ struct Thing {
     uint8_t shot_effect;
     uint8_t light_bytes[4];
     uint8_t effect_timer;
-    uint16_t max_health;  // a train carriage keeps its floor quad here
+    uint16_t max_health;  // train carriages: their floor quad
     uint8_t flags3;
     uint8_t apparent_kind;
     int16_t shield;
@@ -106,22 +112,3 @@ static_assert(offsetof(Thing, object_face) == 110);
 static_assert(offsetof(Thing, max_health) == 126);
 static_assert(offsetof(Thing, flags3) == 128);
 static_assert(offsetof(Thing, weapons) == 164);
-
-inline constexpr uint8_t THING_TYPE_VEHICLE = 2;
-inline constexpr uint8_t THING_TYPE_PERSON = 3;
-
-inline constexpr uint32_t THING_FLAG_QUAD_FAR_HALF = 1u << 5;
-inline constexpr uint32_t THING_FLAG_PLAYER_AGENT = 1u << 13;
-inline constexpr uint32_t THING_FLAG_STRAY = 1u << 17;
-inline constexpr uint32_t THING_FLAG_PERSUADED = 1u << 19;
-inline constexpr uint32_t THING_FLAG_IN_VEHICLE = 1u << 28;
-
-inline constexpr uint32_t THING_FLAG2_PANIC = 1u << 3;
-inline constexpr uint32_t THING_FLAG2_ROUTE_FAILED = 1u << 6;
-inline constexpr uint32_t THING_FLAG2_ROUTED_TO_THING = 1u << 15;
-inline constexpr uint32_t THING_FLAG2_NO_ROUTE = 1u << 17;
-
-inline constexpr int32_t kThingPoolSize = 1000;  // Things 1 to 999; record 0 is the sentinel
-
-// Thing i lies at things[i].
-extern Thing* things;
