@@ -114,6 +114,8 @@ bool init_framed_triangulation() {
 }
 
 bool insert_rectangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t kind) {
+    // 255 marks a free triangle; no rectangle may make its triangles look free.
+    if (kind == kTriangleFree) return false;
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
     bool made = insert_point(x0, y0) >= 0 && insert_point(x1, y0) >= 0;
@@ -128,8 +130,8 @@ bool insert_rectangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t ki
 }
 
 void set_kind_in_rect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t kind) {
-    // A rectangle without width or height has no inside.
-    if (!mesh_has_arrays() || x0 >= x1 || y0 >= y1) return;
+    // A rectangle without width or height has no inside; 255 marks free triangles.
+    if (!mesh_has_arrays() || x0 >= x1 || y0 >= y1 || kind == kTriangleFree) return;
     const int64_t target = 2 * (int64_t(x1) - x0) * (int64_t(y1) - y0);
     const int32_t sides[4][4] = {
         {x0, y0, x0, y1}, {x1, y1, x1, y0}, {x1, y0, x0, y0}, {x0, y1, x1, y1}};

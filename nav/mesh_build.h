@@ -23,7 +23,7 @@ bool start_mesh(int32_t id, int32_t capacity);
 bool init_framed_triangulation();
 bool insert_frame_square();
 // Inserts the rectangle's corners and sides and gives the triangles inside it the kind;
-// false when a corner or side could not be inserted.
+// false when a corner or side could not be inserted, or for the kind 255 of free triangles.
 bool insert_rectangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t kind);
 void set_kind_in_rect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t kind);
 // Covers columns x0 to x1 - 1 and rows y0 to y1 - 1 of a 256 x 256 map of kind bytes (one a

@@ -38,9 +38,13 @@ bool triangle_is_sound(const MeshTriangle& t, const Triangulation& s, const Mesh
     for (int32_t i = 0; i < 3; ++i)
         if (!within(t.neighbour[i], -1, s.triangle_capacity - 1)) return false;
     if (!within(t.link, -1, s.triangle_capacity - 1)) return false;
+    // A free triangle can still be reached through a damaged neighbour, so its corners too
+    // must name points of the array.
+    for (int32_t i = 0; i < 3; ++i)
+        if (t.point[i] >= s.point_capacity) return false;
     if (t.kind == kTriangleFree) return true;
     for (int32_t i = 0; i < 3; ++i)
-        if (t.point[i] >= s.point_capacity || points[t.point[i]].y == kFreePointY) return false;
+        if (points[t.point[i]].y == kFreePointY) return false;
     return true;
 }
 

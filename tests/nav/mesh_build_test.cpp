@@ -262,6 +262,13 @@ TEST_F(NavTest, RectangleGivesItsInsideTheKind) {
     EXPECT_EQ(kind_at(5001, 6999), 8);
     EXPECT_EQ(kind_at(7001, 6000), 0);
     EXPECT_TRUE(mesh_is_consistent());
+    // 255 is the mark of a free triangle, not a kind.
+    const int32_t in_use = working_mesh().triangles_in_use;
+    EXPECT_FALSE(insert_rectangle(9000, 9000, 9500, 9500, kTriangleFree));
+    set_kind_in_rect(1000, 1000, 3000, 2000, kTriangleFree);
+    EXPECT_EQ(kind_at(2000, 1500), 6);
+    EXPECT_EQ(working_mesh().triangles_in_use, in_use);
+    EXPECT_TRUE(mesh_is_consistent());
 }
 
 TEST_F(NavTest, KindMapBecomesRectanglesOfItsKinds) {

@@ -97,6 +97,8 @@ TEST_F(MeshSection, MalformedSectionsAreRefusedAndChangeNothing) {
         {"link outside", [this](auto& b) { triangle_in(b, 0).link = -2; }},
         {"corner outside", [this](auto& b) { triangle_in(b, 1).point[2] = 300; }},
         {"corner on a free point", [this](auto& b) { triangle_in(b, 1).point[2] = 299; }},
+        {"free triangle with a corner outside",
+         [this](auto& b) { triangle_in(b, 550).point[0] = 300; }},
         {"free triangle list in a loop",
          [this](auto& b) {
              slot_in(b, 1).free_triangle_head = 500;
