@@ -1,4 +1,6 @@
 #include "nav/route_debug.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/map_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,8 @@ TEST_F(RouteDebug, FailureListKeepsFifty) {
 }
 
 TEST_F(RouteDebug, RouteIsDrawnFromTheThingThroughItsRemainingWayPoints) {
+    std::vector<MapCell> flat_ground(128 * 128);  // the lines are drawn at ground height 0
+    my_big_map = flat_ground.data();
     Thing t{};
     t.x = 1000 * 256;
     t.z = 2000 * 256;
