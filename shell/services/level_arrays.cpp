@@ -137,6 +137,10 @@ void write_pointer_variable(void* variable, uint8_t* value) {
 // crater growing overwrote the vehicle prototypes; it has a block of its own instead.
 alignas(65536) uint8_t scratch_block[kScratchAreaSize];
 
+// The counts the arrays were laid out with: the room each has, whatever count the map file
+// later gives its entry.
+uint32_t laid_out_counts[LEVEL_ARRAY_COUNT] = {};
+
 }  // namespace
 
 LevelArray memory_arena_table[LEVEL_ARRAY_COUNT + 1] = {
@@ -171,6 +175,7 @@ int32_t lay_out_level_arrays(LevelArray* table, uint8_t* buffer, uint32_t size,
         if (i == LEVEL_ARRAY_COL_COLUMNS) {
             map_file_buffer = offset <= size ? buffer + offset : nullptr;
         }
+        if (table == memory_arena_table && i < LEVEL_ARRAY_COUNT) laid_out_counts[i] = entry.count;
         if (entry.placed != nullptr) continue;
         uint64_t bytes = static_cast<uint64_t>(entry.count) * entry.element_size;
         uint64_t room = (bytes + 4) & ~uint64_t{3};
@@ -195,6 +200,10 @@ int32_t lay_out_level_arrays(LevelArray* table, uint8_t* buffer, uint32_t size,
     return all_placed;
 }
 
+uint32_t level_array_room(LevelArrayId id) {
+    return id < LEVEL_ARRAY_COUNT ? laid_out_counts[id] : 0;
+}
+
 void free_level_arrays() {
     if (main_buffer != nullptr) free_memory(main_buffer);
     main_buffer = nullptr;
@@ -213,6 +222,7 @@ void use_small_memory_counts(bool prototype_counts) {
 void reset_memory_arena_table() {
     for (int32_t i = 0; i < LEVEL_ARRAY_COUNT; ++i) {
         memory_arena_table[i] = make_entry(kBuiltIn[i]);
+        laid_out_counts[i] = 0;
         write_pointer_variable(kBuiltIn[i].pointer, nullptr);
     }
     memory_pool_size = kDefaultMemoryPoolSize;

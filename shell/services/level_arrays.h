@@ -163,5 +163,8 @@ void reset_memory_arena_table();
 inline uint32_t level_array_capacity(LevelArrayId id) {
     return memory_arena_table[id].count;
 }
+// The records the array had room for when the arena was laid out (0 before), which the
+// map file's sections must keep to although their counts replace the entries' counts.
+uint32_t level_array_room(LevelArrayId id);
 
 void register_level_arrays_world_state();

@@ -1,6 +1,9 @@
 #include "shell/services/level_arrays.h"
+#include "shell/services/level_state.h"
+#include "shell/services/map_sections.h"
 #include "shell/services/matrices.h"
 #include "shell/services/person_kinds.h"
+#include "shell/services/players.h"
 #include "shell/services/prototype_objects.h"
 #include "shell/services/random.h"
 #include "shell/services/texture_pages.h"
@@ -20,6 +23,9 @@ void register_services_world_state() {
     register_world_store_snapshots_world_state();
     register_person_kinds_world_state();
     register_texture_pages_world_state();
+    register_map_sections_world_state();
+    register_level_state_world_state();
+    register_players_world_state();
     // local_random is the station's own and stays out.
     register_world_variable("random_seed", &random_seed, sizeof random_seed,
                             [](std::span<uint8_t>) { random_seed = kInitialRandomSeed; });

@@ -65,6 +65,10 @@ void snapshot_world_store(uint8_t operation) {
     }
 }
 
+void discard_world_store_snapshot() {
+    load_snapshot.held = 0;
+}
+
 void register_world_store_snapshots_world_state() {
     register_world_variable("spare_objects", spare_objects, sizeof spare_objects);
     register_world_variable("level_start_snapshot", &level_start_snapshot,

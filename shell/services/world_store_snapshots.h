@@ -15,5 +15,7 @@ extern uint16_t spare_objects[kSpareObjectCount];
 void save_world_object_counts(uint8_t restore);
 // 0 saves the load snapshot unless one is held; 1 restores a held one and forgets it.
 void snapshot_world_store(uint8_t operation);
+// Forgets the load snapshot without restoring it: a new map brings its own store.
+void discard_world_store_snapshot();
 
 void register_world_store_snapshots_world_state();

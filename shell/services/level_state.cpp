@@ -1,0 +1,22 @@
+#include "shell/services/level_state.h"
+
+#include "shell/services/world_state.h"
+
+Group groups[kGroupCount] = {};
+uint16_t used_lvl_objective_count = 1;
+uint16_t objective_count = 1;
+uint16_t next_thing_serial = 1;
+uint16_t level_number = 0;
+uint16_t level_just_loaded = 0;
+
+void register_level_state_world_state() {
+    register_world_variable("groups", groups, sizeof groups);
+    register_world_variable("used_lvl_objective_count", &used_lvl_objective_count,
+                            sizeof used_lvl_objective_count,
+                            [](std::span<uint8_t>) { used_lvl_objective_count = 1; });
+    register_world_variable("objective_count", &objective_count, sizeof objective_count,
+                            [](std::span<uint8_t>) { objective_count = 1; });
+    register_world_variable("next_thing_serial", &next_thing_serial, sizeof next_thing_serial,
+                            [](std::span<uint8_t>) { next_thing_serial = 1; });
+    register_world_variable("level_number", &level_number, sizeof level_number);
+}

@@ -1,0 +1,20 @@
+// What the level file leaves besides the Things and the scripts: the group relations, the
+// level's objectives, the serial counter, and which level of which map is loaded.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/services/level_records.h"
+
+extern Group groups[kGroupCount];
+extern uint16_t used_lvl_objective_count;  // one past the last record of used_lvl_objectives
+extern uint16_t objective_count;           // one past the last record of objectives
+extern uint16_t next_thing_serial;
+extern uint16_t level_number;
+extern uint16_t level_just_loaded;  // set by every level load; cleared by its readers
+
+inline bool is_group_number(int32_t group) {
+    return group >= 0 && group < kGroupCount;
+}
+
+void register_level_state_world_state();

@@ -1,0 +1,26 @@
+// Stand-in until the simulation's level start is built: the counters are kept, the train,
+// station, crater, mech and weapon set-ups make nothing, and the searches find nothing.
+#include "sim/level_start.h"
+
+uint16_t targeting_list_count = 1;
+uint16_t objective_effect_count = 0;
+
+void update_auto_targeting(int32_t reset) {
+    if (reset != 0) targeting_list_count = 1;
+}
+void reset_mission_objectives() {}
+void init_stations() {}
+void setup_crater_textures() {}
+void create_trains() {}
+void update_vehicle(Thing*) {}
+void build_thing_type_lists() {}
+void init_mech_system() {}
+void reset_mechs() {}
+void create_mech(int16_t) {}
+int16_t find_building_near_point(int32_t, int32_t, int32_t) {
+    return 0;
+}
+uint16_t find_object_quad(uint16_t, uint8_t, uint8_t, uint16_t) {
+    return 0;
+}
+void spawn_random_weapon(uint8_t, int32_t) {}
