@@ -9,6 +9,9 @@ struct Thing;
 // Radius, health (32000 at body level 4), shield, energy, reserve and animation of a person.
 void init_person(Thing* person);
 int16_t person_kind_speed(uint8_t kind);
+// The vital statistics of a person from the given kind's row and the person's own mods (the
+// hard-as-agent command's and the network agents' statistics).
+void set_person_stats(Thing* person, uint8_t kind);
 // The first animation number of a person kind's animation kind.
 uint16_t person_anim_start(uint8_t kind, uint8_t anim_kind);
 

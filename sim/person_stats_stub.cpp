@@ -5,6 +5,8 @@
 
 void init_person(Thing*) {}
 
+void set_person_stats(Thing*, uint8_t) {}
+
 int16_t person_kind_speed(uint8_t) {
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "shell/services/mapwho.h"
 #include "shell/services/matrices.h"
 #include "shell/services/missions.h"
+#include "shell/services/players.h"
 #include "shell/services/record_fields.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/surface_normals.h"
@@ -354,6 +355,8 @@ int32_t change_map(uint16_t map) {
     if (staging == Staging::kRefused) return -1;
     map_number = map;
     loaded_map_number = 0;
+    // A fresh load brings the unfaded border back, so the next level start fades it once.
+    faded_map_number = 0;
     reset_thing_pools();
     const int32_t result = load_staged(map, &staged, staging);
     fold_page5_textures();

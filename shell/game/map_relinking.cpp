@@ -9,6 +9,7 @@
 #include "shell/services/prototype_objects.h"
 #include "shell/services/record_fields.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/used_things.h"
 #include "shell/services/world_objects.h"
 
 namespace {
@@ -34,29 +35,6 @@ constexpr uint8_t kQuadNoWalkHeader = 0x10;
 constexpr int32_t kMapwhoWalkLimit = kThingRecords + kSimpleThingRecords;
 
 // Walks the used Things; the walk ends on a damaged list rather than loop.
-template <class Visit>
-void for_each_used_thing(Visit visit) {
-    int32_t walked = 0;
-    for (int32_t i = used_thing_head; is_thing_index(i) && walked < kThingRecords; ++walked) {
-        Thing* t = thing_at(i);
-        const int32_t next = t->next;
-        if (!visit(t, i)) return;
-        i = next;
-    }
-}
-
-template <class Visit>
-void for_each_used_simple_thing(Visit visit) {
-    int32_t walked = 0;
-    for (int32_t i = used_simple_thing_head;
-         is_simple_thing_index(i) && walked < kSimpleThingRecords; ++walked) {
-        SimpleThing* s = simple_thing_at(i);
-        const int32_t next = s->next;
-        if (!visit(s, i)) return;
-        i = next;
-    }
-}
-
 void translate_field(void* record, size_t offset, bool positive_only) {
     const int16_t saved = record_field<int16_t>(record, offset);
     if (saved == 0 || (positive_only && saved < 0)) return;

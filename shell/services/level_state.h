@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "shell/services/level_arrays.h"
 #include "shell/services/level_records.h"
+#include "shell/services/thing_records.h"
 
 extern Group groups[kGroupCount];
 extern uint16_t used_lvl_objective_count;  // one past the last record of used_lvl_objectives
@@ -15,6 +17,12 @@ extern uint16_t level_just_loaded;  // set by every level load; cleared by its r
 
 inline bool is_group_number(int32_t group) {
     return group >= 0 && group < kGroupCount;
+}
+
+// The first command of a person's script, when it names one of the level's commands.
+inline Command* first_command_of(const Thing* person) {
+    const int32_t c = person->first_command;
+    return c > 0 && c < command_count ? &commands[c] : nullptr;
 }
 
 void register_level_state_world_state();

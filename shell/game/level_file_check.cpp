@@ -1,0 +1,232 @@
+// The whole check of a level file image before any of it is used.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "shell/game/level_loader.h"
+#include "shell/services/data_file_loading.h"
+#include "shell/services/level_records.h"
+#include "shell/services/prototype_objects.h"
+#include "shell/services/record_fields.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/thing_records.h"
+
+namespace {
+
+constexpr uint32_t kThingBytes = sizeof(Thing);
+constexpr uint32_t kMatrixBytes = 36;
+constexpr uint32_t kSimpleThingBytes = sizeof(SimpleThing);
+constexpr uint32_t kPlayerGroupBlock = 44;
+constexpr uint32_t kUnusedBlock = 1320;
+constexpr uint32_t kGroupBlock = kGroupCount * sizeof(Group);
+constexpr uint32_t kUnusedRecordBytes = 15;
+constexpr uint32_t kUnusedV9Bytes = 80;
+constexpr uint32_t kMiscBytes = kLevelMiscCount * sizeof(LevelMisc);
+constexpr uint8_t kLastOpcode = 145;
+constexpr uint8_t kLastPersonKind = 14;
+constexpr uint8_t kPersonAnimKinds = 22;
+constexpr uint8_t kFacings = 8;
+
+bool is_reference(int32_t index) {
+    return index > -kSimpleThingRecords && index < kThingRecords;
+}
+
+class LevelCheck {
+  public:
+    LevelCheck(const uint8_t* bytes, size_t size, const LevelRoom& room, LevelLayout& layout,
+               char* why, size_t why_size)
+        : b_(bytes), size_(size), room_(room), layout_(layout), why_(why), why_size_(why_size) {}
+
+    bool run() {
+        return version() && things() && commands() && fixed_blocks() && simple_things() && tail() &&
+               people() && vehicles() && scripts() && objectives();
+    }
+
+  private:
+    bool fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        if (why_ != nullptr && why_size_ > 0) {
+            va_list arguments;
+            va_start(arguments, format);
+            std::vsnprintf(why_, why_size_, format, arguments);
+            va_end(arguments);
+        }
+        return false;
+    }
+
+    // Takes bytes at the read position; false when the file ends first.
+    bool take(uint64_t bytes, uint32_t* at = nullptr) {
+        if (at_ + bytes > size_) return false;
+        if (at != nullptr) *at = static_cast<uint32_t>(at_);
+        at_ += bytes;
+        return true;
+    }
+    bool take_u16(uint16_t* value) {
+        uint32_t at;
+        if (!take(2, &at)) return false;
+        *value = file_u16(b_ + at);
+        return true;
+    }
+
+    bool version() {
+        uint32_t at;
+        if (!take(4, &at)) return fail("%zu bytes are too few for a version", size_);
+        layout_.version = file_u32(b_ + at);
+        if (layout_.version > kLatestLevelVersion)
+            return fail("version %u is newer than %u", layout_.version, kLatestLevelVersion);
+        return true;
+    }
+
+    bool things() {
+        layout_.things.clear();
+        if (layout_.version < 1) return true;
+        uint16_t count;
+        if (!take_u16(&count)) return fail("the file ends before its things");
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t at;
+            if (!take(kThingBytes, &at)) return fail("the file ends inside thing %u", i + 1);
+            layout_.things.push_back(at);
+            if (b_[at + offsetof(Thing, type)] == THING_TYPE_VEHICLE && !take(kMatrixBytes))
+                return fail("the file ends inside the matrix of thing %u", i + 1);
+        }
+        return true;
+    }
+
+    bool commands() {
+        if (!take_u16(&layout_.command_count)) return fail("the file ends before its commands");
+        if (layout_.command_count > room_.commands) {
+            return fail("%u commands are more than the %u there is room for", layout_.command_count,
+                        room_.commands);
+        }
+        if (!take(uint64_t{layout_.command_count} * sizeof(Command), &layout_.commands))
+            return fail("the file ends inside its commands");
+        return true;
+    }
+
+    bool fixed_blocks() {
+        if (!take(kPlayerGroupBlock, &layout_.player_groups) || !take(kUnusedBlock) ||
+            !take(kGroupBlock, &layout_.groups)) {
+            return fail("the file ends inside its groups");
+        }
+        uint16_t count;
+        if (!take_u16(&count) || !take(uint64_t{count} * kUnusedRecordBytes) || !take_u16(&count) ||
+            !take(count)) {
+            return fail("the file ends inside the blocks after its groups");
+        }
+        return true;
+    }
+
+    bool simple_things() {
+        layout_.simple_thing_count = 0;
+        if (layout_.version < 4) return true;
+        if (!take_u16(&layout_.simple_thing_count) ||
+            !take(uint64_t{layout_.simple_thing_count} * kSimpleThingBytes,
+                  &layout_.simple_things)) {
+            return fail("the file ends inside its simple things");
+        }
+        return true;
+    }
+
+    bool tail() {
+        const uint32_t v = layout_.version;
+        layout_.serial = layout_.miscs = layout_.camera_angle = 0;
+        layout_.objective_count = 0;
+        if (v >= 6 && !take(2, &layout_.serial)) return fail("the file ends before its serial");
+        if (v >= 7) {
+            if (!take_u16(&layout_.objective_count))
+                return fail("the file ends before its objectives");
+            if (layout_.objective_count > room_.objectives) {
+                return fail("%u objectives are more than the %u there is room for",
+                            layout_.objective_count, room_.objectives);
+            }
+            if (!take(uint64_t{layout_.objective_count} * sizeof(Objective), &layout_.objectives))
+                return fail("the file ends inside its objectives");
+        }
+        if (v >= 9 && !take(kUnusedV9Bytes)) return fail("the file ends before its extras");
+        if (v >= 10 && !take(kMiscBytes, &layout_.miscs))
+            return fail("the file ends inside its extras");
+        if (v >= 16 && !take(4, &layout_.camera_angle))
+            return fail("the file ends before its camera angle");
+        return true;
+    }
+
+    bool command_index(int32_t index) const {
+        return index == 0 || (index > 0 && index < layout_.command_count);
+    }
+
+    bool people() {
+        for (size_t i = 0; i < layout_.things.size(); ++i) {
+            const uint8_t* r = b_ + layout_.things[i];
+            if (r[offsetof(Thing, type)] != THING_TYPE_PERSON) continue;
+            const uint8_t kind = r[offsetof(Thing, subtype)];
+            if (kind < 1 || kind > kLastPersonKind ||
+                r[offsetof(Thing, anim_kind)] >= kPersonAnimKinds ||
+                r[offsetof(Thing, facing)] >= kFacings) {
+                return fail("person %zu is of kind %u, animation %u, facing %u", i + 1, kind,
+                            r[offsetof(Thing, anim_kind)], r[offsetof(Thing, facing)]);
+            }
+            if (!command_index(record_field<int16_t>(r, offsetof(Thing, first_command))))
+                return fail("person %zu starts at a command the level does not have", i + 1);
+            for (size_t field :
+                 {offsetof(Thing, leader), offsetof(Thing, gotoTI), offsetof(Thing, vehicle),
+                  offsetof(Thing, TARG2), offsetof(Thing, previous_target)}) {
+                if (!is_reference(record_field<int16_t>(r, field)))
+                    return fail("person %zu names an object outside the pools", i + 1);
+            }
+        }
+        return true;
+    }
+
+    bool vehicles() {
+        for (size_t i = 0; i < layout_.things.size(); ++i) {
+            const uint8_t* r = b_ + layout_.things[i];
+            if (r[offsetof(Thing, type)] != THING_TYPE_VEHICLE) continue;
+            const uint32_t prototype = uint32_t{vehicle_prototype_base} +
+                                       record_field<uint16_t>(r, offsetof(Thing, anim_base));
+            if (prototype == 0 || prototype >= prim_object_count)
+                return fail("vehicle %zu is built from prototype %u, which is not loaded", i + 1,
+                            prototype);
+        }
+        return true;
+    }
+
+    bool scripts() {
+        for (uint32_t c = 0; c < layout_.command_count; ++c) {
+            Command command;
+            std::memcpy(&command, b_ + layout_.commands + c * sizeof(Command), sizeof command);
+            if (!command_index(command.next) || command.opcode > kLastOpcode)
+                return fail("command %u is of opcode %u and goes on to %u", c, command.opcode,
+                            command.next);
+        }
+        return true;
+    }
+
+    bool objectives() {
+        for (uint32_t o = 0; o < layout_.objective_count; ++o) {
+            const uint16_t next = file_u16(b_ + layout_.objectives + o * sizeof(Objective));
+            if (next >= layout_.objective_count && next != 0)
+                return fail("objective %u goes on to %u", o, next);
+        }
+        return true;
+    }
+
+    const uint8_t* b_;
+    size_t size_;
+    const LevelRoom& room_;
+    LevelLayout& layout_;
+    char* why_;
+    size_t why_size_;
+    uint64_t at_ = 0;
+};
+
+}  // namespace
+
+bool check_level_image(const uint8_t* bytes, size_t size, const LevelRoom& room,
+                       LevelLayout* layout, char* why, size_t why_size) {
+    if (bytes == nullptr) return false;
+    LevelLayout found{};
+    LevelCheck check(bytes, size, room, found, why, why_size);
+    if (!check.run()) return false;
+    if (layout != nullptr) *layout = std::move(found);
+    return true;
+}

@@ -1,0 +1,295 @@
+#include "shell/game/level_loader.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "gfx/keyboard.h"
+#include "gfx/math/square_root_angle.h"
+#include "gfx/mouse_pointer.h"
+#include "nav/road_network.h"
+#include "shell/services/animation_tables.h"
+#include "shell/services/data_file_loading.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/level_state.h"
+#include "shell/services/map_sections.h"
+#include "shell/services/mapwho.h"
+#include "shell/services/matrices.h"
+#include "shell/services/missions.h"
+#include "shell/services/players.h"
+#include "shell/services/prototype_objects.h"
+#include "shell/services/record_fields.h"
+#include "shell/services/start_up_settings.h"
+#include "shell/services/surface_normals.h"
+#include "shell/services/thing_creators.h"
+#include "shell/services/thing_flags.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/world_hooks.h"
+#include "shell/services/world_objects.h"
+#include "shell/services/world_store_snapshots.h"
+#include "sim/level_start.h"
+#include "view/camera_position.h"
+
+namespace {
+
+constexpr char kPrototypeFile[] = "qdata/primveh.obj";
+constexpr uint32_t kLargestLevelFile = 4u << 20;
+constexpr uint8_t kLevelsPerName = 15;
+constexpr int32_t kRowOneCell = 65536;
+constexpr int32_t kLastCellX = 127;
+constexpr int32_t kMiddleCellX = 0x400000;
+constexpr uint32_t kPersonFlags2Kept = 0x21000000;
+constexpr uint32_t kVehicleFlags2Kept = 0x01000000;
+constexpr size_t kVehicleDamageByte = 160;
+constexpr uint8_t kVehicleDamageDefault = 4;
+constexpr uint8_t kMechModel = 59;
+constexpr size_t kSimpleThingSerial = 58;
+constexpr uint16_t kLowestSerial = 1000;
+constexpr uint16_t kHighestSerial = 9000;
+constexpr uint16_t kSerialAfterOverflow = 4000;
+constexpr size_t kListLinks = offsetof(Thing, prev);  // prev and next, kept from the pool
+constexpr size_t kListLinkBytes = 4;
+
+// Copies a saved record over a pool record, keeping the pool's own list links.
+void read_over(void* record, const uint8_t* saved, size_t bytes) {
+    auto* r = static_cast<uint8_t*>(record);
+    uint8_t links[kListLinkBytes];
+    std::memcpy(links, r + kListLinks, sizeof links);
+    std::memcpy(r, saved, bytes);
+    std::memcpy(r + kListLinks, links, sizeof links);
+}
+
+void set_person_animation(Thing* t) {
+    const uint16_t first = world_service_hooks.person_anim_start(t->subtype, t->anim_kind);
+    t->anim_base = static_cast<uint16_t>(first - 1);
+    t->frame = anim_start(uint32_t{first} + t->facing);
+}
+
+// A person read from the file; false when it is not kept.
+bool take_person(Thing* t, int16_t index, uint32_t version) {
+    if (version < 15) t->flags2 = 0;
+    t->flags3 = 0;
+    t->flags2 &= kPersonFlags2Kept;
+    if (t->flags & THING_FLAG_HIDDEN) {
+        // Saved while riding a vehicle: the vehicle no longer carries it.
+        t->index = index;
+        unlink_thing_from_mapwho(t);
+        free_thing(index);
+        return false;
+    }
+    set_person_animation(t);
+    world_service_hooks.init_person(t);
+    t->flags |= THING_FLAG_LOST;
+    if (version < 12) t->mods = convert_old_mods(t->mods);
+    return true;
+}
+
+int16_t matrix_heading(const RotationMatrix& m) {
+    return static_cast<int16_t>((compute_angle(m.m[0][2], m.m[2][2]) + 1024) & 2047);
+}
+
+void take_vehicle(Thing* t, int16_t index, const uint8_t* matrix, uint32_t version,
+                  bool& mechs_ready) {
+    if (version < 17) reinterpret_cast<uint8_t*>(t)[kVehicleDamageByte] = kVehicleDamageDefault;
+    t->vehicle = 0;
+    t->flags2 &= kVehicleFlags2Kept;
+    if (version <= 8) t->y >>= 3;
+    if (next_rotation_matrix + 1 >= kRotationMatrixCapacity) {
+        // No matrix left (the one after the last is the 3D view's): dropped like a full pool.
+        unlink_thing_from_mapwho(t);
+        free_thing(index);
+        return;
+    }
+    std::memcpy(&rotation_matrices[next_rotation_matrix], matrix, sizeof(RotationMatrix));
+    t->comcur = next_rotation_matrix++;
+    const RotationMatrix& m = rotation_matrices[t->comcur];
+    const uint16_t normals_before = next_normal;
+    const uint16_t object =
+        create_world_object(static_cast<uint16_t>(t->x >> 8), static_cast<uint16_t>(t->z >> 8),
+                            -static_cast<int32_t>(vehicle_prototype_base) - t->anim_base,
+                            static_cast<uint16_t>(t->y >> 8));
+    if (object != 0) {
+        const uint16_t normals_built = next_normal;
+        compute_vertex_normals(object);
+        drop_build_normals(normals_before, normals_built, object);
+        objects[object].owner = index;
+    }
+    t->first_command = static_cast<int16_t>(object);
+    init_vehicle_drive(t);
+    t->state_timer = matrix_heading(m);
+    attach_vehicle_turret(t, t->anim_base);
+    t->state_timer = matrix_heading(m);
+    if (t->subtype == kMechModel) {
+        if (!mechs_ready) {
+            init_mech_system();
+            reset_mechs();
+            mechs_ready = true;
+        }
+        create_mech(index);
+    }
+}
+
+void read_things(const uint8_t* bytes, const LevelLayout& layout) {
+    bool mechs_ready = false;
+    for (uint32_t at : layout.things) {
+        const uint8_t* saved = bytes + at;
+        const int16_t index = allocate_thing();
+        if (index == 0) continue;  // a full pool drops the record
+        Thing* t = thing_at(index);
+        read_over(t, saved, sizeof(Thing));
+        t->PTARG = 0;
+        t->effective_group = t->home_group;
+        if ((t->z >> 8) < 256) t->z += kRowOneCell;
+        if ((t->x >> 16) > kLastCellX) t->x = kMiddleCellX;
+        link_thing_to_mapwho(index);
+        switch (t->type) {
+            case THING_TYPE_PERSON:
+                take_person(t, index, layout.version);
+                break;
+            case THING_TYPE_ITEM:
+                t->frame = anim_start(uint32_t{t->anim_base} + 1);
+                break;
+            case THING_TYPE_VEHICLE:
+                take_vehicle(t, index, saved + sizeof(Thing), layout.version, mechs_ready);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void read_groups(const uint8_t* bytes, const LevelLayout& layout) {
+    std::memcpy(commands, bytes + layout.commands, size_t{layout.command_count} * sizeof(Command));
+    command_count = layout.command_count;
+    std::memcpy(player_groups, bytes + layout.player_groups, sizeof player_groups);
+    std::memcpy(groups, bytes + layout.groups, sizeof groups);
+    for (Group& g : groups)
+        for (uint8_t& aid : g.aid_groups)
+            if (aid >= kGroupCount) aid = 0;
+}
+
+void read_simple_things(const uint8_t* bytes, const LevelLayout& layout) {
+    for (uint32_t i = 0; i < layout.simple_thing_count; ++i) {
+        const int16_t index = allocate_simple_thing();
+        if (index == 0) continue;
+        SimpleThing* s = simple_thing_at(index);
+        read_over(s, bytes + layout.simple_things + i * sizeof(SimpleThing), sizeof(SimpleThing));
+        if (s->type == THING_TYPE_CARRIED_ITEM) {
+            free_simple_thing(index);
+            continue;
+        }
+        if (s->type == THING_TYPE_ITEM) s->frame = anim_start(uint32_t{s->anim_base} + 1);
+        link_simple_thing_to_mapwho(index);
+    }
+}
+
+void read_tail(const uint8_t* bytes, const LevelLayout& layout) {
+    if (layout.serial != 0) {
+        uint16_t serial = file_u16(bytes + layout.serial);
+        if (serial < kLowestSerial) serial = kLowestSerial;
+        if (serial > kHighestSerial) serial = kSerialAfterOverflow;
+        next_thing_serial = serial;
+    }
+    if (layout.version >= 7) {
+        std::memcpy(used_lvl_objectives, bytes + layout.objectives,
+                    size_t{layout.objective_count} * sizeof(Objective));
+        used_lvl_objective_count = layout.objective_count;
+    } else {
+        used_lvl_objective_count = 1;
+    }
+    if (layout.miscs != 0)
+        std::memcpy(level_miscs, bytes + layout.miscs, kLevelMiscCount * sizeof(LevelMisc));
+    if (layout.camera_angle != 0) camera_angle = file_u32(bytes + layout.camera_angle);
+}
+
+void fix_up(uint32_t version) {
+    if (version <= 10) {
+        for (uint32_t c = 0; c < command_count; ++c) commands[c].count = 1;
+        for (uint32_t o = 0; o < used_objective_count; ++o) used_objectives[o].count = 1;
+        for (uint32_t o = 0; o < used_lvl_objective_count; ++o) used_lvl_objectives[o].count = 1;
+    }
+    for (uint32_t c = 0; c < command_count; ++c) {
+        Command& command = commands[c];
+        if (!(command.flags & kCommandUntil)) continue;
+        const uint16_t next = command.next;
+        if (next == 0 || next >= command_count || !is_condition_opcode(commands[next].opcode))
+            command.flags &= static_cast<uint8_t>(~kCommandUntil);
+    }
+    build_thing_type_lists();
+    if (version >= 10) apply_level_extras();
+}
+
+// Where the commands go: after the map data, or the arena's own place before any map.
+void place_commands() {
+    if (map_things_start == nullptr) return;
+    commands = reinterpret_cast<Command*>(map_things_start);
+    memory_arena_table[LEVEL_ARRAY_COMMANDS].count = kCommandCapacity;
+}
+
+bool stage_level(const char* name, std::vector<uint8_t>& bytes, LevelLayout& layout) {
+    const DataFileResult read = read_data_file(name, kLargestLevelFile, bytes);
+    if (read != DataFileResult::kLoaded) return false;
+    const LevelRoom room = {level_array_capacity(LEVEL_ARRAY_COMMANDS),
+                            level_array_capacity(LEVEL_ARRAY_USED_LVL_OBJECTIVES)};
+    char why[160] = "";
+    if (check_level_image(bytes.data(), bytes.size(), room, &layout, why, sizeof why)) return true;
+    report_bad_data_file(name, "%s", why);
+    return false;
+}
+
+}  // namespace
+
+void level_file_name(uint16_t map, int32_t level, char* out, size_t size) {
+    if (level <= kLevelsPerName) {
+        std::snprintf(out, size, "%s/c%03dl%03d.dat", "levels", map, level);
+    } else {
+        std::snprintf(out, size, "%s/c%03dl%03d.d%d", "levels", map,
+                      (level - 1) % kLevelsPerName + 1, (level - 1) / kLevelsPerName);
+    }
+}
+
+uint16_t convert_old_mods(uint16_t mods) {
+    struct Group {
+        int first_bit, bits;
+    };
+    static constexpr Group kGroups[] = {{0, 3}, {3, 3}, {6, 3}, {9, 3}, {12, 4}};
+    uint16_t levels = 0;
+    for (const Group& g : kGroups) {
+        int level = 0;
+        for (int b = 0; b < g.bits; ++b)
+            if (mods & (1u << (g.first_bit + b))) level = b + 1;
+        levels = static_cast<uint16_t>(levels | (level << g.first_bit));
+    }
+    return levels;
+}
+
+int32_t load_level(int32_t level) {
+    if (level >= 0) return 0;
+    const int32_t n = -level;
+    game_turn = 0;
+    set_pointer_sprite(nullptr);
+    place_commands();
+    load_prototype_objects(kPrototypeFile);
+
+    char name[40];
+    level_file_name(map_number, n, name, sizeof name);
+    level_number = static_cast<uint16_t>(n);
+    level_just_loaded = 1;
+    if (!(game_flags & GAME_FLAG_DIRECT_START)) {
+        snapshot_world_store(1);
+        snapshot_world_store(0);
+    }
+
+    std::vector<uint8_t> bytes;
+    LevelLayout layout;
+    if (stage_level(name, bytes, layout)) {
+        read_things(bytes.data(), layout);
+        read_groups(bytes.data(), layout);
+        read_simple_things(bytes.data(), layout);
+        read_tail(bytes.data(), layout);
+        fix_up(layout.version);
+    }
+    if (key_table[KEY_F]) mark_condition_commands();
+    relink_level();
+    return n;
+}
