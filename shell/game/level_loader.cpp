@@ -226,15 +226,22 @@ void place_commands() {
     memory_arena_table[LEVEL_ARRAY_COMMANDS].count = kCommandCapacity;
 }
 
-bool stage_level(const char* name, std::vector<uint8_t>& bytes, LevelLayout& layout) {
-    const DataFileResult read = read_data_file(name, kLargestLevelFile, bytes);
-    if (read != DataFileResult::kLoaded) return false;
+// Checks the image and, when it is sound, reads it into the world (steps 5 to 8).
+int32_t take_level_image(const char* name, const uint8_t* bytes, size_t size) {
     const LevelRoom room = {level_array_capacity(LEVEL_ARRAY_COMMANDS),
                             level_array_capacity(LEVEL_ARRAY_USED_LVL_OBJECTIVES)};
+    LevelLayout layout;
     char why[160] = "";
-    if (check_level_image(bytes.data(), bytes.size(), room, &layout, why, sizeof why)) return true;
-    report_bad_data_file(name, "%s", why);
-    return false;
+    if (!check_level_image(bytes, size, room, &layout, why, sizeof why)) {
+        report_bad_data_file(name, "%s", why);
+        return -1;
+    }
+    read_things(bytes, layout);
+    read_groups(bytes, layout);
+    read_simple_things(bytes, layout);
+    read_tail(bytes, layout);
+    fix_up(layout.version);
+    return 1;
 }
 
 }  // namespace
@@ -263,6 +270,11 @@ uint16_t convert_old_mods(uint16_t mods) {
     return levels;
 }
 
+int32_t load_level_image(const uint8_t* bytes, size_t size) {
+    place_commands();
+    return take_level_image("level image", bytes, size);
+}
+
 int32_t load_level(int32_t level) {
     if (level >= 0) return 0;
     const int32_t n = -level;
@@ -281,14 +293,8 @@ int32_t load_level(int32_t level) {
     }
 
     std::vector<uint8_t> bytes;
-    LevelLayout layout;
-    if (stage_level(name, bytes, layout)) {
-        read_things(bytes.data(), layout);
-        read_groups(bytes.data(), layout);
-        read_simple_things(bytes.data(), layout);
-        read_tail(bytes.data(), layout);
-        fix_up(layout.version);
-    }
+    if (read_data_file(name, kLargestLevelFile, bytes) == DataFileResult::kLoaded)
+        take_level_image(name, bytes.data(), bytes.size());
     if (key_table[KEY_F]) mark_condition_commands();
     relink_level();
     return n;

@@ -61,6 +61,10 @@ bool check_level_image(const uint8_t* bytes, size_t size, const LevelRoom& room,
 // memory are still relinked. Returns the level number.
 int32_t load_level(int32_t level);
 
+// Reads a level file image held in memory into the world as load_level reads the file (after
+// its set-up, before the relinking): 1, or -1 when it is refused.
+int32_t load_level_image(const uint8_t* bytes, size_t size);
+
 // The file name of a level of a map: levels above 15 use the extension digit.
 void level_file_name(uint16_t map, int32_t level, char* out, size_t size);
 

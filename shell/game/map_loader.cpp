@@ -96,19 +96,22 @@ void map_file_name(int32_t map, char* out, size_t size) {
     std::snprintf(out, size, "%s/map%03d.mad", "maps", map);
 }
 
+bool check_staged(const char* name, StagedMap& staged) {
+    char why[160] = "";
+    if (check_map_image(staged.bytes.data(), staged.bytes.size(), map_file_room(), &staged.layout,
+                        why, sizeof why)) {
+        return true;
+    }
+    report_bad_data_file(name, "%s", why);
+    return false;
+}
+
 Staging stage_map_file(int32_t map, StagedMap& staged) {
     char name[kLargestMapName];
     map_file_name(map, name, sizeof name);
-    const uint32_t room = map_file_room();
-    const DataFileResult read = read_data_file(name, room, staged.bytes);
+    const DataFileResult read = read_data_file(name, map_file_room(), staged.bytes);
     if (read == DataFileResult::kMissing) return Staging::kMissing;
-    if (read == DataFileResult::kRefused) return Staging::kRefused;
-    char why[160] = "";
-    if (!check_map_image(staged.bytes.data(), staged.bytes.size(), room, &staged.layout, why,
-                         sizeof why)) {
-        report_bad_data_file(name, "%s", why);
-        return Staging::kRefused;
-    }
+    if (read == DataFileResult::kRefused || !check_staged(name, staged)) return Staging::kRefused;
     return Staging::kLoaded;
 }
 
@@ -339,6 +342,16 @@ uint32_t map_file_room() {
     if (main_buffer == nullptr || map_file_buffer == nullptr) return 0;
     const uint8_t* limit = main_buffer + memory_pool_size - kBriefingTextRoom;
     return limit > map_file_buffer ? static_cast<uint32_t>(limit - map_file_buffer) : 0;
+}
+
+int32_t load_map_image(const uint8_t* bytes, size_t size) {
+    StagedMap staged;
+    staged.bytes.assign(bytes, bytes + size);
+    if (!check_staged("map image", staged)) return -1;
+    start_map_load();
+    use_staged_map(staged);
+    watch_quad_field("", 1, 0);
+    return 1;
 }
 
 int32_t load_map_file(int32_t map) {

@@ -64,6 +64,10 @@ int32_t change_map(uint16_t map);
 // file, leaves the arrays as they are: 0. A refused file: -1. Loaded: 1.
 int32_t load_map_file(int32_t map);
 
+// Loads a map file image held in memory as load_map_file loads the file (without the bonus
+// area, which goes by the map's number): 1, or -1 when it is refused.
+int32_t load_map_image(const uint8_t* bytes, size_t size);
+
 // The height field of every building on the map grid: the top of its first WorldObject.
 void set_building_heights();
 // The current index of the object saved with the given index: a used Thing (not a vehicle
