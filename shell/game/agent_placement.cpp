@@ -80,8 +80,8 @@ void set_look(Thing* t, uint8_t look) {
 }
 
 // Slot i of the player's controllers: driven, or (in a network game with controllers of its
-// own) an agent that starts dead.
-void assign_controller_slot(Thing* t, int32_t index, uint8_t player, int32_t i) {
+// own) an agent that starts dead. Returns false for one that starts dead.
+bool assign_controller_slot(Thing* t, int32_t index, uint8_t player, int32_t i) {
     Player& p = players[player];
     if (i <= p.controller_agents) {
         p.controlled_agents[i] = index;
@@ -90,13 +90,13 @@ void assign_controller_slot(Thing* t, int32_t index, uint8_t player, int32_t i) 
             camera_target_x = t->x >> 8;
             camera_target_z = t->z >> 8;
         }
-        return;
-    }
-    if (network_game && p.controller_agents != 0) {
-        t->state = kStateDead;
-        t->flags |= THING_FLAG_HIDDEN | THING_FLAG_DESTROYED;
+        return true;
     }
     p.controlled_agents[i] = 0;
+    if (!network_game || p.controller_agents == 0) return true;
+    t->state = kStateDead;
+    t->flags |= THING_FLAG_HIDDEN | THING_FLAG_DESTROYED;
+    return false;
 }
 
 void take_agent_script(Thing* t, uint8_t player, int32_t i) {
@@ -125,7 +125,7 @@ void take_agent_script(Thing* t, uint8_t player, int32_t i) {
 void field_agent(Thing* t, int32_t index, uint8_t player, int32_t i, int32_t& equipped,
                  uint8_t look) {
     Player& p = players[player];
-    assign_controller_slot(t, index, player, i);
+    const bool alive = assign_controller_slot(t, index, player, i);
     p.agents[i] = index;
     t->flags |= THING_FLAG_PLAYER_AGENT;
     if (t->subtype == 2 && !front_end_start) player_side = 1;
@@ -140,7 +140,8 @@ void field_agent(Thing* t, int32_t index, uint8_t player, int32_t i, int32_t& eq
     take_weapon_counts(t, CountSource::kFielded);
     start_positions[player][i][0] = static_cast<int16_t>(t->x >> 8);
     start_positions[player][i][1] = static_cast<int16_t>(t->z >> 8);
-    t->state = 0;
+    // An agent that starts dead stays so.
+    if (alive) t->state = 0;
     t->health = static_cast<int16_t>(3 * t->health);
     t->max_health = static_cast<uint16_t>(t->health);
     if (look != kNoLook) set_look(t, look);
