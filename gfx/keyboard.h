@@ -5,8 +5,11 @@
 
 // Key codes: set-1 make codes, with 0x80 added for keys sent after the E0 prefix.
 enum KeyCode : uint8_t {
+    KEY_ESC = 1,
+    KEY_Y = 21,
     KEY_LEFT_CTRL = 29,
     KEY_LEFT_SHIFT = 42,
+    KEY_N = 49,
     KEY_RIGHT_SHIFT = 54,
     KEY_LEFT_ALT = 56,
     KEY_F8 = 66,
@@ -28,3 +31,10 @@ extern uint8_t key_table[kKeyTableSize];
 extern uint8_t use_bios_keyboard;  // -d: read the keyboard through the BIOS
 
 uint8_t poll_bios_keyboard();
+
+// The keyboard interrupt handler, which keeps key_table, and the BIOS reading that -d uses
+// instead.
+int32_t install_keyboard_handler();
+int32_t remove_keyboard_handler();
+int32_t open_bios_keyboard();
+int32_t close_bios_keyboard();

@@ -15,3 +15,15 @@ int32_t restore_pointer_in_buffer() {
 int32_t suspend_mouse() {
     return -1;
 }
+
+uint8_t left_pressed = 0;
+
+int32_t init_mouse(const Sprite*, int32_t, int32_t) {
+    return -1;
+}
+int32_t close_mouse() {
+    return -1;
+}
+int32_t set_pointer_sprite(const Sprite*) {
+    return -1;
+}

@@ -4,3 +4,6 @@
 int32_t load_config() {
     return 0;
 }
+
+uint8_t* language_text = nullptr;
+uint32_t language_text_length = 0;
