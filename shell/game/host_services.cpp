@@ -28,7 +28,8 @@
 #include "shell/game/start_up.h"
 #include "shell/game/start_up_load_list.h"
 #include "shell/services/level_arrays.h"
-#include "shell/services/missions.h"
+#include "shell/services/bonus_area.h"
+#include "shell/services/object_text.h"
 #include "shell/services/packed_files.h"
 #include "shell/services/player_settings.h"
 #include "shell/services/start_up_settings.h"
@@ -46,9 +47,8 @@ constexpr char kGhostTableFile[] = "data\\VNTGHOST.TAB";
 constexpr char kTitlePicture[] = "qdata/title-00.dat";
 constexpr char kTitlePalette[] = "qdata/title-00.pal";
 constexpr int32_t kFilmPlayType = 1;
-// The bonus game draws into this part of texture page 4.
+// The bonus game draws into texture page 4.
 constexpr int32_t kBonusGamePage = 4;
-constexpr uint32_t kBonusGameAreaOffset = 41024;
 
 // What start-up set up, so that shutdown (also after a start-up that stopped half way) undoes
 // only that.

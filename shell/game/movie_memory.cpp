@@ -2,6 +2,7 @@
 
 #include "audio/movie_playback.h"
 #include "shell/services/level_arrays.h"
+#include "shell/services/missions.h"
 
 int32_t movie_memory_used = 0;
 

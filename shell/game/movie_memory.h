@@ -4,10 +4,6 @@
 
 #include <cstdint>
 
-// The room at the end of the main buffer that holds the missions' briefing texts, which
-// movie memory must not reach.
-inline constexpr uint32_t kBriefingTextRoom = 64000;
-
 extern int32_t movie_memory_used;
 
 // The next size bytes of the map area (sizes taken up to a multiple of 4, as the memory

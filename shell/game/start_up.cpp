@@ -15,10 +15,10 @@
 #include "shell/game/start_up_load_list.h"
 #include "shell/services/configuration.h"
 #include "shell/services/frame_state.h"
-#include "shell/services/language_strings.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/memory_manager.h"
 #include "shell/services/missions.h"
+#include "shell/services/person_kinds.h"
 #include "shell/services/players.h"
 #include "shell/services/prototype_objects.h"
 #include "shell/services/start_up_settings.h"
@@ -128,7 +128,7 @@ void init_game() {
     init_fire_pool();
     projectile_object_count = 0;
     load_colour_tables();
-    split_language_text(reinterpret_cast<const char*>(language_text), language_text_length);
+    split_language_strings();
     setup_host();
     load_options();
     setup_ui_colours();

@@ -1,13 +1,40 @@
 // config.ini: the install path, the language and which data groups stay on the CD; then the
-// language text.
+// language text, the source of nearly all texts shown to the player.
+//
+// config.ini is lines of Key="value", each ending in LF (CR LF as written). Only its first
+// 1024 bytes count, and a line starting with Ctrl-Z or a zero byte ends it. Keys, exact and
+// case-sensitive: CD (the install path, cut to 51 characters), Language (its first three
+// letters, lower case), and Data, Intro, Anims, Maps, Levels and Sound, each of which reads
+// its folder locally (clears its redirect flag) when the value's second character is 'a'
+// ("Max"). Other keys and lines that break the form are passed over.
 #pragma once
 
 #include <cstdint>
 
-// The loaded length of the language text, -1 when it could not be loaded, 0 without room.
-int32_t load_config();
+inline constexpr uint32_t kConfigBytesRead = 1024;
+inline constexpr uint32_t kInstallPathLength = 51;  // characters, without the closing zero
+inline constexpr int kLanguageStringCount = 653;
 
-// The whole language text file, held for the whole run (null when it could not be loaded),
-// and its length.
-extern uint8_t* language_text;
+extern char language_code[4];  // three lower-case letters, empty until config.ini sets it
+extern char* language_text;    // the whole language text, from the memory manager
 extern uint32_t language_text_length;
+extern const char* language_strings[kLanguageStringCount];
+
+// Reads config.ini (missing: everything keeps its default), then loads the language text:
+// "%slanguage/%s/text.dat" with the install path and language code while the "data" folder is
+// redirected, else "data/text.dat". Returns the text's length, -1 when it could not be
+// loaded, 0 when no memory was had for it.
+int32_t load_config();
+// Applies the text of a config.ini, of which only the first 1024 bytes count.
+void read_config_text(const char* text, uint32_t length);
+
+// Points language_strings at the successive zero-terminated strings of the language text.
+// The walk stays within the loaded length: strings past the end of a missing or short text
+// are empty.
+void split_language_strings();
+// The same over any text: points the n entries of `table` at the successive strings of the
+// `length` bytes of `text` (followed by a zero), empty ones past its end; returns where the
+// next string starts.
+const char* split_text_strings(const char* text, uint32_t length, const char** table, uint32_t n);
+// Gives the language text back to the memory manager (shutdown).
+void free_language_text();

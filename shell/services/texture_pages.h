@@ -1,17 +1,31 @@
-// The 256 x 256 texture pages of the city, each on its own 64 KB boundary.
+// The 256 x 256 texture pages of the city (data/tex%02d.dat, one palette index a texel), each
+// on its own 64 KB boundary so that a texel is the page base + (v << 8) + u. The slack in
+// front of the first page becomes the secondary pool of the level arrays.
 #pragma once
 
 #include <cstdint>
 
 inline constexpr int kTexturePageSize = 256 * 256;
 inline constexpr int kMaxTexturePages = 32;
+// Pages that later calls of load_texture_pages load again.
+inline constexpr int kReloadedTexturePages = 5;
+// One byte per 32 x 32 texel square of pages 0 to 9: page * 64 + (v >> 5) * 8 + (u >> 5).
+inline constexpr uint32_t kWalkSurfaceKindsSize = 640;
 
 extern uint8_t* texture_pages[kMaxTexturePages];  // null after the last loaded page
-extern uint8_t texture_page_max;                  // the last loaded page
+extern uint8_t texture_page_max;                  // index of the last loaded page
+extern uint8_t* texture_block;                    // the block holding the pages
+extern uint8_t walk_surface_kinds[kWalkSurfaceKindsSize];
 
-// The first call loads data/tex00.dat, data/tex01.dat, ... up to the first missing one into
-// one block; later calls load the first pages again. A failed allocation sets quit_game.
+// The first call counts the page files (up to the first missing one, at most 31) and loads
+// them into one block from the memory manager; when that block cannot be had the game stops
+// (quit_game). Later calls load pages 0 to 4 again. A page file that is not exactly one page
+// long is refused with a message and its page keeps what it held.
 void load_texture_pages();
+// Frees the block; the pages and the secondary pool are gone.
 void free_texture_pages();
-// Reads data\textwalk.dat into the walk-surface table; -1 when it is missing.
+// Reads data\textwalk.dat into walk_surface_kinds: 1, or -1 when it is missing or not 640
+// bytes long (the table is then left as it was).
 int32_t load_walk_surface_table();
+
+void register_texture_pages_world_state();

@@ -1,7 +1,10 @@
 #include "shell/services/level_arrays.h"
 #include "shell/services/matrices.h"
+#include "shell/services/missions.h"
+#include "shell/services/person_kinds.h"
 #include "shell/services/prototype_objects.h"
 #include "shell/services/random.h"
+#include "shell/services/texture_pages.h"
 #include "shell/services/thing_creators.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_objects.h"
@@ -16,6 +19,9 @@ void register_services_world_state() {
     register_matrices_world_state();
     register_prototype_objects_world_state();
     register_world_store_snapshots_world_state();
+    register_missions_world_state();
+    register_person_kinds_world_state();
+    register_texture_pages_world_state();
     // local_random is the station's own and stays out.
     register_world_variable("random_seed", &random_seed, sizeof random_seed,
                             [](std::span<uint8_t>) { random_seed = kInitialRandomSeed; });

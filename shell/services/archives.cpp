@@ -1,0 +1,126 @@
+#include "shell/services/archives.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "shell/services/data_file_loading.h"
+#include "shell/services/file_services.h"
+
+namespace {
+
+constexpr size_t kMemberNameLength = sizeof(ArchiveEntry::name);
+
+char ascii_upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+bool archive_file_name(const char* archive, const char* extension, char* out, size_t size) {
+    int n = std::snprintf(out, size, "%s%s", archive, extension);
+    return n > 0 && static_cast<size_t>(n) < size;
+}
+
+// The length of an open file, with the file left at its start; -1 when it cannot be told.
+int32_t open_file_length(int32_t handle) {
+    int32_t length = seek_file(handle, 0, 2);
+    if (length < 0 || seek_file(handle, 0, 0) != 0) return -1;
+    return length;
+}
+
+bool entry_matches(const ArchiveEntry& entry, const char* member, size_t member_length) {
+    return strnlen(entry.name, kMemberNameLength) == member_length &&
+           std::memcmp(entry.name, member, member_length) == 0;
+}
+
+// Looks the member up in archive.IDX: 1 and the entry, 0 when the archive or the member is
+// missing, -1 when the directory is damaged.
+int32_t find_entry(const char* archive, const char* member, ArchiveEntry* found) {
+    char index_name[160];
+    if (!archive_file_name(archive, ".IDX", index_name, sizeof index_name)) return 0;
+    int32_t handle = open_game_file(index_name, 2);
+    if (handle == kNoFile) return 0;
+    int32_t length = open_file_length(handle);
+    if (length < 0 || length % static_cast<int32_t>(sizeof(ArchiveEntry)) != 0) {
+        close_file(handle);
+        report_bad_data_file(index_name, "%d bytes is not a whole number of %zu-byte entries",
+                             length, sizeof(ArchiveEntry));
+        return -1;
+    }
+    size_t member_length = std::strlen(member);
+    int32_t result = 0;
+    ArchiveEntry entry;
+    while (read_file(handle, &entry, sizeof entry) == static_cast<int32_t>(sizeof entry)) {
+        if (entry_matches(entry, member, member_length)) {
+            *found = entry;
+            result = 1;
+            break;
+        }
+    }
+    close_file(handle);
+    return result;
+}
+
+// Opens archive.WAD at the member's start once the entry is known to lie inside it.
+int32_t open_member_at(const char* archive, const ArchiveEntry& entry) {
+    char contents_name[160];
+    if (!archive_file_name(archive, ".WAD", contents_name, sizeof contents_name)) return kNoFile;
+    int32_t handle = open_game_file(contents_name, 2);
+    if (handle == kNoFile) return kNoFile;
+    int32_t length = open_file_length(handle);
+    if (length < 0 || entry.offset > static_cast<uint32_t>(length) ||
+        entry.length > static_cast<uint32_t>(length) - entry.offset) {
+        close_file(handle);
+        char member[kMemberNameLength + 1] = {};
+        std::memcpy(member, entry.name, kMemberNameLength);
+        report_bad_data_file(contents_name,
+                             "member %s at %u, %u bytes long, lies outside its %d bytes", member,
+                             entry.offset, entry.length, length);
+        return kNoFile;
+    }
+    if (entry.offset > INT32_MAX || seek_file(handle, static_cast<int32_t>(entry.offset), 0) !=
+                                        static_cast<int32_t>(entry.offset)) {
+        close_file(handle);
+        return kNoFile;
+    }
+    return handle;
+}
+
+int32_t open_member(const char* name, const char* archive, ArchiveEntry* entry) {
+    char member[kMemberNameLength + 1];
+    if (!name || !archive || !archive_member_name(name, member)) return kNoFile;
+    if (find_entry(archive, member, entry) != 1) return kNoFile;
+    return open_member_at(archive, *entry);
+}
+
+}  // namespace
+
+bool archive_member_name(const char* name, char out[13]) {
+    const char* slash = std::strrchr(name, '/');
+    const char* base = slash ? slash + 1 : name;
+    size_t length = std::strlen(base);
+    if (length > kMemberNameLength) return false;
+    for (size_t i = 0; i < length; ++i) out[i] = ascii_upper(base[i]);
+    out[length] = 0;
+    return true;
+}
+
+int32_t open_archive_member(const char* name, const char* archive, uint32_t* length) {
+    ArchiveEntry entry;
+    int32_t handle = open_member(name, archive, &entry);
+    if (handle != kNoFile && length) *length = entry.length;
+    return handle;
+}
+
+int32_t read_archive_file(const char* name, const char* archive, void* buffer, uint32_t capacity) {
+    ArchiveEntry entry;
+    int32_t handle = open_member(name, archive, &entry);
+    if (handle == kNoFile) return -1;
+    if (entry.length > capacity || (entry.length && !buffer)) {
+        close_file(handle);
+        report_bad_data_file(name, "its %u bytes are more than the %u bytes of room", entry.length,
+                             capacity);
+        return -1;
+    }
+    int32_t read = entry.length ? read_file(handle, buffer, entry.length) : 0;
+    close_file(handle);
+    return read == static_cast<int32_t>(entry.length) ? read : -1;
+}

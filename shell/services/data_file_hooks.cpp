@@ -1,0 +1,16 @@
+#include "shell/services/data_file_hooks.h"
+
+namespace {
+
+constexpr DataFileHooks kDefaults = {
+    .reset_bonus_game = [](uint8_t, uint8_t, uint8_t, uint8_t, uint8_t*) {},
+    .clear_mission_stats = [] {},
+};
+
+}  // namespace
+
+DataFileHooks data_file_hooks = kDefaults;
+
+void reset_data_file_hooks() {
+    data_file_hooks = kDefaults;
+}

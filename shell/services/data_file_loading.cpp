@@ -1,0 +1,49 @@
+#include "shell/services/data_file_loading.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "shell/services/file_services.h"
+#include "shell/services/packed_files.h"
+
+namespace {
+
+// Room after the data for unpacking a packed file in place (its leeway is one byte).
+constexpr uint32_t kUnpackMargin = 256;
+
+}  // namespace
+
+void report_bad_data_file(const char* name, const char* format, ...) {
+    char why[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(why, sizeof why, format, arguments);
+    va_end(arguments);
+    std::fprintf(stderr, "ERROR: File %s: %s.\n", name ? name : "", why);
+}
+
+DataFileResult read_data_file(const char* name, uint32_t most, std::vector<uint8_t>& bytes) {
+    int32_t length = packed_file_length(name);
+    if (length < 0) return DataFileResult::kMissing;
+    if (static_cast<uint32_t>(length) > most) {
+        report_bad_data_file(name, "%d bytes is more than the %u it may hold", length, most);
+        return DataFileResult::kRefused;
+    }
+    // A packed file can be stored longer than it unpacks, though never by much.
+    int32_t stored = file_length(name);
+    uint64_t room = static_cast<uint64_t>(length) + kUnpackMargin;
+    if (stored > 0 && static_cast<uint64_t>(stored) > room) room = static_cast<uint32_t>(stored);
+    if (room > static_cast<uint64_t>(most) + 2 * kUnpackMargin) {
+        report_bad_data_file(name, "%d bytes is more than the %u it may hold", stored, most);
+        return DataFileResult::kRefused;
+    }
+    bytes.assign(static_cast<size_t>(room), 0);
+    int32_t loaded = load_file(name, bytes.data(), static_cast<uint32_t>(room));
+    if (loaded != length) {
+        report_bad_data_file(name, "it could not be read whole");
+        bytes.clear();
+        return DataFileResult::kRefused;
+    }
+    bytes.resize(static_cast<size_t>(length));
+    return DataFileResult::kLoaded;
+}

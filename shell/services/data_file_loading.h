@@ -1,0 +1,31 @@
+// Whole-file reads for the small data files, with the checks every loader of outside input
+// shares: a file is read whole into memory of its own first, so that a damaged one is refused
+// before anything the game holds is touched.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+// File records are used in place as packed structs.
+static_assert(std::endian::native == std::endian::little);
+
+enum class DataFileResult { kLoaded, kMissing, kRefused };
+
+// Reads the whole file, unpacked when packed, into `bytes`. A missing file is reported only
+// by the result; a file longer than `most` bytes, or one that cannot be read or unpacked, is
+// refused with a message.
+DataFileResult read_data_file(const char* name, uint32_t most, std::vector<uint8_t>& bytes);
+
+// Prints "ERROR: File <name>: <why>." on the console, for data files that are refused.
+void report_bad_data_file(const char* name, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Little-endian fields of a file image; the caller has checked that the bytes are there.
+inline uint16_t file_u16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+inline uint32_t file_u32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
