@@ -1,0 +1,123 @@
+#include "shell/services/archives.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/services/file_services.h"
+#include "tests/fixtures/archive_builder.h"
+#include "tests/shell/data_files_fixture.h"
+
+namespace {
+
+using fixtures::ArchiveIndexEntry;
+using fixtures::ArchiveMember;
+using fixtures::Bytes;
+using fixtures::bytes_of;
+
+class Archives : public DataFilesTest {
+  protected:
+    void write_standard_archive() {
+        fixtures::write_archive(host("qdata/alltext"), {
+                                                           {"OBJ.TXT", bytes_of("hello")},
+                                                           {"TWELVECHARS1", bytes_of("twelve")},
+                                                           {"EMPTY.DAT", {}},
+                                                           {"LAST.TXT", bytes_of("last one")},
+                                                       });
+    }
+    // Reads a member into a buffer first filled with 0xEE; the bytes read and the result.
+    static std::pair<int32_t, std::string> read(const char* name, uint32_t capacity = 64,
+                                                const char* archive = "qdata/alltext") {
+        std::string buffer(64, '\xEE');
+        int32_t n = read_archive_file(name, archive, buffer.data(), capacity);
+        return {n, n > 0 ? buffer.substr(0, static_cast<size_t>(n)) : buffer.substr(0, 4)};
+    }
+};
+
+TEST_F(Archives, FindsMembersByTheirUpperCaseBaseName) {
+    write_standard_archive();
+    const struct {
+        const char* name;
+        int32_t result;
+        std::string bytes;
+    } cases[] = {
+        {"textdata/obj.txt", 5, "hello"},
+        {"OBJ.TXT", 5, "hello"},
+        {"a/b/Obj.Txt", 5, "hello"},
+        {"x/twelvechars1", 6, "twelve"},  // its entry has no closing zero
+        {"last.txt", 8, "last one"},      // the last entry of the directory
+        {"EMPTY.DAT", 0, "\xEE\xEE\xEE\xEE"},
+        {"TWELVECHARS", -1, "\xEE\xEE\xEE\xEE"},        // only a prefix of an entry's name
+        {"twelvechars12", -1, "\xEE\xEE\xEE\xEE"},      // longer than any entry's name
+        {"textdata\\obj.txt", -1, "\xEE\xEE\xEE\xEE"},  // "\" is no separator here
+        {"missing.txt", -1, "\xEE\xEE\xEE\xEE"},
+    };
+    for (const auto& c : cases) {
+        auto [n, bytes] = read(c.name);
+        EXPECT_EQ(n, c.result) << c.name;
+        EXPECT_EQ(bytes, c.bytes) << c.name;
+    }
+    EXPECT_EQ(read("obj.txt", 64, "qdata/nothing").first, -1);
+}
+
+TEST_F(Archives, OpensAMemberAtItsStart) {
+    write_standard_archive();
+    uint32_t length = 0;
+    int32_t handle = open_archive_member("textdata/last.txt", "qdata/alltext", &length);
+    ASSERT_NE(handle, kNoFile);
+    EXPECT_EQ(length, 8u);
+    char bytes[8];
+    EXPECT_EQ(read_file(handle, bytes, 8), 8);
+    EXPECT_EQ(std::string(bytes, 8), "last one");
+    close_file(handle);
+    EXPECT_EQ(open_archive_member("nothing.dat", "qdata/alltext"), kNoFile);
+}
+
+TEST_F(Archives, RefusesDamagedArchivesWithAMessage) {
+    const Bytes contents = bytes_of("0123456789");
+    const struct {
+        const char* what;
+        Bytes index;
+        uint32_t capacity;
+    } cases[] = {
+        {"a directory that is not whole entries",
+         [] {
+             Bytes index = fixtures::archive_index({{"A.DAT", 0, 4}});
+             index.resize(30, 0);
+             return index;
+         }(),
+         64},
+        {"an offset past the end", fixtures::archive_index({{"A.DAT", 11, 0}}), 64},
+        {"a length past the end", fixtures::archive_index({{"A.DAT", 4, 7}}), 64},
+        {"an offset and length that wrap around",
+         fixtures::archive_index({{"A.DAT", 0xFFFFFFF8u, 0x10}}), 64},
+        {"a member larger than the buffer", fixtures::archive_index({{"A.DAT", 2, 8}}), 7},
+    };
+    for (const auto& c : cases) {
+        fixtures::write_archive_files(host("qdata/posdefs"), {c.index, contents});
+        testing::internal::CaptureStderr();
+        auto [n, bytes] = read("a.dat", c.capacity, "qdata/posdefs");
+        std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(n, -1) << c.what;
+        EXPECT_EQ(bytes, "\xEE\xEE\xEE\xEE") << c.what;
+        EXPECT_NE(message.find("ERROR: File "), std::string::npos) << c.what << ": " << message;
+    }
+    // The members that lie wholly inside are still read, the one that ends the file included.
+    fixtures::write_archive_files(
+        host("qdata/posdefs"),
+        {fixtures::archive_index({{"A.DAT", 3, 7}, {"B.DAT", 10, 0}}), contents});
+    EXPECT_EQ(read("a.dat", 7, "qdata/posdefs"), std::make_pair(7, std::string("3456789")));
+    EXPECT_EQ(read("b.dat", 7, "qdata/posdefs").first, 0);
+}
+
+TEST_F(Archives, MemberNameIsTheUpperCaseBaseName) {
+    char out[13];
+    ASSERT_TRUE(archive_member_name("textdata/obj.txt", out));
+    EXPECT_STREQ(out, "OBJ.TXT");
+    ASSERT_TRUE(archive_member_name("plain", out));
+    EXPECT_STREQ(out, "PLAIN");
+    EXPECT_FALSE(archive_member_name("a/thirteen.text", out));
+}
+
+}  // namespace
