@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     std::atexit(stop_machine);
     install_host(make_sdl_host());
     if (const char* failure = host().start_failure()) {
-        std::printf("game: cannot start: %s\n", failure);
+        std::fprintf(stderr, "game: cannot start: %s\n", failure);
         return 1;
     }
     install_video_devices();

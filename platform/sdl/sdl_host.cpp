@@ -13,7 +13,7 @@ std::vector<std::function<void(const SDL_Event&)>> listeners;
 bool real_display = false;
 
 class SdlHost : public HostBackend {
-public:
+  public:
     SdlHost() {
         // Without a display, fall back to the drivers that need none.
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -27,8 +27,8 @@ public:
             }
         }
         const char* driver = SDL_GetCurrentVideoDriver();
-        real_display = driver && std::strcmp(driver, "offscreen") != 0 &&
-                       std::strcmp(driver, "dummy") != 0;
+        real_display =
+            driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
         SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
         if (!sdl_video_attach()) {
             failure_ = std::string("SDL could not open the game's window: ") + SDL_GetError();
@@ -83,7 +83,7 @@ public:
         SDL_Quit();
     }
 
-private:
+  private:
     // GAME_QUIT_AFTER_TURNS=n asks the game to quit after n turns, as closing the window
     // does (for unattended runs); 0 or anything else than a number: never.
     static long turns_before_quit() {
@@ -106,6 +106,10 @@ void sdl_add_event_listener(std::function<void(const SDL_Event&)> listener) {
     listeners.push_back(std::move(listener));
 }
 
-bool sdl_has_real_display() { return real_display; }
+bool sdl_has_real_display() {
+    return real_display;
+}
 
-std::unique_ptr<HostBackend> make_sdl_host() { return std::make_unique<SdlHost>(); }
+std::unique_ptr<HostBackend> make_sdl_host() {
+    return std::make_unique<SdlHost>();
+}

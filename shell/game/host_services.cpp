@@ -27,8 +27,8 @@
 #include "shell/game/sprite_bank_loading.h"
 #include "shell/game/start_up.h"
 #include "shell/game/start_up_load_list.h"
-#include "shell/services/level_arrays.h"
 #include "shell/services/bonus_area.h"
+#include "shell/services/level_arrays.h"
 #include "shell/services/object_text.h"
 #include "shell/services/packed_files.h"
 #include "shell/services/player_settings.h"
@@ -60,8 +60,9 @@ Sprite* game_pointer() {
 }
 
 void require_loaded_bank(StartUpLoadEntry table, StartUpLoadEntry data, uint32_t records) {
+    // The refusal has been reported with its reason.
     if (relocate_loaded_bank(load_list[table], load_list[data], records) != SPRITE_BANK_READY)
-        stop_start_up("game: cannot start: the sprite bank %s is damaged.", load_list[table].name);
+        quit_to_dos();
 }
 
 // The pointer bank is made usable before the title picture, whose screen set-up already
@@ -131,7 +132,8 @@ int32_t load_person_sprites(const char* table_format, const char* data_format,
 void clear_and_present_screen() {
     if (back_buffer) {
         const int64_t area = int64_t{screen_width} * screen_height;
-        std::memset(back_buffer, 0, static_cast<size_t>(std::clamp<int64_t>(area, 0, kBackBufferBytes)));
+        std::memset(back_buffer, 0,
+                    static_cast<size_t>(std::clamp<int64_t>(area, 0, kBackBufferBytes)));
     }
     present_frame();
 }
@@ -145,7 +147,7 @@ void show_title_picture() {
     setup_screen_mode(MODE_640_480_8);
     if (back_buffer && load_file(kTitlePicture, back_buffer, kBackBufferBytes) < 0 &&
         packed_file_length(kTitlePicture) >= 0) {
-        std::printf("ERROR: File %s.\n", kTitlePicture);
+        std::fprintf(stderr, "ERROR: File %s.\n", kTitlePicture);
     }
     // Without its own palette the title shows in the game's.
     uint8_t colours[kPaletteBytes + 512] = {};

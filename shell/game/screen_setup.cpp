@@ -56,9 +56,8 @@ void setup_screen_mode(uint16_t mode) {
     flip_pending = back_buffer != nullptr;
     if (flip_pending) start_page_flip();
     if (set_video_mode(size.mode, setup_width, setup_height, palette) != 1) {
-        std::printf("ERROR: Screen mode %u (%u x %u) could not be set.\n", size.mode, setup_width,
-                    setup_height);
-        std::fflush(stdout);
+        std::fprintf(stderr, "ERROR: Screen mode %u (%u x %u) could not be set.\n", size.mode,
+                     setup_width, setup_height);
         quit_to_dos();
     }
     if (flip_pending) {

@@ -35,8 +35,7 @@ int32_t relocate_loaded_bank(const LoadListEntry& table, const LoadListEntry& da
         setup_sprite_bank(load_entry_data(&table), table.size, load_entry_data(&data), data.size,
                           min_records, table.name, &bank);
     if (result != SPRITE_BANK_READY) {
-        std::printf("ERROR: File %s: %s.\n", table.name, sprite_bank_error_text(result));
-        std::fflush(stdout);
+        std::fprintf(stderr, "ERROR: File %s: %s.\n", table.name, sprite_bank_error_text(result));
     }
     return result;
 }

@@ -56,9 +56,10 @@ constexpr RecordSize kAnimationRecords[] = {
 };
 
 void allocate_main_buffer() {
-    main_buffer = memory_pool_size > 0
-                      ? static_cast<uint8_t*>(allocate_memory(static_cast<uint32_t>(memory_pool_size)))
-                      : nullptr;
+    main_buffer =
+        memory_pool_size > 0
+            ? static_cast<uint8_t*>(allocate_memory(static_cast<uint32_t>(memory_pool_size)))
+            : nullptr;
     if (!main_buffer) stop_start_up("ERROR: Allocation main buffer.");
 }
 
@@ -93,8 +94,7 @@ void load_start_up_files() {
 void set_up_font_bank() {
     if (relocate_loaded_bank(load_list[LOAD_FONT_TABLE], load_list[LOAD_FONT_DATA],
                              kFontRecordsNeeded) != SPRITE_BANK_READY) {
-        stop_start_up("game: cannot start: the sprite bank %s is damaged.",
-                      load_list[LOAD_FONT_TABLE].name);
+        quit_to_dos();  // the refusal has been reported with its reason
     }
 }
 
@@ -111,8 +111,7 @@ void load_direct_start_data() {
 
 void rebuild_tables_from_fade() {
     if (rebuild_colour_tables() != 1) {
-        std::printf("ERROR: data/tables.dat could not be rebuilt from data/fade.dat.\n");
-        std::fflush(stdout);
+        std::fprintf(stderr, "ERROR: data/tables.dat could not be rebuilt from data/fade.dat.\n");
     }
 }
 
@@ -163,9 +162,8 @@ void quit_to_dos() {
 void stop_start_up(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    std::vprintf(format, arguments);
+    std::vfprintf(stderr, format, arguments);
     va_end(arguments);
-    std::printf("\n");
-    std::fflush(stdout);
+    std::fprintf(stderr, "\n");
     quit_to_dos();
 }

@@ -77,12 +77,11 @@ void report_failure(const LoadListEntry* entry, int32_t result) {
     char name[kLoadNameSize + 1];
     copy_entry_name(entry, name);
     if (result == LOAD_DATA_NO_MEMORY) {
-        std::printf("ERROR: Allocation %s.\n", name);
+        std::fprintf(stderr, "ERROR: Allocation %s.\n", name);
     } else {
-        std::printf("ERROR: File %s.\n", name);
+        std::fprintf(stderr, "ERROR: File %s.\n", name);
     }
-    std::printf("Press return to continue\n");
-    std::fflush(stdout);
+    std::fprintf(stderr, "Press return to continue\n");
     wait_for_console_line();
 }
 
