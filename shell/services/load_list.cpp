@@ -100,7 +100,8 @@ int32_t free_data_file(LoadListEntry* entry) {
     void* buffer = read_pointer_variable(entry->start);
     if (buffer) {
         free_memory(buffer);
-        write_pointer_variable(entry->start, nullptr);
+        // The end would point into the freed buffer.
+        clear_variables(entry);
     }
     return 1;
 }

@@ -37,6 +37,7 @@ uint16_t load_data_files(LoadListEntry* list);
 // Frees every entry; returns 1.
 int32_t free_data_files(LoadListEntry* list);
 int32_t load_data_file(LoadListEntry* entry);
+// Frees the buffer when the start variable holds one, and clears both variables; returns 1.
 int32_t free_data_file(LoadListEntry* entry);
 // Loads the named file (not the entry's own name) into the entry's variables, as
 // load_data_file does; for banks loaded in another resolution or number.
