@@ -55,8 +55,8 @@ constexpr int32_t kBonusGamePage = 4;
 bool keyboard_handler_installed = false;
 bool bios_keyboard_open = false;
 
-Sprite* game_pointer() {
-    return const_cast<Sprite*>(bank_sprite(pointer_sprites, pointer_sprites_end, kGamePointer));
+const Sprite* game_pointer() {
+    return bank_sprite(pointer_sprites, pointer_sprites_end, kGamePointer);
 }
 
 void require_loaded_bank(StartUpLoadEntry table, StartUpLoadEntry data, uint32_t records) {
@@ -69,9 +69,8 @@ void require_loaded_bank(StartUpLoadEntry table, StartUpLoadEntry data, uint32_t
 // gives the mouse its pointer; the game's pointer starts out empty.
 void set_up_pointer_bank() {
     require_loaded_bank(LOAD_POINTER_TABLE, LOAD_POINTER_DATA, kPointerRecordsNeeded);
-    Sprite* pointer = game_pointer();
-    pointer->width = 0;
-    pointer->height = 0;
+    pointer_sprites[kGamePointer].width = 0;
+    pointer_sprites[kGamePointer].height = 0;
 }
 
 void start_keyboard() {

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "gfx/colour_tables_load.h"
-#include "gfx/game_sprite_banks.h"
 #include "gfx/palette.h"
 #include "gfx/sprite_banks.h"
 #include "shell/game/host_services.h"
@@ -81,7 +80,8 @@ void require_whole_records(const LoadListEntry& entry, uint32_t record_bytes) {
 
 void load_start_up_files() {
     const uint16_t failures = load_data_files(load_list);
-    if (failures != 0) stop_start_up("game: cannot start: %u data files are missing.", failures);
+    if (failures != 0)
+        stop_start_up("game: cannot start: %u of its data files could not be loaded.", failures);
     const LoadListEntry& colours = load_list[LOAD_PALETTE];
     if (colours.size != kPaletteBytes) {
         stop_start_up("ERROR: File %s: %u bytes, not %d.", colours.name, colours.size,
@@ -98,7 +98,7 @@ void set_up_font_bank() {
     }
 }
 
-void load_direct_start_data() {
+void prepare_world_data() {
     object_scale_x = kObjectScale;
     object_scale_y = kObjectScale;
     object_scale_z = kObjectScale;
@@ -136,7 +136,7 @@ void init_game() {
     load_person_kinds();
     load_missions(0);
     players[local_player < kMaxPlayers ? local_player : 0].chosen_agents = kAllFourAgents;
-    if (skip_menus || front_end_start) load_direct_start_data();
+    if (skip_menus || front_end_start) prepare_world_data();
     init_view();
     if (!front_end_start) {
         clear_and_present_screen();

@@ -83,7 +83,7 @@ class DemoGameTest : public GameProgramTest {
 
 TEST_F(DemoGameTest, TheGameStartsRunsAndQuitsCleanly) {
     // The sanitizer build's leak check runs when the program ends and fails it on a leak.
-    for (const char* switches : {"", "-q", "-m0", "-h"}) {
+    for (const char* switches : {"", "-q", "-m0", "-h", "-w", "-d"}) {
         SCOPED_TRACE(switches);
         const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=40", switches, "< /dev/null");
         EXPECT_EQ(outcome.exit_code, 0);
