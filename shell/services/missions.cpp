@@ -9,7 +9,6 @@
 #include "shell/services/file_services.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/players.h"
-#include "shell/services/world_state.h"
 
 Mission mission_table[kMissionCapacity] = {};
 Mission* missions = nullptr;
@@ -162,11 +161,4 @@ void load_missions(int32_t number) {
         if (!network_game) data_file_hooks.clear_mission_stats();
     }
     clear_mission_bytes(version);
-}
-
-void register_missions_world_state() {
-    register_world_variable("mission_table", mission_table, sizeof mission_table);
-    register_world_variable("mission_count", &mission_count, sizeof mission_count);
-    register_world_variable("used_objective_count", &used_objective_count,
-                            sizeof used_objective_count);
 }

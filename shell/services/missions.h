@@ -1,5 +1,6 @@
 // The campaign's missions, their briefing texts and their objectives, as the missions file
-// levels/all%03d.mis holds them.
+// levels/all%03d.mis holds them. They are campaign state, kept by the front end and the
+// mission screens, and take no part in the world state.
 //
 // File (little-endian): u32 version V; u16 briefing text length and that many bytes of text;
 // u16 mission count and that many 76-byte `Mission` records (record 0 unused); u16 objective
@@ -96,10 +97,9 @@ struct MissionsFileCounts {
 int32_t read_missions_image(const uint8_t* data, size_t size, const MissionsRoom& room,
                             MissionsFileCounts* counts, const char* name = "missions file");
 
-// Reads levels/all%03d.mis into `mission_table` (then `missions`), the briefing text and
-// `used_objectives`, and makes the campaign's fixed changes to its records. A missing file
+// Reads levels/all%03d.mis into `mission_table` (then `missions`), the briefing text (the
+// last 64000 bytes of the main buffer) and `used_objectives`, which the level-array layout
+// must have placed first, and makes the campaign's fixed changes to its records. A missing file
 // leaves them as they were, except that the result byte and the alternative level of every
 // mission in memory are cleared; a damaged file is refused with a message and changes nothing.
 void load_missions(int32_t number);
-
-void register_missions_world_state();

@@ -34,9 +34,10 @@ void split_object_text(char* text, uint32_t length) {
 }
 
 uint32_t load_object_text(uint8_t* buffer, uint32_t capacity) {
-    if (!buffer || capacity < 5) return 0;
-    // Room is kept after the text for its closing zero.
-    int32_t length = read_archive_file(kObjectTextMember, kTextArchive, buffer, capacity - 5);
+    if (!buffer || capacity < 4) return 0;
+    // The longest text whose room (which keeps its closing zero) fits in the buffer.
+    uint32_t longest = (capacity & ~3u) - 2;
+    int32_t length = read_archive_file(kObjectTextMember, kTextArchive, buffer, longest);
     if (length < 0) return 0;
     split_object_text(reinterpret_cast<char*>(buffer), static_cast<uint32_t>(length));
     return room_for(static_cast<uint32_t>(length));

@@ -1,6 +1,5 @@
 #include "shell/services/level_arrays.h"
 #include "shell/services/matrices.h"
-#include "shell/services/missions.h"
 #include "shell/services/person_kinds.h"
 #include "shell/services/prototype_objects.h"
 #include "shell/services/random.h"
@@ -19,7 +18,6 @@ void register_services_world_state() {
     register_matrices_world_state();
     register_prototype_objects_world_state();
     register_world_store_snapshots_world_state();
-    register_missions_world_state();
     register_person_kinds_world_state();
     register_texture_pages_world_state();
     // local_random is the station's own and stays out.
