@@ -111,4 +111,12 @@ TEST_F(DemoGameTest, AMissingDataFileIsNamedAndTheGameEndsWithoutWaiting) {
     }
 }
 
+TEST_F(DemoGameTest, WithoutVideoTheGameSaysSoAndEnds) {
+    const Outcome outcome = run_in(demo(), "SDL_VIDEODRIVER=no-such-driver", "", "< /dev/null");
+    EXPECT_EQ(outcome.exit_code, 1);
+    ASSERT_EQ(outcome.lines.size(), 1u);
+    EXPECT_EQ(outcome.lines[0].rfind("game: cannot start: SDL could not start its video", 0), 0u)
+        << outcome.lines[0];
+}
+
 }  // namespace
