@@ -7,3 +7,5 @@ inline constexpr uint16_t kExplosionDevastation = 95;
 
 // An explosion of the type at the world point (65536 units a cell), with no owner.
 void create_explosion(int32_t x, int32_t y, int32_t z, uint16_t type);
+// Empties the pools of explosion particles and their faces; once at start-up.
+void init_explosion_pools();

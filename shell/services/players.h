@@ -7,6 +7,7 @@ inline constexpr int kMaxPlayers = 8;
 
 struct Player {
     uint8_t controller_agents;  // 0: one controller drives the squad; n: agents 0..n each
+    uint8_t chosen_agents;      // bit n: agent n goes on the mission
 };
 
 extern Player players[kMaxPlayers];
