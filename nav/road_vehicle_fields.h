@@ -16,13 +16,14 @@ inline constexpr uint8_t kVehicleHover = 51;
 inline constexpr uint8_t kVehicleNodeFollower = 54;
 inline constexpr uint8_t kVehicleMech = 59;
 
-// Vehicle meanings of the state word that the road code sets or tests.
+// Vehicle meanings of the state word that the road code sets or tests (the vehicle code's
+// names beside them).
 inline constexpr uint16_t kVehicleParked = 33;         // ST_V_PARKED
-inline constexpr uint16_t kVehicleStopping = 51;       // final approach to the stop point
-inline constexpr uint16_t kVehicleParking = 54;        // the parking manoeuvre
-inline constexpr uint16_t kVehicleUnparking = 56;      // pulling out
-inline constexpr uint16_t kVehicleAtStopNode = 61;     // standing at a stop node
-inline constexpr uint16_t kVehicleLeaveStopNode = 62;  // reversing out of a stop node
+inline constexpr uint16_t kVehicleStopping = 51;       // ST_V_STOPPING: the final approach
+inline constexpr uint16_t kVehicleParking = 54;        // ST_V_PARKING
+inline constexpr uint16_t kVehicleUnparking = 56;      // ST_V_UNPARKING: pulling out
+inline constexpr uint16_t kVehicleAtStopNode = 61;     // ST_V_AT_STOP_NODE
+inline constexpr uint16_t kVehicleLeaveStopNode = 62;  // ST_V_LEAVE_STOP_NODE
 inline constexpr uint16_t kVehicleFollowChain = 63;    // a node follower drives its chain
 inline constexpr uint16_t kVehicleRoamNodes = 64;      // a node follower takes random exits
 
