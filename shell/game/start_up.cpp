@@ -12,6 +12,7 @@
 #include "shell/game/player_options.h"
 #include "shell/game/sprite_bank_loading.h"
 #include "shell/game/start_up_load_list.h"
+#include "shell/game/world_state_setup.h"
 #include "shell/services/configuration.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/level_arrays.h"
@@ -118,6 +119,7 @@ void rebuild_tables_from_fade() {
 }  // namespace
 
 void init_game() {
+    register_world_state();
     allocate_main_buffer();
     load_required_texture_pages();
     load_start_up_files();
