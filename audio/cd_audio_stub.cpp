@@ -2,3 +2,4 @@
 #include "audio/cd_audio.h"
 
 void play_cd_track(uint8_t) {}
+void stop_cd_audio() {}

@@ -18,6 +18,8 @@ public:
     // Called once per pass of the frame loop, after the present: waits for the turn's slot.
     virtual void pace_turn() {}
     virtual void shutdown() {}
+    // Why the host could not start (no video, no window), or null when it runs.
+    virtual const char* start_failure() const { return nullptr; }
 };
 
 // Installs the host; the previous one is shut down. With none installed a bare test host

@@ -2,3 +2,5 @@
 #include "view/camera.h"
 
 uint8_t view_mode = kViewModePerspective;
+
+void init_view() {}

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -12,24 +13,31 @@ std::vector<std::function<void(const SDL_Event&)>> listeners;
 bool real_display = false;
 
 class SdlHost : public HostBackend {
-public:
+  public:
     SdlHost() {
         // Without a display, fall back to the drivers that need none.
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
             if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
                 SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-                SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+                if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+                    failure_ = std::string("SDL could not start its video: ") + SDL_GetError();
+                    return;
+                }
             }
         }
         const char* driver = SDL_GetCurrentVideoDriver();
-        real_display = driver && std::strcmp(driver, "offscreen") != 0 &&
-                       std::strcmp(driver, "dummy") != 0;
+        real_display =
+            driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
         SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
-        sdl_video_attach();
+        if (!sdl_video_attach()) {
+            failure_ = std::string("SDL could not open the game's window: ") + SDL_GetError();
+            return;
+        }
         sdl_input_attach();
         sdl_audio_attach();
         next_turn_us_ = clock_microseconds();
+        turns_left_ = turns_before_quit();
     }
     ~SdlHost() override { shutdown(); }
 
@@ -45,6 +53,7 @@ public:
     }
 
     void pace_turn() override {
+        if (turns_left_ > 0 && --turns_left_ == 0) host_request_quit();
         if (!real_display || std::getenv("GAME_UNPACED")) return;
         const uint64_t slot = 1000000 / kPacedTurnsPerSecond;
         next_turn_us_ += slot;
@@ -60,6 +69,10 @@ public:
         }
     }
 
+    const char* start_failure() const override {
+        return failure_.empty() ? nullptr : failure_.c_str();
+    }
+
     void shutdown() override {
         if (!started_) return;
         started_ = false;
@@ -70,9 +83,21 @@ public:
         SDL_Quit();
     }
 
-private:
+  private:
+    // GAME_QUIT_AFTER_TURNS=n asks the game to quit after n turns, as closing the window
+    // does (for unattended runs); 0 or anything else than a number: never.
+    static long turns_before_quit() {
+        const char* text = std::getenv("GAME_QUIT_AFTER_TURNS");
+        if (!text || !*text) return 0;
+        char* end = nullptr;
+        const long turns = std::strtol(text, &end, 10);
+        return *end == '\0' && turns > 0 ? turns : 0;
+    }
+
     bool started_ = true;
     uint64_t next_turn_us_ = 0;
+    long turns_left_ = 0;
+    std::string failure_;
 };
 
 }  // namespace
@@ -81,6 +106,10 @@ void sdl_add_event_listener(std::function<void(const SDL_Event&)> listener) {
     listeners.push_back(std::move(listener));
 }
 
-bool sdl_has_real_display() { return real_display; }
+bool sdl_has_real_display() {
+    return real_display;
+}
 
-std::unique_ptr<HostBackend> make_sdl_host() { return std::make_unique<SdlHost>(); }
+std::unique_ptr<HostBackend> make_sdl_host() {
+    return std::make_unique<SdlHost>();
+}

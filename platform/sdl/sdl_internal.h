@@ -10,7 +10,7 @@ void sdl_add_event_listener(std::function<void(const SDL_Event&)> listener);
 bool sdl_has_real_display();
 
 // Parts of the host, each in its own file; attach is called once at start, detach at end.
-void sdl_video_attach();
+bool sdl_video_attach();  // false when no window could be opened
 void sdl_video_detach();
 void sdl_video_refresh();  // shows the emulated screen when it is due
 void sdl_input_attach();

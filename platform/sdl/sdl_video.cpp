@@ -73,14 +73,16 @@ void draw_picture() {
 
 }  // namespace
 
-void sdl_video_attach() {
+bool sdl_video_attach() {
     window = SDL_CreateWindow("Tactical City", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
                               480, SDL_WINDOW_RESIZABLE);
-    if (!window) return;
+    if (!window) return false;
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) return;
+    // Without a display nothing is shown, so a missing renderer only matters with one.
+    if (!renderer) return !sdl_has_real_display();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    return true;
 }
 
 void sdl_video_detach() {

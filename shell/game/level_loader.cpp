@@ -6,7 +6,7 @@
 #include "gfx/keyboard.h"
 #include "gfx/math/square_root_angle.h"
 #include "gfx/mouse_pointer.h"
-#include "nav/road_network.h"
+#include "nav/road_vehicle_placement.h"
 #include "shell/services/animation_tables.h"
 #include "shell/services/data_file_loading.h"
 #include "shell/services/frame_state.h"
@@ -115,7 +115,7 @@ void take_vehicle(Thing* t, int16_t index, const uint8_t* matrix, uint32_t versi
         objects[object].owner = index;
     }
     t->first_command = static_cast<int16_t>(object);
-    init_vehicle_drive(t);
+    init_vehicle_drive(*t);
     t->state_timer = matrix_heading(m);
     attach_vehicle_turret(t, t->anim_base);
     t->state_timer = matrix_heading(m);

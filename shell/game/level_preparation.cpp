@@ -49,7 +49,6 @@ namespace {
 constexpr uint16_t kStateDead = 13;
 constexpr uint8_t kCarriageModel = 29;
 constexpr int kTrainSettlingPasses = 50;
-constexpr uint8_t kBridgeBuilding = 21;
 constexpr uint8_t kTurretBuilding = 32;
 constexpr uint8_t kOpcodeHardAsAgent = 136;
 constexpr uint8_t kOpcodeStop = 144;
@@ -224,16 +223,6 @@ void start_things() {
     });
 }
 
-void prepare_roads() {
-    int32_t visited = 0;
-    for_each_used_thing([&](Thing* t, int32_t) {
-        if (visited++ >= things_in_use) return false;
-        if (t->type == THING_TYPE_BUILDING && t->subtype == kBridgeBuilding) set_road_link_cost(t);
-        return true;
-    });
-    prepare_traffic_nodes();
-}
-
 uint8_t pre_run_turns() {
     if (missions == nullptr || current_mission == 0 || current_mission >= mission_count) return 0;
     return missions[current_mission].pre_run_turns;
@@ -274,7 +263,7 @@ void init_level() {
     std::memset(group_counts, 0, sizeof group_counts);
     init_route_store();
     start_things();
-    prepare_roads();
+    prepare_road_network();
     if (faded_map_number != map_number) fade_map_border();
     init_scanner();
     faded_map_number = map_number;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "nav/mesh_section.h"
+#include "nav/traffic_nodes.h"
 #include "shell/game/map_loader.h"
 #include "shell/services/data_file_loading.h"
 #include "shell/services/level_arrays.h"
@@ -38,8 +39,6 @@ enum Section : int {
 };
 
 // Fields of records whose layouts belong to the road, collision and walking code.
-constexpr uint32_t kTrafficLinks = 6;     // four i16 links
-constexpr uint32_t kTrafficParent = 22;   // i16 node reference
 constexpr uint32_t kLinkVector = 0;       // u16 collision vector of a link
 constexpr uint32_t kLinkNext = 2;         // u16, low 15 bits the next link
 constexpr uint32_t kColVectFace = 12;     // i16 face reference
@@ -254,17 +253,10 @@ class ImageCheck {
         });
     }
 
-    bool node_reference(int16_t link) const {
-        return link >= 0 || within(S_TRAFFIC, uint32_t(-int32_t{link}));
-    }
-
     bool roads() {
-        return each_used(S_TRAFFIC, [&](const uint8_t* r, uint32_t i) {
-            bool ok = node_reference(read_i16(r + kTrafficParent));
-            for (int k = 0; k < 4; ++k)
-                ok = ok && node_reference(read_i16(r + kTrafficLinks + 2 * k));
-            return ok || fail("road node %u links to nodes the map does not have", i);
-        });
+        const auto* nodes = reinterpret_cast<const TrafficNode*>(record(S_TRAFFIC, 0));
+        return traffic_nodes_valid(nodes, layout_.counts[S_TRAFFIC], capacity_[S_TRAFFIC]) ||
+               fail("its road nodes link to nodes it does not have");
     }
 
     bool lights() {

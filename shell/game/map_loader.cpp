@@ -7,6 +7,7 @@
 #include "mission_ui/developer_views.h"
 #include "nav/mesh.h"
 #include "nav/mesh_section.h"
+#include "nav/traffic_nodes.h"
 #include "platform/address_space.h"
 #include "shell/services/bonus_area.h"
 #include "shell/services/data_file_loading.h"

@@ -2,6 +2,7 @@
 // go, page-5 textures move into page 4, and buildings learn their heights.
 #include <cstring>
 
+#include "nav/traffic_nodes.h"
 #include "shell/game/map_loader.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/map_grid.h"
@@ -15,9 +16,6 @@
 namespace {
 
 // Fields of the road, light and building records that hold references.
-constexpr size_t kTrafficNodeSize = 36;
-constexpr size_t kTrafficLinks = 6;
-constexpr size_t kTrafficNextNode = 20;
 constexpr size_t kFullLightSize = 32;
 constexpr size_t kFullLightCommand = 4;
 constexpr size_t kLightCommandSize = 36;
@@ -41,9 +39,6 @@ void translate_field(void* record, size_t offset, bool positive_only) {
     set_record_field<int16_t>(record, offset, find_thing_by_file_index(saved));
 }
 
-uint8_t* traffic_node(uint32_t n) {
-    return reinterpret_cast<uint8_t*>(traffic_nodes) + n * kTrafficNodeSize;
-}
 uint8_t* full_light(uint32_t n) {
     return reinterpret_cast<uint8_t*>(full_lights) + n * kFullLightSize;
 }
@@ -98,11 +93,7 @@ void relink_map_things() {
         for (size_t k = 0; k < 4; ++k) translate_field(s, kMapObjectReferences + 2 * k, false);
         return true;
     });
-    for (uint32_t n = 1; n < next_traffic; ++n) {
-        for (size_t k = 0; k < 4; ++k)
-            translate_field(traffic_node(n), kTrafficLinks + 2 * k, true);
-        translate_field(traffic_node(n), kTrafficNextNode, false);
-    }
+    relink_traffic_node_links(find_thing_by_file_index);
     for_each_used_thing([](Thing* t, int32_t i) {
         if (t->type == THING_TYPE_BUILDING) t->index = static_cast<int16_t>(i);
         return true;

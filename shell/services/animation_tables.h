@@ -1,11 +1,16 @@
 // The animation tables of the data-file load list. `anim_starts` holds the first frame number of
 // each animation; its entry count is the distance between its start and end pointers.
+// `anim_frames` (8-byte frames) and `anim_elements` (10-byte elements) are read by the view.
 #pragma once
 
 #include <cstdint>
 
 extern uint16_t* anim_starts;
 extern uint16_t* anim_starts_end;
+extern uint8_t* anim_frames;
+extern uint8_t* anim_frames_end;
+extern uint8_t* anim_elements;
+extern uint8_t* anim_elements_end;
 
 // Entry n of `anim_starts`, or 0 when the table is missing or shorter.
 inline uint16_t anim_start(uint32_t n) {

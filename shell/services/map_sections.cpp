@@ -4,7 +4,6 @@
 
 uint16_t next_quick_light = 1;
 uint16_t next_full_light = 1;
-uint16_t next_traffic = 1;
 uint16_t next_light_command = 1;
 uint16_t next_col_vect_list = 1;
 uint16_t next_col_vect = 1;
@@ -21,15 +20,10 @@ void register_map_sections_world_state() {
         uint16_t* value;
     };
     static constexpr Counter kCounters[] = {
-        {"next_quick_light", &next_quick_light},
-        {"next_full_light", &next_full_light},
-        {"next_traffic", &next_traffic},
-        {"next_light_command", &next_light_command},
-        {"next_col_vect_list", &next_col_vect_list},
-        {"next_col_vect", &next_col_vect},
-        {"next_walk_header", &next_walk_header},
-        {"next_walk_item", &next_walk_item},
-        {"next_col_column", &next_col_column},
+        {"next_quick_light", &next_quick_light},     {"next_full_light", &next_full_light},
+        {"next_light_command", &next_light_command}, {"next_col_vect_list", &next_col_vect_list},
+        {"next_col_vect", &next_col_vect},           {"next_walk_header", &next_walk_header},
+        {"next_walk_item", &next_walk_item},         {"next_col_column", &next_col_column},
     };
     for (const Counter& c : kCounters) register_world_variable(c.name, c.value, sizeof *c.value);
 }

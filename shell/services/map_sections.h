@@ -1,4 +1,5 @@
-// The counts of the map file's sections that the world store does not keep itself, and where
+// The counts of the map file's sections that neither the world store nor the road network
+// (next_traffic) keeps, and where
 // the map's own data end in the buffer it was loaded into. Each count is one past the last
 // record the map uses; the records behind it up to the section's capacity are spare.
 #pragma once
@@ -7,7 +8,6 @@
 
 extern uint16_t next_quick_light;
 extern uint16_t next_full_light;
-extern uint16_t next_traffic;
 extern uint16_t next_light_command;
 extern uint16_t next_col_vect_list;
 extern uint16_t next_col_vect;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/demo_data.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,11 +31,18 @@ class GameProgramTest : public ::testing::Test {
     // Runs the game in the empty folder with the given switches and standard input; a hang
     // is cut off so that it fails the test instead of stalling the suite.
     Outcome run(const std::string& switches, const std::string& input) {
+        return run_in(folder_ / "empty", "", switches, input);
+    }
+
+    // The same in another folder, with environment settings ("NAME=value ...") for the game.
+    Outcome run_in(const fs::path& where, const std::string& environment,
+                   const std::string& switches, const std::string& input) {
         const fs::path output = folder_ / "output.txt";
         const fs::path code = folder_ / "code.txt";
-        const std::string command = "cd '" + (folder_ / "empty").string() + "' && timeout 60 '" +
-                                    GAME_BINARY + "' " + switches + " " + input + " > '" +
-                                    output.string() + "' 2>&1; echo $? > '" + code.string() + "'";
+        const std::string command = "cd '" + where.string() + "' && " + environment +
+                                    " timeout 60 '" + GAME_BINARY + "' " + switches + " " + input +
+                                    " > '" + output.string() + "' 2>&1; echo $? > '" +
+                                    code.string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
         Outcome outcome;
         std::ifstream(code) >> outcome.exit_code;
@@ -60,6 +69,54 @@ TEST_F(GameProgramTest, WithoutDataItSaysWhichFileIsMissingAndFails) {
         ASSERT_EQ(outcome.lines.size(), 1u);
         EXPECT_NE(outcome.lines[0].find("data/"), std::string::npos) << outcome.lines[0];
     }
+}
+
+// The demo data in a folder of its own.
+class DemoGameTest : public GameProgramTest {
+  protected:
+    void SetUp() override {
+        GameProgramTest::SetUp();
+        ASSERT_TRUE(fixtures::write_demo_data(demo()));
+    }
+    fs::path demo() const { return folder_ / "demo"; }
+};
+
+TEST_F(DemoGameTest, TheGameStartsRunsAndQuitsCleanly) {
+    // The sanitizer build's leak check runs when the program ends and fails it on a leak.
+    for (const char* switches : {"", "-q", "-m0", "-h", "-w", "-d"}) {
+        SCOPED_TRACE(switches);
+        const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=40", switches, "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 0);
+        for (const std::string& line : outcome.lines) ADD_FAILURE() << line;
+    }
+}
+
+TEST_F(DemoGameTest, TheRebuildSwitchWritesTheColourTables) {
+    fs::remove(demo() / "data" / "tables.dat");
+    const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=5", "-f", "< /dev/null");
+    EXPECT_EQ(outcome.exit_code, 0);
+    ASSERT_TRUE(fs::exists(demo() / "data" / "tables.dat"));
+    EXPECT_EQ(fs::file_size(demo() / "data" / "tables.dat"), 84224u);
+}
+
+TEST_F(DemoGameTest, AMissingDataFileIsNamedAndTheGameEndsWithoutWaiting) {
+    fs::remove(demo() / "data" / "font0-0.dat");
+    for (const char* input : {"< /dev/null", "<&-", "< /dev/zero"}) {
+        SCOPED_TRACE(input);
+        const Outcome outcome = run_in(demo(), "", "", input);
+        EXPECT_EQ(outcome.exit_code, 1);
+        ASSERT_GE(outcome.lines.size(), 2u);
+        EXPECT_EQ(outcome.lines[0], "ERROR: File data/font0-0.dat.");
+        EXPECT_EQ(outcome.lines[1], "Press return to continue");
+    }
+}
+
+TEST_F(DemoGameTest, WithoutVideoTheGameSaysSoAndEnds) {
+    const Outcome outcome = run_in(demo(), "SDL_VIDEODRIVER=no-such-driver", "", "< /dev/null");
+    EXPECT_EQ(outcome.exit_code, 1);
+    ASSERT_EQ(outcome.lines.size(), 1u);
+    EXPECT_EQ(outcome.lines[0].rfind("game: cannot start: SDL could not start its video", 0), 0u)
+        << outcome.lines[0];
 }
 
 }  // namespace

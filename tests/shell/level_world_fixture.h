@@ -12,6 +12,7 @@
 
 #include "gfx/keyboard.h"
 #include "nav/mesh.h"
+#include "nav/traffic_nodes.h"
 #include "platform/address_space.h"
 #include "platform/dos_paths.h"
 #include "platform/interrupts.h"

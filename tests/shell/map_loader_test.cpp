@@ -99,11 +99,11 @@ MapFileSpec small_map() {
     m.add(fixtures::MAP_WALK_HEADERS, fixtures::WalkHeaderRecord{1, 1});
     m.add(fixtures::MAP_WALK_ITEMS, int16_t{-2});
     // Road nodes: node 1 links to node 2 and bridge building 1500; node 2 back to node 1.
-    fixtures::TrafficNodeRecord n1{};
+    TrafficNode n1{};
     n1.links[0] = -2;
     n1.links[1] = 1500;
     n1.next_node = 1600;
-    fixtures::TrafficNodeRecord n2{};
+    TrafficNode n2{};
     n2.links[0] = -1;
     m.add(fixtures::MAP_TRAFFIC_NODES, n1);
     m.add(fixtures::MAP_TRAFFIC_NODES, n2);
@@ -286,10 +286,10 @@ TEST_F(MapLoaderTest, BuildingsTakeTheirRecordsAndTheirKindsSetUp) {
 TEST_F(MapLoaderTest, RoadsQuadsLightsAndTexturesAreRelinked) {
     write_map(3, small_map());
     ASSERT_EQ(change_map(3), 1);
-    const auto* nodes = reinterpret_cast<const fixtures::TrafficNodeRecord*>(traffic_nodes);
+    const auto* nodes = traffic_nodes;
     EXPECT_EQ(nodes[1].links[0], -2);
     EXPECT_EQ(nodes[1].links[1], 1);
-    EXPECT_EQ(nodes[1].next_node, 2);
+    EXPECT_EQ(nodes[1].next_node, 1600);  // a node index, not a saved Thing index
     EXPECT_EQ(nodes[2].links[0], -1);
     EXPECT_EQ(object_faces4[1].walk_header, 0);
     EXPECT_EQ(object_faces4[2].walk_header, 1);
@@ -401,8 +401,8 @@ TEST_F(MapLoaderTest, DamagedMapsAreRefusedAndTheCurrentMapStays) {
          }},
         {"a road node linking to a node past the last",
          [](MapFileSpec& m) {
-             fixtures::TrafficNodeRecord n{};
-             n.links[2] = -54;  // records 0 to 53: four used and 50 spare
+             TrafficNode n{};
+             n.links[2] = -4;  // nodes 1 to 3 are in use
              m.add(fixtures::MAP_TRAFFIC_NODES, n);
          }},
         {"a wall link naming a wall past the last",

@@ -1,0 +1,7 @@
+// Stand-in until music is built: silence.
+#include "audio/music_tracks.h"
+
+void disable_music() {}
+void set_music_layer(int32_t, int32_t) {}
+void set_music_tempo(int32_t, int32_t) {}
+void reset_music_tempo() {}

@@ -1,0 +1,27 @@
+#include "nav/road_world_state.h"
+
+#include "nav/node_exits.h"
+#include "nav/road_heap.h"
+#include "nav/road_network.h"
+#include "nav/road_search.h"
+#include "nav/road_segments.h"
+#include "nav/traffic_nodes.h"
+#include "shell/services/world_state.h"
+
+void register_road_world_state() {
+    register_world_variable("next_traffic", &next_traffic, sizeof next_traffic);
+    register_world_variable("source_nodes", &source_nodes, sizeof source_nodes);
+    register_world_variable("follower_sources", &follower_sources, sizeof follower_sources);
+    register_world_variable("road_heap", &road_heap, sizeof road_heap, [](std::span<uint8_t>) {
+        road_heap = {};
+        init_road_heap();
+    });
+    register_world_variable("road_route_nodes", &road_route_nodes, sizeof road_route_nodes,
+                            [](std::span<uint8_t>) {
+                                road_route_nodes = {};
+                                road_route_nodes.refs[0] = kNoRoadRoute;
+                            });
+    register_world_variable("nearest_road_nodes", &nearest_road_nodes, sizeof nearest_road_nodes);
+    register_world_variable("exit_seed", &exit_seed, sizeof exit_seed,
+                            [](std::span<uint8_t>) { reset_exit_seed(); });
+}

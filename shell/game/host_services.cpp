@@ -1,0 +1,239 @@
+#include "shell/game/host_services.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "audio/audio_start_up.h"
+#include "audio/cd_audio.h"
+#include "audio/fli_player.h"
+#include "audio/game_sounds.h"
+#include "audio/music_tracks.h"
+#include "audio/sound_banks.h"
+#include "frontend/bonus_game.h"
+#include "gfx/colour_tables_load.h"
+#include "gfx/game_sprite_banks.h"
+#include "gfx/keyboard.h"
+#include "gfx/mouse_pointer.h"
+#include "gfx/palette.h"
+#include "gfx/present.h"
+#include "gfx/screen_modes.h"
+#include "gfx/screen_state.h"
+#include "gfx/sprite_banks.h"
+#include "mission_ui/agent_panel.h"
+#include "net/transport.h"
+#include "shell/game/movie_memory.h"
+#include "shell/game/screen_setup.h"
+#include "shell/game/sprite_bank_loading.h"
+#include "shell/game/start_up.h"
+#include "shell/game/start_up_load_list.h"
+#include "shell/services/bonus_area.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/object_text.h"
+#include "shell/services/packed_files.h"
+#include "shell/services/player_settings.h"
+#include "shell/services/start_up_settings.h"
+#include "shell/services/texture_pages.h"
+
+namespace {
+
+constexpr uint32_t kGamePointer = 1;
+constexpr uint32_t kPointerRecordsNeeded = kGamePointer + 1;
+constexpr uint32_t kBankRecordsNeeded = 1;
+constexpr int32_t kPointerRatio = 2;
+constexpr int32_t kStartUpPanelStyle = -2;
+constexpr int32_t kGhostPercent = 50;
+constexpr char kGhostTableFile[] = "data\\VNTGHOST.TAB";
+constexpr char kTitlePicture[] = "qdata/title-00.dat";
+constexpr char kTitlePalette[] = "qdata/title-00.pal";
+constexpr int32_t kFilmPlayType = 1;
+// The bonus game draws into texture page 4.
+constexpr int32_t kBonusGamePage = 4;
+
+// What start-up set up, so that shutdown (also after a start-up that stopped half way) undoes
+// only that.
+bool keyboard_handler_installed = false;
+bool bios_keyboard_open = false;
+
+const Sprite* game_pointer() {
+    return bank_sprite(pointer_sprites, pointer_sprites_end, kGamePointer);
+}
+
+void require_loaded_bank(StartUpLoadEntry table, StartUpLoadEntry data, uint32_t records) {
+    // The refusal has been reported with its reason.
+    if (relocate_loaded_bank(load_list[table], load_list[data], records) != SPRITE_BANK_READY)
+        quit_to_dos();
+}
+
+// The pointer bank is made usable before the title picture, whose screen set-up already
+// gives the mouse its pointer; the game's pointer starts out empty.
+void set_up_pointer_bank() {
+    require_loaded_bank(LOAD_POINTER_TABLE, LOAD_POINTER_DATA, kPointerRecordsNeeded);
+    pointer_sprites[kGamePointer].width = 0;
+    pointer_sprites[kGamePointer].height = 0;
+}
+
+void start_keyboard() {
+    if (use_bios_keyboard) {
+        bios_keyboard_open = open_bios_keyboard() == 1;
+    } else {
+        keyboard_handler_installed = install_keyboard_handler() == 1;
+    }
+}
+
+void stop_keyboard() {
+    if (bios_keyboard_open) close_bios_keyboard();
+    bios_keyboard_open = false;
+    // The handler is taken out again, so that nothing calls it once its tables are gone.
+    if (keyboard_handler_installed) remove_keyboard_handler();
+    keyboard_handler_installed = false;
+}
+
+void set_up_people_bank() {
+    panel_style = kStartUpPanelStyle;
+    if (load_person_sprites_low() != SPRITE_BANK_READY) {
+        stop_start_up("game: cannot start: the people sprites data/pop%d-0 are missing or damaged.",
+                      -1 - kStartUpPanelStyle);
+    }
+    anim_sprite_bank = 0;
+}
+
+const char* first_array_without_room() {
+    for (const LevelArray* entry = memory_arena_table; entry->pointer; ++entry) {
+        if (!entry->placed) return entry->name;
+    }
+    return "level arrays";
+}
+
+void lay_out_main_buffer() {
+    const auto size = static_cast<uint32_t>(memory_pool_size);
+    const uint32_t text_room = load_object_text(main_buffer, size);
+    if (!lay_out_level_arrays(memory_arena_table, main_buffer, size, text_room))
+        stop_start_up("ERROR: Allocation %s.", first_array_without_room());
+}
+
+int32_t load_person_sprites(const char* table_format, const char* data_format,
+                            PanelResolution resolution) {
+    const int32_t number = -1 - panel_style;
+    char table_name[32];
+    char data_name[32];
+    std::snprintf(table_name, sizeof table_name, table_format, number);
+    std::snprintf(data_name, sizeof data_name, data_format, number);
+    const int32_t result =
+        replace_sprite_bank(load_list[LOAD_PEOPLE_TABLE], load_list[LOAD_PEOPLE_DATA], table_name,
+                            data_name, kBankRecordsNeeded);
+    if (result == SPRITE_BANK_READY) select_panel_elements(resolution);
+    return result;
+}
+
+}  // namespace
+
+void clear_and_present_screen() {
+    if (back_buffer) {
+        const int64_t area = int64_t{screen_width} * screen_height;
+        std::memset(back_buffer, 0,
+                    static_cast<size_t>(std::clamp<int64_t>(area, 0, kBackBufferBytes)));
+    }
+    present_frame();
+}
+
+void clear_and_set_palette(const uint8_t* colours) {
+    clear_and_present_screen();
+    set_palette(colours);
+}
+
+void show_title_picture() {
+    setup_screen_mode(MODE_640_480_8);
+    if (back_buffer && load_file(kTitlePicture, back_buffer, kBackBufferBytes) < 0 &&
+        packed_file_length(kTitlePicture) >= 0) {
+        std::fprintf(stderr, "ERROR: File %s.\n", kTitlePicture);
+    }
+    // Without its own palette the title shows in the game's.
+    uint8_t colours[kPaletteBytes + 512] = {};
+    if (palette) std::memcpy(colours, palette, kPaletteBytes);
+    uint8_t loaded[kPaletteBytes + 512];
+    if (load_file(kTitlePalette, loaded, sizeof loaded) == kPaletteBytes)
+        std::memcpy(colours, loaded, kPaletteBytes);
+    set_palette(colours);
+    present_frame();
+    movie_memory_used = 0;
+}
+
+int32_t load_person_sprites_low() {
+    return load_person_sprites("data/pop%d-0.tab", "data/pop%d-0.dat", PANEL_LOW_RESOLUTION);
+}
+
+int32_t load_person_sprites_high() {
+    return load_person_sprites("data\\pop%d-1.tab", "data\\pop%d-1.dat", PANEL_HIGH_RESOLUTION);
+}
+
+int32_t load_anim_sprites() {
+    char table_name[32];
+    char data_name[32];
+    std::snprintf(table_name, sizeof table_name, "data/mspr-%d.tab", anim_sprite_bank);
+    std::snprintf(data_name, sizeof data_name, "data/mspr-%d.dat", anim_sprite_bank);
+    return replace_sprite_bank(load_list[LOAD_ANIM_SPRITE_TABLE], load_list[LOAD_ANIM_SPRITE_DATA],
+                               table_name, data_name, kBankRecordsNeeded);
+}
+
+void start_sound() {
+    const AudioOptions options = {
+        .ini_folder = "Sound",
+        .driver_folder = "Sound",
+        .data_folder = "Sound",
+        .sound_type = 1622,
+        .wanted = 3,
+        .channel_count = 10,
+        .pan_enabled = 1,
+        .preference_17_default = 1,
+        .layer_mode = 0,
+        .load_sounds_off = 1,
+        .load_music_off = 0,
+        .soundfont_preloaded = 1,
+        .stream_enabled = 0,
+        .cd_audio_enabled = 1,
+    };
+    init_audio(options);
+    if (!get_cd_enabled()) disable_music();
+    snapshot_sample_handles();
+    if (get_digital_ready() && get_sound_able() && get_sound_on()) game_flags |= GAME_FLAG_SOUND;
+    set_game_sound_bank(0);
+}
+
+int32_t setup_host() {
+    left_pressed = 0;
+    key_table[KEY_ESC] = 0;
+    set_up_pointer_bank();
+    if (!(game_flags & GAME_FLAG_NO_TITLE)) show_title_picture();
+    open_fli_animation(kFilmPlayType);
+    uint8_t* bonus_page = texture_pages[kBonusGamePage];
+    reset_bonus_game(0, 0, 0, 0, bonus_page ? bonus_page + kBonusGameAreaOffset : nullptr);
+    install_movie_memory_hooks();
+    start_keyboard();
+    init_mouse(game_pointer(), kPointerRatio, kPointerRatio);
+    set_pointer_sprite(nullptr);
+    require_loaded_bank(LOAD_ANIM_SPRITE_TABLE, LOAD_ANIM_SPRITE_DATA, kBankRecordsNeeded);
+    set_up_people_bank();
+    make_ghost_table(palette, kGhostPercent, kGhostTableFile);
+    lay_out_main_buffer();
+    start_sound();
+    load_sound_bank(0);
+    load_music_bank(0);
+    reset_fli_slots();
+    init_mouse(game_pointer(), kPointerRatio, kPointerRatio);
+    if (front_end_start) set_pointer_sprite(nullptr);
+    return 1;
+}
+
+void shutdown_host() {
+    stop_cd_audio();
+    set_game_sound_bank(1);
+    shutdown_audio();
+    free_level_arrays();
+    unrelocate_sprites(anim_sprites, anim_sprites_end, anim_sprite_data);
+    unrelocate_sprites(pointer_sprites, pointer_sprites_end, pointer_sprite_data);
+    close_mouse();
+    stop_keyboard();
+    restore_video_mode();
+    close_transport();
+}

@@ -1,0 +1,27 @@
+// The host services start-up brings up around the game: the title picture, movie memory,
+// keyboard, mouse, the sprite banks, the translucency table, the level arrays and sound; and
+// their shutdown. Also the people and animation banks the screens load again later.
+#pragma once
+
+#include <cstdint>
+
+// Returns 1; a start-up that cannot go on ends the program with its message.
+int32_t setup_host();
+void start_sound();
+// Undoes setup_host in order; parts that were never set up are skipped.
+void shutdown_host();
+
+// Fills the back buffer (screen width x height) with colour 0 and presents it; the second
+// writes the palette to the DAC afterwards.
+void clear_and_present_screen();
+void clear_and_set_palette(const uint8_t* colours);
+// Shows qdata/title-00.dat with its palette qdata/title-00.pal in 640 x 480.
+void show_title_picture();
+
+// Load the people and panel bank data/pop%d-0 (low) or data/pop%d-1 (high) numbered
+// -1 - panel_style, and select the panel layout of that resolution. 1, or a negative value
+// when the bank could not be loaded (the previous bank stays).
+int32_t load_person_sprites_low();
+int32_t load_person_sprites_high();
+// Loads data/mspr-%d with anim_sprite_bank as the animation bank; 1 or negative as above.
+int32_t load_anim_sprites();

@@ -1,0 +1,128 @@
+#include "shell/game/screen_setup.h"
+
+#include <cstdio>
+
+#include "audio/music_tracks.h"
+#include "gfx/draw_primitives.h"
+#include "gfx/game_sprite_banks.h"
+#include "gfx/keyboard.h"
+#include "gfx/mouse_pointer.h"
+#include "gfx/palette.h"
+#include "gfx/present.h"
+#include "gfx/screen_modes.h"
+#include "gfx/screen_state.h"
+#include "mission_ui/screen_text.h"
+#include "platform/host.h"
+#include "shell/game/start_up.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/texture_pages.h"
+#include "view/raster_target.h"
+
+uint16_t setup_width = 0;
+uint16_t setup_height = 0;
+int32_t flip_pending = 0;
+
+namespace {
+
+constexpr int32_t kPointerRatio = 2;
+constexpr uint32_t kGamePointer = 1;
+
+struct ModeSize {
+    uint16_t mode, width, height;
+};
+
+ModeSize mode_size(uint16_t mode) {
+    switch (mode) {
+        case MODE_640_480_8:
+            return {MODE_640_480_8, 640, 480};
+        case MODE_800_600_8:
+            return {MODE_800_600_8, 800, 600};
+        default:
+            return {MODE_320_200_8, 320, 200};
+    }
+}
+
+int32_t halve_in_low_resolution(int32_t value) {
+    return screen_mode == MODE_320_200_8 ? value >> 1 : value;
+}
+
+}  // namespace
+
+void setup_screen_mode(uint16_t mode) {
+    const ModeSize size = mode_size(mode);
+    setup_width = size.width;
+    setup_height = size.height;
+    const uint16_t mode_before = screen_mode;
+    flip_pending = back_buffer != nullptr;
+    if (flip_pending) start_page_flip();
+    if (set_video_mode(size.mode, setup_width, setup_height, palette) != 1) {
+        std::fprintf(stderr, "ERROR: Screen mode %u (%u x %u) could not be set.\n", size.mode,
+                     setup_width, setup_height);
+        quit_to_dos();
+    }
+    if (flip_pending) {
+        while (is_page_flip_done() != 1) pump_point();
+    }
+    screen_mode = size.mode == MODE_800_600_8 ? mode_before : size.mode;
+    init_mouse(bank_sprite(pointer_sprites, pointer_sprites_end, kGamePointer), kPointerRatio,
+               kPointerRatio);
+    set_poly_target(back_buffer, texture_pages[0], screen_width, screen_width, screen_height);
+}
+
+void draw_framed_box(int32_t x, int32_t y, int32_t width, int32_t height, int32_t style) {
+    draw_flags &= static_cast<uint16_t>(~DRAW_OUTLINE);
+    const uint8_t box = style == 0 ? 16 : 14;
+    const uint8_t edge = style == 0 ? 14 : 12;
+    draw_box(x, y, width, height, box);
+    draw_line(x, y, x + width - 2, y, edge);
+    draw_line(x, y, x, y + height - 2, edge);
+}
+
+void draw_rectangle_outline(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t colour) {
+    const int32_t left = halve_in_low_resolution(x);
+    const int32_t top = halve_in_low_resolution(y);
+    const int32_t right = halve_in_low_resolution(x + width);
+    const int32_t bottom = halve_in_low_resolution(y + height);
+    draw_line(left, top, right, top, colour);
+    draw_line(right, top, right, bottom, colour);
+    draw_line(right, bottom, left, bottom, colour);
+    draw_line(left, bottom, left, top, colour);
+}
+
+int32_t point_in_rectangle(int16_t x, int16_t y, int16_t left, int16_t top, int16_t width,
+                           int16_t height) {
+    const int32_t right = int32_t{left} + width;
+    const int32_t bottom = int32_t{top} + height;
+    return left < x && x < right && top < y && y < bottom ? 1 : 0;
+}
+
+int32_t confirm_critical_action() {
+    set_music_layer(2, 4);
+    set_music_tempo(110, 1000);
+    if (screen_mode == MODE_640_480_8) {
+        draw_framed_box(200, 210, 240, 60, 0);
+    } else {
+        draw_framed_box(100, 85, 120, 30, 0);
+    }
+    draw_screen_text(210, 195, "Confirm Critical Action Y/N?", 12);
+    key_table[KEY_Y] = 0;
+    key_table[KEY_N] = 0;
+    present_frame();
+    // The keyboard handler fills key_table when the host's events are pumped.
+    int32_t answer = -1;
+    while (answer < 0) {
+        pump_point();
+        if (key_table[KEY_Y]) {
+            answer = 1;
+        } else if (key_table[KEY_N]) {
+            answer = 0;
+        } else if (host_quit_requested()) {
+            quit_game = 1;
+            answer = 0;
+        }
+    }
+    key_table[answer ? KEY_Y : KEY_N] = 0;
+    set_music_layer(1, 1);
+    reset_music_tempo();
+    return answer;
+}

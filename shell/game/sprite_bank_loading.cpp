@@ -1,0 +1,68 @@
+#include "shell/game/sprite_bank_loading.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "gfx/sprite_banks.h"
+
+namespace {
+
+void copy_pointer(void* to, const void* from) {
+    std::memcpy(to, from, sizeof(void*));
+}
+
+// A scratch entry loading into variables of its own.
+struct ScratchEntry {
+    void* start = nullptr;
+    void* end = nullptr;
+    LoadListEntry entry{};
+
+    ScratchEntry(const LoadListEntry& like) {
+        entry = like;
+        entry.start = &start;
+        entry.end = like.end ? &end : nullptr;
+        entry.size = 0;
+    }
+};
+
+}  // namespace
+
+int32_t relocate_loaded_bank(const LoadListEntry& table, const LoadListEntry& data,
+                             uint32_t min_records) {
+    SpriteBank bank;
+    const int32_t result =
+        setup_sprite_bank(load_entry_data(&table), table.size, load_entry_data(&data), data.size,
+                          min_records, table.name, &bank);
+    if (result != SPRITE_BANK_READY) {
+        std::fprintf(stderr, "ERROR: File %s: %s.\n", table.name, sprite_bank_error_text(result));
+    }
+    return result;
+}
+
+int32_t replace_sprite_bank(LoadListEntry& table, LoadListEntry& data, const char* table_name,
+                            const char* data_name, uint32_t min_records) {
+    ScratchEntry new_table(table);
+    ScratchEntry new_data(data);
+    int32_t result = load_data_file_named(&new_table.entry, table_name);
+    if (result == LOAD_DATA_OK) result = load_data_file_named(&new_data.entry, data_name);
+    if (result == LOAD_DATA_OK) {
+        SpriteBank bank;
+        result = setup_sprite_bank(load_entry_data(&new_table.entry), new_table.entry.size,
+                                   load_entry_data(&new_data.entry), new_data.entry.size,
+                                   min_records, table_name, &bank);
+    }
+    if (result != SPRITE_BANK_READY) {
+        free_data_file(&new_table.entry);
+        free_data_file(&new_data.entry);
+        return result < 0 ? result : -1;
+    }
+    free_data_file(&table);
+    free_data_file(&data);
+    for (auto [entry, scratch] : {std::pair{&table, &new_table}, std::pair{&data, &new_data}}) {
+        copy_pointer(entry->start, &scratch->start);
+        if (entry->end) copy_pointer(entry->end, &scratch->end);
+        entry->size = scratch->entry.size;
+    }
+    return SPRITE_BANK_READY;
+}

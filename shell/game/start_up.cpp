@@ -1,0 +1,171 @@
+#include "shell/game/start_up.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "gfx/colour_tables_load.h"
+#include "gfx/palette.h"
+#include "gfx/sprite_banks.h"
+#include "shell/game/host_services.h"
+#include "shell/game/mission_start.h"
+#include "shell/game/player_options.h"
+#include "shell/game/sprite_bank_loading.h"
+#include "shell/game/start_up_load_list.h"
+#include "shell/game/world_state_setup.h"
+#include "shell/services/configuration.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/memory_manager.h"
+#include "shell/services/missions.h"
+#include "shell/services/person_kinds.h"
+#include "shell/services/players.h"
+#include "shell/services/prototype_objects.h"
+#include "shell/services/start_up_settings.h"
+#include "shell/services/texture_pages.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/world_objects.h"
+#include "sim/debris.h"
+#include "sim/effect_detail.h"
+#include "sim/explosions.h"
+#include "sim/fire.h"
+#include "view/camera.h"
+#include "view/lighting.h"
+#include "view/thing_drawing.h"
+
+namespace {
+
+// Pages 0 to 5 have fixed roles (ground, fly-over, doors, overlays and the bonus game,
+// films); a game without them cannot draw its city or its screens.
+constexpr int kTexturePagesNeeded = 6;
+constexpr uint32_t kFontRecordsNeeded = 2;  // record 1 gives the space and line height
+constexpr uint8_t kAllFourAgents = 15;
+constexpr uint16_t kObjectScale = 64;
+constexpr uint16_t kVehiclePrototypeBase = 1000;
+constexpr char kPrototypeFile[] = "qdata/primveh.obj";
+
+struct RecordSize {
+    StartUpLoadEntry entry;
+    uint32_t bytes;
+};
+// The animation tables are read record by record up to their end pointers.
+constexpr RecordSize kAnimationRecords[] = {
+    {LOAD_ANIM_STARTS, 2},
+    {LOAD_ANIM_FRAMES, 8},
+    {LOAD_ANIM_ELEMENTS, 10},
+};
+
+void allocate_main_buffer() {
+    main_buffer =
+        memory_pool_size > 0
+            ? static_cast<uint8_t*>(allocate_memory(static_cast<uint32_t>(memory_pool_size)))
+            : nullptr;
+    if (!main_buffer) stop_start_up("ERROR: Allocation main buffer.");
+}
+
+void load_required_texture_pages() {
+    const uint8_t quit_before = quit_game;
+    load_texture_pages();
+    if (quit_game && !quit_before) stop_start_up("ERROR: Allocation texture pages.");
+    for (int page = 0; page < kTexturePagesNeeded; ++page) {
+        if (!texture_pages[page]) stop_start_up("ERROR: File data/tex%02d.dat.", page);
+    }
+}
+
+void require_whole_records(const LoadListEntry& entry, uint32_t record_bytes) {
+    if (entry.size % record_bytes != 0) {
+        stop_start_up("ERROR: File %s: %u bytes is not a whole number of %u-byte records.",
+                      entry.name, entry.size, record_bytes);
+    }
+}
+
+void load_start_up_files() {
+    const uint16_t failures = load_data_files(load_list);
+    if (failures != 0)
+        stop_start_up("game: cannot start: %u of its data files could not be loaded.", failures);
+    const LoadListEntry& colours = load_list[LOAD_PALETTE];
+    if (colours.size != kPaletteBytes) {
+        stop_start_up("ERROR: File %s: %u bytes, not %d.", colours.name, colours.size,
+                      kPaletteBytes);
+    }
+    for (const RecordSize& table : kAnimationRecords)
+        require_whole_records(load_list[table.entry], table.bytes);
+}
+
+void set_up_font_bank() {
+    if (relocate_loaded_bank(load_list[LOAD_FONT_TABLE], load_list[LOAD_FONT_DATA],
+                             kFontRecordsNeeded) != SPRITE_BANK_READY) {
+        quit_to_dos();  // the refusal has been reported with its reason
+    }
+}
+
+void prepare_world_data() {
+    object_scale_x = kObjectScale;
+    object_scale_y = kObjectScale;
+    object_scale_z = kObjectScale;
+    vehicle_prototype_base = kVehiclePrototypeBase;
+    load_prototype_objects(kPrototypeFile);
+    load_walk_surface_table();
+    display_state = DISPLAY_STATE_FRONT_END;
+    distance_shading = 1;
+}
+
+void rebuild_tables_from_fade() {
+    if (rebuild_colour_tables() != 1) {
+        std::fprintf(stderr, "ERROR: data/tables.dat could not be rebuilt from data/fade.dat.\n");
+    }
+}
+
+}  // namespace
+
+void init_game() {
+    register_world_state();
+    allocate_main_buffer();
+    load_required_texture_pages();
+    load_start_up_files();
+    init_explosion_pools();
+    init_debris_pool();
+    set_effect_detail(0);
+    init_fire_pool();
+    projectile_object_count = 0;
+    load_colour_tables();
+    split_language_strings();
+    setup_host();
+    load_options();
+    setup_ui_colours();
+    reset_thing_pools();
+    set_up_font_bank();
+    load_person_kinds();
+    load_missions(0);
+    players[local_player < kMaxPlayers ? local_player : 0].chosen_agents = kAllFourAgents;
+    if (skip_menus || front_end_start) prepare_world_data();
+    init_view();
+    if (!front_end_start) {
+        clear_and_present_screen();
+        set_palette(palette);
+    }
+    if (skip_menus && map_number != 0) start_mission(0);
+    if (network_game || front_end_start) display_state = DISPLAY_STATE_FRONT_END;
+    if (rebuild_tables == 2) rebuild_tables_from_fade();
+}
+
+void shut_down_game() {
+    shutdown_host();
+    free_texture_pages();
+    free_data_files(load_list);
+}
+
+void quit_to_dos() {
+    shut_down_game();
+    release_all_memory();
+    std::exit(1);
+}
+
+void stop_start_up(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+    std::fprintf(stderr, "\n");
+    quit_to_dos();
+}

@@ -1,0 +1,9 @@
+#include "shell/game/world_state_setup.h"
+
+#include "nav/nav_world_state.h"
+#include "shell/services/world_state.h"
+
+void register_world_state() {
+    register_services_world_state();
+    register_nav_world_state();
+}

@@ -1,0 +1,178 @@
+#include "shell/services/load_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/address_space.h"
+#include "platform/dos_paths.h"
+#include "platform/interrupts.h"
+#include "shell/services/memory_manager.h"
+#include "tests/fixtures/rnc_packer.h"
+#include "tests/fixtures/scratch_dir.h"
+
+namespace {
+
+class LoadListTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_root_ = dos_root();
+        set_dos_root(dir.path().c_str());
+        reset_interrupts();
+        init_address_space(16u * 1024 * 1024);
+        set_load_name_hook(nullptr);
+    }
+    void TearDown() override {
+        set_load_name_hook(nullptr);
+        release_all_memory();
+        release_address_space();
+        reset_interrupts();
+        set_dos_root(previous_root_.c_str());
+    }
+
+    // Runs the load and returns what it printed on the console.
+    static std::string load_reporting(LoadListEntry* list, uint16_t* failures) {
+        ::testing::internal::CaptureStderr();
+        *failures = load_data_files(list);
+        return ::testing::internal::GetCapturedStderr();
+    }
+
+    ScratchDir dir;
+    uint8_t* first = nullptr;
+    uint8_t* first_end = nullptr;
+    uint8_t* second = nullptr;
+    uint8_t* third = nullptr;
+    uint8_t* third_end = nullptr;
+    uint8_t* fourth = nullptr;
+
+  private:
+    std::string previous_root_;
+};
+
+std::vector<uint8_t> counting_bytes(size_t n) {
+    std::vector<uint8_t> bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+    return bytes;
+}
+
+TEST_F(LoadListTest, FilesAreLoadedWithTheirEndsAndBuffersOnlyAllocated) {
+    dir.write("data/one.dat", counting_bytes(1000));
+    dir.write("data/two.dat", counting_bytes(33));
+    LoadListEntry list[] = {
+        {"data/one.dat", &first, &first_end, 0, 0},
+        {"*SCRATCH", &second, nullptr, 4096, LOAD_FROM_DOS_MEMORY},
+        {"data/two.dat", &third, &third_end, 0, 0},
+        {"", nullptr, nullptr, 0, 0},
+    };
+    uint16_t failures = 99;
+    EXPECT_EQ(load_reporting(list, &failures), "");
+    EXPECT_EQ(failures, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first_end, first + 1000);
+    EXPECT_EQ(list[0].size, 1000u);
+    EXPECT_EQ(std::vector<uint8_t>(first, first + 1000), counting_bytes(1000));
+    ASSERT_NE(second, nullptr);
+    EXPECT_LT(ptr_to_linear(second) + 4096, kConventionalMemoryTop);
+    EXPECT_EQ(third_end, third + 33);
+    EXPECT_EQ(list[2].size, 33u);
+}
+
+TEST_F(LoadListTest, APackedFileIsUnpackedWithItsEndAfterTheUnpackedData) {
+    const std::vector<uint8_t> plain = counting_bytes(5000);
+    const std::vector<uint8_t> packed = rnc_pack(plain);
+    ASSERT_FALSE(packed.empty());
+    dir.write("data/packed.dat", packed);
+    LoadListEntry list[] = {{"data/packed.dat", &first, &first_end, 0, 0},
+                            {"", nullptr, nullptr, 0, 0}};
+    uint16_t failures = 99;
+    load_reporting(list, &failures);
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(list[0].size, 5000u);
+    EXPECT_EQ(first_end, first + 5000);
+    EXPECT_EQ(std::vector<uint8_t>(first, first_end), plain);
+}
+
+TEST_F(LoadListTest, FailuresAreReportedByTheEntrysNameAndTheRestIsStillLoaded) {
+    dir.write("data/empty.dat", std::vector<uint8_t>{});
+    dir.write("data/two.dat", counting_bytes(10));
+    LoadListEntry list[] = {
+        {"data/empty.dat", &first, &first_end, 0, 0},
+        {"*HUGE", &second, nullptr, 0xFFFFFF00u, 0},
+        {"data/missing.dat", &third, &third_end, 0, 0},
+        {"data/two.dat", &fourth, nullptr, 0, 0},
+        {"", nullptr, nullptr, 0, 0},
+    };
+    uint16_t failures = 0;
+    const std::string printed = load_reporting(list, &failures);
+    EXPECT_EQ(failures, 3);
+    EXPECT_EQ(printed,
+              "ERROR: File data/empty.dat.\nPress return to continue\n"
+              "ERROR: Allocation *HUGE.\nPress return to continue\n"
+              "ERROR: File data/missing.dat.\nPress return to continue\n");
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(third, nullptr);
+    EXPECT_EQ(third_end, nullptr);
+    EXPECT_EQ(first_end, nullptr);
+    EXPECT_EQ(list[0].size, 0u);
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth[9], counting_bytes(10)[9]);
+}
+
+TEST_F(LoadListTest, LoadingAgainFreesTheFirstBuffers) {
+    dir.write("data/one.dat", counting_bytes(100000));
+    LoadListEntry list[] = {{"data/one.dat", &first, &first_end, 0, 0},
+                            {"", nullptr, nullptr, 0, 0}};
+    uint16_t failures = 0;
+    load_reporting(list, &failures);
+    const uint32_t used_once = memory_statistics.used;
+    load_reporting(list, &failures);
+    EXPECT_EQ(memory_statistics.used, used_once);
+    EXPECT_EQ(free_data_files(list), 1);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(memory_statistics.used, 0u);
+}
+
+TEST_F(LoadListTest, FreeingAListNeverLoadedDoesNothing) {
+    init_memory_manager();
+    LoadListEntry list[] = {{"data/one.dat", &first, &first_end, 0, 0},
+                            {"", nullptr, nullptr, 0, 0}};
+    EXPECT_EQ(free_data_files(list), 1);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(memory_statistics.used, 0u);
+}
+
+const char* high_resolution_name(const LoadListEntry* entry) {
+    return std::strcmp(entry->name, "data/pop1-1.dat") == 0 ? "data/pop1-0.dat" : entry->name;
+}
+
+TEST_F(LoadListTest, TheNameHookChoosesTheFileWhileMessagesNameTheEntry) {
+    dir.write("data/pop1-0.dat", counting_bytes(64));
+    LoadListEntry list[] = {{"data/pop1-1.dat", &first, &first_end, 0, 0},
+                            {"data/pop1-1.tab", &second, nullptr, 0, 0},
+                            {"", nullptr, nullptr, 0, 0}};
+    EXPECT_EQ(set_load_name_hook(high_resolution_name), &high_resolution_name);
+    uint16_t failures = 0;
+    const std::string printed = load_reporting(list, &failures);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(list[0].size, 64u);
+    EXPECT_EQ(printed, "ERROR: File data/pop1-1.tab.\nPress return to continue\n");
+}
+
+TEST_F(LoadListTest, AFileLoadedUnderAnotherNameKeepsTheEntrysBuffers) {
+    dir.write("data/a.dat", counting_bytes(300));
+    dir.write("data/b.dat", counting_bytes(20));
+    LoadListEntry entry = {"data/a.dat", &first, &first_end, 0, 0};
+    ASSERT_EQ(load_data_file(&entry), LOAD_DATA_OK);
+    EXPECT_EQ(load_data_file_named(&entry, "data/b.dat"), LOAD_DATA_OK);
+    EXPECT_EQ(entry.size, 20u);
+    EXPECT_EQ(first_end, first + 20);
+    EXPECT_EQ(load_data_file_named(&entry, "data/none.dat"), LOAD_DATA_BAD_FILE);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(first_end, nullptr);
+    EXPECT_EQ(memory_statistics.used, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "shell/game/screen_setup.h"
+
+#include <gtest/gtest.h>
+
+#include "gfx/keyboard.h"
+#include "gfx/screen_state.h"
+#include "shell/services/frame_state.h"
+#include "tests/gfx/screen_machine.h"
+#include "view/raster_target.h"
+
+namespace {
+
+class ScreenSetupTest : public ScreenMachine {
+  protected:
+    void SetUp() override {
+        ScreenMachine::SetUp();
+        screen_mode = MODE_320_200_8;
+        quit_game = 0;
+        host_clear_quit_request();
+        key_table[KEY_Y] = key_table[KEY_N] = 0;
+    }
+    void TearDown() override {
+        key_table[KEY_Y] = key_table[KEY_N] = 0;
+        quit_game = 0;
+        host_clear_quit_request();
+        ScreenMachine::TearDown();
+    }
+    uint8_t pixel(int32_t x, int32_t y) const { return buffer_[y * buffer_width + x]; }
+    TestHost& test_host() { return static_cast<TestHost&>(host()); }
+};
+
+struct ModeCase {
+    uint16_t asked;
+    uint16_t width, height, mode;
+};
+
+TEST_F(ScreenSetupTest, EachModeSetsItsSizeThePointerAndTheRasteriser) {
+    const ModeCase cases[] = {
+        {1, 320, 200, 1}, {13, 640, 480, 13}, {7, 320, 200, 1}, {0, 320, 200, 1}};
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.asked);
+        setup_screen_mode(c.asked);
+        EXPECT_EQ(setup_width, c.width);
+        EXPECT_EQ(setup_height, c.height);
+        EXPECT_EQ(screen_width, c.width);
+        EXPECT_EQ(screen_height, c.height);
+        EXPECT_EQ(screen_mode, c.mode);
+        EXPECT_EQ(flip_pending, 1);
+        EXPECT_EQ(poly_screen, back_buffer);
+        EXPECT_EQ(poly_screen_stride, c.width);
+        EXPECT_EQ(poly_screen_width, c.width);
+        EXPECT_EQ(poly_screen_height, c.height);
+    }
+}
+
+TEST_F(ScreenSetupTest, WithoutABackBufferNoFlipIsWaitedFor) {
+    back_buffer = nullptr;
+    setup_screen_mode(13);
+    EXPECT_EQ(flip_pending, 0);
+    EXPECT_EQ(screen_mode, MODE_640_480_8);
+}
+
+TEST_F(ScreenSetupTest, AModeTheBackBufferCannotHoldEndsTheProgram) {
+    EXPECT_EXIT(setup_screen_mode(16), ::testing::ExitedWithCode(1),
+                "ERROR: Screen mode 16 \\(800 x 600\\) could not be set\\.");
+}
+
+TEST_F(ScreenSetupTest, OutlinesAreHalvedInLowResolution) {
+    setup_screen_mode(1);
+    std::fill(buffer_.begin(), buffer_.end(), 0);
+    draw_rectangle_outline(100, 50, 40, 20, 9);
+    for (auto [x, y] : {std::pair{50, 25}, {70, 25}, {70, 35}, {50, 35}, {60, 25}, {50, 30}})
+        EXPECT_EQ(pixel(x, y), 9) << x << "," << y;
+    EXPECT_EQ(pixel(60, 30), 0);
+    EXPECT_EQ(pixel(100, 50), 0);
+
+    setup_screen_mode(13);
+    std::fill(buffer_.begin(), buffer_.end(), 0);
+    draw_rectangle_outline(100, 50, 40, 20, 9);
+    for (auto [x, y] : {std::pair{100, 50}, {140, 50}, {140, 70}, {100, 70}})
+        EXPECT_EQ(pixel(x, y), 9) << x << "," << y;
+    EXPECT_EQ(pixel(50, 25), 0);
+}
+
+TEST_F(ScreenSetupTest, FramedBoxesHaveALighterTopAndLeftEdge) {
+    setup_screen_mode(13);
+    struct Style {
+        int32_t style;
+        uint8_t box, edge;
+    };
+    for (const Style& s : {Style{0, 16, 14}, Style{3, 14, 12}}) {
+        SCOPED_TRACE(s.style);
+        draw_flags = DRAW_OUTLINE;
+        draw_framed_box(10, 20, 30, 8, s.style);
+        EXPECT_EQ(pixel(20, 24), s.box);
+        EXPECT_EQ(pixel(10, 20), s.edge);
+        EXPECT_EQ(pixel(38, 20), s.edge);
+        EXPECT_EQ(pixel(39, 20), s.box);
+        EXPECT_EQ(pixel(10, 26), s.edge);
+        EXPECT_EQ(pixel(10, 27), s.box);
+        EXPECT_EQ(pixel(39, 27), s.box);
+    }
+}
+
+TEST_F(ScreenSetupTest, PointsOnTheEdgesAreOutsideTheRectangle) {
+    struct Case {
+        int16_t x, y, left, top, width, height;
+        int32_t inside;
+    };
+    const Case cases[] = {
+        {10, 10, 10, 0, 5, 20, 0}, {11, 10, 10, 0, 5, 20, 1},     {14, 10, 10, 0, 5, 20, 1},
+        {15, 10, 10, 0, 5, 20, 0}, {12, 0, 10, 0, 5, 20, 0},      {12, 19, 10, 0, 5, 20, 1},
+        {12, 20, 10, 0, 5, 20, 0}, {-5, -5, -10, -10, 10, 10, 1}, {0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(point_in_rectangle(c.x, c.y, c.left, c.top, c.width, c.height), c.inside)
+            << c.x << "," << c.y;
+    }
+}
+
+TEST_F(ScreenSetupTest, TheConfirmationBoxWaitsForYesOrNo) {
+    setup_screen_mode(13);
+    struct Case {
+        const char* what;
+        bool yes, no;
+        int32_t answer;
+    };
+    for (const Case& c : {Case{"N", false, true, 0}, Case{"Y", true, false, 1},
+                          Case{"Y and N together", true, true, 1}}) {
+        SCOPED_TRACE(c.what);
+        key_table[KEY_Y] = key_table[KEY_N] = 1;  // held before the question: not an answer
+        test_host().at(clock_microseconds() + 500, [c] {
+            if (c.yes) key_table[KEY_Y] = 1;
+            if (c.no) key_table[KEY_N] = 1;
+        });
+        EXPECT_EQ(confirm_critical_action(), c.answer);
+        EXPECT_EQ(key_table[c.answer ? KEY_Y : KEY_N], 0);
+        EXPECT_EQ(quit_game, 0);
+        key_table[KEY_Y] = key_table[KEY_N] = 0;
+    }
+    EXPECT_EQ(pixel(300, 240), 16);  // the box was drawn
+}
+
+TEST_F(ScreenSetupTest, ClosingTheWindowDuringTheQuestionAnswersNoAndEndsTheGame) {
+    setup_screen_mode(1);
+    test_host().at(clock_microseconds() + 500, [] { host_request_quit(); });
+    EXPECT_EQ(confirm_critical_action(), 0);
+    EXPECT_EQ(quit_game, 1);
+}
+
+}  // namespace

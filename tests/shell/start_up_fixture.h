@@ -1,0 +1,125 @@
+// A fresh machine (address space, video devices, the test host on the virtual clock) with the
+// demo data as the game's folder, ready for start-up; everything start-up leaves behind is
+// taken down again afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/palette.h"
+#include "gfx/screen_modes.h"
+#include "gfx/screen_state.h"
+#include "platform/address_space.h"
+#include "platform/clock.h"
+#include "platform/dos_paths.h"
+#include "platform/host.h"
+#include "platform/interrupts.h"
+#include "platform/ports.h"
+#include "platform/test/test_host.h"
+#include "platform/video_devices.h"
+#include "shell/game/start_up.h"
+#include "shell/services/configuration.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/memory_manager.h"
+#include "shell/services/players.h"
+#include "shell/services/start_up_settings.h"
+#include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/scratch_dir.h"
+
+class StartUpTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(fixtures::write_demo_data(dir.path()));
+        previous_root_ = dos_root();
+        set_dos_root(dir.path().c_str());
+        bring_up_machine();
+    }
+
+    void TearDown() override {
+        take_down_machine();
+        set_dos_root(previous_root_.c_str());
+    }
+
+    // A machine as the program's entry leaves it before the configuration is read.
+    void bring_up_machine() {
+        reset_interrupts();
+        reset_ports();
+        init_address_space();
+        clock_use_virtual(true);
+        auto test_host = std::make_unique<TestHost>();
+        host_ = test_host.get();
+        install_host(std::move(test_host));
+        host_clear_quit_request();
+        install_video_devices();
+        reset_screen_state();
+        reset_start_up_settings();
+        reset_memory_arena_table();
+        front_end_start = 1;  // as the program's entry leaves it without -m or -p
+        network_game = 0;
+        quit_game = 0;
+        display_state = 0;
+    }
+
+    // Shutdown, then the machine taken apart.
+    void take_down_machine() {
+        shut_down_game();
+        free_language_text();
+        release_all_memory();
+        remove_video_devices();
+        shutdown_host_backend();
+        clock_use_virtual(false);
+        reset_interrupts();
+        reset_ports();
+        release_address_space();
+        reset_memory_arena_table();
+        reset_start_up_settings();
+    }
+
+    // The configuration and start-up, as the program's entry runs them.
+    void start() {
+        load_config();
+        init_game();
+    }
+
+    std::vector<uint8_t> demo_file(const std::string& relative) const { return dir.read(relative); }
+
+    static std::vector<uint8_t> screen_pixels() {
+        const VideoPicture picture = video_picture();
+        std::vector<uint8_t> pixels;
+        for (int32_t y = 0; y < picture.geometry.height; ++y) {
+            const uint8_t* row = picture.pixels + static_cast<size_t>(y) * picture.geometry.pitch;
+            pixels.insert(pixels.end(), row, row + picture.geometry.width);
+        }
+        return pixels;
+    }
+    static std::vector<uint8_t> dac_colours() {
+        std::vector<uint8_t> colours(kPaletteBytes);
+        video_dac_colours(colours.data());
+        return colours;
+    }
+
+    ScratchDir dir;
+    TestHost* host_ = nullptr;
+
+  private:
+    static void reset_screen_state() {
+        for (ScreenModeInfo& row : screen_modes) row.available = 0;
+        screen_modes_probed = 0;
+        screen_mode_set = 0;
+        saved_bios_mode = 0;
+        banked_video = 0;
+        current_bank = 0;
+        bank_granularity = 0;
+        physical_screen = nullptr;
+        screen_mode = MODE_320_200_8;
+        screen_width = screen_height = 0;
+        buffer_width = buffer_height = 0;
+    }
+
+    std::string previous_root_;
+};

@@ -1,0 +1,298 @@
+#include "shell/game/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gfx/fonts.h"
+#include "gfx/game_sprite_banks.h"
+#include "gfx/palette.h"
+#include "gfx/screen_state.h"
+#include "platform/address_space.h"
+#include "shell/game/host_services.h"
+#include "shell/game/start_up_load_list.h"
+#include "shell/services/animation_tables.h"
+#include "shell/services/configuration.h"
+#include "shell/services/missions.h"
+#include "shell/services/player_settings.h"
+#include "shell/services/texture_pages.h"
+#include "start_up_fixture.h"
+#include "tests/fixtures/colour_files.h"
+#include "tests/fixtures/data_file_bytes.h"
+#include "tests/fixtures/missions_file_builder.h"
+#include "tests/fixtures/sprite_bank_builder.h"
+
+namespace {
+
+using fixtures::Bytes;
+
+constexpr uint32_t kTitleBytes = 640 * 480;
+
+std::vector<uint8_t> bytes_at(const void* start, size_t count) {
+    const auto* bytes = static_cast<const uint8_t*>(start);
+    return std::vector<uint8_t>(bytes, bytes + count);
+}
+
+uint32_t record_count(const Sprite* first, const Sprite* end) {
+    return static_cast<uint32_t>(end - first);
+}
+
+// A relocated record holds the linear address of its rows inside the pixel file.
+bool relocated_into(const Sprite& sprite, const uint8_t* data, uint32_t data_length) {
+    const uint32_t base = ptr_to_linear(data);
+    return base != 0 && sprite.data >= base && sprite.data <= base + data_length;
+}
+
+TEST_F(StartUpTest, TheTitlePictureIsOnTheScreenInItsOwnColours) {
+    start();
+    const VideoPicture picture = video_picture();
+    EXPECT_EQ(picture.geometry.width, 640);
+    EXPECT_EQ(picture.geometry.height, 480);
+    const std::vector<uint8_t> title = demo_file("qdata/title-00.dat");
+    ASSERT_EQ(title.size(), kTitleBytes);
+    EXPECT_EQ(screen_pixels(), title);
+    EXPECT_EQ(dac_colours(), demo_file("qdata/title-00.pal"));
+    EXPECT_EQ(screen_mode, MODE_640_480_8);
+}
+
+TEST_F(StartUpTest, WithoutTheTitleNoScreenModeIsSet) {
+    game_flags |= GAME_FLAG_NO_TITLE;
+    start();
+    EXPECT_EQ(screen_mode_set, 0);
+    EXPECT_EQ(display_state, DISPLAY_STATE_FRONT_END);
+}
+
+TEST_F(StartUpTest, TheLoadListFilesAreLoadedWhole) {
+    start();
+    EXPECT_EQ(bytes_at(palette, kPaletteBytes), demo_file("qdata/pal.pal"));
+    const std::vector<uint8_t> frames = demo_file("data/nfra-0.ani");
+    EXPECT_EQ(bytes_at(anim_frames, frames.size()), frames);
+    EXPECT_EQ(anim_frames_end, anim_frames + frames.size());
+    EXPECT_EQ(anim_starts_end - anim_starts,
+              static_cast<ptrdiff_t>(demo_file("data/nsta-0.ani").size() / 2));
+    ASSERT_NE(vbe_info_buffer, nullptr);
+    EXPECT_LT(ptr_to_linear(vbe_info_buffer), kConventionalMemoryTop);
+    ASSERT_NE(back_buffer, nullptr);
+}
+
+TEST_F(StartUpTest, TheBanksAreRelocatedAndTheGamePointerIsEmpty) {
+    start();
+    ASSERT_EQ(record_count(pointer_sprites, pointer_sprites_end),
+              demo_file("data/pointers.tab").size() / 6);
+    EXPECT_EQ(pointer_sprites[1].width, 0);
+    EXPECT_EQ(pointer_sprites[1].height, 0);
+    const uint32_t pointer_bytes = static_cast<uint32_t>(demo_file("data/pointers.dat").size());
+    EXPECT_TRUE(relocated_into(pointer_sprites[2], pointer_sprite_data, pointer_bytes));
+    const uint32_t font_bytes = static_cast<uint32_t>(demo_file("data/font0-0.dat").size());
+    EXPECT_TRUE(relocated_into(font_sprites['A' - 31], font_sprite_data, font_bytes));
+    const uint32_t anim_bytes = static_cast<uint32_t>(demo_file("data/mspr-0.dat").size());
+    EXPECT_TRUE(relocated_into(anim_sprites[1], anim_sprite_data, anim_bytes));
+    // The font's first glyph row codes are those of the file at the record's offset.
+    EXPECT_EQ(set_current_font(font_sprites, font_sprites_end), 1);
+    EXPECT_GT(get_text_width("DEMO"), 0);
+}
+
+TEST_F(StartUpTest, ThePeopleBankIsTheLowResolutionOne) {
+    start();
+    const std::vector<uint8_t> table = demo_file("data/pop1-0.tab");
+    ASSERT_EQ(record_count(people_sprites, people_sprites_end), table.size() / 6);
+    EXPECT_EQ(people_sprites[1].width, table[6 + 4]);
+    EXPECT_EQ(people_sprites[1].height, table[6 + 5]);
+    const uint32_t data_bytes = static_cast<uint32_t>(demo_file("data/pop1-0.dat").size());
+    EXPECT_TRUE(relocated_into(people_sprites[1], people_sprite_data, data_bytes));
+    EXPECT_EQ(panel_style, -2);
+    EXPECT_EQ(anim_sprite_bank, 0);
+}
+
+TEST_F(StartUpTest, HighResolutionPeopleReplaceTheBankAndAMissingBankKeepsIt) {
+    start();
+    ASSERT_EQ(load_person_sprites_high(), 1);
+    const std::vector<uint8_t> high = demo_file("data/pop1-1.tab");
+    ASSERT_EQ(record_count(people_sprites, people_sprites_end), high.size() / 6);
+    EXPECT_EQ(people_sprites[1].width, high[6 + 4]);
+    EXPECT_EQ(load_list[LOAD_PEOPLE_DATA].size, demo_file("data/pop1-1.dat").size());
+
+    Sprite* kept = people_sprites;
+    panel_style = -3;  // data/pop2-0 is not in the demo
+    EXPECT_LT(load_person_sprites_low(), 0);
+    EXPECT_EQ(people_sprites, kept);
+    EXPECT_EQ(people_sprites[1].width, high[6 + 4]);
+}
+
+TEST_F(StartUpTest, TheLevelArraysLieInTheMainBuffer) {
+    start();
+    ASSERT_NE(main_buffer, nullptr);
+    const uint8_t* end = main_buffer + memory_pool_size;
+    for (const LevelArray* entry = memory_arena_table; entry->pointer; ++entry) {
+        SCOPED_TRACE(entry->name);
+        ASSERT_NE(entry->placed, nullptr);
+        const bool in_main = entry->placed >= main_buffer && entry->placed < end;
+        const bool in_slack =
+            texture_block && entry->placed >= texture_block && entry->placed < texture_pages[0];
+        EXPECT_TRUE(in_main || in_slack);
+    }
+    EXPECT_EQ(memory_pool_size, kDefaultMemoryPoolSize);
+}
+
+TEST_F(StartUpTest, TheLanguageTextIsSplitIntoItsStrings) {
+    start();
+    EXPECT_STREQ(language_strings[0], "TEXT 0");
+    EXPECT_STREQ(language_strings[652], "TEXT 652");
+}
+
+TEST_F(StartUpTest, TheLocalPlayerTakesAllFourAgents) {
+    start();
+    EXPECT_EQ(players[local_player].chosen_agents, 15);
+}
+
+TEST_F(StartUpTest, ADirectStartOfAMissionBeginsInTheMissionView) {
+    fixtures::MissionsFileSpec campaign;
+    campaign.missions.resize(3);
+    campaign.missions[2].map = 1;
+    campaign.missions[2].level = 1;
+    campaign.objectives.resize(1);
+    ASSERT_TRUE(fixtures::write_missions_file(dir.host("levels/all000.mis"), campaign));
+    skip_menus = 1;
+    front_end_start = 0;
+    map_number = current_mission = 2;
+    start();
+    EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
+    // Without the front end the screen is cleared and shows the game's palette.
+    EXPECT_EQ(dac_colours(), demo_file("qdata/pal.pal"));
+    EXPECT_EQ(screen_pixels(), std::vector<uint8_t>(kTitleBytes, 0));
+}
+
+TEST_F(StartUpTest, MissionZeroStartsInTheFrontEnd) {
+    skip_menus = 1;
+    front_end_start = 0;
+    map_number = current_mission = 0;
+    start();
+    EXPECT_EQ(display_state, DISPLAY_STATE_FRONT_END);
+}
+
+// Hashes of everything start-up loaded into memory, to compare two start-ups.
+struct LoadedMemory {
+    std::vector<uint8_t> main, pages, list;
+};
+
+LoadedMemory loaded_memory() {
+    LoadedMemory memory;
+    memory.main = bytes_at(main_buffer, static_cast<size_t>(memory_pool_size));
+    memory.pages = bytes_at(texture_pages[0], size_t{texture_page_max + 1u} * kTexturePageSize);
+    for (int entry = 0; entry < LOAD_LIST_ENTRIES; ++entry) {
+        const std::vector<uint8_t> bytes =
+            bytes_at(load_entry_data(&load_list[entry]), load_list[entry].size);
+        memory.list.insert(memory.list.end(), bytes.begin(), bytes.end());
+    }
+    return memory;
+}
+
+TEST_F(StartUpTest, RebuildingTheColourTablesWritesThemAndDamagesNothingLoaded) {
+    // Shade rows that differ from the demo's: colour c at shade s is (c + s) & 255.
+    Bytes fade(320 * 64, 0);
+    for (int s = 0; s < 64; ++s)
+        for (int c = 0; c < 256; ++c) fade[s * 320 + c] = static_cast<uint8_t>((c + s) & 255);
+    dir.write("data/fade.dat", fade);
+    const std::vector<uint8_t> translucency = demo_file("data/vntghost.tab");
+
+    start();
+    const LoadedMemory plain = loaded_memory();
+    take_down_machine();
+    bring_up_machine();
+    rebuild_tables = 2;
+    start();
+    const LoadedMemory rebuilt = loaded_memory();
+
+    EXPECT_TRUE(plain.main == rebuilt.main);
+    EXPECT_TRUE(plain.pages == rebuilt.pages);
+    EXPECT_TRUE(plain.list == rebuilt.list);
+    const std::vector<uint8_t> tables = demo_file("data/tables.dat");
+    ASSERT_EQ(tables.size(), 84224u);
+    for (int s = 0; s < 64; s += 9) {
+        for (int c = 0; c < 256; c += 17) EXPECT_EQ(tables[s * 256 + c], (c + s) & 255);
+    }
+    EXPECT_TRUE(std::vector<uint8_t>(tables.begin() + 16384, tables.begin() + 16384 + 65536) ==
+                translucency);
+}
+
+TEST_F(StartUpTest, ShutdownGivesBackEverythingStartUpTook) {
+    start();
+    shut_down_game();
+    free_language_text();
+    EXPECT_EQ(memory_statistics.used, 0u);
+    EXPECT_EQ(back_buffer, nullptr);
+    EXPECT_EQ(palette, nullptr);
+    EXPECT_EQ(people_sprites, nullptr);
+    EXPECT_EQ(main_buffer, nullptr);
+    EXPECT_EQ(screen_mode_set, 0);
+}
+
+// Start-ups that cannot go on say why and end the program with exit code 1.
+struct BrokenData {
+    const char* what;
+    const char* file;  // replaced (or removed when bytes is null)
+    std::vector<uint8_t> (*bytes)();
+    const char* message;  // a regular expression
+};
+
+std::vector<uint8_t> empty() {
+    return {};
+}
+std::vector<uint8_t> short_palette() {
+    return std::vector<uint8_t>(700, 1);
+}
+std::vector<uint8_t> broken_frames() {
+    return std::vector<uint8_t>(13, 0);
+}
+std::vector<uint8_t> table_past_its_pixels() {
+    SpriteBankBuilder bank;
+    bank.add_record(0, 0, 0);
+    bank.add_record(100000, 8, 8);
+    return bank.files().table;
+}
+std::vector<uint8_t> one_pointer() {
+    SpriteBankBuilder bank;
+    bank.add_record(0, 0, 0);
+    return bank.files().table;
+}
+
+const BrokenData kBrokenData[] = {
+    {"no texture pages", "data/tex00.dat", nullptr, "ERROR: File data/tex00.dat\\."},
+    {"too few texture pages", "data/tex05.dat", nullptr, "ERROR: File data/tex05.dat\\."},
+    {"a missing font", "data/font0-0.tab", nullptr,
+     "ERROR: File data/font0-0.tab\\.\nPress return to continue"},
+    {"an empty pointer file", "data/pointers.dat", empty, "ERROR: File data/pointers.dat\\."},
+    {"a short palette", "qdata/pal.pal", short_palette, "qdata/pal.pal: 700 bytes, not 768"},
+    {"a frame table cut inside a record", "data/nfra-0.ani", broken_frames,
+     "data/nfra-0.ani: 13 bytes is not a whole number of 8-byte records"},
+    {"a font record beyond its pixels", "data/font0-0.tab", table_past_its_pixels,
+     "ERROR: File data/font0-0.tab: a record points beyond the pixel file"},
+    {"no game pointer", "data/pointers.tab", one_pointer,
+     "ERROR: File data/pointers.tab: the table file has too few records"},
+    {"no low-resolution people", "data/pop1-0.dat", nullptr, "data/pop1-0"},
+};
+
+TEST_F(StartUpTest, BrokenDataEndsTheProgramWithItsMessage) {
+    for (const BrokenData& broken : kBrokenData) {
+        SCOPED_TRACE(broken.what);
+        const std::vector<uint8_t> original = demo_file(broken.file);
+        if (broken.bytes) {
+            dir.write(broken.file, broken.bytes());
+        } else {
+            std::filesystem::remove(dir.host(broken.file));
+        }
+        EXPECT_EXIT(start(), ::testing::ExitedWithCode(1), broken.message);
+        dir.write(broken.file, original);
+    }
+}
+
+TEST_F(StartUpTest, MemoryThatCannotBeHadEndsTheProgramWithItsMessage) {
+    memory_pool_size = 0x7FFFFFF0;
+    EXPECT_EXIT(start(), ::testing::ExitedWithCode(1), "ERROR: Allocation main buffer\\.");
+    memory_pool_size = 1000000;
+    EXPECT_EXIT(start(), ::testing::ExitedWithCode(1), "ERROR: Allocation [a-z_0-9]+\\.");
+}
+
+}  // namespace
