@@ -91,6 +91,28 @@ TEST_F(DemoGameTest, TheGameStartsRunsAndQuitsCleanly) {
     }
 }
 
+TEST_F(DemoGameTest, TheFirstMissionStartsFromTheCommandLineAndRuns) {
+    const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=60", "-m1", "< /dev/null");
+    EXPECT_EQ(outcome.exit_code, 0);
+    for (const std::string& line : outcome.lines) ADD_FAILURE() << line;
+}
+
+// The mission reads the city's map and level: each, damaged, is named and refused, and the
+// game goes on without it.
+TEST_F(DemoGameTest, ADamagedMapOrLevelOfTheMissionIsNamedAndRefused) {
+    for (const char* file : {"maps/map001.mad", "levels/c001l001.dat"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(fixtures::write_demo_data(demo()));
+        const fs::path path = demo() / file;
+        fs::resize_file(path, fs::file_size(path) / 2);
+        const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=20", "-m1", "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 0);
+        ASSERT_GE(outcome.lines.size(), 1u);
+        EXPECT_EQ(outcome.lines[0].rfind(std::string("ERROR: File ") + file + ": ", 0), 0u)
+            << outcome.lines[0];
+    }
+}
+
 TEST_F(DemoGameTest, TheRebuildSwitchWritesTheColourTables) {
     fs::remove(demo() / "data" / "tables.dat");
     const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=5", "-f", "< /dev/null");

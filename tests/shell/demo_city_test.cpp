@@ -1,0 +1,97 @@
+#include "tests/fixtures/demo_city.h"
+
+#include <gtest/gtest.h>
+
+#include "call_log.h"
+#include "level_world_fixture.h"
+#include "shell/game/level_loader.h"
+#include "shell/game/level_preparation.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/thing_flags.h"
+
+namespace {
+
+using namespace fixtures;
+
+class DemoCityTest : public LevelWorldTest {
+  protected:
+    void SetUp() override {
+        LevelWorldTest::SetUp();
+        ASSERT_TRUE(write_demo_city(dir.path()));
+        write_prototypes(PrototypeFileBuilder::cube(64, 1));
+        mission_table_[1].map = static_cast<uint8_t>(kDemoCityMap);
+        mission_table_[1].level = static_cast<uint8_t>(kDemoFirstLevel);
+        mission_table_[1].pre_run_turns = demo_first_mission().pre_run_turns;
+        missions = mission_table_;
+        mission_count = 2;
+        current_mission = kDemoFirstMission;
+        players[0].chosen_agents = 15;
+    }
+    Mission mission_table_[2] = {};
+};
+
+TEST_F(DemoCityTest, TheCityLoadsWithItsBlocksWallsRoadsAndScenery) {
+    ASSERT_EQ(change_map(kDemoCityMap), 1);
+    const size_t blocks = std::size(kDemoBlocks);
+    EXPECT_EQ(used_things(THING_TYPE_BUILDING).size(), blocks);
+    EXPECT_EQ(next_object, blocks + 1);
+    EXPECT_EQ(next_object_face4, 5 * blocks + 1);  // four walls and a roof each
+    EXPECT_EQ(next_col_vect, 4 * blocks + 1);
+    EXPECT_EQ(next_walk_header, blocks + 1);
+    EXPECT_EQ(next_traffic, 9);          // eight nodes round the ring
+    EXPECT_EQ(simple_things_in_use, 7);  // four lamps and three trees
+    // Each building owns its object and stands where it begins.
+    for (int16_t b : used_things(THING_TYPE_BUILDING)) {
+        const Thing* t = thing_at(b);
+        EXPECT_EQ(objects[t->first_command].owner, b);
+        EXPECT_EQ(t->x >> 8, objects[t->first_command].x);
+    }
+    // The blocks' cells hold a structure column and the cells along their walls a wall list.
+    for (const DemoBlock& b : kDemoBlocks) {
+        EXPECT_NE(map_cell(b.x0, b.z0).column & 0x0FFF, 0);
+        EXPECT_NE(map_cell(b.x0, b.z0).col_vect_head, 0);
+        EXPECT_EQ(map_cell(b.x0 - 2, b.z0 - 2).column, 0);
+    }
+    EXPECT_EQ(current_triangulation, 1);
+    EXPECT_GT(working_mesh().triangles_in_use, 2 * static_cast<int32_t>(blocks));
+}
+
+TEST_F(DemoCityTest, TheFirstMissionStartsWithTheSquadPlacedAndItsDraws) {
+    ASSERT_EQ(change_map(kDemoCityMap), 1);
+    ASSERT_EQ(load_level(-kDemoFirstLevel), kDemoFirstLevel);
+    const LevelFileSpec level = demo_first_level();
+    EXPECT_EQ(command_count, level.commands.size());
+    EXPECT_EQ(used_things(THING_TYPE_PERSON).size(), level.things.size());
+    EXPECT_EQ(player_groups[0], kDemoAgentGroup);
+
+    // Three buildings and thirteen people make sixteen Things: a multiple of four, so it
+    // rains, and starting the rain takes 333 draws; nothing else in the preparation draws.
+    const uint32_t seed = random_seed;
+    prepare_level();
+    ReferenceRandom reference{seed};
+    for (int i = 0; i < 333; ++i) reference.next();
+    EXPECT_EQ(random_seed, reference.seed);
+    EXPECT_EQ(weather, WEATHER_RAIN);
+
+    EXPECT_EQ(agent_count, 4);
+    for (int slot = 0; slot < 4; ++slot) {
+        const Thing* agent = thing_at(players[0].agents[slot]);
+        EXPECT_TRUE(agent->flags & THING_FLAG_PLAYER_AGENT);
+        EXPECT_EQ(agent->home_group, kDemoAgentGroup);
+        EXPECT_EQ(agent->z >> 16, 45);
+    }
+    EXPECT_EQ(game_turn, 1u + kDemoPreRunTurns);
+    // The guards run their scripts from their first commands.
+    int guards = 0;
+    for (int16_t p : used_things(THING_TYPE_PERSON)) {
+        const Thing* t = thing_at(p);
+        if (t->home_group != kDemoGuardGroup) continue;
+        ++guards;
+        EXPECT_TRUE(t->flags & THING_FLAG_RESTART_COMMAND);
+        EXPECT_EQ(t->comcur, t->first_command);
+        EXPECT_NE(t->first_command, 0);
+    }
+    EXPECT_EQ(guards, 3);
+}
+
+}  // namespace
