@@ -43,7 +43,6 @@ constexpr uint32_t kVehicleFlags2Kept = 0x01000000;
 constexpr size_t kVehicleDamageByte = 160;
 constexpr uint8_t kVehicleDamageDefault = 4;
 constexpr uint8_t kMechModel = 59;
-constexpr size_t kSimpleThingSerial = 58;
 constexpr uint16_t kLowestSerial = 1000;
 constexpr uint16_t kHighestSerial = 9000;
 constexpr uint16_t kSerialAfterOverflow = 4000;
