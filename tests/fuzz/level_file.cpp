@@ -31,8 +31,10 @@ struct Setup {
         const std::vector<uint8_t> prototypes = PrototypeFileBuilder::cube(64, 4).bytes();
         auto* buffer = static_cast<uint8_t*>(allocate_memory(kDefaultMemoryPoolSize));
         ready = buffer != nullptr &&
-                lay_out_level_arrays(memory_arena_table, buffer, kDefaultMemoryPoolSize, 0) == 1 &&
-                read_prototype_objects(prototypes.data(), prototypes.size()) == 1 &&
+                lay_out_level_arrays(memory_arena_table, buffer, kDefaultMemoryPoolSize, 0) == 1;
+        if (!ready) return;
+        reset_thing_pools();
+        ready = read_prototype_objects(prototypes.data(), prototypes.size()) == 1 &&
                 load_map_image(city.data(), city.size()) == 1;
         snapshot_world_store(0);
     }
