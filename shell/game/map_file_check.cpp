@@ -237,7 +237,8 @@ class ImageCheck {
         if (!(q.flags & kFaceLosesWalkHeader)) {
             ok = ok && q.walk_header >= 0 && within(S_WALK_HEADERS, uint32_t(q.walk_header));
         }
-        for (uint16_t t : q.mesh_triangles) ok = ok && (t == 0 || t < people_mesh_triangles_);
+        for (int k = 0; k < 2; ++k)
+            ok = ok && (q.mesh_triangles[k] == 0 || q.mesh_triangles[k] < people_mesh_triangles_);
         for (int k = 0; k < 4; ++k)
             ok = ok && within(S_POINTS, q.points[k]) && within(S_NORMALS, q.vertex_normals[k]);
         return ok || fail("quad %u names records the map does not have", i);
@@ -248,7 +249,7 @@ class ImageCheck {
             AnimTmap a;
             std::memcpy(&a, r, sizeof a);
             bool ok = within(S_TEXTURES, a.texture) && a.last_frame < 10;
-            for (uint16_t frame : a.frames) ok = ok && within(S_TEXTURES, frame);
+            for (int k = 0; k < 10; ++k) ok = ok && within(S_TEXTURES, a.frames[k]);
             return ok || fail("animated texture %u names textures the map does not have", i);
         });
     }
