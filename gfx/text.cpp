@@ -108,34 +108,26 @@ class Layout {
         }
         const int32_t length = x_ - advance - offset_;
         const int32_t spare = text_width - length;
-        int32_t at = line_start_, space = space_;
-        if (draw_flags & DRAW_TEXT_LEFT) {
-            at = line_start_;
-        } else if (draw_flags & DRAW_TEXT_RIGHT) {
-            at = line_start_ + spare;
-        } else if (draw_flags & DRAW_TEXT_CENTRE) {
-            at = line_start_ + spare / 2;
-        } else if (draw_flags & DRAW_TEXT_JUSTIFY) {
-            if (gaps_ > 0 && spare > 0) space += spare / gaps_;
-        } else {
-            return;  // no alignment: the text runs on past the width
-        }
-        draw(p, at, space);
+        constexpr uint16_t kPlaced = DRAW_TEXT_LEFT | DRAW_TEXT_RIGHT | DRAW_TEXT_CENTRE;
+        if (!(draw_flags & (kPlaced | DRAW_TEXT_JUSTIFY))) return;  // runs on past the width
+        int32_t space = space_;
+        const bool justified = !(draw_flags & kPlaced);
+        if (justified && gaps_ > 0 && spare > 0) space += spare / gaps_;
+        draw(p, aligned_start(spare), space);
         next_line(p + 1);
+    }
+
+    // Where a line with `spare` pixels left over starts under the alignment flags.
+    int32_t aligned_start(int32_t spare) const {
+        if (draw_flags & DRAW_TEXT_LEFT) return line_start_;
+        if (draw_flags & DRAW_TEXT_RIGHT) return line_start_ + spare;
+        if (draw_flags & DRAW_TEXT_CENTRE) return line_start_ + spare / 2;
+        return line_start_;
     }
 
     // The line before a new line or the end of the text; a justified one is not widened.
     void draw_last_line(const Byte* end) {
-        const int32_t spare = text_width - (x_ - offset_);
-        int32_t at = line_start_;
-        if (draw_flags & DRAW_TEXT_LEFT) {
-            at = line_start_;
-        } else if (draw_flags & DRAW_TEXT_RIGHT) {
-            at = line_start_ + spare;
-        } else if (draw_flags & DRAW_TEXT_CENTRE) {
-            at = line_start_ + spare / 2;
-        }
-        draw(end, at, space_);
+        draw(end, aligned_start(text_width - (x_ - offset_)), space_);
     }
 
     int32_t offset_;      // from DrawWindow x to text x
