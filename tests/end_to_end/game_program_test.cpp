@@ -3,12 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/scratch_dir.h"
 
 namespace {
 
@@ -21,12 +21,7 @@ struct Outcome {
 
 class GameProgramTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::random_device entropy;
-        folder_ = fs::temp_directory_path() / ("game-e2e-" + std::to_string(entropy()));
-        fs::create_directories(folder_ / "empty");
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { fs::create_directories(folder_ / "empty"); }
 
     // Runs the game in the empty folder with the given switches and standard input; a hang
     // is cut off so that it fails the test instead of stalling the suite.
@@ -51,7 +46,8 @@ class GameProgramTest : public ::testing::Test {
         return outcome;
     }
 
-    fs::path folder_;
+    ScratchDir scratch_;
+    fs::path folder_ = scratch_.path();
 };
 
 TEST_F(GameProgramTest, ALetterThatIsNoSwitchEndsAtOnceWithExitCodeZero) {
