@@ -28,9 +28,15 @@ void write_text(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+const std::string kOldConfig = config_ini_lines("C:\\OLD\\GAMES\\CITY", "German");
+
 class GlossaProgram : public ::testing::Test {
   protected:
-    void SetUp() override { fs::create_directories(game_); }
+    // The game folder holds an older config.ini, for another folder and longer than the new.
+    void SetUp() override {
+        fs::create_directories(game_);
+        write_text(game_ / "config.ini", kOldConfig);
+    }
 
     // Runs glossa with `arguments` in `folder`, after the shell commands `limits` in its own
     // subshell. Standard error and the exit status come back through a pipe, so that a limit
@@ -59,6 +65,14 @@ class GlossaProgram : public ::testing::Test {
     }
 
     std::string config() const { return read_text(game_ / "config.ini"); }
+    // glossa ended with `status`, printed `out` and `err`, and left the old config.ini alone.
+    void expect_kept(const Outcome& outcome, int status, const std::string& out,
+                     const std::string& err) const {
+        EXPECT_EQ(outcome.status, status);
+        EXPECT_EQ(outcome.out, out);
+        EXPECT_EQ(outcome.err, err);
+        EXPECT_EQ(config(), kOldConfig);
+    }
     bool only_config_in_game_folder() const {
         int count = 0;
         for (const fs::directory_entry& entry : fs::directory_iterator(game_)) {
@@ -73,8 +87,6 @@ class GlossaProgram : public ::testing::Test {
 };
 
 TEST_F(GlossaProgram, WritesConfigIniForTheGamesOwnFolderAndSaysNothing) {
-    // An older, longer config.ini is replaced completely.
-    write_text(game_ / "config.ini", std::string(3000, '#'));
     const Outcome outcome = run("fre", game_);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "");
@@ -84,19 +96,13 @@ TEST_F(GlossaProgram, WritesConfigIniForTheGamesOwnFolderAndSaysNothing) {
 }
 
 TEST_F(GlossaProgram, AWrongCommandLinePrintsTheUsageAndWritesNothing) {
-    write_text(game_ / "config.ini", "OLD");
     for (const char* arguments : {"", "eng fre", "ENG", "spa"}) {
         SCOPED_TRACE(arguments);
-        const Outcome outcome = run(arguments, game_);
-        EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.out, "Usage: glossa <eng|fre|ger>\n");
-        EXPECT_EQ(outcome.err, "");
-        EXPECT_EQ(config(), "OLD");
+        expect_kept(run(arguments, game_), 1, "Usage: glossa <eng|fre|ger>\n", "");
     }
 }
 
 TEST_F(GlossaProgram, AFolderItMayNotWriteInIsReported) {
-    write_text(game_ / "config.ini", "OLD");
     fs::permissions(game_,
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
@@ -110,20 +116,14 @@ TEST_F(GlossaProgram, AFolderItMayNotWriteInIsReported) {
     }
     const Outcome outcome = run("ger", folder);
     fs::permissions(game_, fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "glossa: cannot write config.ini: Permission denied\n");
-    EXPECT_EQ(config(), "OLD");
+    expect_kept(outcome, 2, "", "glossa: cannot write config.ini: Permission denied\n");
 }
 
 TEST_F(GlossaProgram, AWriteCutShortKeepsTheOldConfigIni) {
-    write_text(game_ / "config.ini", "OLD");
     // No file of glossa's may grow, as on a full disk; the signal the limit sends is ignored
     // so that the write itself fails.
     const Outcome outcome = run("ita", game_, "trap '' XFSZ; ulimit -f 0;");
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err, "glossa: cannot write config.ini: File too large\n");
-    EXPECT_EQ(config(), "OLD");
+    expect_kept(outcome, 2, "", "glossa: cannot write config.ini: File too large\n");
     EXPECT_TRUE(only_config_in_game_folder());
 }
 

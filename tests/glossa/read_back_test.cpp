@@ -25,14 +25,6 @@ constexpr Language kLanguages[] = {
 
 class ReadBack : public DataFilesTest {
   protected:
-    // Before config.ini is read: no install path, every group of data files on the CD.
-    static void fresh_defaults() {
-        install_path[0] = 0;
-        language_code[0] = 0;
-        for (DirectoryEntry* e = directory_table; e->name; ++e) {
-            e->redirect = std::strcmp(e->name, "qdata") != 0;
-        }
-    }
     static int redirect_of(const char* directory) {
         for (const DirectoryEntry* e = directory_table; e->name; ++e) {
             if (std::strcmp(e->name, directory) == 0) return e->redirect;
