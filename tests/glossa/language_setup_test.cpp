@@ -14,9 +14,10 @@ LanguageSetup run(std::vector<const char*> arguments, std::string_view folder = 
 
 // config.ini byte for byte, with the value of the CD and InstallDrive lines.
 std::string golden(const std::string& folder_value, const std::string& language) {
-    return "CD=\"" + folder_value + "\"\r\n" +            //
-           "InstallDrive=\"" + folder_value + "\"\r\n" +  //
-           "Language=\"" + language + "\"\r\n" +          //
+    std::string text = "CD=\"" + folder_value + "\"\r\n";
+    text += "InstallDrive=\"" + folder_value + "\"\r\n";
+    text += "Language=\"" + language + "\"\r\n";
+    return text +
            "Intro=\"Min\"\r\nAnims=\"Min\"\r\nSound=\"Max\"\r\nLevels=\"Min\"\r\n"
            "Data=\"Min\"\r\nMaps=\"Min\"\r\nDOS=\"Max\"\r\n";
 }
@@ -67,8 +68,8 @@ TEST(LanguageSetup, AFolderLongerThanItsBufferIsRefusedNotCut) {
     const LanguageSetup refused = run({"fre"}, longest + "D");
     EXPECT_EQ(refused.outcome, SetupOutcome::refused);
     EXPECT_EQ(refused.text,
-              "the current folder is 128 characters long, more than the 127 the game's "
-              "config.ini can name; config.ini is left as it was");
+              "the current folder is 128 characters long, more than the 127 it can take; "
+              "config.ini is left as it was");
 
     // The code is checked first.
     EXPECT_EQ(run({"FRE"}, longest + "D").outcome, SetupOutcome::usage);

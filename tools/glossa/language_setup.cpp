@@ -49,10 +49,11 @@ LanguageSetup set_up_language(int argc, const char* const* argv, std::string_vie
     const char* language = argc == 2 ? language_name(argv[1]) : nullptr;
     if (!language) return {SetupOutcome::usage, kUsageText};
     if (folder.size() > kLongestFolder) {
-        return {SetupOutcome::refused,
-                "the current folder is " + std::to_string(folder.size()) +
-                    " characters long, more than the " + std::to_string(kLongestFolder) +
-                    " the game's config.ini can name; config.ini is left as it was"};
+        const std::string length = std::to_string(folder.size());
+        const std::string longest = std::to_string(kLongestFolder);
+        return {SetupOutcome::refused, "the current folder is " + length +
+                                           " characters long, more than the " + longest +
+                                           " it can take; config.ini is left as it was"};
     }
     return {SetupOutcome::write, config_ini_lines(folder, language)};
 }

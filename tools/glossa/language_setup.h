@@ -20,9 +20,9 @@ const char* language_name(std::string_view code);
 std::string config_ini_lines(std::string_view folder, std::string_view language);
 
 enum class SetupOutcome {
-    write = 0,    // `text` is config.ini
-    usage = 1,    // `text` is the usage, for standard output
-    refused = 2,  // `text` says why, for standard error
+    write,    // `text` is config.ini
+    usage,    // `text` is the usage, for standard output
+    refused,  // `text` says why, for standard error
 };
 
 struct LanguageSetup {
