@@ -2,3 +2,4 @@
 #include "sim/debris.h"
 
 void init_debris_pool() {}
+void shatter_object(int16_t) {}

@@ -1,5 +1,10 @@
 // Fires and the flames they spread.
 #pragma once
 
+#include <cstdint>
+
 // Empties the pool of flames; once at start-up.
 void init_fire_pool();
+// A fire of kind 2 to 5 at x, z (world units) and y (flame heights). Refused off the map,
+// with no flame record free, with the SimpleThing pool full or for another kind.
+void start_fire(int32_t x, int32_t y, int32_t z, int32_t kind);

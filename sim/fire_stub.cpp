@@ -2,3 +2,4 @@
 #include "sim/fire.h"
 
 void init_fire_pool() {}
+void start_fire(int32_t, int32_t, int32_t, int32_t) {}

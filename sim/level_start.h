@@ -12,12 +12,7 @@ extern uint16_t targeting_list_count;  // 1 = empty
 // Clears the status of the current mission's objectives.
 void reset_mission_objectives();
 extern uint16_t objective_effect_count;
-void init_stations();
 void setup_crater_textures();
-// Up to 10 trains of four carriages at level start.
-void create_trains();
-// A vehicle's turn by its kind.
-void update_vehicle(Thing* vehicle);
 // Rebuilds the per-type and per-group lists of the used Things.
 void build_thing_type_lists();
 // The walking machines: their arena after the map data, their animations, one per vehicle

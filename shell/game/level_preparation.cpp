@@ -39,6 +39,8 @@
 #include "sim/group_counts.h"
 #include "sim/level_start.h"
 #include "sim/person_stats.h"
+#include "sim/train_stations.h"
+#include "sim/vehicle_update.h"
 #include "sim/weapon_choice.h"
 #include "sim/world_update.h"
 #include "view/camera_position.h"

@@ -1,0 +1,9 @@
+// Buildings that act: lifts, gates, doors and gun turrets.
+#pragma once
+
+struct Thing;
+
+// A gun turret (or another building) blows up and is removed.
+void explode_building(Thing* building);
+// One turn of a lift's invisible carrier vehicle (kind 41).
+void update_lift_carrier(Thing* carrier);

@@ -1,0 +1,5 @@
+// Stand-in until the walking machine is built: it stays whole.
+#include "sim/mech.h"
+
+void destroy_mech(Thing*) {}
+void update_mech(Thing*) {}
