@@ -142,8 +142,10 @@ bool leads_to_junction_or_detour(const TrafficNode& node, uint32_t slot) {
     return (node.link_kinds[slot] & kLinkDetour) || is_junction(*next);
 }
 
-// A wandering car at an exit node reappears at a random source node whose first node is free.
-void recycle(Thing& car) {
+// A wandering car at an exit node reappears at a random source node whose first node is free,
+// which it holds for the turn so that no other car reappears there at once. Its drive ends for
+// the turn. False when it could not reappear and was destroyed.
+bool recycle(Thing& car) {
     for (int32_t attempt = 0; attempt < kRecycleTries && source_nodes.count > 0; ++attempt) {
         const int32_t s = source_nodes.nodes[game_random() % source_nodes.count];
         set_road_node(car, static_cast<int16_t>(-s));
@@ -162,9 +164,10 @@ void recycle(Thing& car) {
         set_steer(car, 0);
         set_heading(car,
                     static_cast<int16_t>(compute_angle(t->x - source->x, t->z - source->z) & 2047));
-        return;
+        return true;
     }
     vehicle_destroyed(&car);
+    return false;
 }
 
 // The stop point is reached: park beside the road, or drive on past a parked car once.
@@ -193,25 +196,28 @@ void arrive_at_stop_point(Thing& car) {
     start_parking_manoeuvre(car, heading_along, sx, sz, kParkingSteps);
 }
 
-// Reaching a wandering car's node: the next exit at random.
-void wander_on(Thing& car, TrafficNode& node, int16_t node_ref, Target& target) {
+// Reaching a wandering car's node: the next exit at random. False when the car's drive ends
+// for the turn.
+bool wander_on(Thing& car, TrafficNode& node, int16_t node_ref, Target& target) {
     clear_bits(car, kLeftSingleExit);
     if (node.flags & kNodeExit) {
         recycle(car);
-        return;
+        return false;
     }
     mark_junction(car, node);
     shift_holds(car);
     set_previous_node(car, node_ref);
     const int32_t slot = choose_wander_exit(&car, node_ref);
-    if (!take_link(car, node, static_cast<uint32_t>(slot))) return;
+    if (!take_link(car, node, static_cast<uint32_t>(slot))) return false;
     if (leads_to_junction_or_detour(node, static_cast<uint32_t>(slot))) {
         set_bits(car, kMustReserveAhead);
         target.d2 = kUnlimited;
     }
+    return true;
 }
 
-void arrive_at_node(Thing& car, TrafficNode& node, int16_t node_ref, Target& target) {
+// False when the car's drive ends for the turn.
+bool arrive_at_node(Thing& car, TrafficNode& node, int16_t node_ref, Target& target) {
     switch (car.state) {
         case ST_V_ROUTE: {
             mark_junction(car, node);
@@ -233,9 +239,9 @@ void arrive_at_node(Thing& car, TrafficNode& node, int16_t node_ref, Target& tar
             take_link(car, node, 0);
             break;
         default:
-            wander_on(car, node, node_ref, target);
-            break;
+            return wander_on(car, node, node_ref, target);
     }
+    return !(car.flags & THING_FLAG_DESTROYED);
 }
 
 // The node ahead: speed, what the car holds of it, doors and arrival. False when the turn ends.
@@ -260,8 +266,8 @@ bool approach_node(Thing& car, TrafficNode& node, int16_t node_ref, Target& targ
         if (Thing* h = thing_or_null(holder)) h->flags |= kHolderPassed;
     }
     const int64_t reach = holder != 0 ? kArriveHeld : kArrive;
-    if (target.d2 < reach) arrive_at_node(car, node, node_ref, target);
-    return !(car.flags & THING_FLAG_DESTROYED);
+    if (target.d2 < reach) return arrive_at_node(car, node, node_ref, target);
+    return true;
 }
 
 int32_t bridge_level(const Thing& b) {
