@@ -38,6 +38,11 @@ Thing* thing_or_null(int32_t index) {
     return is_thing_index(index) ? thing_at(index) : nullptr;
 }
 
+bool runs(int32_t carriage) {
+    const Thing* t = thing_or_null(carriage);
+    return t != nullptr && t->state == ST_V_TRAIN_RUN;
+}
+
 bool reversed(const Thing& t) {
     return (t.flags & kVehicleReverse) != 0;
 }
@@ -202,15 +207,12 @@ void run_train_state(Thing* carriage) {
             board_waiting_passengers(&c);
             carry_passengers(&c);
             break;
-        case ST_V_TRAIN_REVERSED: {
+        case ST_V_TRAIN_REVERSED:
             unload_to_platform(&c);
-            const Thing* neighbour = thing_or_null(next_carriage(c));
-            if (neighbour == nullptr) neighbour = thing_or_null(previous_carriage(c));
-            if (neighbour != nullptr && neighbour->state == ST_V_TRAIN_RUN)
-                c.state = ST_V_TRAIN_RUN;
+            // It runs again once a neighbour does, so the turn passes down the train.
+            if (runs(next_carriage(c)) || runs(previous_carriage(c))) c.state = ST_V_TRAIN_RUN;
             carry_passengers(&c);
             break;
-        }
         default:
             break;
     }
