@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "gfx/math/square_root_angle.h"
 #include "nav/route_store.h"
 #include "shell/services/ground_height.h"
 #include "shell/services/level_arrays.h"
@@ -11,6 +10,7 @@
 #include "shell/services/mapwho.h"
 #include "shell/services/players.h"
 #include "shell/services/sine_table.h"
+#include "shell/services/square_root_angle.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"

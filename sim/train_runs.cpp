@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <limits>
 
-#include "gfx/math/square_root_angle.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/map_sections.h"
 #include "shell/services/random.h"
+#include "shell/services/square_root_angle.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_objects.h"
 #include "shell/services/world_store_records.h"

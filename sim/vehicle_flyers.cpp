@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "gfx/math/square_root_angle.h"
 #include "nav/corner_offsets.h"
 #include "nav/route_requests.h"
 #include "nav/route_store.h"
@@ -12,6 +11,7 @@
 #include "shell/services/map_grid.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/random.h"
+#include "shell/services/square_root_angle.h"
 #include "sim/map_traces.h"
 #include "sim/passengers.h"
 #include "sim/vehicle_cells.h"

@@ -1,7 +1,7 @@
 #include "sim/vehicle_hits.h"
 
-#include "gfx/math/square_root_angle.h"
 #include "shell/services/players.h"
+#include "shell/services/square_root_angle.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"

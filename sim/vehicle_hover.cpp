@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "gfx/math/square_root_angle.h"
 #include "nav/route_store.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/ground_height.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/matrices.h"
+#include "shell/services/square_root_angle.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "sim/sim_hooks.h"

@@ -57,6 +57,15 @@ bool standing(const Thing& v) {
     return (v.flags & kVehicleStanding) != 0;
 }
 
+// The other car waits at a junction the car holds: it is no obstacle, since it cannot move on
+// before the car has passed.
+bool waits_for(const Thing& other, const Thing& car) {
+    if (other.subtype != VEHICLE_ROAD_CAR && other.subtype != VEHICLE_ROAD_CAR_2) return false;
+    if (!(node_flags(other) & kMustReserveAhead)) return false;
+    const TrafficNode* wanted = node_of_ref(road_node(other));
+    return wanted != nullptr && is_reserved(*wanted) && node_holder(*wanted) == car.index;
+}
+
 void block(Thing& car) {
     car.sub_state = kModeBlocked;
     set_target_speed(car, 0);
@@ -102,6 +111,8 @@ int32_t road_car_near(int32_t x, int32_t z, const Thing* self, bool parked_only)
 
 int32_t look_ahead_for_obstacles(Thing* vehicle) {
     Thing& car = *vehicle;
+    // The mode byte says whether the car was blocked this turn, so it starts every look afresh.
+    if (car.sub_state == kModeBlocked) car.sub_state = 0;
     if (std::abs(steer(car)) > kSteadyTurn) return 0;
     const Point ahead = look_ahead_point(car);
     int32_t blocked = 0;
@@ -114,7 +125,8 @@ int32_t look_ahead_for_obstacles(Thing* vehicle) {
                                  }
                                  if (t == &car || t->type != THING_TYPE_VEHICLE || standing(*t))
                                      return true;
-                                 if (std::abs(t->y - car.y) >= kSameLevel) return true;
+                                 if (std::abs(t->y - car.y) >= kSameLevel || waits_for(*t, car))
+                                     return true;
                                  const int32_t three_quarters = t->radius * 3 / 4;
                                  if (!ends_near(*t, ahead, three_quarters)) return true;
                                  if (t->index < car.index && will_hit_vehicle(t, &car)) return true;
@@ -130,7 +142,7 @@ int32_t look_ahead_for_obstacles(Thing* vehicle) {
     const int32_t cx = car.x >> 16, cz = car.z >> 16;
     for_each_thing_on_cells(cx, cz, cx, cz, 0, [&](Thing* t) {
         if (t->type != THING_TYPE_VEHICLE || t->index <= car.index || standing(*t)) return true;
-        if (std::abs(t->y - car.y) >= kSameLevel) return true;
+        if (std::abs(t->y - car.y) >= kSameLevel || waits_for(*t, car)) return true;
         block(car);
         return false;
     });

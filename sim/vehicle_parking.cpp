@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "gfx/math/square_root_angle.h"
+#include "shell/services/square_root_angle.h"
 #include "shell/services/thing_pools.h"
 #include "sim/distances.h"
 #include "sim/vehicle_fields.h"

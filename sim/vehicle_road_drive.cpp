@@ -5,7 +5,6 @@
 #include <iterator>
 #include <limits>
 
-#include "gfx/math/square_root_angle.h"
 #include "nav/road_network.h"
 #include "nav/road_routes.h"
 #include "shell/services/frame_state.h"
@@ -13,6 +12,7 @@
 #include "shell/services/map_grid.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/random.h"
+#include "shell/services/square_root_angle.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "sim/distances.h"
@@ -343,6 +343,9 @@ void take_turn_at_junction(Thing& car, TrafficNode& node) {
         break_mutual_wait(car, node);
         return;
     }
+    // A car held up by the vehicle in front of it leaves the junction to that one: were it to
+    // reserve the node, the car in front would wait for it and it for the car in front.
+    if (car.sub_state == kModeBlocked) return;
     release_near_node_reservations(&car);
     reserve_node(node, car.index);
     set_bits(car, kHoldsNodeAhead);

@@ -38,7 +38,7 @@ TEST_F(DemoCityTest, TheCityLoadsWithItsBlocksWallsRoadsAndScenery) {
     EXPECT_EQ(next_object_face4, 5 * blocks + 1);  // four walls and a roof each
     EXPECT_EQ(next_col_vect, 4 * blocks + 1);
     EXPECT_EQ(next_walk_header, blocks + 1);
-    EXPECT_EQ(next_traffic, 9);          // eight nodes round the ring
+    EXPECT_EQ(next_traffic, 13);         // eight nodes round the ring, two on each side road
     EXPECT_EQ(simple_things_in_use, 7);  // four lamps and three trees
     // Each building owns its object and stands where it begins.
     for (int16_t b : used_things(THING_TYPE_BUILDING)) {

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "gfx/math/square_root_angle.h"
 #include "nav/route_store.h"
 #include "shell/services/ground_height.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/map_grid.h"
+#include "shell/services/square_root_angle.h"
 #include "shell/services/thing_states.h"
 #include "sim/map_traces.h"
 #include "sim/vehicle_fields.h"

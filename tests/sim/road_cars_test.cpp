@@ -43,7 +43,7 @@ class RoadCarsTest : public VehicleTest {
 
 }  // namespace
 
-#include "gfx/math/square_root_angle.h"
+#include "shell/services/square_root_angle.h"
 
 namespace {
 
