@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/audio_start_up.h"
+#include "audio/audio_state.h"
 #include "audio/cd_audio.h"
 #include "audio/fli_player.h"
 #include "audio/game_sounds.h"
