@@ -30,12 +30,16 @@ struct Chunks {
 const char* find_chunks(const uint8_t* at, uint32_t left, Chunks* chunks) {
     while (left >= kChunkHeader) {
         const uint32_t size = u32_at(at + 4);
-        if (size > left - kChunkHeader) return "a chunk runs past the end of the sample";
+        const bool sound = std::memcmp(at, "data", 4) == 0;
+        if (size > left - kChunkHeader) {
+            // Trailing bytes that are no whole chunk are left alone; the sound must be whole.
+            return sound ? "its sound runs past the end of the sample" : nullptr;
+        }
         const uint8_t* body = at + kChunkHeader;
         if (std::memcmp(at, "fmt ", 4) == 0) {
             chunks->format = body;
             chunks->format_bytes = size;
-        } else if (std::memcmp(at, "data", 4) == 0) {
+        } else if (sound) {
             chunks->sound = body;
             chunks->sound_bytes = size;
         }

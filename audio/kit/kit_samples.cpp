@@ -33,9 +33,13 @@ uint32_t frame_bytes(int32_t format) {
     return ((format & 1) ? 2u : 1u) * ((format & 2) ? 2u : 1u);
 }
 
+// The user data stays: its owner keeps its own notes there across initialisations.
 void set_defaults(KitSample& s) {
     const uint32_t generation = s.generation + 1;
+    int32_t user_data[kKitSampleUserSlots];
+    std::copy(std::begin(s.user_data), std::end(s.user_data), user_data);
     s = KitSample{};
+    std::copy(std::begin(user_data), std::end(user_data), s.user_data);
     s.allocated = true;
     s.status = KIT_SAMPLE_DONE;
     s.format = KIT_FORMAT_8_BIT_MONO;
@@ -93,6 +97,7 @@ KitSample* AIL_allocate_sample_handle(KitDigitalDriver* driver) {
     }
     for (KitSample& sample : kit.samples) {
         if (sample.allocated) continue;
+        sample = free_sample_record();
         set_defaults(sample);
         return &sample;
     }

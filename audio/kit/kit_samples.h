@@ -33,7 +33,8 @@ inline constexpr int kKitSampleUserSlots = 8;
 KitSample* AIL_allocate_sample_handle(KitDigitalDriver* driver);
 void AIL_release_sample_handle(KitSample* sample);
 // Ends any playing and sets the defaults: 11025 Hz 8-bit unsigned mono, the default volume,
-// pan 64, loop count 1, no sound data, no end-of-sample callback. Status 2.
+// pan 64, loop count 1, no sound data, no end-of-sample callback. Status 2. The user data is
+// kept (a new handle starts with zeros).
 void AIL_init_sample(KitSample* sample);
 // Takes the format, rate and sound of a sample file image of image_bytes bytes (see
 // kit_sample_files.h); block chooses a part of multi-part files and is not needed for ours.
