@@ -65,11 +65,24 @@ SampleChannel* play_at(int32_t key, int32_t x, int32_t z, int16_t id, int32_t vo
     return play_sample(key, id, place.volume, place.pan, rate, loops, mode);
 }
 
+// A release is done whenever a buffer is held: sound may have been switched off after the
+// buffer was taken (a bank that failed to load), and the memory still goes back.
+void release_bank_buffer() {
+    release_cached_samples();
+    close_sample_cache();
+    if (bank_buffer) free_memory(bank_buffer);
+    bank_buffer = nullptr;
+    bank_buffer_size = kLargestSoundBankBuffer;
+}
+
 }  // namespace
 
 int32_t set_game_sound_bank(uint8_t mode) {
     if (mode == SOUND_BANK_QUERY) return bank_buffer_size;
-    if (!sound_bit_set()) return 0;
+    const bool release =
+        mode != SOUND_BANK_LOAD && mode != SOUND_BANK_RELOAD && mode != SOUND_BANK_CREDITS;
+    if (release && bank_buffer) release_bank_buffer();
+    if (release || !sound_bit_set()) return 0;
     switch (mode) {
         case SOUND_BANK_LOAD:
             allocate_and_load();
@@ -84,13 +97,6 @@ int32_t set_game_sound_bank(uint8_t mode) {
             release_cached_samples();
             load_sample_bank_directory(bank_buffer, bank_buffer_size, kCreditsSoundFile,
                                        kFullSoundType);
-            break;
-        default:
-            release_cached_samples();
-            close_sample_cache();
-            if (bank_buffer) free_memory(bank_buffer);
-            bank_buffer = nullptr;
-            bank_buffer_size = kLargestSoundBankBuffer;
             break;
     }
     return 0;

@@ -79,7 +79,7 @@ int32_t interpolated(const KitSample& s, const Sound& sound, uint32_t frame, uin
                      int32_t fraction, int32_t channel) {
     const int32_t a = value_at(s, sound.bytes, frame, channel);
     const int32_t b = value_at(s, sound.bytes, after, channel);
-    return a + (((b - a) * fraction) >> 16);
+    return a + static_cast<int32_t>((int64_t{b - a} * fraction) >> 16);
 }
 
 void mix_sample(KitSample& s, int32_t* sums, uint32_t frame_count, uint64_t step, Gains gains) {
