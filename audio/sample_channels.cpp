@@ -66,6 +66,17 @@ SampleChannel* playing_channel(int32_t owner, int16_t id, SampleChannel* from) {
     return nullptr;
 }
 
+// The first playing channel of that owner and id for which `differs` holds: a change is
+// sent only where it changes something, and the scan passes over the others.
+template <typename Differs>
+SampleChannel* first_playing_that(int32_t owner, int16_t id, Differs differs) {
+    for (SampleChannel* c = playing_channel(owner, id, get_first_channel()); c;
+         c = playing_channel(owner, id, c + 1)) {
+        if (differs(*c)) return c;
+    }
+    return nullptr;
+}
+
 // A damaged sample image is reported once, then stays silent.
 void report_refused(int16_t id) {
     static std::bitset<32768> reported;
@@ -173,35 +184,29 @@ void stop_all_samples() {
 
 void set_sample_volume(int32_t owner, int16_t id, int16_t volume) {
     if (!channels_ready() || volume < 0 || volume > 127) return;
-    for (SampleChannel* c = playing_channel(owner, id, get_first_channel()); c;
-         c = playing_channel(owner, id, c + 1)) {
-        if (c->volume == volume) continue;
+    if (SampleChannel* c = first_playing_that(
+            owner, id, [&](const SampleChannel& c) { return c.volume != volume; })) {
         AIL_set_sample_volume(c->handle, volume);
         c->volume = volume;
-        return;
     }
 }
 
 void set_sample_pan(int32_t owner, int16_t id, uint16_t pan) {
     if (!channels_ready()) return;
-    for (SampleChannel* c = playing_channel(owner, id, get_first_channel()); c;
-         c = playing_channel(owner, id, c + 1)) {
-        if (c->pan == pan) continue;
+    if (SampleChannel* c =
+            first_playing_that(owner, id, [&](const SampleChannel& c) { return c.pan != pan; })) {
         AIL_set_sample_pan(c->handle, pan);
         c->pan = pan;
-        return;
     }
 }
 
 void set_sample_rate(int32_t owner, int16_t id, int16_t percent) {
     if (!channels_ready() || percent <= 0) return;
-    for (SampleChannel* c = playing_channel(owner, id, get_first_channel()); c;
-         c = playing_channel(owner, id, c + 1)) {
-        if (c->rate == percent) continue;
+    if (SampleChannel* c = first_playing_that(
+            owner, id, [&](const SampleChannel& c) { return c.rate != percent; })) {
         AIL_set_sample_playback_rate(c->handle,
                                      static_cast<int32_t>(sound_base_rate * percent / 100));
         c->rate = static_cast<uint16_t>(percent);
-        return;
     }
 }
 

@@ -123,28 +123,39 @@ int32_t size_and_allocate(WholeBank& bank, const char* file_name, int type_count
     return allocate_bank(bank, data_size, table_size, log);
 }
 
-enum class EntryLookup { kFound, kBankNotFound, kCannotAllocate };
+enum class BankLoad { kLoaded, kNoFile, kBankNotFound, kCannotAllocate };
 
-// Steps 4 to 6 of both loaders: the bank's entry of the type. A damaged file is reported.
-EntryLookup find_bank_entry(const BankFile& file, int bank, int type, const WholeBank& room,
-                            BankEntry* entry) {
+// The entry of the type in the bank, checked against the file (kLoaded: there to be read); a
+// damaged file is reported.
+BankLoad find_entry(const BankFile& file, int bank, int type, BankEntry* entry) {
     uint32_t directory = 0;
     uint16_t counts[kSoundBankTypes] = {};
     const char* damaged = type < 0 ? nullptr : read_bank_directory(file, &directory, counts);
     if (damaged) report_bad_data_file(file.name, "%s", damaged);
-    if (type < 0 || damaged || bank + 1 > counts[type]) return EntryLookup::kBankNotFound;
+    if (type < 0 || damaged || bank + 1 > counts[type]) return BankLoad::kBankNotFound;
     damaged = read_bank_entry(file, directory, bank, type, entry);
     if (damaged) report_bad_data_file(file.name, "%s", damaged);
-    if (damaged || !entry->present() || !room.data || !room.table)
-        return EntryLookup::kCannotAllocate;
-    return EntryLookup::kFound;
+    return damaged || !entry->present() ? BankLoad::kCannotAllocate : BankLoad::kLoaded;
 }
 
-// Reads the bank found; false (reported) when it is damaged.
-bool read_found_bank(const BankFile& file, const BankEntry& entry, WholeBank& bank) {
-    const char* damaged = read_whole_bank(file, entry, bank);
-    if (damaged) report_bad_data_file(file.name, "%s", damaged);
-    return !damaged;
+// Steps 4 to 8 of both loaders: bank n's part of the type read into the buffers. `reading`
+// is cleared while the parts are read (and stays so when that fails).
+BankLoad read_bank(WholeBank& room, int type_count, int bank, int type, uint8_t* reading) {
+    BankFile file;
+    if (!open_bank_file(room.path, type_count, &file)) return BankLoad::kNoFile;
+    BankEntry entry{};
+    BankLoad result = find_entry(file, bank, type, &entry);
+    if (result == BankLoad::kLoaded && (!room.data || !room.table))
+        result = BankLoad::kCannotAllocate;
+    if (result == BankLoad::kLoaded) {
+        if (reading) *reading = 0;
+        if (const char* damaged = read_whole_bank(file, entry, room)) {
+            report_bad_data_file(file.name, "%s", damaged);
+            result = BankLoad::kCannotAllocate;
+        }
+    }
+    close_bank_file(&file);
+    return result;
 }
 
 const char* sound_bank_refusal(uint8_t bank) {
@@ -183,27 +194,19 @@ int32_t load_sound_bank(uint8_t bank) {
         return 1;
     }
     stop_all_samples();
-    BankFile file;
-    if (!open_bank_file(sound_bank.path, kSoundBankTypes, &file)) {
-        audio_log("TW46 - load sound bank - failed - no sound.dat");
-        return 1;
-    }
-    BankEntry entry{};
-    const EntryLookup lookup =
-        find_bank_entry(file, bank, sound_type_index(sound_type), sound_bank, &entry);
-    bool loaded = false;
-    if (lookup == EntryLookup::kFound) {
-        SoundAble = 0;  // while the bank is read; it stays 0 when the read fails
-        loaded = read_found_bank(file, entry, sound_bank);
-    }
-    close_bank_file(&file);
-    if (lookup == EntryLookup::kBankNotFound) {
-        audio_log("TW43 - load sound bank - failed - bank not found");
-        return 1;
-    }
-    if (!loaded) {
-        audio_log("TW44 - load sound bank - failed - cannot allocate");
-        return 1;
+    switch (
+        read_bank(sound_bank, kSoundBankTypes, bank, sound_type_index(sound_type), &SoundAble)) {
+        case BankLoad::kNoFile:
+            audio_log("TW46 - load sound bank - failed - no sound.dat");
+            return 1;
+        case BankLoad::kBankNotFound:
+            audio_log("TW43 - load sound bank - failed - bank not found");
+            return 1;
+        case BankLoad::kCannotAllocate:
+            audio_log("TW44 - load sound bank - failed - cannot allocate");
+            return 1;
+        case BankLoad::kLoaded:
+            break;
     }
     SoundAble = 1;
     loaded_sound_bank = bank;
@@ -222,23 +225,19 @@ int32_t load_music_bank(uint16_t bank) {
         return 1;
     }
     stop_music_track();
-    BankFile file;
-    if (!open_bank_file(music_bank.path, kMusicBankTypes, &file)) {
-        audio_log("TW52 - load music bank - failed - no music.dat");
-        return 1;
-    }
-    BankEntry entry{};
-    const EntryLookup lookup =
-        find_bank_entry(file, bank, music_entry_index(music_bank_letter), music_bank, &entry);
-    const bool loaded = lookup == EntryLookup::kFound && read_found_bank(file, entry, music_bank);
-    close_bank_file(&file);
-    if (lookup == EntryLookup::kBankNotFound) {
-        audio_log("TW49 - load music bank - failed - bank not found");
-        return 1;
-    }
-    if (!loaded) {
-        audio_log("TW50 - load music bank - failed - cannot allocate");
-        return 1;
+    switch (read_bank(music_bank, kMusicBankTypes, bank, music_entry_index(music_bank_letter),
+                      nullptr)) {
+        case BankLoad::kNoFile:
+            audio_log("TW52 - load music bank - failed - no music.dat");
+            return 1;
+        case BankLoad::kBankNotFound:
+            audio_log("TW49 - load music bank - failed - bank not found");
+            return 1;
+        case BankLoad::kCannotAllocate:
+            audio_log("TW50 - load music bank - failed - cannot allocate");
+            return 1;
+        case BankLoad::kLoaded:
+            break;
     }
     for (int32_t track = 1; track <= music_bank.count; ++track) {
         uint32_t size = 0;

@@ -35,6 +35,18 @@ bool known_driver(const char* const (&names)[N], const char* file_name) {
                        [base](const char* name) { return strcasecmp(base, name) == 0; });
 }
 
+// The kit is up and the name is one of its drivers; else false, with the reason.
+template <size_t N>
+bool installable(const char* const (&names)[N], const char* file_name, const char* kind) {
+    if (!kit.started) {
+        kit_fail("the sound kit has not been started");
+        return false;
+    }
+    if (known_driver(names, file_name)) return true;
+    kit_fail("there is no %s driver called %.80s", kind, file_name ? file_name : "");
+    return false;
+}
+
 KitIoParameters io_or_none(const KitIoParameters* io) {
     return io ? *io : KitIoParameters{};
 }
@@ -43,14 +55,7 @@ KitIoParameters io_or_none(const KitIoParameters* io) {
 
 KitDigitalDriver* AIL_install_DIG_driver_file(const char* file_name, const KitIoParameters* io) {
     kit_pump();
-    if (!kit.started) {
-        kit_fail("the sound kit has not been started");
-        return nullptr;
-    }
-    if (!known_driver(kDigitalDrivers, file_name)) {
-        kit_fail("there is no digital driver called %.80s", file_name ? file_name : "");
-        return nullptr;
-    }
+    if (!installable(kDigitalDrivers, file_name, "digital")) return nullptr;
     // One audio device: a second install hands out the same driver.
     if (kit.digital.installed) return &kit.digital;
     const uint32_t rate = static_cast<uint32_t>(
@@ -104,14 +109,7 @@ void AIL_set_digital_master_volume(KitDigitalDriver* driver, int32_t volume) {
 
 KitMusicDriver* AIL_install_MDI_driver_file(const char* file_name, const KitIoParameters* io) {
     kit_pump();
-    if (!kit.started) {
-        kit_fail("the sound kit has not been started");
-        return nullptr;
-    }
-    if (!known_driver(kMusicDrivers, file_name)) {
-        kit_fail("there is no music driver called %.80s", file_name ? file_name : "");
-        return nullptr;
-    }
+    if (!installable(kMusicDrivers, file_name, "music")) return nullptr;
     if (!kit.music.installed) {
         kit.music = {};
         kit.music.type = kGeneralMidi;

@@ -27,6 +27,7 @@
 #include "platform/environment.h"
 #include "platform/host.h"
 #include "platform/test/test_host.h"
+#include "shell/game/host_services.h"
 #include "shell/services/memory_manager.h"
 #include "shell/services/start_up_settings.h"
 #include "tests/fixtures/scratch_dir.h"
@@ -46,24 +47,6 @@ inline std::vector<fixtures::Bytes> test_samples(int count = kTestSamples) {
     std::vector<fixtures::Bytes> images;
     for (int n = 1; n <= count; ++n) images.push_back(test_sample(n));
     return images;
-}
-
-// The game's start-up options.
-inline AudioOptions game_audio_options() {
-    return {.ini_folder = "Sound",
-            .driver_folder = "Sound",
-            .data_folder = "Sound",
-            .sound_type = 1622,
-            .wanted = 3,
-            .channel_count = 10,
-            .pan_enabled = 1,
-            .preference_17_default = 1,
-            .layer_mode = 0,
-            .load_sounds_off = 1,
-            .load_music_off = 0,
-            .soundfont_preloaded = 1,
-            .stream_enabled = 0,
-            .cd_audio_enabled = 1};
 }
 
 class AudioMachineTest : public ::testing::Test {
@@ -105,11 +88,7 @@ class AudioMachineTest : public ::testing::Test {
 
     // The game's sound set-up: start-up, the sound bit, the bank.
     void start_game_sound(const AudioOptions& options = game_audio_options()) {
-        init_audio(options);
-        snapshot_sample_handles();
-        if (get_digital_ready() && get_sound_able() && get_sound_on())
-            game_flags |= GAME_FLAG_SOUND;
-        set_game_sound_bank(SOUND_BANK_LOAD);
+        start_sound(options);
     }
 
     std::vector<int16_t> render(uint32_t frames) {
