@@ -142,7 +142,7 @@ TEST_F(DemoGameTest, TheGameStartsOnTheConfigTheLanguageToolWrites) {
         SCOPED_TRACE(switches);
         const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=20", switches, "< /dev/null");
         EXPECT_EQ(outcome.exit_code, 0);
-        for (const std::string& line : outcome.lines) ADD_FAILURE() << line;
+        for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
     }
 }
 
