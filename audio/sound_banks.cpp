@@ -16,7 +16,7 @@
 namespace {
 
 constexpr uint32_t kBufferLeeway = 256;
-constexpr uint32_t kLargestPart = 64u << 20;
+constexpr uint32_t kLargestPart = 16u << 20;
 constexpr int kPathSize = 160;
 
 // A bank read whole: the data part, and the table part whose records give each image's

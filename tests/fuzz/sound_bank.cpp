@@ -64,7 +64,7 @@ struct Machine {
     Bytes music = good_music_bank();
     Machine() {
         set_dos_root(dir.path().c_str());
-        init_address_space(32u * 1024 * 1024);
+        init_address_space(8u * 1024 * 1024);  // a size table asking for more is refused fast
         clock_use_virtual(true);
         install_host(std::make_unique<TestHost>());
         dir.write("sound/DIG.INI", fixtures::sound_kit_ini("HOST.DIG"));
