@@ -171,7 +171,8 @@ int32_t player_of(const Thing& agent) {
 
 // Out of a wreck: hurt by the fall, or dead when there was no way out.
 void leave_wreck(Thing& p, const Thing& v, bool exit_found) {
-    const bool barred = map_cell_at(p.x, p.z).cell_flags & kCellBarred;
+    const bool barred =
+        !world_position_on_map(p.x, p.z) || (map_cell_at(p.x, p.z).cell_flags & kCellBarred);
     if (exit_found && !barred) {
         p.health = static_cast<int16_t>(p.health - kWreckExitDamage);
         if (p.health > 0) {

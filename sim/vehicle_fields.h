@@ -206,10 +206,16 @@ inline void set_vehicle_burning(Thing* v) {
     set_node_flags(*v, node_flags(*v) | kVehicleBurning);
 }
 
-// The vehicle's length axis in world units (a cell long): heading 0 points along -z.
+// The vehicle's length axis in world units (a cell long): heading 0 points along -z. Matrices
+// come from level files too, so the products are taken wide and wrapped.
 inline void length_axis(const Thing& v, int32_t& ax, int32_t& az) {
     ax = az = 0;
     if (v.comcur >= kRotationMatrixCapacity) return;
-    ax = -4 * rotation_matrices[v.comcur].m[0][2];
-    az = -4 * rotation_matrices[v.comcur].m[2][2];
+    ax = static_cast<int32_t>(int64_t{-4} * rotation_matrices[v.comcur].m[0][2]);
+    az = static_cast<int32_t>(int64_t{-4} * rotation_matrices[v.comcur].m[2][2]);
+}
+
+// The step a speed makes along the negative of a matrix element (world units a turn).
+inline int32_t along_axis(int32_t speed, int32_t element) {
+    return static_cast<int32_t>((int64_t{speed} * -int64_t{element}) >> 10);
 }

@@ -94,9 +94,9 @@ void step_ahead(Thing& v, bool move) {
     RotationMatrix* m = matrix_of(v);
     if (m == nullptr) return;
     rotation_matrix(0, -heading(v), 0, *m);
-    v.vx = (v.speed * -m->m[0][2]) >> 10;
-    v.vy = (v.speed * -m->m[1][2]) >> 10;
-    v.vz = (v.speed * -m->m[2][2]) >> 10;
+    v.vx = along_axis(v.speed, m->m[0][2]);
+    v.vy = along_axis(v.speed, m->m[1][2]);
+    v.vz = along_axis(v.speed, m->m[2][2]);
     if (move) move_thing(&v, v.x + v.vx, v.y + v.vy, v.z + v.vz);
 }
 

@@ -1,6 +1,7 @@
 #include "sim/vehicle_moves.h"
 
 #include "shell/services/frame_state.h"
+#include "shell/services/map_grid.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/matrices.h"
 #include "sim/distances.h"
@@ -46,7 +47,7 @@ void wobble(Thing& v) {
     if (offset == 0 && speed == 0) return;
     set_roll(v, static_cast<int16_t>(roll(v) + (offset >> 16)));
     offset = static_cast<int32_t>(static_cast<uint32_t>(offset) + static_cast<uint32_t>(speed));
-    speed -= offset >> 4;
+    speed = static_cast<int32_t>(int64_t{speed} - (offset >> 4));
     speed -= speed >> 6;
     set_wobble_offset(v, offset);
     set_wobble_speed(v, speed);
@@ -59,10 +60,6 @@ RotationMatrix* build_matrix(Thing& v) {
     rotation_matrix(0, -heading(v), -(roll(v) >> 1), *m);
     if (pitch(v) != 0) turn_matrix(*m, 0, pitch(v), 0);
     return m;
-}
-
-int32_t along(int32_t speed, int32_t element) {
-    return (speed * -element) >> 10;
 }
 
 // The slide of a car parking (outwards) or pulling out (back onto the road).
@@ -79,7 +76,9 @@ void add_slide(Thing& v) {
 }
 
 void step(Thing& v) {
-    move_thing(&v, v.x + v.vx, v.y + v.vy, v.z + v.vz);
+    const int64_t x = int64_t{v.x} + v.vx, z = int64_t{v.z} + v.vz;
+    if (x < 0 || x >= kMapWorldSize || z < 0 || z >= kMapWorldSize) return;
+    move_thing(&v, static_cast<int32_t>(x), v.y + v.vy, static_cast<int32_t>(z));
 }
 
 void sound_now_and_then(Thing& v) {
@@ -100,9 +99,9 @@ void move_ground_vehicle(Thing* vehicle) {
         lean_into_turn(v);
     }
     if (RotationMatrix* m = build_matrix(v)) {
-        v.vx = along(v.speed, m->m[0][2]);
-        v.vz = along(v.speed, m->m[2][2]);
-        v.vy = v.subtype == VEHICLE_TRAIN_CARRIAGE ? along(v.speed, m->m[1][2]) : 0;
+        v.vx = along_axis(v.speed, m->m[0][2]);
+        v.vz = along_axis(v.speed, m->m[2][2]);
+        v.vy = v.subtype == VEHICLE_TRAIN_CARRIAGE ? along_axis(v.speed, m->m[1][2]) : 0;
         if (pitch(v) != 0) turn_matrix(*m, 0, pitch(v), 0);
     }
     add_slide(v);
@@ -116,8 +115,8 @@ void move_flying_vehicle(Thing* vehicle) {
     if (v.state != ST_V_WRECKED) lean_into_turn(v);
     wobble(v);
     if (RotationMatrix* m = build_matrix(v)) {
-        v.vx = along(v.speed, m->m[0][2]);
-        v.vz = along(v.speed, m->m[2][2]);
+        v.vx = along_axis(v.speed, m->m[0][2]);
+        v.vz = along_axis(v.speed, m->m[2][2]);
     }
     step(v);
 }

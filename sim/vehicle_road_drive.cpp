@@ -489,3 +489,11 @@ void release_near_node_reservations(Thing* vehicle) {
     release(car, road_node(car), kHoldsNodeAhead);
     release(car, previous_node(car), kHoldsPreviousNode);
 }
+
+void clear_car_node_holds() {
+    for (int32_t n = 1; n < next_traffic && traffic_nodes != nullptr; ++n) {
+        TrafficNode& node = traffic_nodes[n];
+        if (!node_in_use(node) || (node.flags & (kNodeDoor | NODE_FOLLOWER))) continue;
+        free_node(node);
+    }
+}

@@ -19,6 +19,10 @@ void release_node_reservations(Thing* car);
 // Gives up the node ahead and the previous node.
 void release_near_node_reservations(Thing* car);
 
+// Level start: the cars' holds of an earlier level on the same map are forgotten (the door
+// buildings that door nodes name, and the node followers' chains, are kept).
+void clear_car_node_holds();
+
 // The car's previous node (a node ref) and the slot of the link it drives, kept in its route
 // word.
 int16_t previous_node(const Thing& car);

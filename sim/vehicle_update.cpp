@@ -1,9 +1,14 @@
 #include "sim/vehicle_update.h"
 
+#include <algorithm>
+
 #include "nav/node_vehicles.h"
 #include "nav/route_debug.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/ground_height.h"
+#include "shell/services/map_grid.h"
+#include "shell/services/mapwho.h"
+#include "shell/services/matrices.h"
 #include "shell/services/random.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
@@ -24,6 +29,8 @@
 namespace {
 
 constexpr int16_t kBurnLoss = 16;
+constexpr int32_t kHighestVehicle = 0x1000000;
+constexpr int32_t kMatrixOne = 0x4000;
 constexpr uint16_t kExplosionHoverWreck = 10;
 constexpr int32_t kRiseClearance = 0x19000;
 constexpr int32_t kRiseStep = 0x800;
@@ -279,4 +286,22 @@ void update_vehicle(Thing* vehicle) {
         default:
             break;
     }
+}
+
+void settle_level_vehicle(Thing* vehicle) {
+    Thing& v = *vehicle;
+    set_wobble_offset(v, 0);
+    set_wobble_speed(v, 0);
+    const int32_t x = std::clamp(v.x, 0, kMapWorldSize - 1);
+    const int32_t z = std::clamp(v.z, 0, kMapWorldSize - 1);
+    if (x != v.x || z != v.z) {
+        unlink_thing_from_mapwho(&v);
+        v.x = x;
+        v.z = z;
+        link_thing_to_mapwho(v.index);
+    }
+    v.y = std::clamp(v.y, -kHighestVehicle, kHighestVehicle);
+    if (v.comcur >= kRotationMatrixCapacity) return;
+    for (auto& row : rotation_matrices[v.comcur].m)
+        for (int32_t& e : row) e = std::clamp(e, -kMatrixOne, kMatrixOne);
 }

@@ -6,3 +6,8 @@
 struct Thing;
 
 void update_vehicle(Thing* vehicle);
+
+// A vehicle the level file brings: its wobble still (as every loaded vehicle starts) and its
+// position and matrix within the values a vehicle can have, so that no file can make the
+// vehicles' arithmetic run over.
+void settle_level_vehicle(Thing* vehicle);

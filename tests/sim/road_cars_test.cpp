@@ -373,3 +373,36 @@ TEST_F(RoadCarsTest, ACarOnADestroyedBridgeIsDestroyed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoadCarsTest, ANewLevelForgetsTheCarsHoldsButKeepsTheDoors) {
+    const int32_t held = add_node(2000, 4000, kNodeJunction);
+    const int32_t stale = add_node(3000, 4000);
+    const int32_t door = add_node(4000, 4000, kNodeDoor);
+    reserve_node(node(held), 7);
+    set_node_holder(node(stale), 9);
+    set_node_holder(node(door), 3);
+    clear_car_node_holds();
+    EXPECT_FALSE(node(held).flags & kNodeReserved);
+    EXPECT_EQ(node_holder(node(held)), 0);
+    EXPECT_EQ(node_holder(node(stale)), 0);
+    EXPECT_EQ(node_holder(node(door)), 3);
+}
+
+TEST_F(RoadCarsTest, ACarStopsBeforeAClosedDoorAndAsksItToOpen) {
+    const int32_t a = add_node(2000, 4000), d = add_node(4000, 4000, kNodeDoor);
+    link(a, d);
+    Thing& door = add_building(30, 4000, 4100);
+    set_node_holder(node(d), door.index);
+    Thing& car = car_on_link(a, d);
+    car.x = 3300 << 8;
+    drive_road_car(&car);
+    EXPECT_EQ(target_speed(car), 0);
+    EXPECT_TRUE(door.flags & 0x20) << "the open request";
+    door.flags |= 0x40;  // open
+    drive_road_car(&car);
+    EXPECT_NE(target_speed(car), 0);
+}
+
+}  // namespace

@@ -140,3 +140,21 @@ TEST_F(VehicleUpdateTest, ARoadCarOnALinkKeepsToTheRoadGround) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VehicleUpdateTest, AVehicleFromALevelFileStartsStillAndWithinBounds) {
+    Thing& v = add_vehicle(VEHICLE_FLYER, 4000, 4000);
+    set_wobble_offset(v, 0x7FFFFFF0);
+    set_wobble_speed(v, -5);
+    v.y = 0x7FFFFF00;
+    rotation_matrices[v.comcur].m[0][2] = 0x7FFFFFFF;
+    settle_level_vehicle(&v);
+    EXPECT_EQ(wobble_offset(v), 0);
+    EXPECT_EQ(wobble_speed(v), 0);
+    EXPECT_LE(v.y, 0x1000000);
+    EXPECT_EQ(rotation_matrices[v.comcur].m[0][2], 0x4000);
+    EXPECT_EQ(v.x >> 8, 4000) << "a vehicle on the map stays where it is";
+}
+
+}  // namespace
