@@ -25,6 +25,7 @@
 #include "sim/vehicle_road_drive.h"
 #include "sim/vehicle_update.h"
 #include "tests/fixtures/demo_traffic.h"
+#include "tests/fixtures/world_things.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ struct World {
         const TrafficNode& b = traffic_nodes[to];
         const int32_t part = k / 8;
         const int32_t x = a.x + (b.x - a.x) * part / 8, z = a.z + (b.z - a.z) * part / 8;
-        Thing& car = new_thing(THING_TYPE_VEHICLE, VEHICLE_ROAD_CAR, x, z);
+        Thing& car = fixtures::place_new_thing(THING_TYPE_VEHICLE, VEHICLE_ROAD_CAR, x, z);
         car.state = ST_V_WANDER;
         car.radius = 120;
         car.health = 1000;
@@ -88,8 +89,9 @@ struct World {
         Thing* previous = nullptr;
         for (int32_t k = 0; k < 10; ++k) {
             const bool station = k == 0 || k == 9;
-            Thing& b = new_thing(THING_TYPE_BUILDING, station ? BUILDING_STATION : BUILDING_TRACK,
-                                 x, 26000 - k * 2048);
+            Thing& b = fixtures::place_new_thing(THING_TYPE_BUILDING,
+                                                 station ? BUILDING_STATION : BUILDING_TRACK, x,
+                                                 26000 - k * 2048);
             if (station) {
                 set_boarding_quad(b, 1);
                 set_exit_quad(b, 2);
@@ -100,20 +102,6 @@ struct World {
             }
             previous = &b;
         }
-    }
-
-    static Thing& new_thing(uint8_t type, uint8_t subtype, int32_t x, int32_t z) {
-        const int16_t index = allocate_thing();
-        Thing& t = *thing_at(index);
-        std::memset(reinterpret_cast<uint8_t*>(&t) + offsetof(Thing, subtype), 0,
-                    sizeof(Thing) - offsetof(Thing, subtype));
-        t.index = index;
-        t.type = type;
-        t.subtype = subtype;
-        t.x = x << 8;
-        t.z = z << 8;
-        link_thing_to_mapwho(index);
-        return t;
     }
 
     static void turn() {

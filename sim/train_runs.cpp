@@ -34,10 +34,6 @@ constexpr uint16_t kSampleArrival = 225, kSampleDeparture = 97, kSampleReverse =
 constexpr uint8_t kPlayNew = 1;
 constexpr int32_t kMostBoardings = kThingRecords;
 
-Thing* thing_or_null(int32_t index) {
-    return is_thing_index(index) ? thing_at(index) : nullptr;
-}
-
 bool runs(int32_t carriage) {
     const Thing* t = thing_or_null(carriage);
     return t != nullptr && t->state == ST_V_TRAIN_RUN;
@@ -71,15 +67,6 @@ int16_t steps_along(int16_t from, bool backwards) {
         at = next;
     }
     return at;
-}
-
-// The direction of a vector given as squares, scaled down to fit the angle routine.
-int32_t angle_of_squares(int64_t a, int64_t b) {
-    while (a > std::numeric_limits<int32_t>::max() || b > std::numeric_limits<int32_t>::max()) {
-        a >>= 1;
-        b >>= 1;
-    }
-    return compute_angle(static_cast<int32_t>(a), static_cast<int32_t>(b));
 }
 
 // The two directions a carriage runs in differ in a few signs and in which links they follow.

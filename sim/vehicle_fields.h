@@ -11,6 +11,7 @@
 
 #include "nav/road_vehicle_fields.h"
 #include "shell/services/matrices.h"
+#include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
 
@@ -120,32 +121,22 @@ static_assert(kDwellTimerAt == kRoadTurnsAt);
 static_assert(kAimXAt == offsetof(Thing, stagger_direction));
 static_assert(kAimZAt == offsetof(Thing, drop_weapon));
 
-#define VEHICLE_THING_FIELD(name, type, offset)     \
-    inline type name(const Thing& t) {              \
-        return thing_bytes::read<type>(t, offset);  \
-    }                                               \
-    inline void set_##name(Thing& t, type value) {  \
-        thing_bytes::write<type>(t, offset, value); \
-    }
-
-VEHICLE_THING_FIELD(older_node, int16_t, kOlderNodeAt)
-VEHICLE_THING_FIELD(node_flags, uint8_t, kNodeFlagsAt)
-VEHICLE_THING_FIELD(car_flags, uint8_t, kCarFlagsAt)
-VEHICLE_THING_FIELD(crash_countdown, int16_t, kCrashCountdownAt)
-VEHICLE_THING_FIELD(pitch, int16_t, kPitchAt)
-VEHICLE_THING_FIELD(detour_history, int16_t, kDetourHistoryAt)
-VEHICLE_THING_FIELD(crossing_wait, uint8_t, kCrossingWaitAt)
-VEHICLE_THING_FIELD(bob_counter, uint16_t, kBobCounterAt)
-VEHICLE_THING_FIELD(wobble_offset, int32_t, kWobbleOffsetAt)
-VEHICLE_THING_FIELD(wobble_speed, int32_t, kWobbleSpeedAt)
-VEHICLE_THING_FIELD(roll, int16_t, kRollAt)
-VEHICLE_THING_FIELD(boarding_quad, int16_t, kBoardingQuadAt)
-VEHICLE_THING_FIELD(exit_quad, int16_t, kExitQuadAt)
-VEHICLE_THING_FIELD(dwell_timer, int16_t, kDwellTimerAt)
-VEHICLE_THING_FIELD(aim_x, int16_t, kAimXAt)
-VEHICLE_THING_FIELD(aim_z, int16_t, kAimZAt)
-
-#undef VEHICLE_THING_FIELD
+ROAD_THING_FIELD(older_node, int16_t, kOlderNodeAt)
+ROAD_THING_FIELD(node_flags, uint8_t, kNodeFlagsAt)
+ROAD_THING_FIELD(car_flags, uint8_t, kCarFlagsAt)
+ROAD_THING_FIELD(crash_countdown, int16_t, kCrashCountdownAt)
+ROAD_THING_FIELD(pitch, int16_t, kPitchAt)
+ROAD_THING_FIELD(detour_history, int16_t, kDetourHistoryAt)
+ROAD_THING_FIELD(crossing_wait, uint8_t, kCrossingWaitAt)
+ROAD_THING_FIELD(bob_counter, uint16_t, kBobCounterAt)
+ROAD_THING_FIELD(wobble_offset, int32_t, kWobbleOffsetAt)
+ROAD_THING_FIELD(wobble_speed, int32_t, kWobbleSpeedAt)
+ROAD_THING_FIELD(roll, int16_t, kRollAt)
+ROAD_THING_FIELD(boarding_quad, int16_t, kBoardingQuadAt)
+ROAD_THING_FIELD(exit_quad, int16_t, kExitQuadAt)
+ROAD_THING_FIELD(dwell_timer, int16_t, kDwellTimerAt)
+ROAD_THING_FIELD(aim_x, int16_t, kAimXAt)
+ROAD_THING_FIELD(aim_z, int16_t, kAimZAt)
 
 // Fields that a vehicle keeps in a person field of the same width, under the vehicle's name.
 inline int16_t destroyer(const Thing& v) {  // also the turret counter of kinds 51 and 59
@@ -174,6 +165,10 @@ inline void set_vertical_speed(Thing& v, int32_t speed) {
 inline int16_t turret_of(const Thing& v) {
     return v.weapon_energy_max;
 }
+inline Thing* thing_or_null(int32_t index) {
+    return index >= 1 && index < kThingRecords ? thing_at(index) : nullptr;
+}
+
 // Train carriages: the building driven towards, and the carriages in front and behind.
 inline int16_t track_building(const Thing& c) {
     return c.think_timer;

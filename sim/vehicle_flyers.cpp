@@ -115,15 +115,6 @@ void start_hovering(Thing& v) {
     set_bob_counter(v, 0);
 }
 
-// The direction of the vector (a, b) given as squares, scaled down to fit the angle routine.
-int32_t angle_of_squares(int64_t a, int64_t b) {
-    while (a > std::numeric_limits<int32_t>::max() || b > std::numeric_limits<int32_t>::max()) {
-        a >>= 1;
-        b >>= 1;
-    }
-    return compute_angle(static_cast<int32_t>(a), static_cast<int32_t>(b));
-}
-
 }  // namespace
 
 int32_t flyer_cruise_height(const Thing* flyer) {

@@ -48,10 +48,6 @@ struct Target {
     int32_t dx = 0, dz = 0;
 };
 
-Thing* thing_or_null(int32_t index) {
-    return is_thing_index(index) ? thing_at(index) : nullptr;
-}
-
 Thing* building_at(int32_t index) {
     Thing* t = thing_or_null(index);
     return t != nullptr && t->type == THING_TYPE_BUILDING ? t : nullptr;

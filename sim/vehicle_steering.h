@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+
+#include "shell/services/square_root_angle.h"
 
 // Into -1024..1024 by a whole turn of 2048 (road cars, trains, turrets).
 inline int32_t half_turn_2048(int32_t diff) {
@@ -33,4 +36,14 @@ inline int32_t to_eighths(int32_t height) {
 }
 inline int32_t from_eighths(int32_t height) {
     return height >> 3;
+}
+
+// The direction of the vector (a, b) given as squares (a slope), scaled down until both fit
+// the angle routine: far targets must not wrap.
+inline int32_t angle_of_squares(int64_t a, int64_t b) {
+    while (a > std::numeric_limits<int32_t>::max() || b > std::numeric_limits<int32_t>::max()) {
+        a >>= 1;
+        b >>= 1;
+    }
+    return compute_angle(static_cast<int32_t>(a), static_cast<int32_t>(b));
 }

@@ -18,6 +18,7 @@
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_moves.h"
 #include "sim/vehicle_update.h"
+#include "tests/fixtures/world_things.h"
 
 namespace {
 
@@ -55,55 +56,28 @@ void VehicleTest::TearDown() {
 
 Thing& VehicleTest::add_vehicle(uint8_t kind, int32_t x, int32_t z, int32_t heading,
                                 uint16_t state) {
-    const int16_t index = allocate_thing();
-    Thing& v = *thing_at(index);
-    std::memset(reinterpret_cast<uint8_t*>(&v) + offsetof(Thing, subtype), 0,
-                sizeof(Thing) - offsetof(Thing, subtype));
-    v.index = index;
-    v.type = THING_TYPE_VEHICLE;
-    v.subtype = kind;
+    Thing& v = fixtures::place_new_thing(THING_TYPE_VEHICLE, kind, x, z);
     v.state = state;
-    v.x = x << 8;
-    v.z = z << 8;
     v.radius = 100;
     v.health = 1000;
     v.effective_group = kRoadVehicleGroup;
     v.comcur = next_rotation_matrix++;
     set_heading(v, static_cast<int16_t>(heading));
     rotation_matrix(0, -heading, 0, rotation_matrices[v.comcur]);
-    link_thing_to_mapwho(index);
     return v;
 }
 
 Thing& VehicleTest::add_person(int32_t x, int32_t z, uint8_t kind) {
-    const int16_t index = allocate_thing();
-    Thing& p = *thing_at(index);
-    std::memset(reinterpret_cast<uint8_t*>(&p) + offsetof(Thing, subtype), 0,
-                sizeof(Thing) - offsetof(Thing, subtype));
-    p.index = index;
-    p.type = THING_TYPE_PERSON;
-    p.subtype = kind;
-    p.x = x << 8;
-    p.z = z << 8;
+    Thing& p = fixtures::place_new_thing(THING_TYPE_PERSON, kind, x, z);
     p.radius = 80;
     p.health = 100;
     p.home_group = p.effective_group = 3;
-    link_thing_to_mapwho(index);
     return p;
 }
 
 Thing& VehicleTest::add_building(uint8_t kind, int32_t x, int32_t z) {
-    const int16_t index = allocate_thing();
-    Thing& b = *thing_at(index);
-    std::memset(reinterpret_cast<uint8_t*>(&b) + offsetof(Thing, subtype), 0,
-                sizeof(Thing) - offsetof(Thing, subtype));
-    b.index = index;
-    b.type = THING_TYPE_BUILDING;
-    b.subtype = kind;
-    b.x = x << 8;
-    b.z = z << 8;
+    Thing& b = fixtures::place_new_thing(THING_TYPE_BUILDING, kind, x, z);
     b.health = 8024;
-    link_thing_to_mapwho(index);
     return b;
 }
 
