@@ -19,8 +19,8 @@ inline constexpr int32_t kCarriageSpacing = 550;  // map units along +z from the
 // Trains made so far at this level.
 extern uint16_t train_count;
 
-// Level start, before the pools are set up: train_count back to 0 and the stations tied to
-// their tracks. Alias init_stations.
+// Level start, before the pools are set up: train_count back to 0, then
+// link_stations_to_tracks (the level preparation's init_stations).
 void init_stations();
 void link_stations_to_tracks();
 // 1 when the station found its track and both platform quads, else 0.

@@ -28,7 +28,7 @@ void descend_to_park(Thing* vehicle);
 int32_t flyer_cruise_height(const Thing* flyer);
 // A traffic flyer at the edge: a new route in from a random edge point; 0 when none was found.
 int32_t reenter_flyer_at_edge(Thing* flyer);
-// A passenger wants out: 1 when the flyer starts landing.
+// A passenger wants out: 1 when the flyer starts landing. Alias land_vehicle.
 int32_t land_flyer_for_exit(Thing* flyer);
 // Pitches the vehicle to the highest ground ahead; returns that height.
 int32_t follow_terrain_ahead(Thing* vehicle);
