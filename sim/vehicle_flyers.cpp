@@ -206,14 +206,18 @@ int32_t reenter_flyer_at_edge(Thing* flyer) {
         } else {
             enter_x = a, enter_z = 125, target_x = b * 256, target_z = 3 * 256;
         }
+        // A flyer on the map's first row or column would count as off the map and be
+        // destroyed on its next turn, so it comes in one unit inside.
+        const int32_t entry_x = std::max(enter_x * 65536, 1);
+        const int32_t entry_z = std::max(enter_z * 65536, 1);
         const int32_t old_x = v.x, old_z = v.z;
-        v.x = enter_x * 65536;
-        v.z = enter_z * 65536;
+        v.x = entry_x;
+        v.z = entry_z;
         const int32_t routed = route_flying_vehicle(v, target_x, target_z);
         v.x = old_x;
         v.z = old_z;
         if (routed <= 0) continue;
-        move_thing(&v, enter_x * 65536, v.y, enter_z * 65536);
+        move_thing(&v, entry_x, v.y, entry_z);
         take_route_way_point(v);
         v.state = ST_V_FLY_TRAFFIC;
         set_vertical_speed(v, 0);

@@ -7,6 +7,7 @@
 #include "shell/services/ground_height.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/map_grid.h"
+#include "shell/services/random.h"
 #include "shell/services/square_root_angle.h"
 #include "shell/services/thing_states.h"
 #include "sim/map_traces.h"
@@ -193,6 +194,29 @@ TEST_F(FlyersTest, FlyingToAPointRisesFliesAndSetsDownToPark) {
     EXPECT_EQ(modes, expected);
     EXPECT_EQ(car.state, ST_V_PARKED);
     EXPECT_NEAR(car.z >> 8, 12000, 400);
+}
+
+}  // namespace
+
+namespace {
+
+// The seed whose next game_random draw returns `value`.
+uint32_t seed_drawing(uint16_t value) {
+    const uint32_t k = 0xBB40E62D;
+    uint32_t inverse = k;  // Newton's iteration for the inverse of an odd number mod 2^32
+    for (int i = 0; i < 5; ++i) inverse *= 2 - k * inverse;
+    return ((static_cast<uint32_t>(value) << 8) - 0xD15C) * inverse;
+}
+
+TEST_F(FlyersTest, AFlyerComingBackOnTheMapsFirstRowStaysOnTheMap) {
+    Thing& flyer = add_vehicle(VEHICLE_FLYER, 16000, 200, 0, ST_V_FLY_TO_EDGE);
+    random_seed = seed_drawing(0x0080);  // in at cell (125, 0), bound west
+    ASSERT_EQ(reenter_flyer_at_edge(&flyer), 1);
+    EXPECT_EQ(flyer.x >> 16, 125);
+    EXPECT_EQ(flyer.z >> 16, 0);
+    update_vehicle(&flyer);
+    EXPECT_EQ(flyer.type, THING_TYPE_VEHICLE) << "not counted as off the map";
+    EXPECT_NE(flyer.state, ST_V_WRECKED);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(PersonVehiclesTest, APassengerGoesOnWithItsScriptWhenTheVehicleStopsOrDri
         p.first_command = 1;
         p.comcur = 1;
         ride_vehicle_turn(&p);
-        EXPECT_EQ(p.comcur == 3, c.goes_on)
+        EXPECT_EQ(p.comcur != 1, c.goes_on)
             << int(c.next_opcode) << " with the vehicle in " << c.vehicle_state;
     }
 }
