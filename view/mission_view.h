@@ -1,7 +1,5 @@
 // The mission's 3D city view.
 #pragma once
 
-#include <cstdint>
-
+// One frame of the mission view: zoom, camera, the ground point under the pointer, the world.
 void draw_mission_view();
-void render_idle_screen(int32_t unused);  // the empty renderer of the idle display state

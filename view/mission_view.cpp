@@ -1,0 +1,22 @@
+#include "view/mission_view.h"
+
+#include <algorithm>
+
+#include "shell/services/players.h"
+#include "view/camera.h"
+#include "view/camera_pointer.h"
+#include "view/scene_walk.h"
+
+namespace {
+
+constexpr int32_t kScannerZoomLeast = 50, kScannerZoomMost = 556;
+
+}  // namespace
+
+void draw_mission_view() {
+    update_view_zoom(local_player_record().agents[0]);
+    scanner_zoom = std::clamp((900 - zoom) >> 1, kScannerZoomLeast, kScannerZoomMost);
+    setup_camera();
+    find_mouse_world_position();
+    draw_world();
+}
