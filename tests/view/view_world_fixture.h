@@ -82,14 +82,22 @@ class ViewWorldTest : public WorldTest {
         setup_camera();
     }
 
-    // Shade rows that show their own number: S[r][c] = r; the translucency table T[a][b] = a.
+    // Shade rows that show their own number (S[r][c] = r), or that leave every colour as it
+    // is (S[r][c] = c); the translucency table T[a][b] = 2a + b.
     void use_row_shades() {
+        use_shades([](int r, int) { return r; });
+    }
+    void use_plain_shades() {
+        use_shades([](int, int c) { return c; });
+    }
+    template <class Shade>
+    void use_shades(Shade shade) {
         tables_.assign(kPolyColourTablesBytes, 0);
         for (int r = 0; r < 64; ++r)
-            for (int c = 0; c < 256; ++c) tables_[r * 256 + c] = static_cast<uint8_t>(r);
+            for (int c = 0; c < 256; ++c) tables_[r * 256 + c] = static_cast<uint8_t>(shade(r, c));
         for (int a = 0; a < 256; ++a)
             for (int b = 0; b < 256; ++b)
-                tables_[kShadeTableBytes + a * 256 + b] = static_cast<uint8_t>(a);
+                tables_[kShadeTableBytes + a * 256 + b] = static_cast<uint8_t>(2 * a + b);
         set_poly_colour_tables(tables_.data());
     }
 
