@@ -84,18 +84,18 @@ TEST_F(GroundPassTest, EveryCellOfTheAreaBecomesATileWithItsCornersInOrder) {
     const FloorTile* t = tile_of(62, 62);
     ASSERT_NE(t, nullptr);
     // A (62, 62), B (63, 62), D (63, 63), C (62, 63); +z up the screen.
-    EXPECT_EQ(t->sx[0], 16);
-    EXPECT_EQ(t->sy[0], 40);
-    EXPECT_EQ(t->sx[1], 24);
-    EXPECT_EQ(t->sy[1], 40);
-    EXPECT_EQ(t->sx[2], 24);
-    EXPECT_EQ(t->sy[2], 32);
-    EXPECT_EQ(t->sx[3], 16);
-    EXPECT_EQ(t->sy[3], 32);
+    EXPECT_EQ(int64_t{t->sx[0]}, 16);
+    EXPECT_EQ(int64_t{t->sy[0]}, 40);
+    EXPECT_EQ(int64_t{t->sx[1]}, 24);
+    EXPECT_EQ(int64_t{t->sy[1]}, 40);
+    EXPECT_EQ(int64_t{t->sx[2]}, 24);
+    EXPECT_EQ(int64_t{t->sy[2]}, 32);
+    EXPECT_EQ(int64_t{t->sx[3]}, 16);
+    EXPECT_EQ(int64_t{t->sy[3]}, 32);
     // Untextured and unlit: the plain ground colour at shade 256.
     EXPECT_EQ(t->mode, POLY_FLAT_SHADED);
     EXPECT_EQ(t->colour, colour_grey_32);
-    EXPECT_EQ(t->shade[0], 256);
+    EXPECT_EQ(int64_t{t->shade[0]}, 256);
     EXPECT_EQ(bucket_of(t), kBucketDepthOffset + 200);
 }
 
@@ -108,10 +108,10 @@ TEST_F(GroundPassTest, TheCellChoosesModeTextureSplitAndDepth) {
     draw_ground();
     const FloorTile* t = tile_of(63, 63);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->texture, 12u);
+    EXPECT_EQ(int64_t{t->texture}, 12u);
     EXPECT_EQ(t->mode, POLY_TRANSLUCENT_LIT_TEXTURED_UNDER);
-    EXPECT_EQ(t->shade[0], 0x3F00);  // full bright
-    EXPECT_EQ(t->shade[3], 0x3F00);
+    EXPECT_EQ(int64_t{t->shade[0]}, 0x3F00);  // full bright
+    EXPECT_EQ(int64_t{t->shade[3]}, 0x3F00);
     EXPECT_EQ(t->cell_byte, 0x77);
     EXPECT_EQ(t->overlay, 5);
     EXPECT_EQ(bucket_of(t), kBucketDepthOffset + 200 + 3500);  // extra depth on flat ground
@@ -170,7 +170,7 @@ TEST_F(GroundPassTest, TheViewLightMapBrightensItsCornersOnce) {
     draw_ground();
     const FloorTile* t = tile_of(63, 63);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->shade[2], 256 + (32 << 8));  // its corner D
+    EXPECT_EQ(int64_t{t->shade[2]}, 256 + (32 << 8));  // its corner D
     clear_view_light_map();
     EXPECT_EQ(view_light_at(2 * 4 + 2), 0);
 }
@@ -182,10 +182,10 @@ TEST_F(GroundPassTest, WaterCornersRiseWithTheirWavesAndShadeWithThem) {
     const FloorTile* t = tile_of(63, 63);
     ASSERT_NE(t, nullptr);
     const WaterWave w = water_wave(63 * 256, 63 * 256, 100);
-    EXPECT_EQ(t->shade[0], 256 + w.shade);
+    EXPECT_EQ(int64_t{t->shade[0]}, 256 + w.shade);
     // Looking straight down a height moves nothing across the screen, but nearer or farther:
     // the tile's depth is its farthest corner's.
-    EXPECT_EQ(t->sy[0], 32);
+    EXPECT_EQ(int64_t{t->sy[0]}, 32);
     EXPECT_EQ(bucket_of(t), kBucketDepthOffset + 200 + std::max(0, -4 * w.height));
 }
 
@@ -200,8 +200,8 @@ TEST_F(GroundPassTest, TheFlatViewFlattensHillsAndWater) {
     const FloorTile* beside = tile_of(62, 63);
     ASSERT_NE(t, nullptr);
     ASSERT_NE(beside, nullptr);
-    EXPECT_EQ(t->sy[0], beside->sy[1]);  // the same corner, at ground level
-    EXPECT_EQ(t->shade[0], 256);         // and no wave
+    EXPECT_EQ(int64_t{t->sy[0]}, int64_t{beside->sy[1]});  // the same corner, on the ground
+    EXPECT_EQ(int64_t{t->shade[0]}, 256);                  // and no wave
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ class ViewWorldTest : public WorldTest {
             pages_[p] = p % 2 == 0 ? column_page() : row_page();
             texture_pages[p] = pages_[p].data();
         }
+        poly_texture = texture_pages[1];
         saved_flags_ = game_flags;
         game_flags = GAME_FLAG_WORLD_DRAWN;
         display_state = DISPLAY_STATE_MISSION;
@@ -61,6 +62,7 @@ class ViewWorldTest : public WorldTest {
 
     void TearDown() override {
         for (int p = 0; p < kPages; ++p) texture_pages[p] = nullptr;
+        poly_texture = nullptr;
         set_poly_colour_tables(nullptr);
         game_flags = saved_flags_;
         clear_view_light_map();
