@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "gfx/math/square_root_angle.h"
+#include "shell/services/square_root_angle.h"
 #include "gfx/screen_state.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/sine_table.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "gfx/math/square_root_angle.h"
+#include "shell/services/square_root_angle.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/map_sections.h"
