@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "shell/services/square_root_angle.h"
 #include "gfx/screen_state.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/sine_table.h"
+#include "shell/services/square_root_angle.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/texture_pages.h"
 #include "shell/services/thing_flags.h"

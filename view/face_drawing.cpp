@@ -61,3 +61,13 @@ void set_quad_texels(PolyPoint (&v)[4], const QuadTexture& t, bool swap_last) {
     set_texel(v[2], t.corners[swap_last ? 3 : 2]);
     set_texel(v[3], t.corners[swap_last ? 2 : 3]);
 }
+
+const ObjectFace* projected_face(uint16_t face, PolyPoint (&v)[3]) {
+    const ObjectFace* f = object_face_record(face);
+    return f != nullptr && object_vertices(*f, v) ? f : nullptr;
+}
+
+const ObjectFace4* projected_quad(uint16_t quad, PolyPoint (&v)[4]) {
+    const ObjectFace4* q = object_quad_record(quad);
+    return q != nullptr && object_vertices(*q, v) ? q : nullptr;
+}

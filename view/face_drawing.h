@@ -37,6 +37,10 @@ bool object_vertices(const Face& face, PolyPoint (&v)[N]) {
     }
     return true;
 }
+// A face or quad of this frame with its vertices' screen positions; null when the record is
+// not in use or one of its points was not projected.
+const ObjectFace* projected_face(uint16_t face, PolyPoint (&v)[3]);
+const ObjectFace4* projected_quad(uint16_t quad, PolyPoint (&v)[4]);
 // A quad's texture corners: a, b and c, d, or d, c with the quad's swap flag.
 void set_quad_texels(PolyPoint (&v)[4], const QuadTexture& t, bool swap_last);
 // A quad's drawing mode is its key byte, by which the walking code also finds quads.

@@ -61,6 +61,15 @@ void draw_wire_face(const PolyPoint& a, const PolyPoint& b, const PolyPoint& c) 
     draw_face_edge(a, c, colour_green);
 }
 
+// The page a textured face draws from (the film's for a film face), and the lit mode for a
+// flashing face in its lit phase. The owning object's number staggers the flashing of
+// different objects.
+void use_face_texture(uint8_t page, uint8_t flags, uint16_t object) {
+    poly_texture = (flags & kFilmTexture) ? scratch_area : texture_page(page);
+    if ((flags & kFlashing) && flash_shows_lit(object + game_turn))
+        poly_mode = POLY_TEXTURED_SHADED;
+}
+
 }  // namespace
 
 bool flash_shows_lit(uint32_t phase) {
@@ -68,23 +77,17 @@ bool flash_shows_lit(uint32_t phase) {
 }
 
 void render_face(uint16_t index) {
-    const ObjectFace* face = object_face_record(index);
+    PolyPoint v[3];
+    const ObjectFace* face = projected_face(index, v);
     if (face == nullptr) return;
     const ObjectFace& f = *face;
-    PolyPoint v[3];
-    if (!object_vertices(f, v)) return;
-    PolyPoint& a = v[0];
-    PolyPoint& b = v[1];
-    PolyPoint& c = v[2];
+    auto& [a, b, c] = v;
     poly_colour = static_cast<uint8_t>(f.colour);
     poly_mode = f.mode;
     if (f.texture != 0) {
         const FaceTexture* t = face_texture_record(f.texture);
         if (t == nullptr) return;
-        poly_texture = (f.flags & kFilmTexture) ? scratch_area : texture_page(t->page);
-        // The owning object's number staggers the flashing of different objects.
-        if ((f.flags & kFlashing) && flash_shows_lit(f.object + game_turn))
-            poly_mode = POLY_TEXTURED_SHADED;
+        use_face_texture(t->page, f.flags, f.object);
         for (int k = 0; k < 3; ++k) set_texel(v[k], t->corners[k]);
     }
     const bool plain = f.mode == POLY_TEXTURED || f.mode == POLY_FLAT;
@@ -101,23 +104,17 @@ void render_face(uint16_t index) {
 }
 
 void render_quad(uint16_t index) {
-    const ObjectFace4* quad = object_quad_record(index);
+    PolyPoint v[4];
+    const ObjectFace4* quad = projected_quad(index, v);
     if (quad == nullptr) return;
     const ObjectFace4& q = *quad;
-    PolyPoint v[4];
-    if (!object_vertices(q, v)) return;
-    const PolyPoint& a = v[0];
-    const PolyPoint& b = v[1];
-    const PolyPoint& c = v[2];
-    const PolyPoint& d = v[3];
+    const auto& [a, b, c, d] = v;
     poly_colour = static_cast<uint8_t>(q.colour);
     poly_mode = quad_mode(q);
     if (q.texture != 0) {
         const QuadTexture* t = quad_texture_record(q.texture);
         if (t == nullptr) return;
-        poly_texture = (q.flags & kFilmTexture) ? scratch_area : texture_page(t->page);
-        if ((q.flags & kFlashing) && flash_shows_lit(q.object + game_turn))
-            poly_mode = POLY_TEXTURED_SHADED;
+        use_face_texture(t->page, q.flags, q.object);
         set_quad_texels(v, *t, q.flags & kSwapLastCorners);
     }
     const bool plain = quad_mode(q) == POLY_TEXTURED;
@@ -134,14 +131,11 @@ void render_quad(uint16_t index) {
 }
 
 void render_see_through_face(uint16_t index) {
-    const ObjectFace* face = object_face_record(index);
+    PolyPoint v[3];
+    const ObjectFace* face = projected_face(index, v);
     if (face == nullptr) return;
     const ObjectFace& f = *face;
-    PolyPoint v[3];
-    if (!object_vertices(f, v)) return;
-    const PolyPoint& a = v[0];
-    const PolyPoint& b = v[1];
-    const PolyPoint& c = v[2];
+    const auto& [a, b, c] = v;
     draw_face_edge(a, b, see_through_outline_colour);
     draw_face_edge(c, b, see_through_outline_colour);
     draw_face_edge(a, c, see_through_outline_colour);
@@ -152,15 +146,11 @@ void render_see_through_face(uint16_t index) {
 }
 
 void render_see_through_quad(uint16_t index) {
-    const ObjectFace4* quad = object_quad_record(index);
+    PolyPoint v[4];
+    const ObjectFace4* quad = projected_quad(index, v);
     if (quad == nullptr) return;
     const ObjectFace4& q = *quad;
-    PolyPoint v[4];
-    if (!object_vertices(q, v)) return;
-    const PolyPoint& a = v[0];
-    const PolyPoint& b = v[1];
-    const PolyPoint& c = v[2];
-    const PolyPoint& d = v[3];
+    const auto& [a, b, c, d] = v;
     poly_mode = POLY_TRANSLUCENT_FLAT_UNDER;
     poly_colour = see_through_colour;
     draw_face_triangle(a, c, b);

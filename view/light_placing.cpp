@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "shell/services/square_root_angle.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/map_sections.h"
+#include "shell/services/square_root_angle.h"
 #include "shell/services/surface_normals.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_objects.h"
@@ -99,6 +99,26 @@ void for_each_cell_in_reach(int32_t x, int32_t z, Visit visit) {
     }
 }
 
+// Calls visit(face, index) for the object's triangles, then its quads, until it returns false.
+template <class Visit>
+void for_each_face(const WorldObject& o, Visit visit) {
+    const uint32_t faces_end =
+        std::min<uint32_t>(uint32_t{o.first_face} + o.face_count, next_object_face);
+    const uint32_t quads_end =
+        std::min<uint32_t>(uint32_t{o.first_quad} + o.quad_count, next_object_face4);
+    for (uint32_t f = o.first_face; f < faces_end; ++f)
+        if (!visit(object_faces[f], f)) return;
+    for (uint32_t f = o.first_quad; f < quads_end; ++f)
+        if (!visit(object_faces4[f], f)) return;
+}
+
+uint16_t normal_of(ObjectFace&, uint32_t face) {
+    return add_face_normal(face);
+}
+uint16_t normal_of(ObjectFace4&, uint32_t quad) {
+    return add_quad_normal(quad);
+}
+
 struct Vec {
     int64_t x, y, z;
 };
@@ -170,34 +190,19 @@ void light_object_faces(uint16_t object, int32_t x, int32_t y, int32_t z, uint16
     const int64_t d = std::max<int64_t>(
         1, square_root_wide(static_cast<uint64_t>(to.x * to.x + to.y * to.y + to.z * to.z)));
     const Vec away{256 * to.x / d, 256 * to.y / d, 256 * to.z / d};
-    const uint32_t faces_end =
-        std::min<uint32_t>(uint32_t{o->first_face} + o->face_count, next_object_face);
-    const uint32_t quads_end =
-        std::min<uint32_t>(uint32_t{o->first_quad} + o->quad_count, next_object_face4);
-    for (uint32_t f = o->first_face; f < faces_end; ++f) {
-        ObjectFace& face = object_faces[f];
-        if (face.normal < 1 || face.normal >= kNormalLimit) face.normal = add_face_normal(f);
+    // Every face's normal is worked out afresh for this light.
+    for_each_face(*o, [](auto& face, uint32_t f) {
+        if (face.normal < 1 || face.normal >= kNormalLimit) face.normal = normal_of(face, f);
         if (face.normal < level_array_capacity(LEVEL_ARRAY_NORMALS))
             normals[face.normal].light = kNormalLightUnknown;
-    }
-    for (uint32_t f = o->first_quad; f < quads_end; ++f) {
-        ObjectFace4& quad = object_faces4[f];
-        if (quad.normal < 1 || quad.normal >= kNormalLimit) quad.normal = add_quad_normal(f);
-        if (quad.normal < level_array_capacity(LEVEL_ARRAY_NORMALS))
-            normals[quad.normal].light = kNormalLightUnknown;
-    }
-    for (uint32_t f = o->first_face; f < faces_end; ++f) {
-        if (!quick_light_room()) return;
-        ObjectFace& face = object_faces[f];
+        return true;
+    });
+    for_each_face(*o, [&](auto& face, uint32_t) {
+        if (!quick_light_room()) return false;
         const int32_t dot = face_dot(face.normal, away);
         if (dot >= 0) light_vertices(*o, face, dot, light_at, light);
-    }
-    for (uint32_t f = o->first_quad; f < quads_end; ++f) {
-        if (!quick_light_room()) return;
-        ObjectFace4& quad = object_faces4[f];
-        const int32_t dot = face_dot(quad.normal, away);
-        if (dot >= 0) light_vertices(*o, quad, dot, light_at, light);
-    }
+        return true;
+    });
 }
 
 void unlight_map_cell(MapCell& cell, uint16_t light) {
@@ -207,20 +212,11 @@ void unlight_map_cell(MapCell& cell, uint16_t light) {
 void unlight_object_faces(uint16_t object, uint16_t light) {
     const WorldObject* o = object_record(object);
     if (o == nullptr) return;
-    const uint32_t faces_end =
-        std::min<uint32_t>(uint32_t{o->first_face} + o->face_count, next_object_face);
-    const uint32_t quads_end =
-        std::min<uint32_t>(uint32_t{o->first_quad} + o->quad_count, next_object_face4);
-    for (uint32_t f = o->first_face; f < faces_end; ++f) {
-        ObjectFace& face = object_faces[f];
-        for (int k = 0; k < 3; ++k)
+    for_each_face(*o, [&](auto& face, uint32_t) {
+        for (size_t k = 0; k < std::size(face.light_chains); ++k)
             face.light_chains[k] = without_light(face.light_chains[k], light);
-    }
-    for (uint32_t f = o->first_quad; f < quads_end; ++f) {
-        ObjectFace4& quad = object_faces4[f];
-        for (int k = 0; k < 4; ++k)
-            quad.light_chains[k] = without_light(quad.light_chains[k], light);
-    }
+        return true;
+    });
 }
 
 uint16_t place_light(int16_t x, int16_t y, int16_t z, int16_t intensity) {

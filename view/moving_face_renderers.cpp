@@ -63,11 +63,10 @@ void draw_quad(const PolyPoint (&v)[4], bool both_sides) {
 }  // namespace
 
 void render_moving_face(uint16_t index) {
-    const ObjectFace* face = object_face_record(index);
+    PolyPoint v[3];
+    const ObjectFace* face = projected_face(index, v);
     if (face == nullptr) return;
     const ObjectFace& f = *face;
-    PolyPoint v[3];
-    if (!object_vertices(f, v)) return;
     poly_colour = static_cast<uint8_t>(f.colour);
     poly_mode = f.mode;
     if (f.texture != 0) {
@@ -88,11 +87,10 @@ void render_moving_face(uint16_t index) {
 }
 
 void render_moving_quad(uint16_t index) {
-    const ObjectFace4* quad = object_quad_record(index);
+    PolyPoint v[4];
+    const ObjectFace4* quad = projected_quad(index, v);
     if (quad == nullptr) return;
     const ObjectFace4& q = *quad;
-    PolyPoint v[4];
-    if (!object_vertices(q, v)) return;
     poly_colour = static_cast<uint8_t>(q.colour);
     poly_mode = quad_mode(q);
     if (q.texture != 0) {
@@ -114,11 +112,10 @@ void render_moving_quad(uint16_t index) {
 }
 
 void render_reflect_face(uint16_t index) {
-    const ObjectFace* face = object_face_record(index);
+    PolyPoint v[3];
+    const ObjectFace* face = projected_face(index, v);
     if (face == nullptr) return;
     const ObjectFace& f = *face;
-    PolyPoint v[3];
-    if (!object_vertices(f, v)) return;
     for (int k = 0; k < 3; ++k) set_reflection(v[k], f.vertex_normals[k]);
     poly_texture = texture_page(kEffectsPage);
     poly_mode = POLY_TEXTURED_FAST;
@@ -127,11 +124,10 @@ void render_reflect_face(uint16_t index) {
 }
 
 void render_reflect_quad(uint16_t index) {
-    const ObjectFace4* quad = object_quad_record(index);
+    PolyPoint v[4];
+    const ObjectFace4* quad = projected_quad(index, v);
     if (quad == nullptr) return;
     const ObjectFace4& q = *quad;
-    PolyPoint v[4];
-    if (!object_vertices(q, v)) return;
     for (int k = 0; k < 4; ++k) set_reflection(v[k], q.vertex_normals[k]);
     poly_texture = texture_page(kEffectsPage);
     poly_mode = POLY_TEXTURED_FAST;

@@ -71,8 +71,8 @@ int32_t left_gradient(const Corner& from, const Corner& to, int k) {
 
 // Rows top .. bottom - 1 between two edges. The values at row top belong to column `column`
 // (mode 27) or to the left edge (mode 5).
-// The records are filled field by field: clearing them whole for every triangle cost small
-// triangles more than all the rest of their set-up.
+// Filled field by field, as the span path fills its set-up: a whole record cleared for every
+// triangle would cost a small triangle more than the rest of its set-up.
 struct Part {
     int64_t top;
     int64_t bottom;

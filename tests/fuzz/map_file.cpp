@@ -15,26 +15,10 @@
 #include "shell/services/memory_manager.h"
 #include "shell/services/thing_pools.h"
 #include "tests/fixtures/demo_city.h"
-#include "tests/fuzz/city_map_patch.h"
-
-namespace {
-
-struct Setup {
-    fixtures::Bytes city;
-    bool ready = false;
-    Setup() {
-        init_address_space(32u * 1024 * 1024);
-        city = fixtures::map_file(fixtures::demo_city_map());
-        auto* buffer = static_cast<uint8_t*>(allocate_memory(kDefaultMemoryPoolSize));
-        ready = buffer != nullptr &&
-                lay_out_level_arrays(memory_arena_table, buffer, kDefaultMemoryPoolSize, 0) == 1;
-    }
-};
-
-}  // namespace
+#include "tests/fuzz/city_map_fuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Setup setup;
+    static CityMapMachine setup;
     if (!setup.ready) return 0;
     const fixtures::Bytes image = size > 0 && (data[0] & 1)
                                       ? patched_city_map(setup.city, data, size)

@@ -15,7 +15,7 @@
 #include "shell/services/texture_pages.h"
 #include "shell/services/thing_pools.h"
 #include "tests/fixtures/demo_city.h"
-#include "tests/fuzz/city_map_patch.h"
+#include "tests/fuzz/city_map_fuzzing.h"
 #include "view/camera.h"
 #include "view/light_border.h"
 #include "view/light_commands.h"
@@ -29,18 +29,11 @@ namespace {
 
 constexpr int kWidth = 160, kHeight = 100, kPages = 8;
 
-struct Setup {
-    fixtures::Bytes city;
+struct Setup : CityMapMachine {
     std::vector<uint8_t> screen = std::vector<uint8_t>(kWidth * kHeight);
     std::vector<uint8_t> pages = std::vector<uint8_t>(kPages * 65536, 7);
     std::vector<uint8_t> tables = std::vector<uint8_t>(kPolyColourTablesBytes, 3);
-    bool ready = false;
     Setup() {
-        init_address_space(32u * 1024 * 1024);
-        city = fixtures::map_file(fixtures::demo_city_map());
-        auto* buffer = static_cast<uint8_t*>(allocate_memory(kDefaultMemoryPoolSize));
-        ready = buffer != nullptr &&
-                lay_out_level_arrays(memory_arena_table, buffer, kDefaultMemoryPoolSize, 0) == 1;
         for (int p = 0; p < kPages; ++p) texture_pages[p] = pages.data() + p * 65536;
         set_poly_target(screen.data(), texture_pages[0], kWidth, kWidth, kHeight);
         set_poly_colour_tables(tables.data());

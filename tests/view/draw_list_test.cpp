@@ -126,27 +126,7 @@ class NearerFaceTest : public ViewWorldTest {
   protected:
     // A square roof at height h, (x, z) to (x + 16, z + 16) from the middle of the map.
     static uint16_t roof(int32_t x, int32_t z, int16_t h, uint8_t colour) {
-        const uint16_t o = next_object++;
-        WorldObject& w = objects[o];
-        w = WorldObject{};
-        w.x = static_cast<int16_t>(kMiddle + x);
-        w.z = static_cast<int16_t>(kMiddle + z);
-        w.base_height = static_cast<uint16_t>(h);
-        w.first_point = next_object_point;
-        // Seen from above: the near edge (the bottom of the screen) left to right, then the
-        // far edge.
-        for (auto [px, pz] : {std::pair{0, 0}, {16, 0}, {0, 16}, {16, 16}})
-            object_points[next_object_point++] = ObjectPoint{0, int16_t(px), 0, int16_t(pz), 0, 0};
-        w.last_point = static_cast<uint16_t>(next_object_point - 1);
-        w.first_quad = next_object_face4;
-        w.quad_count = 1;
-        ObjectFace4& q = object_faces4[next_object_face4++];
-        q = ObjectFace4{};
-        for (int k = 0; k < 4; ++k) q.points[k] = static_cast<uint16_t>(w.first_point + k);
-        q.key = POLY_FLAT;
-        q.colour = colour;
-        q.object = o;
-        return o;
+        return roof_object(kMiddle + x, kMiddle + z, 16, h, POLY_FLAT, colour);
     }
 };
 

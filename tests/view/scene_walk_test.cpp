@@ -43,23 +43,8 @@ class SceneWalkTest : public ViewWorldTest {
     // value; it also owns the first wall of the cells listed.
     static int16_t building(int32_t cx, int32_t cz, int32_t height,
                             std::vector<std::pair<int32_t, int32_t>> wall_cells = {}) {
-        const uint16_t o = next_object++;
+        const uint16_t o = roof_object(cx * 256, cz * 256, 256, 40, POLY_TRANSLUCENT_FLAT, 3);
         WorldObject& w = objects[o];
-        w = WorldObject{};
-        w.x = static_cast<int16_t>(cx * 256);
-        w.z = static_cast<int16_t>(cz * 256);
-        w.first_point = next_object_point;
-        for (auto [px, pz] : {std::pair{0, 0}, {256, 0}, {0, 256}, {256, 256}})
-            object_points[next_object_point++] = ObjectPoint{0, int16_t(px), 40, int16_t(pz), 0, 0};
-        w.last_point = static_cast<uint16_t>(next_object_point - 1);
-        w.first_quad = next_object_face4;
-        w.quad_count = 1;
-        ObjectFace4& q = object_faces4[next_object_face4++];
-        q = ObjectFace4{};
-        for (int k = 0; k < 4; ++k) q.points[k] = static_cast<uint16_t>(w.first_point + k);
-        q.key = POLY_TRANSLUCENT_FLAT;
-        q.colour = 3;
-        q.object = o;
         const int16_t t = allocate_thing();
         Thing* b = thing_at(t);
         b->type = THING_TYPE_BUILDING;

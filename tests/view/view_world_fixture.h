@@ -135,6 +135,33 @@ class ViewWorldTest : public WorldTest {
         r.colour = colour;
         return q;
     }
+    // An object of one flat square roof facing up, its corner at (x, z) (map units), its side
+    // long, at height h; the roof's quad is drawn in mode and colour.
+    static uint16_t roof_object(int32_t x, int32_t z, int16_t side, int16_t h, uint8_t mode,
+                                uint8_t colour) {
+        const uint16_t o = next_object++;
+        WorldObject& w = objects[o];
+        w = WorldObject{};
+        w.x = static_cast<int16_t>(x);
+        w.z = static_cast<int16_t>(z);
+        w.first_point = next_object_point;
+        // Seen from above: the near edge (the bottom of the screen) left to right, then the
+        // far edge.
+        for (auto [px, pz] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+            object_points[next_object_point++] =
+                ObjectPoint{0, int16_t(px * side), h, int16_t(pz * side), 0, 0};
+        }
+        w.last_point = static_cast<uint16_t>(next_object_point - 1);
+        w.first_quad = next_object_face4;
+        w.quad_count = 1;
+        ObjectFace4& q = object_faces4[next_object_face4++];
+        q = ObjectFace4{};
+        for (int k = 0; k < 4; ++k) q.points[k] = static_cast<uint16_t>(w.first_point + k);
+        q.key = mode;
+        q.colour = colour;
+        q.object = o;
+        return o;
+    }
     // A texture record on page `page` with corners (u, v).
     static uint16_t texture(uint8_t page, std::array<std::array<uint8_t, 2>, 4> corners) {
         const uint16_t t = next_texture++;
