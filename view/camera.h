@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "view/camera_position.h"
+
 // The projection and drawing variants of view_mode.
 inline constexpr uint8_t kViewModeFlatGround = 1;
 inline constexpr uint8_t kViewModeEverything = 2;  // also the cells whose ground is gone
@@ -24,10 +26,6 @@ inline constexpr uint16_t kStartViewCells = 24;
 // The drawn area never spans more cells than the map has.
 inline constexpr int32_t kMaxViewCells = 128;
 
-extern int32_t camera_x;  // the focus point, map units
-extern int32_t camera_z;
-extern int32_t camera_height;    // map units (also called camera_y)
-extern int32_t camera_angle;     // the yaw times 32
 extern int32_t camera_turn;      // added to camera_angle every frame
 extern int32_t camera_pitch;     // used & 2047
 extern int32_t camera_target_x;  // the point the camera follows, map units
@@ -46,11 +44,6 @@ extern int32_t scanner_zoom;
 extern int32_t view_centre_x, view_centre_y;
 extern int32_t view_sin_yaw, view_cos_yaw;  // 16.16
 extern int32_t view_sin_pitch, view_cos_pitch;
-
-// The yaw of camera_angle, 0 to 2047.
-inline int32_t camera_yaw() {
-    return (camera_angle >> 5) & 2047;
-}
 
 // Start-up of the 3D view: draw pools, animation markers, camera, rasteriser target and
 // tables, and the view's calls from the world; once, after the data files are loaded.
