@@ -1,0 +1,163 @@
+#include "audio/movie/movie_trees.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+constexpr uint32_t kNoCell = UINT32_MAX;
+// More cells than a tree of 65,536 different leaves has, with its three spare escape cells:
+// storage sizes above this are not trusted for allocation.
+constexpr uint32_t kMostWordTreeCells = 2 * 65536 + 3;
+
+// Codes longer than this are not made by any encoder.
+constexpr uint32_t kMostTreeDepth = 64;
+
+constexpr uint32_t kValueCell = 0;
+constexpr uint32_t kEscapeCell = 1;
+constexpr uint32_t kInteriorCell = 2;
+
+uint32_t lookup_entries() {
+    uint32_t total = 0;
+    for (uint32_t b : kMovieLookupBits) total += 1u << b;
+    return total;
+}
+
+uint32_t cell_room(uint32_t storage) {
+    return std::min(storage / 4, kMostWordTreeCells);
+}
+
+// Fills the look-up entries whose low `depth` bits are `path` from the subtree at `index`.
+void fill_lookup(MovieWordTree& tree, uint32_t index, uint32_t depth, uint32_t path) {
+    const uint32_t cell = tree.cells[index];
+    const uint32_t b = tree.lookup_bits;
+    if (!(cell & kInteriorCell) || depth == b) {
+        const uint32_t entry =
+            cell & kInteriorCell ? index << 8 | b << 2 | kInteriorCell : cell | depth << 2;
+        for (uint32_t i = path; i < (1u << b); i += 1u << depth) tree.lookup[i] = entry;
+        return;
+    }
+    fill_lookup(tree, index + 1, depth + 1, path);
+    fill_lookup(tree, cell >> 8, depth + 1, path | 1u << depth);
+}
+
+}  // namespace
+
+bool read_byte_tree(MovieBitReader& bits, MovieByteTree& tree) {
+    uint32_t waiting[kByteTreeCells + 1];  // interior cells still without their right child
+    uint32_t depth = 0;
+    waiting[depth++] = kNoCell;
+    uint32_t next = 0;
+    for (;;) {
+        if (bits.ran_out()) return false;
+        if (bits.bit()) {
+            if (next >= kByteTreeCells) return false;
+            waiting[depth++] = next++;
+            continue;
+        }
+        if (depth == 0) break;  // the closing bit
+        if (next >= kByteTreeCells) return false;
+        tree.cells[next++] = kByteLeaf | bits.bits(8);
+        const uint32_t parent = waiting[--depth];
+        if (parent != kNoCell) tree.cells[parent] = next;
+    }
+    tree.present = true;
+    return !bits.ran_out();
+}
+
+bool read_word_tree(MovieBitReader& bits, MovieWordTree& tree, const char** why) {
+    *why = "the video trees are damaged";
+    MovieByteTree low, high;
+    low.present = high.present = false;
+    if (bits.bit() && !read_byte_tree(bits, low)) return false;
+    if (bits.bit() && !read_byte_tree(bits, high)) return false;
+    uint32_t escapes[3];
+    for (uint32_t& e : escapes) e = bits.bits(16);
+    tree.reset_value = 0;
+    tree.reset_recent();
+
+    // As for a byte tree; an interior cell learns its right child when the leaf before that
+    // child is written.
+    uint32_t waiting[kMostTreeDepth];
+    uint32_t depth = 0;
+    waiting[depth++] = kNoCell;
+    uint32_t next = 0;
+    for (;;) {
+        if (bits.ran_out()) return false;
+        if (bits.bit()) {
+            if (depth >= kMostTreeDepth) {
+                *why = "a video tree is too deep";
+                return false;
+            }
+            if (next >= tree.cell_room) {
+                *why = "a video tree is larger than its storage";
+                return false;
+            }
+            tree.cells[next] = kInteriorCell;
+            waiting[depth++] = next++;
+            continue;
+        }
+        if (depth == 0) break;
+        if (next >= tree.cell_room) {
+            *why = "a video tree is larger than its storage";
+            return false;
+        }
+        const uint32_t value = decode_byte(bits, low) | decode_byte(bits, high) << 8;
+        uint32_t cell = value << 16 | kValueCell;
+        for (uint32_t k = 0; k < 3; ++k) {
+            if (value == escapes[k]) {
+                cell = k << 16 | kEscapeCell;
+                break;
+            }
+        }
+        tree.cells[next++] = cell;
+        const uint32_t parent = waiting[--depth];
+        if (parent != kNoCell) tree.cells[parent] = next << 8 | kInteriorCell;
+    }
+    if (bits.ran_out()) return false;
+    fill_lookup(tree, 0, 0, 0);
+    return true;
+}
+
+uint32_t movie_trees_size(const uint32_t storage[MOVIE_TREE_COUNT]) {
+    uint64_t size = sizeof(MovieTrees) + uint64_t{lookup_entries()} * 4;
+    for (uint32_t t = 0; t < MOVIE_TREE_COUNT; ++t) size += uint64_t{cell_room(storage[t])} * 4;
+    return static_cast<uint32_t>(size);
+}
+
+MovieTrees* place_movie_trees(void* block, const uint32_t storage[MOVIE_TREE_COUNT]) {
+    auto* trees = new (block) MovieTrees{};
+    auto* words = reinterpret_cast<uint32_t*>(trees + 1);
+    for (uint32_t t = 0; t < MOVIE_TREE_COUNT; ++t) {
+        MovieWordTree& tree = trees->tree[t];
+        tree.lookup_bits = kMovieLookupBits[t];
+        tree.lookup = words;
+        words += 1u << tree.lookup_bits;
+    }
+    for (uint32_t t = 0; t < MOVIE_TREE_COUNT; ++t) {
+        MovieWordTree& tree = trees->tree[t];
+        tree.cells = words;
+        tree.cell_room = cell_room(storage[t]);
+        words += tree.cell_room;
+    }
+    return trees;
+}
+
+bool read_movie_trees(const uint8_t* section, uint32_t size, MovieTrees& trees, const char** why) {
+    MovieBitReader bits(section, section + size);
+    for (MovieWordTree& tree : trees.tree) {
+        if (bits.bit()) {
+            if (!read_word_tree(bits, tree, why)) return false;
+        } else {
+            // An absent tree gives 0 for every symbol and takes no bits.
+            std::fill(tree.lookup, tree.lookup + (1u << tree.lookup_bits), 0u);
+            tree.reset_value = 0;
+            tree.reset_recent();
+        }
+    }
+    if (bits.ran_out()) {
+        *why = "the video trees are damaged";
+        return false;
+    }
+    return true;
+}
