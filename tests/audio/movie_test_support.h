@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/movie/movie_alloc.h"
+#include "audio/movie/movie_audio.h"
 #include "audio/movie/movie_output.h"
 #include "audio/movie/movie_pacing.h"
 #include "audio/movie/movie_stream.h"
@@ -61,6 +62,52 @@ class CountedMovieMemory {
     static void release(void* block) {
         EXPECT_EQ(blocks().erase(block), 1u) << "a block freed twice or never allocated";
         std::free(block);
+    }
+};
+
+// A sound binding that plays nothing: it takes every decoded byte out of the tracks' rings
+// when serviced (unless held back), and reports as played what the test says.
+class FakeMovieSound {
+  public:
+    FakeMovieSound() {
+        state() = State{};
+        movie_sound_binding = {open, close, position, restart, service};
+    }
+    ~FakeMovieSound() {
+        movie_sound_binding = {};
+        state() = State{};
+    }
+    // Keyed by track: clear it before another movie opens, whose tracks may take the same
+    // addresses.
+    static std::map<const MovieTrack*, fixtures::Bytes>& taken() { return state().taken; }
+    static void set_played(uint32_t bytes) { state().played = bytes; }
+    static void hold_back(bool on) { state().hold = on; }
+    static int restarts() { return state().restarts; }
+
+  private:
+    struct State {
+        std::map<const MovieTrack*, fixtures::Bytes> taken;
+        uint32_t played = 0;
+        bool hold = false;
+        int restarts = 0;
+    };
+    static State& state() {
+        static State s;
+        return s;
+    }
+    static bool open(uint32_t, MovieTrack*) { return true; }
+    static void close(MovieTrack*) {}
+    static uint32_t position(MovieTrack*) { return state().played; }
+    static void restart(MovieTrack*) { ++state().restarts; }
+    static void service() {
+        if (state().hold) return;
+        for (MovieTrack* t = movie_track_list; t; t = t->next) {
+            fixtures::Bytes& out = state().taken[t];
+            for (; t->buffer_held > 0; --t->buffer_held) {
+                out.push_back(*t->buffer_read++);
+                if (t->buffer_read == t->buffer_end) t->buffer_read = t->buffer_start;
+            }
+        }
     }
 };
 
