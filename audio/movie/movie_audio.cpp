@@ -150,6 +150,8 @@ MovieAudioResult decode_movie_audio(const uint8_t* stream, const uint8_t* stream
     for (uint32_t ch = 0; ch < channels; ++ch)
         if (!out.put(value[ch], width)) return MovieAudioResult::decoded;
     for (;;) {
+        // A stream that ends before its size is damaged, not silence to be decoded at length.
+        if (bits.ran_out()) return MovieAudioResult::damaged;
         for (uint32_t ch = 0; ch < channels; ++ch) {
             if (width == 2) {
                 const uint32_t low = decode_byte(bits, audio_trees[2 * ch]);

@@ -1,6 +1,7 @@
 #include "audio/movie/movie_trees.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -41,7 +42,24 @@ void fill_lookup(MovieWordTree& tree, uint32_t index, uint32_t depth, uint32_t p
     fill_lookup(tree, cell >> 8, depth + 1, path | 1u << depth);
 }
 
+void fill_byte_lookup(MovieByteTree& tree, uint32_t index, uint32_t depth, uint32_t path) {
+    const uint32_t cell = tree.cells[index];
+    if (!(cell & kByteLeaf) && depth < kByteLookupBits) {
+        fill_byte_lookup(tree, index + 1, depth + 1, path);
+        fill_byte_lookup(tree, cell, depth + 1, path | 1u << depth);
+        return;
+    }
+    const uint32_t entry =
+        cell & kByteLeaf ? (cell & 0xFF) | depth << 8 | kByteResolved : index << 16 | depth << 8;
+    for (uint32_t i = path; i < (1u << kByteLookupBits); i += 1u << depth) tree.lookup[i] = entry;
+}
+
 }  // namespace
+
+void clear_byte_tree(MovieByteTree& tree) {
+    tree.cells[0] = kByteLeaf;
+    std::fill(std::begin(tree.lookup), std::end(tree.lookup), kByteResolved);
+}
 
 bool read_byte_tree(MovieBitReader& bits, MovieByteTree& tree) {
     uint32_t waiting[kByteTreeCells + 1];  // interior cells still without their right child
@@ -61,14 +79,17 @@ bool read_byte_tree(MovieBitReader& bits, MovieByteTree& tree) {
         const uint32_t parent = waiting[--depth];
         if (parent != kNoCell) tree.cells[parent] = next;
     }
-    tree.present = true;
-    return !bits.ran_out();
+    if (bits.ran_out()) return false;
+    fill_byte_lookup(tree, 0, 0, 0);
+    return true;
 }
 
 bool read_word_tree(MovieBitReader& bits, MovieWordTree& tree, const char** why) {
     *why = "the video trees are damaged";
-    MovieByteTree low, high;
-    low.present = high.present = false;
+    // Kept off the stack: the two together take 6 KB.
+    static MovieByteTree low, high;
+    clear_byte_tree(low);
+    clear_byte_tree(high);
     if (bits.bit() && !read_byte_tree(bits, low)) return false;
     if (bits.bit() && !read_byte_tree(bits, high)) return false;
     uint32_t escapes[3];

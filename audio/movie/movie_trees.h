@@ -11,22 +11,31 @@
 #include "audio/movie/movie_bits.h"
 
 // An 8-bit tree: cells in prefix order. A leaf holds kByteLeaf + value; an interior cell the
-// index of its right child (its left child is the next cell).
+// index of its right child (its left child is the next cell). The look-up table resolves the
+// next 8 stream bits: a value with the bits its code takes (bit kByteResolved set), or the cell
+// where a longer code goes on (in bits 16-31).
 inline constexpr uint32_t kByteTreeCells = 511;
 inline constexpr uint32_t kByteLeaf = 0x80000000;
+inline constexpr uint32_t kByteLookupBits = 8;
+inline constexpr uint32_t kByteResolved = 0x1000;
 
 struct MovieByteTree {
     uint32_t cells[kByteTreeCells];
-    bool present;  // an absent tree decodes every value as 0
+    uint32_t lookup[1u << kByteLookupBits];
 };
 
 // Reads one 8-bit tree with its closing bit; false when it has more than 511 cells or the
 // data ends first.
 bool read_byte_tree(MovieBitReader& bits, MovieByteTree& tree);
+// A tree that decodes every value as 0 and takes no bits: what an absent tree gives.
+void clear_byte_tree(MovieByteTree& tree);
 
 inline uint32_t decode_byte(MovieBitReader& bits, const MovieByteTree& tree) {
-    if (!tree.present) return 0;
-    uint32_t i = 0;
+    bits.need(kByteLookupBits);
+    const uint32_t entry = tree.lookup[bits.peek(kByteLookupBits)];
+    bits.skip(entry >> 8 & 0xF);
+    if (entry & kByteResolved) return entry & 0xFF;
+    uint32_t i = entry >> 16;
     while (!(tree.cells[i] & kByteLeaf)) i = bits.bit() ? tree.cells[i] : i + 1;
     return tree.cells[i] & 0xFF;
 }
