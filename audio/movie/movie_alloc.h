@@ -11,6 +11,6 @@ using MovieFreeHook = void (*)(void* block);
 void set_movie_alloc_hook(MovieAllocHook hook);
 void set_movie_free_hook(MovieFreeHook hook);
 
-// Null for a size of 0 or all ones, else what the hook returns.
+// Null for a size of 0 or all ones, else a block of the hook's, 8-byte aligned.
 void* movie_alloc(uint32_t size);
 void movie_free(void* block);
