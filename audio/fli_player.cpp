@@ -113,9 +113,10 @@ void show_frame(FliPlaySlot& slot) {
 
 void reset_fli_slots() {
     for (FliPlaySlot& slot : fli_slots) {
+        // Start-up opens the film and then resets the slots: its file is closed, not lost.
+        close_slot(slot);
         slot.frames_shown = 0;
         slot.flags = 0;
-        slot.file = -1;
         slot.name[0] = 0;
         slot.type = 0;
     }

@@ -50,7 +50,7 @@ struct FliPlaySlot {
 
 extern FliPlaySlot fli_slots[2];
 
-// Both slots closed and empty; a file still open is not closed.
+// Both slots closed and empty.
 void reset_fli_slots();
 // Opens the play type's animation into its slot, closing what the slot held. For FLI_PANEL
 // and FLI_PANEL_LOOP the caller first writes the file name into fli_slots[0].name.

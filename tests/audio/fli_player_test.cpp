@@ -137,6 +137,17 @@ TEST_F(FliPlayerTest, EquipmentAndFilmPlayInTheirOwnPages) {
     EXPECT_EQ(std::string(fli_slots[0].name).substr(0, 12), "qdata/demo-1");
 }
 
+TEST_F(FliPlayerTest, ResettingTheSlotsClosesTheirFiles) {
+    write("anim.fli", build_fli(fixtures::fli_test_spec(16, 8, 2)));
+    open_panel("anim.fli");
+    const int32_t handle = fli_slots[0].file;
+    ASSERT_GE(handle, 0);
+    reset_fli_slots();
+    EXPECT_EQ(fli_slots[0].file, -1);
+    EXPECT_EQ(close_file(handle), -1);  // already closed
+    EXPECT_EQ(play_fli_frame(FLI_PANEL), 1);
+}
+
 TEST_F(FliPlayerTest, AMissingFilmStopsTheFilmFrames) {
     open_fli_animation(FLI_FILM);
     EXPECT_EQ(fli_slots[0].file, -1);
