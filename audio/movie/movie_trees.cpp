@@ -11,8 +11,8 @@ constexpr uint32_t kNoCell = UINT32_MAX;
 // storage sizes above this are not trusted for allocation.
 constexpr uint32_t kMostWordTreeCells = 2 * 65536 + 3;
 
-// Codes longer than this are not made by any encoder.
-constexpr uint32_t kMostTreeDepth = 64;
+// Codes longer than this are not made by any encoder (an 8-bit tree has at most 255).
+constexpr uint32_t kMostTreeDepth = 512;
 
 constexpr uint32_t kValueCell = 0;
 constexpr uint32_t kEscapeCell = 1;
@@ -54,6 +54,36 @@ void fill_byte_lookup(MovieByteTree& tree, uint32_t index, uint32_t depth, uint3
     for (uint32_t i = path; i < (1u << kByteLookupBits); i += 1u << depth) tree.lookup[i] = entry;
 }
 
+enum class TreeRead { complete, too_large, too_deep, ended };
+
+// Reads a tree's shape in prefix form: a 1 bit is an interior cell followed by its left and
+// right subtrees, a 0 bit a leaf followed by its value, and after the whole tree a 0 bit
+// closes it. Cells are numbered in that order; an interior cell's left child is the cell
+// after it, and it learns its right child once the leaf before that child has been read.
+template <typename Interior, typename Leaf, typename Link>
+TreeRead read_tree_shape(MovieBitReader& bits, uint32_t room, Interior interior, Leaf leaf,
+                         Link link) {
+    uint32_t waiting[kMostTreeDepth];
+    uint32_t depth = 0;
+    waiting[depth++] = kNoCell;
+    uint32_t next = 0;
+    for (;;) {
+        if (bits.ran_out()) return TreeRead::ended;
+        if (bits.bit()) {
+            if (depth == kMostTreeDepth) return TreeRead::too_deep;
+            if (next >= room) return TreeRead::too_large;
+            interior(next);
+            waiting[depth++] = next++;
+            continue;
+        }
+        if (depth == 0) return bits.ran_out() ? TreeRead::ended : TreeRead::complete;
+        if (next >= room) return TreeRead::too_large;
+        leaf(next++);
+        const uint32_t parent = waiting[--depth];
+        if (parent != kNoCell) link(parent, next);
+    }
+}
+
 }  // namespace
 
 void clear_byte_tree(MovieByteTree& tree) {
@@ -62,24 +92,11 @@ void clear_byte_tree(MovieByteTree& tree) {
 }
 
 bool read_byte_tree(MovieBitReader& bits, MovieByteTree& tree) {
-    uint32_t waiting[kByteTreeCells + 1];  // interior cells still without their right child
-    uint32_t depth = 0;
-    waiting[depth++] = kNoCell;
-    uint32_t next = 0;
-    for (;;) {
-        if (bits.ran_out()) return false;
-        if (bits.bit()) {
-            if (next >= kByteTreeCells) return false;
-            waiting[depth++] = next++;
-            continue;
-        }
-        if (depth == 0) break;  // the closing bit
-        if (next >= kByteTreeCells) return false;
-        tree.cells[next++] = kByteLeaf | bits.bits(8);
-        const uint32_t parent = waiting[--depth];
-        if (parent != kNoCell) tree.cells[parent] = next;
-    }
-    if (bits.ran_out()) return false;
+    const TreeRead result = read_tree_shape(
+        bits, kByteTreeCells, [](uint32_t) {},
+        [&](uint32_t cell) { tree.cells[cell] = kByteLeaf | bits.bits(8); },
+        [&](uint32_t parent, uint32_t right) { tree.cells[parent] = right; });
+    if (result != TreeRead::complete) return false;
     fill_byte_lookup(tree, 0, 0, 0);
     return true;
 }
@@ -97,45 +114,22 @@ bool read_word_tree(MovieBitReader& bits, MovieWordTree& tree, const char** why)
     tree.reset_value = 0;
     tree.reset_recent();
 
-    // As for a byte tree; an interior cell learns its right child when the leaf before that
-    // child is written.
-    uint32_t waiting[kMostTreeDepth];
-    uint32_t depth = 0;
-    waiting[depth++] = kNoCell;
-    uint32_t next = 0;
-    for (;;) {
-        if (bits.ran_out()) return false;
-        if (bits.bit()) {
-            if (depth >= kMostTreeDepth) {
-                *why = "a video tree is too deep";
-                return false;
+    const TreeRead result = read_tree_shape(
+        bits, tree.cell_room, [&](uint32_t cell) { tree.cells[cell] = kInteriorCell; },
+        [&](uint32_t cell) {
+            const uint32_t value = decode_byte(bits, low) | decode_byte(bits, high) << 8;
+            tree.cells[cell] = value << 16 | kValueCell;
+            for (uint32_t k = 0; k < 3; ++k) {
+                if (value == escapes[k]) {
+                    tree.cells[cell] = k << 16 | kEscapeCell;
+                    break;
+                }
             }
-            if (next >= tree.cell_room) {
-                *why = "a video tree is larger than its storage";
-                return false;
-            }
-            tree.cells[next] = kInteriorCell;
-            waiting[depth++] = next++;
-            continue;
-        }
-        if (depth == 0) break;
-        if (next >= tree.cell_room) {
-            *why = "a video tree is larger than its storage";
-            return false;
-        }
-        const uint32_t value = decode_byte(bits, low) | decode_byte(bits, high) << 8;
-        uint32_t cell = value << 16 | kValueCell;
-        for (uint32_t k = 0; k < 3; ++k) {
-            if (value == escapes[k]) {
-                cell = k << 16 | kEscapeCell;
-                break;
-            }
-        }
-        tree.cells[next++] = cell;
-        const uint32_t parent = waiting[--depth];
-        if (parent != kNoCell) tree.cells[parent] = next << 8 | kInteriorCell;
-    }
-    if (bits.ran_out()) return false;
+        },
+        [&](uint32_t parent, uint32_t right) { tree.cells[parent] = right << 8 | kInteriorCell; });
+    if (result == TreeRead::too_large) *why = "a video tree is larger than its storage";
+    if (result == TreeRead::too_deep) *why = "a video tree is too deep";
+    if (result != TreeRead::complete) return false;
     fill_lookup(tree, 0, 0, 0);
     return true;
 }

@@ -17,7 +17,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_store_snapshots.h"
 #include "tests/fixtures/demo_city.h"
-#include "tests/fixtures/fuzz_patch.h"
+#include "tests/fixtures/fuzz_inputs.h"
 #include "tests/fixtures/prototype_file_builder.h"
 
 namespace {

@@ -2,12 +2,9 @@
 // of the movie's own size, then close, all without reading or writing outside the decoder's
 // blocks, and with every block given back. An input whose first byte is odd patches a seed
 // movie (its next two bytes say where to cut it, then offset and xor byte triples follow);
-// any other input is taken whole as the file. The file lies in a folder in memory (/dev/shm).
+// any other input is taken whole as the file. The file lies in a folder in memory.
 #include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <random>
-#include <string>
 #include <vector>
 
 #include "audio/movie/movie_alloc.h"
@@ -16,8 +13,7 @@
 #include "audio/movie/movie_pacing.h"
 #include "audio/movie/movie_stream.h"
 #include "audio/movie/movie_timer.h"
-#include "platform/dos_paths.h"
-#include "tests/fixtures/fuzz_patch.h"
+#include "tests/fixtures/fuzz_inputs.h"
 #include "tests/fixtures/movie_file_builder.h"
 
 namespace {
@@ -62,11 +58,9 @@ void start_fake_clock() {
 }
 
 struct Setup {
+    fixtures::FuzzFolder folder;
     fixtures::Bytes seed;
-    std::string folder = "/dev/shm/movie-fuzz-" + std::to_string(std::random_device{}());
     Setup() {
-        std::filesystem::create_directories(folder);
-        set_dos_root(folder.c_str());
         set_movie_alloc_hook(allocate);
         set_movie_free_hook(release);
         movie_sound_binding = {open_track, nullptr, position, nullptr, drain};
@@ -76,10 +70,6 @@ struct Setup {
             {{2000, false, false, true}, {1000, true, true, true}, {1000, false, false, false}});
         spec.ring_frame = true;
         seed = build_movie(spec);
-    }
-    ~Setup() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 
@@ -92,10 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
-    const bool patch = size > 0 && (data[0] & 1);
-    const fixtures::Bytes file =
-        patch ? fixtures::patch_seed(setup.seed, data, size) : fixtures::Bytes(data, data + size);
-    fixtures::write_file_bytes(setup.folder + "/m.smk", file);
+    setup.folder.write("m.smk", fixtures::fuzz_file(setup.seed, data, size));
     // Streamed, or read whole.
     const uint32_t read_ahead = size > 0 && (data[0] & 2) ? 1u << 30 : kMovieDefaultReadAhead;
     Movie* movie = movie_open(read_ahead, MOVIE_OPEN_ALL_TRACKS, "m.smk");
