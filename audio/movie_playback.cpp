@@ -2,11 +2,12 @@
 
 #include <cstring>
 
+#include "audio/audio_state.h"
+#include "audio/movie/movie_kit_sound.h"
 #include "audio/movie/movie_output.h"
 #include "audio/movie/movie_pacing.h"
 #include "audio/movie/movie_report.h"
 #include "audio/movie/movie_stream.h"
-#include "audio/movie_sound.h"
 #include "gfx/key_codes.h"
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
@@ -18,6 +19,15 @@
 uint8_t movie_palette[768];
 
 namespace {
+
+// The decoder's sound goes to the game's digital driver, bound once for the run; without a
+// driver the movie plays silently.
+bool bind_movie_sound() {
+    KitDigitalDriver* driver = get_digital_driver();
+    if (!driver) return false;
+    movie_use_digital_driver(0, driver);
+    return true;
+}
 
 bool abort_requested(uint32_t flags) {
     if (host_quit_requested()) return true;

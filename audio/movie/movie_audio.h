@@ -14,6 +14,8 @@
 
 #include "audio/movie/movie_record.h"
 
+struct KitSample;
+
 struct MovieTrack {
     uint8_t* buffer_start;  // the ring of decoded audio
     uint8_t* buffer_end;
@@ -30,7 +32,15 @@ struct MovieTrack {
     uint32_t sixteen_bit, stereo, compressed;
     uint32_t no_data;  // this frame had no chunk for the track
     MovieTrack* next;  // the program's open tracks
-    void* binding;     // what the sound binding keeps for the track
+    // What the sound kit's binding keeps: the sample handle fed from two half buffers in
+    // turn, and the bytes played before the clock time its current run of playing began.
+    KitSample* sample;
+    uint8_t* half_buffers[2];
+    uint32_t half_size;
+    uint32_t min_half_size;
+    uint32_t played_bytes;
+    uint32_t loaded_bytes;  // handed to the kit since base_time
+    uint32_t base_time;     // ms; 0 = not playing yet
 };
 
 // How the decoder's audio reaches the sound kit; all null until a binding is made.

@@ -94,6 +94,7 @@ TEST_F(BriefingMovieTest, PlaysTheMovieIn640x480AndCleansUpAfterIt) {
     spec.frames[0].palette = fixtures::test_palette(99);
     fixtures::write_file_bytes(folder_.path() / "qdata/zel-go.smk", build_movie(spec));
     player_side = 1;
+    screen_mode = MODE_INVALID;  // another screen: the movie's is set
     play_briefing_movie(kMovieCampaignLost);
     EXPECT_EQ(calls, (std::vector<std::string>{"mode 13", "clear", "reset memory", "clear"}));
     EXPECT_EQ(dac_colours(), spec.frames[0].palette);  // the movie was shown
