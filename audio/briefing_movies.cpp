@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "audio/audio_hooks.h"
+#include "audio/danger_music.h"
 #include "audio/movie_playback.h"
 #include "frontend/campaign_state.h"
 #include "gfx/mouse_pointer.h"
@@ -46,6 +47,7 @@ bool briefing_movie_name(uint8_t side, uint8_t result_kind, uint16_t map, char* 
 
 void play_briefing_movie(uint8_t result_kind) {
     if (map_number == kFlightMap) return;
+    update_danger_music(DANGER_MUSIC_QUIET);
     if (screen_mode != MODE_640_480_8) audio_hooks.setup_screen_mode(MODE_640_480_8);
     set_pointer_sprite(nullptr);
     audio_hooks.clear_and_present_screen();

@@ -7,6 +7,7 @@
 
 #include "audio/audio_hooks.h"
 #include "audio/briefing_movies.h"
+#include "audio/danger_music.h"
 #include "frontend/campaign_state.h"
 #include "gfx/screen_modes.h"
 #include "shell/services/configuration.h"
@@ -95,7 +96,9 @@ TEST_F(BriefingMovieTest, PlaysTheMovieIn640x480AndCleansUpAfterIt) {
     fixtures::write_file_bytes(folder_.path() / "qdata/zel-go.smk", build_movie(spec));
     player_side = 1;
     screen_mode = MODE_INVALID;  // another screen: the movie's is set
+    danger_music_request = 1;
     play_briefing_movie(kMovieCampaignLost);
+    EXPECT_EQ(danger_music_request, 0);  // the danger music was faded out
     EXPECT_EQ(calls, (std::vector<std::string>{"mode 13", "clear", "reset memory", "clear"}));
     EXPECT_EQ(dac_colours(), spec.frames[0].palette);  // the movie was shown
 }
@@ -109,8 +112,11 @@ TEST_F(BriefingMovieTest, WithoutAMovieTheScreenIsStillClearedTwice) {
 
 TEST_F(BriefingMovieTest, OnTheFlightMapNoMoviePlays) {
     map_number = 51;
+    danger_music_request = 1;
     play_briefing_movie(kMovieMissionWon);
     EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(danger_music_request, 1);  // left alone
+    danger_music_request = 0;
 }
 
 }  // namespace
