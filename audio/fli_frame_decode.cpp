@@ -109,13 +109,19 @@ void decode_lc(ChunkReader in, const FliPicture& pic) {
     }
 }
 
-// Writes `count` copies of the pixel pair at `pair` (or `count` pairs from it when literal).
+// Writes `count` pixel pairs from `pairs` (or the one pair `count` times), dropping what falls
+// beyond the row: a pair cut by the row's end leaves its first pixel.
 void put_words(const Row& row, uint32_t x, const uint8_t* pairs, uint32_t count, bool repeat) {
-    for (uint32_t i = 0; i < count && x < row.width; ++i, x += 2) {
-        const uint8_t* pair = repeat ? pairs : pairs + 2 * i;
-        row.pixels[x] = pair[0];
-        if (x + 1 < row.width) row.pixels[x + 1] = pair[1];
+    if (x >= row.width) return;
+    const uint32_t room = row.width - x;
+    const uint32_t whole = std::min(count, room / 2);
+    uint8_t* out = row.pixels + x;
+    if (repeat) {
+        for (uint32_t i = 0; i < whole; ++i) std::memcpy(out + 2 * i, pairs, 2);
+    } else {
+        std::memcpy(out, pairs, 2 * whole);
     }
+    if (whole < count && room % 2) out[2 * whole] = pairs[repeat ? 0 : 2 * whole];
 }
 
 void decode_ss2(ChunkReader in, const FliPicture& pic) {
