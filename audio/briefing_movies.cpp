@@ -11,11 +11,15 @@
 #include "shell/services/configuration.h"
 #include "shell/services/file_services.h"
 #include "shell/services/start_up_settings.h"
+#include "view/camera.h"
+#include "view/fly_over.h"
 
 namespace {
 
-// The map whose end sequence flies over the city instead of a movie.
+// The map whose end sequence flies over the city instead of a movie; the flight ends there
+// with the view as it was.
 constexpr uint16_t kFlightMap = 51;
+constexpr int16_t kFlightEndZoom = 256;
 // The map whose won mission shows a movie of its own, in the player's language.
 constexpr uint16_t kOwnMovieMap = 46;
 
@@ -46,7 +50,11 @@ bool briefing_movie_name(uint8_t side, uint8_t result_kind, uint16_t map, char* 
 }
 
 void play_briefing_movie(uint8_t result_kind) {
-    if (map_number == kFlightMap) return;
+    if (map_number == kFlightMap) {
+        flyby_active &= ~1;
+        zoom = kFlightEndZoom;
+        return;
+    }
     update_danger_music(DANGER_MUSIC_QUIET);
     if (screen_mode != MODE_640_480_8) audio_hooks.setup_screen_mode(MODE_640_480_8);
     set_pointer_sprite(nullptr);

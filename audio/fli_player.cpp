@@ -4,15 +4,19 @@
 #include <cstring>
 
 #include "audio/fli_frame_decode.h"
+#include "audio/game_sounds.h"
 #include "audio/samples.h"
 #include "frontend/campaign_state.h"
 #include "gfx/present.h"
 #include "shell/services/data_file_loading.h"
 #include "shell/services/file_services.h"
 #include "shell/services/level_arrays.h"
+#include "shell/services/players.h"
 #include "shell/services/random.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/texture_pages.h"
+#include "shell/services/thing_pools.h"
+#include "view/building_drawing.h"
 
 FliPlaySlot fli_slots[2];
 
@@ -46,14 +50,26 @@ int choose_film() {
     return kFilms[local_random() & 7];
 }
 
+// A comment on the film, one of two, from the screen that shows it.
+void play_film_comment(int film) {
+    static constexpr int16_t kComments[4] = {220, 224, 224, 222};
+    if (film_screen_building == 0 || network_game) return;
+    play_sound_at_thing(thing_at(film_screen_building),
+                        static_cast<int16_t>(kComments[film] + (local_random() & 1)), 127, 64, 100,
+                        0, 1);
+}
+
 // Where the type plays; false for a type that is never opened.
 bool set_place(FliPlaySlot& slot, int32_t type) {
     switch (type) {
-        case FLI_FILM:
+        case FLI_FILM: {
             slot.destination = texture_page(4);
             slot.flags = kFliRepeat;
-            std::snprintf(slot.name, sizeof slot.name, "qdata/demo-1%d.fli", choose_film());
+            const int film = choose_film();
+            play_film_comment(film);
+            std::snprintf(slot.name, sizeof slot.name, "qdata/demo-1%d.fli", film);
             break;
+        }
         case FLI_EQUIPMENT:
         case FLI_NET:
             slot.destination = texture_page(5);

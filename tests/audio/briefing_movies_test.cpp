@@ -15,6 +15,8 @@
 #include "shell/services/start_up_settings.h"
 #include "tests/audio/movie_test_support.h"
 #include "tests/gfx/screen_machine.h"
+#include "view/camera.h"
+#include "view/fly_over.h"
 
 namespace {
 
@@ -113,10 +115,15 @@ TEST_F(BriefingMovieTest, WithoutAMovieTheScreenIsStillClearedTwice) {
 TEST_F(BriefingMovieTest, OnTheFlightMapNoMoviePlays) {
     map_number = 51;
     danger_music_request = 1;
+    flyby_active = 3;
+    zoom = 40;
     play_briefing_movie(kMovieMissionWon);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(danger_music_request, 1);  // left alone
+    EXPECT_EQ(flyby_active, 2);
+    EXPECT_EQ(zoom, 256);
     danger_music_request = 0;
+    flyby_active = 0;
 }
 
 }  // namespace
