@@ -44,7 +44,9 @@ TEST(BriefingMovieName, FollowsTheSideTheOutcomeAndTheMap) {
         char name[200] = "";
         const bool found = briefing_movie_name(c.side, c.kind, c.map, name, sizeof name);
         EXPECT_EQ(found, c.name != nullptr) << int{c.side} << " " << int{c.kind};
-        if (c.name) EXPECT_STREQ(name, c.name);
+        if (c.name) {
+            EXPECT_STREQ(name, c.name);
+        }
     }
 }
 
