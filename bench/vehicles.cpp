@@ -1,6 +1,9 @@
 // One world turn of the vehicles of the demo city's roads and railways: 16, 32 and 64 road cars
 // wandering the demo roads and four trains shuttling on four lines, as cost per vehicle and
-// turn; beside it the baseline of clearing the Thing pool once a turn.
+// turn; beside it the baseline of clearing the Thing pool once a turn. The demo's ring is full
+// long before 64 cars (they queue nose to tail and most stand), so the same counts also drive a
+// one-way ring round the whole map, where every car keeps moving: there the cost per vehicle
+// shows how the turn grows with the traffic.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -32,11 +35,38 @@ namespace {
 constexpr int32_t kTrains = 4;
 constexpr int32_t kWarmUpTurns = 500;
 
+enum class Roads { kDemo, kWideRing };
+
+// The wide ring: 32 nodes 14 cells apart round the map, linked one way.
+constexpr int32_t kWideRingNodes = 32;
+constexpr int32_t kWideRingSide = kWideRingNodes / 4;
+constexpr int32_t kWideRingStep = 14 * 256;
+constexpr int32_t kWideRingStart = 8 * 256 + 128;
+
+fixtures::RoadNetworkBuilder wide_ring() {
+    fixtures::RoadNetworkBuilder roads;
+    const int32_t far = kWideRingStart + kWideRingSide * kWideRingStep;
+    for (int32_t k = 0; k < kWideRingSide; ++k) {
+        roads.add_node(kWideRingStart + k * kWideRingStep, kWideRingStart);
+    }
+    for (int32_t k = 0; k < kWideRingSide; ++k) {
+        roads.add_node(far, kWideRingStart + k * kWideRingStep);
+    }
+    for (int32_t k = 0; k < kWideRingSide; ++k) {
+        roads.add_node(far - k * kWideRingStep, far);
+    }
+    for (int32_t k = 0; k < kWideRingSide; ++k) {
+        roads.add_node(kWideRingStart, far - k * kWideRingStep);
+    }
+    for (int32_t n = 1; n <= kWideRingNodes; ++n) roads.link(n, n % kWideRingNodes + 1);
+    return roads;
+}
+
 struct World {
     std::vector<uint8_t> buffer = std::vector<uint8_t>(kDefaultMemoryPoolSize);
     int32_t vehicles = 0;
 
-    explicit World(int32_t cars) {
+    World(int32_t cars, Roads layout) {
         reset_memory_arena_table();
         lay_out_level_arrays(memory_arena_table, buffer.data(),
                              static_cast<uint32_t>(buffer.size()), 0);
@@ -47,8 +77,9 @@ struct World {
         std::memset(my_big_map, 0, sizeof(MapCell) * kMapCells * kMapCells);
         init_route_store();
         reset_exit_seed();
-        lay_roads();
-        for (int32_t k = 0; k < cars; ++k) place_car(k);
+        const int32_t ring = layout == Roads::kDemo ? 8 : kWideRingNodes;
+        lay_roads(layout == Roads::kDemo ? fixtures::demo_road_network() : wide_ring());
+        for (int32_t k = 0; k < cars; ++k) place_car(k, ring);
         for (int32_t line = 0; line < kTrains; ++line) lay_line(line);
         train_count = 0;
         create_trains();
@@ -57,19 +88,19 @@ struct World {
     }
     ~World() { reset_memory_arena_table(); }
 
-    static void lay_roads() {
-        const fixtures::RoadNetworkBuilder roads = fixtures::demo_road_network();
+    static void lay_roads(const fixtures::RoadNetworkBuilder& roads) {
         for (size_t n = 1; n < roads.nodes().size(); ++n) traffic_nodes[n] = roads.nodes()[n];
         next_traffic = roads.next_traffic();
         prepare_traffic_nodes();
     }
 
-    // Eight cars a ring link, spread along it.
-    static void place_car(int32_t k) {
-        const int32_t from = 1 + k % 8, to = from % 8 + 1;
+    // The cars spread over the ring's links (nodes 1 to `ring`), the first on each link at
+    // its start, the later ones an eighth of the link further on each.
+    static void place_car(int32_t k, int32_t ring) {
+        const int32_t from = 1 + k % ring, to = from % ring + 1;
         const TrafficNode& a = traffic_nodes[from];
         const TrafficNode& b = traffic_nodes[to];
-        const int32_t part = k / 8;
+        const int32_t part = k / ring;
         const int32_t x = a.x + (b.x - a.x) * part / 8, z = a.z + (b.z - a.z) * part / 8;
         Thing& car = fixtures::place_new_thing(THING_TYPE_VEHICLE, VEHICLE_ROAD_CAR, x, z);
         car.state = ST_V_WANDER;
@@ -113,8 +144,8 @@ struct World {
     }
 };
 
-void BM_VehicleTurn(benchmark::State& state) {
-    World world(static_cast<int32_t>(state.range(0)));
+void vehicle_turns(benchmark::State& state, Roads layout) {
+    World world(static_cast<int32_t>(state.range(0)), layout);
     for (auto _ : state) World::turn();
     state.SetItemsProcessed(state.iterations() * world.vehicles);
     state.counters["vehicles"] = world.vehicles;
@@ -128,7 +159,16 @@ void BM_VehicleTurn(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()) * world.vehicles,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_VehicleTurn(benchmark::State& state) {
+    vehicle_turns(state, Roads::kDemo);
+}
 BENCHMARK(BM_VehicleTurn)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+void BM_VehicleTurnWideRing(benchmark::State& state) {
+    vehicle_turns(state, Roads::kWideRing);
+}
+BENCHMARK(BM_VehicleTurnWideRing)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 // Baseline: clearing the whole Thing pool, the memory every turn's walk runs over.
 void BM_ClearThingPool(benchmark::State& state) {

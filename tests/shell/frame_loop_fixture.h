@@ -27,7 +27,13 @@
 
 class FrameLoopTest : public ::testing::Test {
   protected:
-    FrameLoopTest() : saved_calls_(frame_loop_calls) {}
+    // What the fixture replaces is saved here, once: a test may call SetUp again for each of
+    // its cases, and a second save would keep the fixture's own buffers, which die with it.
+    FrameLoopTest()
+        : saved_calls_(frame_loop_calls),
+          saved_page_(texture_pages[0]),
+          saved_tables_(shade_table, shade_table + sizeof(ColourTables)),
+          saved_palette_(palette) {}
 
     void SetUp() override {
         frame_loop_calls = {
@@ -101,12 +107,9 @@ class FrameLoopTest : public ::testing::Test {
         translucent_.resize(256 * 256);
         for (size_t i = 0; i < translucent_.size(); ++i)
             translucent_[i] = static_cast<uint8_t>(i >> 8);
-        saved_page_ = texture_pages[0];
         texture_pages[0] = page_.data();
-        saved_tables_.assign(shade_table, shade_table + sizeof(ColourTables));
         std::copy(shades_.begin(), shades_.end(), shade_table);
         std::copy(translucent_.begin(), translucent_.end(), translucency_table);
-        saved_palette_ = palette;
         palette = palette_colours_;
     }
 
