@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# test.sh: builds and runs every test twice (a normal build, then one with AddressSanitizer
-# and UndefinedBehaviorSanitizer), then runs each fuzz target for a few seconds.
+# test.sh: builds and runs every test twice: each test alone in a normal build, then each test
+# program whole in a build with AddressSanitizer and UndefinedBehaviorSanitizer (so that a test
+# that leaves something behind for the next is found); then runs each fuzz target for a few
+# seconds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install_deps.sh"

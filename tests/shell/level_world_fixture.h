@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/keyboard.h"
+#include "gfx/palette.h"
 #include "nav/mesh.h"
 #include "nav/traffic_nodes.h"
 #include "platform/address_space.h"
@@ -50,7 +51,11 @@ inline uint16_t test_anim_start(uint32_t n) {
 
 class LevelWorldTest : public ::testing::Test {
   protected:
+    // Level start loads the palette file over the palette buffer: this world has its own.
+    LevelWorldTest() : saved_palette_(palette) {}
+
     void SetUp() override {
+        palette = palette_colours_;
         set_dos_root(dir.path().c_str());
         release_all_memory();
         reset_interrupts();
@@ -100,6 +105,8 @@ class LevelWorldTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        palette = saved_palette_;
+        discard_world_store_snapshot();
         anim_starts = anim_starts_end = nullptr;
         current_triangulation = -1;
         clear_triangulations();
@@ -144,4 +151,6 @@ class LevelWorldTest : public ::testing::Test {
 
   private:
     std::vector<uint16_t> starts_;
+    uint8_t* saved_palette_;
+    uint8_t palette_colours_[768] = {};
 };

@@ -17,9 +17,15 @@ using Calls = std::vector<std::string>;
 
 class MissionStartTest : public ::testing::Test {
   protected:
-    MissionStartTest() : saved_calls_(mission_start_calls) {}
+    // Saved once, before the test, so that starting afresh inside it keeps the real values.
+    MissionStartTest()
+        : saved_calls_(mission_start_calls),
+          saved_missions_(missions),
+          saved_count_(mission_count) {}
 
-    void SetUp() override {
+    void SetUp() override { start_afresh(); }
+
+    void start_afresh() {
         mission_start_calls = {
             .change_map =
                 [](uint16_t map) {
@@ -33,8 +39,6 @@ class MissionStartTest : public ::testing::Test {
         table_[1] = mission(5, 2, 0);
         table_[2] = mission(5, 3, 7);
         table_[3] = mission(9, 1, 0);
-        saved_missions_ = missions;
-        saved_count_ = mission_count;
         missions = table_;
         mission_count = 4;
         loaded_map_number = 5;
@@ -82,7 +86,7 @@ TEST_F(MissionStartTest, LoadsTheMapOnlyWhenItIsNotTheOneLoaded) {
         {1, 0, 0, {"change_map 5", "load_level -2", "prepare_level"}},
     };
     for (const auto& c : cases) {
-        SetUp();
+        start_afresh();
         SCOPED_TRACE(c.mission);
         current_mission = c.mission;
         loaded_map_number = c.loaded_map;
@@ -103,7 +107,7 @@ TEST_F(MissionStartTest, KeepsAGameTypeAlreadyChosen) {
 
 TEST_F(MissionStartTest, RefusesAMissionThatDoesNotExist) {
     for (uint16_t number : {0, 4, 65535}) {
-        SetUp();
+        start_afresh();
         current_mission = number;
         EXPECT_EQ(start_mission(0), 0);
         EXPECT_TRUE(call_log().empty());
