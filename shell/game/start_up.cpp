@@ -110,10 +110,10 @@ void prepare_world_data() {
     distance_shading = 1;
 }
 
+// The rebuild asked for with -f: a failure has been reported for the file it concerns (the
+// fade picture read, or the tables written, whose old file is kept) and ends the game.
 void rebuild_tables_from_fade() {
-    if (rebuild_colour_tables() != 1) {
-        std::fprintf(stderr, "ERROR: data/tables.dat could not be rebuilt from data/fade.dat.\n");
-    }
+    if (rebuild_colour_tables() != 1) quit_to_dos();
 }
 
 }  // namespace

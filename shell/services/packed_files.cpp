@@ -5,6 +5,7 @@
 
 #include "shell/services/error_log.h"
 #include "shell/services/file_services.h"
+#include "shell/services/safe_write.h"
 
 namespace {
 
@@ -63,9 +64,5 @@ int32_t load_file(const char* name, void* buffer, uint32_t capacity) {
 }
 
 int32_t save_file(const char* name, const void* buffer, uint32_t length) {
-    int32_t handle = open_game_file(name, 0);
-    if (handle < 0) return -1;
-    int32_t written = write_file(handle, buffer, length);
-    if (close_file(handle) != 1) return -1;
-    return written;
+    return write_file_safely(name, buffer, length);
 }

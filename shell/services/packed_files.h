@@ -9,6 +9,8 @@
 int32_t load_file(const char* name, void* buffer, uint32_t capacity);
 // The unpacked length of a packed file, else the file's length; -1 when it cannot be read.
 int32_t packed_file_length(const char* name);
+// Writes the whole buffer as the file, safely (see safe_write.h): the byte count, or -1 with
+// the old file kept.
 int32_t save_file(const char* name, const void* buffer, uint32_t length);
 // Unpacks one packed block from source into destination (which may be the same address),
 // whose room is destination_capacity bytes. Returns 0 when the source is not packed, the
