@@ -39,7 +39,8 @@ LoadResult load_checked(const char* name, uint32_t least, uint32_t most,
     data.assign(static_cast<size_t>(length) + kUnpackMargin, 0);
     int32_t loaded = load_file(name, data.data(), static_cast<uint32_t>(data.size()));
     if (loaded != length) {
-        std::fprintf(stderr, "ERROR: File %s could not be read whole.\n", name);
+        report_bad_data_file(name, "%s",
+                             loaded < 0 ? load_file_failure() : "it changed while read");
         return kRefused;
     }
     data.resize(static_cast<size_t>(length));

@@ -110,7 +110,7 @@ bool check_staged(const char* name, StagedMap& staged) {
 Staging stage_map_file(int32_t map, StagedMap& staged) {
     char name[kLargestMapName];
     map_file_name(map, name, sizeof name);
-    const DataFileResult read = read_data_file(name, map_file_room(), staged.bytes);
+    const DataFileResult read = read_needed_data_file(name, map_file_room(), staged.bytes);
     if (read == DataFileResult::kMissing) return Staging::kMissing;
     if (read == DataFileResult::kRefused || !check_staged(name, staged)) return Staging::kRefused;
     return Staging::kLoaded;

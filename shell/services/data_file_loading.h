@@ -16,6 +16,9 @@ enum class DataFileResult { kLoaded, kMissing, kRefused };
 // by the result; a file longer than `most` bytes, or one that cannot be read or unpacked, is
 // refused with a message.
 DataFileResult read_data_file(const char* name, uint32_t most, std::vector<uint8_t>& bytes);
+// The same for a file the game cannot do without: a missing one is named too ("it is
+// missing"), so that missing and damaged data are reported alike.
+DataFileResult read_needed_data_file(const char* name, uint32_t most, std::vector<uint8_t>& bytes);
 
 // Prints "ERROR: File <name>: <why>." on the console, for data files that are refused.
 void report_bad_data_file(const char* name, const char* format, ...)

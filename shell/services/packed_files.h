@@ -17,3 +17,7 @@ int32_t save_file(const char* name, const void* buffer, uint32_t length);
 // unpacked length, or a negative value when the block is damaged or would not fit.
 int32_t unpack_rnc(const uint8_t* source, uint32_t source_size, uint8_t* destination,
                    uint32_t destination_capacity);
+// Why unpack_rnc refused a block, from its negative result ("its packed data is cut short").
+const char* unpack_failure_text(int32_t result);
+// Why the last load_file that returned -1 failed, for a message that names the file.
+const char* load_file_failure();

@@ -169,9 +169,12 @@ TEST_F(Configuration, PackedTextLoads) {
     EXPECT_STREQ(language_strings[652], "TEXT 652");
 }
 
-TEST_F(Configuration, MissingTextGivesEmptyStrings) {
+TEST_F(Configuration, MissingTextIsNamedAndGivesEmptyStrings) {
     fixtures::write_config_ini(host("config.ini"), ConfigSpec{});
+    testing::internal::CaptureStderr();
     EXPECT_EQ(load_config(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR: File data/text.dat: it is missing.\n");
     EXPECT_EQ(language_text, nullptr);
     split_language_strings();
     for (int i = 0; i < kLanguageStringCount; ++i) {

@@ -380,8 +380,12 @@ TEST_F(LevelLoaderTest, CameraExtrasWithoutATurretAreDeleted) {
     EXPECT_EQ(record_field<uint8_t>(turret, 136), 0x55);
 }
 
+// A missing level is named and read as empty, but the mission must not start on it: -1.
 TEST_F(LevelLoaderTest, AMissingLevelStillRelinksWhatIsInMemory) {
-    EXPECT_EQ(load_level(-3), 3);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_level(-3), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR: File levels/c002l003.dat: it is missing.\n");
     EXPECT_EQ(level_number, 3);
     EXPECT_EQ(level_just_loaded, 1);
     EXPECT_EQ(things_in_use, things_after_map_);
@@ -390,7 +394,8 @@ TEST_F(LevelLoaderTest, AMissingLevelStillRelinksWhatIsInMemory) {
     EXPECT_EQ(level_number, 3);
 }
 
-// Damaged levels: each is refused and adds nothing; the level is then taken as missing.
+// Damaged levels: each is refused and adds nothing; the level is then taken as missing, and the
+// result says that it could not be read.
 TEST_F(LevelLoaderTest, DamagedLevelsAreRefused) {
     auto base = [] {
         LevelFileSpec spec;
@@ -445,7 +450,7 @@ TEST_F(LevelLoaderTest, DamagedLevelsAreRefused) {
         LevelFileSpec spec = base();
         c.damage(spec);
         write_level(kMap, 1, spec);
-        EXPECT_EQ(load_level(-1), 1);
+        EXPECT_EQ(load_level(-1), -1);
         EXPECT_EQ(things_in_use, things_after_map_);
         EXPECT_EQ(simple_things_in_use, 0);
         EXPECT_EQ(command_count, 1);
