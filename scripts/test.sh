@@ -23,10 +23,13 @@ echo "== fuzzing"
 seconds=${FUZZ_SECONDS:-5}
 shopt -s nullglob
 for target in "$root"/build-asan/tests/fuzz_*; do
-    corpus="$root/build-asan/corpus/$(basename "$target")"
+    name=$(basename "$target")
+    corpus="$root/build-asan/corpus/$name"
     mkdir -p "$corpus"
-    echo "-- $(basename "$target") for ${seconds}s"
-    "$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 3
+    echo "-- $name for ${seconds}s"
+    # New inputs go to the corpus; the seeds the fixtures made are read as well.
+    "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$corpus/" \
+        "$corpus" "$root/build-asan/fuzz-seeds/$name" 2>&1 | tail -n 3
     [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz target $(basename "$target") failed"; exit 1; }
 done
 echo "all tests passed"

@@ -11,9 +11,16 @@ namespace {
 // Room after the data for unpacking a packed file in place (its leeway is one byte).
 constexpr uint32_t kUnpackMargin = 256;
 
+bool reports_shown = true;
+
 }  // namespace
 
+void show_data_file_reports(bool shown) {
+    reports_shown = shown;
+}
+
 void report_bad_data_file(const char* name, const char* format, ...) {
+    if (!reports_shown) return;
     char why[256];
     va_list arguments;
     va_start(arguments, format);
