@@ -55,6 +55,12 @@ function(game_test_suite name dir)
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+    # The test framework's header is the largest every test file reads: parsed once a program.
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+    # Test code is not optimised: its own speed does not matter (the libraries it tests are built
+    # as the build type says), and a test file, a mass of expanded test macros, then compiles
+    # about three times faster.
+    target_compile_options(${name} PRIVATE -O0)
     set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
     if(GAME_WHOLE_TEST_PROGRAMS)
         add_test(NAME ${name} COMMAND ${name})
