@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/audio_start_up.h"
+#include "audio/audio_state.h"
 #include "audio/cd_audio.h"
 #include "audio/fli_player.h"
 #include "audio/game_sounds.h"
@@ -22,6 +23,7 @@
 #include "gfx/sprite_banks.h"
 #include "mission_ui/agent_panel.h"
 #include "net/transport.h"
+#include "shell/game/audio_links.h"
 #include "shell/game/movie_memory.h"
 #include "shell/game/screen_setup.h"
 #include "shell/game/sprite_bank_loading.h"
@@ -176,8 +178,8 @@ int32_t load_anim_sprites() {
                                table_name, data_name, kBankRecordsNeeded);
 }
 
-void start_sound() {
-    const AudioOptions options = {
+AudioOptions game_audio_options() {
+    return {
         .ini_folder = "Sound",
         .driver_folder = "Sound",
         .data_folder = "Sound",
@@ -193,6 +195,9 @@ void start_sound() {
         .stream_enabled = 0,
         .cd_audio_enabled = 1,
     };
+}
+
+void start_sound(const AudioOptions& options) {
     init_audio(options);
     if (!get_cd_enabled()) disable_music();
     snapshot_sample_handles();
@@ -209,6 +214,7 @@ int32_t setup_host() {
     uint8_t* bonus_page = texture_pages[kBonusGamePage];
     reset_bonus_game(0, 0, 0, 0, bonus_page ? bonus_page + kBonusGameAreaOffset : nullptr);
     install_movie_memory_hooks();
+    install_audio_hooks();
     start_keyboard();
     init_mouse(game_pointer(), kPointerRatio, kPointerRatio);
     set_pointer_sprite(nullptr);

@@ -40,7 +40,8 @@
 #include "sim/person_stats.h"
 #include "sim/weapon_choice.h"
 #include "sim/world_update.h"
-#include "view/camera_position.h"
+#include "view/camera.h"
+#include "view/light_border.h"
 #include "view/view_level_start.h"
 
 namespace {
@@ -55,9 +56,9 @@ constexpr uint32_t kShieldWeapon = 23;
 constexpr uint16_t kViewDistance = 120;
 
 // Ambient sounds of the weather.
-constexpr uint16_t kAmbientCity = 8;
-constexpr uint16_t kAmbientRain = 77;
-constexpr uint16_t kAmbientHarbour = 78;
+constexpr int16_t kAmbientCity = 8;
+constexpr int16_t kAmbientRain = 77;
+constexpr int16_t kAmbientHarbour = 78;
 constexpr uint16_t kHarbourMaps[] = {11, 65};
 constexpr uint16_t kDryMap = 30;
 
@@ -109,8 +110,8 @@ void settle_trains() {
     }
 }
 
-void play_ambient(uint16_t sample) {
-    play_sample(0, sample, 64, 64, 100, kLoopForever, 2);
+void play_ambient(int16_t sample) {
+    play_sample(kNoOwner, sample, 64, 64, 100, kLoopForever, SAMPLE_PLAY_ONCE);
 }
 
 // The weather marks the ground page: it is read again whole, or kept when its file is damaged.

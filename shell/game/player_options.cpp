@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "audio/cd_audio.h"
 #include "audio/master_volume.h"
 #include "frontend/player_account.h"
 #include "gfx/controllers.h"

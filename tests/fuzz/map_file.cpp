@@ -12,30 +12,23 @@
 #include <vector>
 
 #include "nav/mesh.h"
-#include "platform/address_space.h"
 #include "shell/game/map_loader.h"
 #include "shell/services/data_file_loading.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/memory_manager.h"
 #include "shell/services/thing_pools.h"
 #include "tests/fixtures/demo_city.h"
+#include "tests/fuzz/city_map_fuzzing.h"
 
 namespace {
 
 constexpr uint8_t kPatchMarker = 0xFF;
 
-struct Setup {
-    fixtures::Bytes city;
-    bool ready = false;
+// The demo city without its navigation meshes (the mesh section target covers those).
+struct Setup : CityMapMachine {
     Setup() {
-        init_address_space(32u * 1024 * 1024);
         show_data_file_reports(false);
         fixtures::MapFileSpec map = fixtures::demo_city_map();
         map.meshes = fixtures::MapFileSpec::empty_mesh_section();
         city = fixtures::map_file(map);
-        auto* buffer = static_cast<uint8_t*>(allocate_memory(kDefaultMemoryPoolSize));
-        ready = buffer != nullptr &&
-                lay_out_level_arrays(memory_arena_table, buffer, kDefaultMemoryPoolSize, 0) == 1;
     }
 };
 
