@@ -29,11 +29,13 @@ shopt -s nullglob
 for target in "$root"/build-asan/tests/fuzz_*; do
     name=$(basename "$target")
     corpus="$root/build-asan/corpus/$name"
+    seeds=("$root/build-asan/fuzz-seeds/$name")
+    [ -d "${seeds[0]}" ] || seeds=()
     mkdir -p "$corpus"
     echo "-- $name for ${seconds}s"
     # New inputs go to the corpus; the seeds the fixtures made are read as well.
     "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$corpus/" \
-        "$corpus" "$root/build-asan/fuzz-seeds/$name" 2>&1 | tail -n 3
+        "$corpus" "${seeds[@]}" 2>&1 | tail -n 3
     [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz target $(basename "$target") failed"; exit 1; }
 done
 echo "all tests passed in $((SECONDS / 60))m$((SECONDS % 60))s"

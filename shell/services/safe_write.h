@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // How the name is taken: as a game file (its folder redirected to the installation path as
 // open_game_file does) or as it stands (open_plain_file).
@@ -15,3 +16,8 @@ enum class WriteNaming : uint8_t { kGameFile, kPlainName };
 // temporary file left behind, and "ERROR: File <name>: ..." on the console.
 int32_t write_file_safely(const char* name, const void* data, uint32_t length,
                           WriteNaming naming = WriteNaming::kGameFile);
+
+// The same for a name taken as it stands, without a message: for programs with a console of
+// their own. True when written; else false with the reason (the system's words in brackets
+// where it gave some) and the old file, if any, left as it was.
+bool write_file_safely(const char* name, const void* data, uint32_t length, std::string* reason);

@@ -99,4 +99,24 @@ TEST_F(SafeWrite, GameNamesGoWhereTheirFolderIsRedirected) {
     EXPECT_EQ(dir.read("data/y.dat"), bytes);
 }
 
+TEST_F(SafeWrite, TheQuietFormGivesTheReasonInsteadOfSayingIt) {
+    const Bytes old_file = counting(100), new_file = counting(20000);
+    dir.write("data/config.ini", old_file);
+    std::string reason;
+    testing::internal::CaptureStderr();
+    {
+        FullDisk disk(4096);
+        EXPECT_FALSE(write_file_safely("data/config.ini", new_file.data(), 20000, &reason));
+    }
+    EXPECT_EQ(reason, "it could not be written whole (is the disk full?)");
+    EXPECT_FALSE(write_file_safely("missing/config.ini", new_file.data(), 10, &reason));
+    EXPECT_EQ(reason, "it could not be created (No such file or directory)");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(dir.read("data/config.ini"), old_file);
+
+    ASSERT_TRUE(write_file_safely("data/config.ini", new_file.data(), 20000, &reason)) << reason;
+    EXPECT_EQ(dir.read("data/config.ini"), new_file);
+    EXPECT_EQ(names_in("data"), std::vector<std::string>{"config.ini"});
+}
+
 }  // namespace

@@ -117,6 +117,18 @@ void other_seeds(const fs::path& root) {
     seed(root, "triangle_raster", "one_triangle", triangle);
 }
 
+// Targets that build their good file themselves start from it untouched, in each of their
+// modes.
+void self_built_seeds(const fs::path& root) {
+    seed(root, "fli_animation", "briefing", Bytes{1});
+    seed(root, "fli_animation", "body_picture", Bytes{3});
+    seed(root, "movie_file", "streamed", Bytes{1});
+    seed(root, "movie_file", "read_whole", Bytes{3});
+    seed(root, "sound_bank", "sound", Bytes{0});
+    seed(root, "sound_bank", "music", Bytes{2});
+    seed(root, "map_view", "city", Bytes{0});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,5 +145,6 @@ int main(int argc, char** argv) {
     sprite_seeds(root);
     unpack_seeds(root);
     other_seeds(root);
+    self_built_seeds(root);
     return all_written ? 0 : 1;
 }
