@@ -147,8 +147,11 @@ TEST_F(DemoGameTest, MissingDataNeededAtStartUpEndsTheGame) {
         fs::remove(demo() / file);
         const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=5", "", "< /dev/null");
         EXPECT_EQ(outcome.exit_code, 1);
-        ASSERT_EQ(outcome.lines.size(), 1u);
-        EXPECT_EQ(outcome.lines[0], std::string("ERROR: File ") + file + ": it is missing.");
+        // The sound starts before some of the data are read, and says so once it has.
+        std::vector<std::string> lines = outcome.lines;
+        std::erase(lines, kNoSoundNotice);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], std::string("ERROR: File ") + file + ": it is missing.");
     }
 }
 
