@@ -27,15 +27,19 @@
 
 class FrameLoopTest : public ::testing::Test {
   protected:
-    // What the fixture replaces is saved here, once: a test may call SetUp again for each of
-    // its cases, and a second save would keep the fixture's own buffers, which die with it.
+    // What the fixture replaces is saved once, before the test: starting afresh inside a test
+    // must not save the test's own values in place of the real ones.
     FrameLoopTest()
         : saved_calls_(frame_loop_calls),
           saved_page_(texture_pages[0]),
           saved_tables_(shade_table, shade_table + sizeof(ColourTables)),
           saved_palette_(palette) {}
 
-    void SetUp() override {
+    void SetUp() override { start_afresh(); }
+
+    // The recorded calls, the clock, the settings, the page, the tables and the palette as at
+    // the start of a test.
+    void start_afresh() {
         frame_loop_calls = {
             .pin_playing_samples = [] { note_call("pin_playing_samples"); },
             .setup_screen_mode =
@@ -144,7 +148,7 @@ class FrameLoopTest : public ::testing::Test {
 
   private:
     FrameLoopCalls saved_calls_;
-    uint8_t* saved_page_ = nullptr;
+    uint8_t* saved_page_;
     std::vector<uint8_t> saved_tables_;
-    uint8_t* saved_palette_ = nullptr;
+    uint8_t* saved_palette_;
 };
