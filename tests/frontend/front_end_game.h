@@ -1,0 +1,67 @@
+// The game started on the demo data into its front end, on the test host: frames are run
+// as the frame loop runs them, with keys and the mouse fed to the emulated devices.
+#pragma once
+
+#include <string>
+
+#include "frontend/front_end.h"
+#include "frontend/front_end_hooks.h"
+#include "platform/clock.h"
+#include "platform/input_devices.h"
+#include "platform/keyboard_controller.h"
+#include "platform/mouse_driver.h"
+#include "shell/game/frame_loop.h"
+#include "tests/fixtures/frame_pictures.h"
+#include "tests/shell/start_up_fixture.h"
+
+class FrontEndGame : public StartUpTest {
+  protected:
+    void SetUp() override {
+        StartUpTest::SetUp();
+        attach_input_devices();
+        // The status bar shows the real time; a fixed one keeps the frames the same.
+        clock_fix_calendar({2024, 5, 14, 2, 10, 30, 0, 0});
+        reset_front_end();
+        reset_front_end_hooks();
+        start();
+    }
+    void TearDown() override {
+        clock_clear_fixed_calendar();
+        StartUpTest::TearDown();
+    }
+
+    void run_frames(int frames) {
+        for (int i = 0; i < frames; ++i) run_game_pass();
+    }
+    void tap_key(uint16_t key) {
+        keyboard_controller_press(key);
+        run_frames(1);
+        keyboard_controller_release(key);
+        run_frames(1);
+    }
+    // Moves the pointer by whole pixels (the front end's pointer moves a pixel a mickey).
+    void move_pointer(int32_t dx, int32_t dy) {
+        mouse_driver_move(dx, dy);
+        run_frames(1);
+    }
+
+    static fixtures::FramePicture screen() {
+        fixtures::FramePicture frame;
+        frame.pixels = screen_pixels();
+        const VideoPicture picture = video_picture();
+        frame.width = picture.geometry.width;
+        frame.height = picture.geometry.height;
+        frame.palette = dac_colours();
+        return frame;
+    }
+    // Compares the screen with a golden hash; a frame that differs is written out.
+    void expect_screen(const std::string& name, uint64_t golden) {
+        const fixtures::FramePicture frame = screen();
+        const uint64_t hash = fixtures::frame_hash(frame);
+        if (hash == golden) return;
+        const auto path = fixtures::frame_folder() / (name + ".ppm");
+        fixtures::write_ppm(path, frame);
+        ADD_FAILURE() << name << ": frame hash 0x" << std::hex << hash << ", expected 0x" << golden
+                      << "; the frame is in " << path.string();
+    }
+};
