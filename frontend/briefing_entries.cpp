@@ -1,5 +1,6 @@
 // The texts of a city's briefing entries: a block of textdata/netscan.txt, headed "[mmll]"
 // (map x 100 + level), holds one line per entry.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,12 +29,14 @@ bool is_block_header(const char* line, uint8_t map, uint8_t level) {
     return number % 100 == level && number / 100 == map;
 }
 
-// Reads the entries' lines into the area; a text without the block leaves them without text.
-void read_entry_texts(uint8_t map, uint8_t level) {
-    std::vector<char> text;
-    if (!read_text_member("textdata/netscan.txt", kBriefingTextBytes - 1, text)) return;
-    std::memcpy(briefing_text_area, text.data(), text.size());
-    TextLines lines(briefing_text_area, text.size() - 1);
+}  // namespace
+
+// A text without the block leaves the entries without text.
+void read_briefing_texts(const char* text, size_t length, uint8_t map, uint8_t level) {
+    length = std::min(length, kBriefingTextBytes - 1);
+    std::memcpy(briefing_text_area, text, length);
+    briefing_text_area[length] = 0;
+    TextLines lines(briefing_text_area, length);
     const char* line = lines.next(true);
     while (line && !is_block_header(line, map, level)) line = lines.next(true);
     if (!line) return;
@@ -49,6 +52,8 @@ void read_entry_texts(uint8_t map, uint8_t level) {
             box.line_count = static_cast<uint16_t>(box.line_count + record.text_lines);
     }
 }
+
+namespace {
 
 void show_next_price(const City& city) {
     MenuInfoBox& price = widgets.briefing_price_box;
@@ -72,7 +77,9 @@ void load_briefing_entries(uint8_t city_index, uint8_t level) {
     set_menu_text_window(box.x + 4, box.y + 4 + box.top_offset, box.w - 20, box.h - 31);
     use_font(FONT_3);
     box.line_count = 0;
-    read_entry_texts(city.map, level);
+    std::vector<char> text;
+    if (read_text_member("textdata/netscan.txt", kBriefingTextBytes - 1, text))
+        read_briefing_texts(text.data(), text.size() - 1, city.map, level);
     if (city.entries_bought == 0) {
         uint8_t free_entries = 0;
         while (free_entries < object_position_count && object_positions[free_entries].cost == 0)

@@ -17,6 +17,8 @@ bool is_city_marked(uint16_t mission, uint16_t city);
 // The texts and line counts of the city's briefing entries (already read for its map and
 // level), from textdata/netscan.txt; the free entries count as bought.
 void load_briefing_entries(uint8_t city, uint8_t level);
+// The texts of the entries read already, from a netscan text in memory (into the area).
+void read_briefing_texts(const char* text, size_t length, uint8_t map, uint8_t level);
 // The campaign of a new game: no messages, the starting money and date, nothing selected.
 void reset_campaign();
 void reset_research();

@@ -71,10 +71,10 @@ bool is_header(const char* line) {
 }
 
 // Skips the blocks of the sides before the player's: each holds three header lines.
-char* skip_to_player_block(std::vector<char>& text) {
+char* skip_to_player_block(char* text, size_t length) {
     int headers = kHeadersPerSide * player_side;
-    char* p = text.data();
-    for (; headers > 0 && *p; ++p)
+    char* p = text;
+    for (; headers > 0 && p < text + length && *p; ++p)
         if (*p == ']') --headers;
     return p;
 }
@@ -113,7 +113,12 @@ bool read_text_member(const char* member, size_t most, std::vector<char>& text) 
 int32_t load_city_texts() {
     std::vector<char> text;
     if (!read_text_member("textdata/city.txt", kCityTextBytes, text)) return -1;
-    TextLines lines(text.data(), text.size() - 1);
+    read_city_texts(text.data(), text.size() - 1);
+    return 1;
+}
+
+void read_city_texts(char* text, size_t length) {
+    TextLines lines(text, length);
     TextArea area(city_text, kCityTextBytes);
     // Side 1 has the second block of region names; every other side the first.
     const bool second_block = player_side == 1;
@@ -133,14 +138,17 @@ int32_t load_city_texts() {
             offset = line ? area.add(line) : 0;
         }
     }
-    return 1;
 }
 
 void load_item_texts() {
     std::vector<char> text;
-    if (!read_text_member("textdata/wms.txt", kItemTextBytes, text)) return;
-    char* block = skip_to_player_block(text);
-    TextLines lines(block, std::strlen(block));
+    if (read_text_member("textdata/wms.txt", kItemTextBytes, text))
+        read_item_texts(text.data(), text.size() - 1);
+}
+
+void read_item_texts(char* text, size_t length) {
+    char* block = skip_to_player_block(text, length);
+    TextLines lines(block, strnlen(block, static_cast<size_t>(text + length - block)));
     TextArea area(item_text, kItemTextBytes);
     char* line = lines.next(true);
     while (line && !is_header(line)) line = lines.next(true);  // the side header
@@ -163,8 +171,12 @@ void load_item_texts() {
 
 void load_mission_name(uint8_t mission) {
     std::vector<char> text;
-    if (!read_text_member("textdata/names.txt", kCityTextBytes, text)) return;
-    TextLines lines(text.data(), text.size() - 1);
+    if (read_text_member("textdata/names.txt", kCityTextBytes, text))
+        read_mission_name(text.data(), text.size() - 1, mission);
+}
+
+void read_mission_name(char* text, size_t length, uint8_t mission) {
+    TextLines lines(text, length);
     int32_t running = -1;
     char* line = lines.next(true);
     for (; line; line = lines.next(true)) {

@@ -37,6 +37,12 @@ void load_mission_name(uint8_t mission);
 // loaded, 0 when the member cannot be read.
 int32_t load_text_file(const char* member);
 
+// The same from texts already in memory (length bytes, followed by a zero); lines are cut
+// in place.
+void read_city_texts(char* text, size_t length);
+void read_item_texts(char* text, size_t length);
+void read_mission_name(char* text, size_t length, uint8_t mission);
+
 // Walks the lines of a text held in memory: each line is cut at its end (CR LF, LF or CR)
 // and returned zero-terminated; comments are skipped when asked.
 class TextLines {
