@@ -70,8 +70,13 @@ bool load_bank(Area& area, const char* base, bool table_first, std::vector<uint8
         table_first ? load_table(table_name, table) && load_pixels(area, data_name, data, length)
                     : load_pixels(area, data_name, data, length) && load_table(table_name, table);
     if (!loaded) return false;
-    return setup_sprite_bank(table.data(), static_cast<uint32_t>(table.size()), data, length,
-                             kLeastRecords, table_name, &bank) == SPRITE_BANK_READY;
+    const int32_t result = setup_sprite_bank(table.data(), static_cast<uint32_t>(table.size()),
+                                             data, length, kLeastRecords, table_name, &bank);
+    if (result == SPRITE_BANK_READY) return true;
+    // A table that is whole but points past the pixels may as well be a short pixel file.
+    const bool table_fault =
+        result == SPRITE_BANK_TABLE_TRUNCATED || result == SPRITE_BANK_TOO_FEW_RECORDS;
+    return refuse(table_fault ? table_name : data_name, sprite_bank_error_text(result));
 }
 
 bool load_values(const char* name, int16_t* values, uint32_t count) {
