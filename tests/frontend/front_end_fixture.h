@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "frontend/front_end.h"
 #include "frontend/front_end_background.h"
 #include "frontend/front_end_hooks.h"
+#include "frontend/front_end_resources.h"
 #include "frontend/menu_draw_list.h"
 #include "gfx/controllers.h"
 #include "gfx/keyboard.h"
@@ -55,8 +57,11 @@ class FrontEndTest : public DrawingTest {
     void SetUp() override {
         DrawingTest::SetUp();
         make_buffer(640, 480);
+        forget_front_end_resources();
         screen_mode = MODE_640_480_8;
         std::memcpy(language_code, "eng", 4);
+        // No language text is loaded here; texts not set by a test are empty.
+        std::fill(std::begin(language_strings), std::end(language_strings), nullptr);
         for (int font = FONT_1; font < kFrontEndFonts; ++font) {
             const SpriteBank bank = load_bank(block_font(kMargins[font]));
             front_end_fonts[font] = {bank.first, bank.end};
@@ -79,7 +84,7 @@ class FrontEndTest : public DrawingTest {
     }
 
     void TearDown() override {
-        for (FontTable& font : front_end_fonts) font = FontTable{};
+        forget_front_end_resources();
         reset_front_end_hooks();
         reset_input();
         DrawingTest::TearDown();

@@ -2,10 +2,15 @@
 // as the frame loop runs them, with keys and the mouse fed to the emulated devices.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
+#include "frontend/campaign_services.h"
+#include "frontend/campaign_state.h"
 #include "frontend/front_end.h"
 #include "frontend/front_end_hooks.h"
+#include "frontend/front_end_resources.h"
+#include "gfx/mouse_pointer.h"
 #include "platform/clock.h"
 #include "platform/input_devices.h"
 #include "platform/keyboard_controller.h"
@@ -23,11 +28,19 @@ class FrontEndGame : public StartUpTest {
         clock_fix_calendar({2024, 5, 14, 2, 10, 30, 0, 0});
         reset_front_end();
         reset_front_end_hooks();
+        front_end_mode = FRONT_END_MODE_CAMPAIGN;
+        reset_campaign();
+        clear_mission_stats();
+        // The driver's motion counters start again; so does the pointer's reading of them.
+        last_mickey_x = last_mickey_y = 0;
         start();
     }
     void TearDown() override {
         clock_clear_fixed_calendar();
+        forget_front_end_resources();
         StartUpTest::TearDown();
+        // The language text is freed; nothing may point into it any more.
+        std::fill(std::begin(language_strings), std::end(language_strings), nullptr);
     }
 
     void run_frames(int frames) {
