@@ -92,5 +92,8 @@ void open_selected_message();
 bool shortcut_applies(uint16_t first_widget_state, bool clear_space);
 // Waits (showing frames) until a front-end sample has stopped, for at most a few seconds.
 void wait_for_sample_end(uint16_t sample);
+// What the transport's waits call while the front end is shown: the frame is shown again, and
+// -7 (abort) is answered while Escape is held, else 0.
+int32_t front_end_link_idle();
 // The calendar time in seconds, the launch's random seed.
 uint32_t calendar_seconds();

@@ -50,7 +50,7 @@ void show_front_end_palette() {
 
 // The sounds and the link that go with the front end being shown.
 void start_front_end_loop() {
-    front_end_hooks.set_link_wait_hooks(true);
+    front_end_hooks.set_link_wait_hooks(front_end_link_idle);
     modem_config_loaded = front_end_hooks.read_modem_config() == 1;
     front_end_hooks.play_sample(0, kFrontEndLoopSample, 127, 64, 100, kLoopEndlessly,
                                 kSamplePlayRestart);

@@ -18,9 +18,9 @@ struct FrontEndHooks {
     void (*open_launch_film)();
 
     // The network transport.
-    // The transport's wait hooks (all but the player-removed one): the front end's idle
-    // function, which shows the frame and aborts while Escape is held, or none.
-    void (*set_link_wait_hooks)(bool idle);
+    // Sets the transport's wait hooks (all but the player-removed one) to the function, or
+    // to none.
+    void (*set_link_wait_hooks)(int32_t (*idle)());
     int32_t (*read_modem_config)();  // 1 when read
     uint8_t (*own_player_number)();
     uint8_t (*session_player_count)();

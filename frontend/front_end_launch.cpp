@@ -19,6 +19,8 @@
 #include "frontend/menu_draw_list.h"
 #include "frontend/widget_set.h"
 #include "gfx/colour_tables_load.h"
+#include "gfx/key_codes.h"
+#include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/palette.h"
 #include "gfx/present.h"
@@ -221,6 +223,12 @@ uint32_t calendar_seconds() {
     return static_cast<uint32_t>(days * 86400 + time.hour * 3600 + time.minute * 60 + time.second);
 }
 
+int32_t front_end_link_idle() {
+    constexpr int32_t kAbort = -7;
+    present_frame();
+    return key_table[KEY_ESC] ? kAbort : 0;
+}
+
 void wait_for_sample_end(uint16_t sample) {
     const uint32_t start = get_ticks();
     while (front_end_hooks.is_sample_playing(0, sample) && get_ticks() - start < kWaitTicks &&
@@ -259,6 +267,6 @@ void run_launch_sequence() {
     switch_to_mission_screen();
     if (launching) start_mission_play();
     leave_front_end = launch_mission = reload_background = 0;
-    front_end_hooks.set_link_wait_hooks(false);
+    front_end_hooks.set_link_wait_hooks(nullptr);
     front_end_hooks.stop_sample(0, kFrontEndLoopSample);
 }

@@ -190,6 +190,14 @@ TEST_F(FrontEndGameTest, ALaunchWithoutAMissionForTheCityIsRefused) {
     EXPECT_EQ(front_end_screen, SCREEN_WORLD_MAP);
 }
 
+TEST_F(FrontEndGameTest, TheLinksWaitsAbortWhileEscapeIsHeld) {
+    run_frames(1);
+    EXPECT_EQ(front_end_link_idle(), 0);
+    key_table[KEY_ESC] = 1;
+    EXPECT_EQ(front_end_link_idle(), -7);
+    key_table[KEY_ESC] = 0;
+}
+
 TEST_F(FrontEndGameTest, LeavingWithoutAMissionLetsTheWorldRunUndrawn) {
     run_frames(2);
     leave_front_end = 1;
