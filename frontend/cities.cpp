@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frontend/front_end_texts.h"
-#include "gfx/math/square_root_angle.h"
+#include "shell/services/square_root_angle.h"
 #include "shell/services/data_file_loading.h"
 
 City cities[kMaxCities] = {};
