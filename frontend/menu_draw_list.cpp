@@ -53,6 +53,18 @@ void add_rect(MenuDrawKind kind, int32_t x, int32_t y, int32_t width, int32_t he
     entry->colour = colour;
 }
 
+MenuDrawEntry* add_points(MenuDrawKind kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                          uint8_t colour) {
+    MenuDrawEntry* entry = new_entry(kind);
+    if (!entry) return nullptr;
+    entry->x1 = at_x(x1);
+    entry->y1 = at_y(y1);
+    entry->x2 = at_x(x2);
+    entry->y2 = at_y(y2);
+    entry->colour = colour;
+    return entry;
+}
+
 void add_hotspot(int32_t x, int32_t y) {
     if (menu_hotspot_count >= kMenuHotspots) return;
     menu_hotspots[menu_hotspot_count++] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
@@ -182,13 +194,7 @@ void add_menu_draw_sprite(int32_t x, int32_t y, const Sprite* sprite) {
 }
 
 void add_menu_draw_triangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    MenuDrawEntry* entry = new_entry(MENU_DRAW_BEAM);
-    if (!entry) return;
-    entry->x1 = at_x(x1);
-    entry->y1 = at_y(y1);
-    entry->x2 = at_x(x2);
-    entry->y2 = at_y(y2);
-    entry->colour = poly_colour;
+    add_points(MENU_DRAW_BEAM, x1, y1, x2, y2, poly_colour);
 }
 
 void add_menu_draw_callback(void (*function)()) {
@@ -204,26 +210,15 @@ void add_menu_draw_noise(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 void add_menu_draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour) {
     const bool straight = x1 == x2 || y1 == y2;
-    MenuDrawEntry* entry = new_entry(straight ? MENU_DRAW_STRAIGHT_LINE : MENU_DRAW_LINE);
-    if (!entry) return;
-    entry->x1 = at_x(x1);
-    entry->y1 = at_y(y1);
-    entry->x2 = at_x(x2);
-    entry->y2 = at_y(y2);
-    entry->colour = colour;
+    add_points(straight ? MENU_DRAW_STRAIGHT_LINE : MENU_DRAW_LINE, x1, y1, x2, y2, colour);
 }
 
 void add_menu_draw_shape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                          uint8_t colour) {
-    MenuDrawEntry* entry = new_entry(MENU_DRAW_SHAPE);
+    MenuDrawEntry* entry = add_points(MENU_DRAW_SHAPE, x1, y1, x2, y2, colour);
     if (!entry) return;
-    entry->x1 = at_x(x1);
-    entry->y1 = at_y(y1);
-    entry->x2 = at_x(x2);
-    entry->y2 = at_y(y2);
     entry->x3 = at_x(x3);
     entry->y3 = at_y(y3);
-    entry->colour = colour;
 }
 
 void add_menu_draw_hotspot(int32_t x, int32_t y) {

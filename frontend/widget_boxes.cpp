@@ -9,6 +9,12 @@
 
 namespace {
 
+void set_text_window_edges(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    set_menu_text_window(left, top, right - left + 1, bottom - top + 1);
+}
+
+}  // namespace
+
 // The shade and outline of an open rectangle, frozen unless it is never to be saved.
 void draw_open_frame(int32_t x, int32_t y, int32_t w, int32_t h, int32_t margin,
                      uint8_t frame_colour, uint8_t shade_colour, uint16_t& state) {
@@ -23,17 +29,8 @@ void draw_open_frame(int32_t x, int32_t y, int32_t w, int32_t h, int32_t margin,
     state |= kWidgetFrameSaved;
 }
 
-void set_text_window_edges(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    set_menu_text_window(left, top, right - left + 1, bottom - top + 1);
-}
-
-}  // namespace
-
 void init_menu_box(MenuBox& box, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t speed) {
-    box.x = static_cast<int16_t>(x);
-    box.y = static_cast<int16_t>(y);
-    box.w = static_cast<int16_t>(w);
-    box.h = static_cast<int16_t>(h);
+    place_widget(box, x, y, w, h);
     box.speed = speed;
     box.state = kWidgetRestart;
     box.content = nullptr;
@@ -48,10 +45,7 @@ void init_menu_info_box(MenuInfoBox& box, int32_t x, int32_t y, int32_t w, const
     const int32_t left_height = get_glyph_height('A');
     use_font(right_font);
     const int32_t right_height = get_glyph_height('A');
-    box.x = static_cast<int16_t>(x);
-    box.y = static_cast<int16_t>(y);
-    box.w = static_cast<int16_t>(w);
-    box.h = static_cast<int16_t>(std::max(left_height, right_height) + 6);
+    place_widget(box, x, y, w, std::max(left_height, right_height) + 6);
     box.left_text = left_text;
     box.right_text = right_text;
     box.left_font = left_font;
@@ -75,12 +69,8 @@ uint8_t draw_menu_box(MenuBox& box) {
         case Start::none:
             break;
     }
-    if (box.counter <= kWidgetOpenAfter) {
-        const uint8_t result =
-            draw_opening_frame(box.x, box.y, box.w, box.h, box.counter, box.frame_colour);
-        box.counter = static_cast<uint8_t>(box.counter + box.speed);
-        return result;
-    }
+    uint8_t result = WIDGET_OPENING;
+    if (draw_opening_step(box, result)) return result;
     draw_open_frame(box.x, box.y, box.w, box.h, 3, box.frame_colour, box.shade_colour, box.state);
     if (box.content) box.content(box);
     return WIDGET_OPEN;
@@ -88,12 +78,8 @@ uint8_t draw_menu_box(MenuBox& box) {
 
 uint8_t draw_menu_info_box(MenuInfoBox& box) {
     take_finish_then_restart(box);
-    if (box.counter <= kWidgetOpenAfter) {
-        const uint8_t result =
-            draw_opening_frame(box.x, box.y, box.w, box.h, box.counter, box.frame_colour);
-        box.counter = static_cast<uint8_t>(box.counter + box.speed);
-        return result;
-    }
+    uint8_t result = WIDGET_OPENING;
+    if (draw_opening_step(box, result)) return result;
     draw_open_frame(box.x, box.y, box.w, box.h, 1, box.frame_colour, box.shade_colour, box.state);
     if (box.label) box.label(box);
     draw_flags = 0;

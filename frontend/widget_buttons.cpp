@@ -72,6 +72,19 @@ void click(MenuButton& b, uint8_t right) {
     if ((b.state & kButtonRadio) && b.bound) *b.bound = b.value;
 }
 
+// A held mouse button takes the press and latches the click; a latched click whose button is
+// up now happens. Returns whether the button is held.
+bool hold_or_click(MenuButton& b, bool held, uint8_t& pressed, uint8_t right) {
+    const uint16_t latch = right ? kButtonRightLatched : kButtonLeftLatched;
+    if (held) {
+        pressed = 0;
+        b.state |= latch;
+        return true;
+    }
+    if (b.state & latch) click(b, right);
+    return false;
+}
+
 void draw_shape(const MenuButton& b, uint16_t fill_flags, uint16_t outline_flags) {
     const int32_t x = b.x, y = b.y, w = b.w, h = b.h, in = b.inset;
     draw_flags = static_cast<uint16_t>(fill_flags | kDrawHotspot);
@@ -126,11 +139,8 @@ uint8_t draw_menu_button(MenuButton& b) {
     use_font(b.font);
     if (take_finish_then_restart(b) == Start::finished)
         b.typing_position = b.text ? static_cast<int16_t>(std::strlen(b.text)) : int16_t{-5};
-    if (b.counter <= kWidgetOpenAfter) {
-        const uint8_t result = draw_opening_frame(b.x, b.y, b.w, b.h, b.counter, b.frame_colour);
-        b.counter = static_cast<uint8_t>(b.counter + b.speed);
-        return result;
-    }
+    uint8_t opening = WIDGET_OPENING;
+    if (draw_opening_step(b, opening)) return opening;
     capture_press(b);
     const bool keyed = take_hot_key(b);
     const bool hovered = is_pointer_in_rect(b.x, b.x + b.w, b.y, b.y + b.h);
@@ -146,21 +156,13 @@ uint8_t draw_menu_button(MenuButton& b) {
     if (hovered || keyed) {
         const bool latched = b.state & (kButtonLeftLatched | kButtonRightLatched);
         uint16_t fill = latched || radio_selected(b) ? 0 : DRAW_GHOST;
-        if (left_held()) {
-            left_pressed = 0;
-            b.state |= kButtonLeftLatched;
+        if (hold_or_click(b, left_held(), left_pressed, 0)) {
             fill = 0;
             result = WIDGET_LEFT_HELD;
-        } else if (b.state & kButtonLeftLatched) {
-            click(b, 0);
         }
-        if (right_button) {
-            right_pressed = 0;
-            b.state |= kButtonRightLatched;
+        if (hold_or_click(b, right_button, right_pressed, 1)) {
             fill = 0;
             result = WIDGET_RIGHT_HELD;
-        } else if (b.state & kButtonRightLatched) {
-            click(b, 1);
         }
         if (b.state & kButtonFillTranslucent) fill = DRAW_GHOST;
         draw_shape(b, fill, static_cast<uint16_t>(DRAW_OUTLINE | outline_ghost));

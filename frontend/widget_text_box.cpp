@@ -7,6 +7,7 @@
 #include "frontend/front_end_pointer.h"
 #include "frontend/front_end_resources.h"
 #include "frontend/menu_draw_list.h"
+#include "frontend/widget_start.h"
 #include "frontend/widget_types.h"
 #include "gfx/key_codes.h"
 #include "gfx/keyboard.h"
@@ -108,18 +109,18 @@ void scroll_by_pointer_and_keys(MenuTextBox& box, const Layout& layout) {
 
 // The frame, leaving the scroll track unshaded when there is a scroll bar.
 void draw_frame(MenuTextBox& box) {
-    if (box.state & kWidgetFrameSaved) return;
     const int32_t x = box.x, y = box.y, w = box.w, h = box.h, top = box.top_offset;
-    draw_flags = DRAW_GHOST;
-    if (box.state & kTextBoxScrollBar) {
-        add_menu_draw_box(x - 3, y - 3, w - 10, h + 6, box.shade_colour);
-        add_menu_draw_box(x + w - 5, y - 3, 8, h + 6, box.shade_colour);
-        add_menu_draw_box(x + w - 13, y - 3, 8, top + 7, box.shade_colour);
-        add_menu_draw_box(x + w - 13, y + top + box.track_length + 6, 8,
-                          h - box.track_length - top - 3, box.shade_colour);
-    } else {
-        add_menu_draw_box(x - 3, y - 3, w + 6, h + 6, box.shade_colour);
+    if (!(box.state & kTextBoxScrollBar)) {
+        draw_open_frame(x, y, w, h, 3, box.frame_colour, box.shade_colour, box.state);
+        return;
     }
+    if (box.state & kWidgetFrameSaved) return;
+    draw_flags = DRAW_GHOST;
+    add_menu_draw_box(x - 3, y - 3, w - 10, h + 6, box.shade_colour);
+    add_menu_draw_box(x + w - 5, y - 3, 8, h + 6, box.shade_colour);
+    add_menu_draw_box(x + w - 13, y - 3, 8, top + 7, box.shade_colour);
+    add_menu_draw_box(x + w - 13, y + top + box.track_length + 6, 8, h - box.track_length - top - 3,
+                      box.shade_colour);
     draw_flags = DRAW_OUTLINE;
     add_menu_draw_box(x, y, w, h, box.frame_colour);
     draw_flags = 0;
@@ -211,10 +212,7 @@ void for_each_child(MenuTextBox& box, uint16_t bit) {
 
 void init_menu_text_box(MenuTextBox& box, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t speed,
                         FontId font, uint8_t typing_step) {
-    box.x = static_cast<int16_t>(x);
-    box.y = static_cast<int16_t>(y);
-    box.w = static_cast<int16_t>(w);
-    box.h = static_cast<int16_t>(h);
+    place_widget(box, x, y, w, h);
     box.speed = speed;
     box.font = font;
     box.typing_step = typing_step;
@@ -247,12 +245,8 @@ uint8_t draw_menu_text_box(MenuTextBox& box) {
         for_each_child(box, kWidgetFinish);
     }
     const Layout layout = set_up_text(box);
-    if (box.counter <= kWidgetOpenAfter) {
-        const uint8_t result =
-            draw_opening_frame(box.x, box.y, box.w, box.h, box.counter, box.frame_colour);
-        box.counter = static_cast<uint8_t>(box.counter + box.speed);
-        return result;
-    }
+    uint8_t result = WIDGET_OPENING;
+    if (draw_opening_step(box, result)) return result;
     take_just_opened(box, layout);
     if (box.state & kTextBoxScrollBar) scroll_by_pointer_and_keys(box, layout);
     draw_frame(box);

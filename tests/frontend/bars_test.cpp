@@ -63,6 +63,13 @@ class BarsTest : public FrontEndResourcesTest {
         }
         return x;
     }
+    // A press at (x, y) held over one frame of the bar and released over the next.
+    void tap(int32_t x, int32_t y, bool right = false) {
+        click_at(x, y, right);
+        frame_of_tab_bar();
+        (right ? right_button : left_button) = 0;
+        frame_of_tab_bar();
+    }
     static void click_at(int32_t x, int32_t y, bool right = false) {
         point_at(x, y);
         (right ? right_button : left_button) = 1;
@@ -139,20 +146,14 @@ TEST_F(BarsTest, AReleaseOffTheTabDoesNothing) {
 }
 
 TEST_F(BarsTest, ARightClickRequestsTooButNotOnThePopUp) {
-    click_at(tab_x(4) + 5, kTabBarY + 5, true);
-    frame_of_tab_bar();
-    right_button = 0;
-    frame_of_tab_bar();
+    tap(tab_x(4) + 5, kTabBarY + 5, true);
     EXPECT_EQ(screen_request, REQUEST_EQUIPMENT);
     screen_request = REQUEST_NONE;
     front_end_screen = SCREEN_POPUP;
     samples.clear();
     point_at(300, 200);
     frame_of_tab_bar();
-    click_at(tab_x(0) + 5, kTabBarY + 5);
-    frame_of_tab_bar();
-    left_button = 0;
-    frame_of_tab_bar();
+    tap(tab_x(0) + 5, kTabBarY + 5);
     EXPECT_EQ(screen_request, REQUEST_NONE);
     ASSERT_FALSE(samples.empty());
     EXPECT_EQ(samples.front().sample, 123);  // the hover still sounds
@@ -194,10 +195,7 @@ TEST_F(BarsTest, TheMessageIconFilesTheNewestMessageAndOpensIt) {
     draw_tab_bar();
     clear_menu_draw_list();
     const int32_t x = tab_x(6);
-    click_at(x + 5, kTabBarY + 15);
-    frame_of_tab_bar();
-    left_button = 0;
-    frame_of_tab_bar();
+    tap(x + 5, kTabBarY + 15);
     EXPECT_EQ(screen_request, REQUEST_MESSAGE);
     EXPECT_EQ(mission_list_count, 1);
     EXPECT_EQ(mission_stats_slot, 1);
@@ -211,10 +209,7 @@ TEST_F(BarsTest, AMissionItemOpensItsEntry) {
     mission_list[1] = {1, 3, 6, 74, 6};
     const int32_t w = front_end_sprite(ICON_BANK, 102)->width;
     const int32_t second = 637 - w - (w + 3);
-    click_at(second + 5, kTabBarY + 5);
-    frame_of_tab_bar();
-    left_button = 0;
-    frame_of_tab_bar();
+    tap(second + 5, kTabBarY + 5);
     EXPECT_EQ(screen_request, REQUEST_MESSAGE);
     EXPECT_EQ(mission_stats_slot, 2);
     mission_list_count = 0;
@@ -223,16 +218,10 @@ TEST_F(BarsTest, AMissionItemOpensItsEntry) {
 TEST_F(BarsTest, NetworkGamesShowOnlyTheTabsTheirOptionsAllow) {
     front_end_mode = FRONT_END_MODE_NETWORK;
     network_options = 0;
-    click_at(tab_x(2) + 5, kTabBarY + 5);
-    frame_of_tab_bar();
-    left_button = 0;
-    frame_of_tab_bar();
+    tap(tab_x(2) + 5, kTabBarY + 5);
     EXPECT_EQ(screen_request, REQUEST_NONE);
     network_options = 0x03;
-    click_at(tab_x(2) + 5, kTabBarY + 5);
-    frame_of_tab_bar();
-    left_button = 0;
-    frame_of_tab_bar();
+    tap(tab_x(2) + 5, kTabBarY + 5);
     EXPECT_EQ(screen_request, REQUEST_WORLD_MAP);
     front_end_mode = FRONT_END_MODE_CAMPAIGN;
 }
