@@ -3,7 +3,7 @@
 namespace {
 
 const FrontEndHooks kDefaultHooks = {
-    .play_sample = [](int32_t, uint16_t, uint8_t, uint8_t, uint16_t, uint8_t, uint8_t) {},
+    .play_sample = [](int32_t, uint16_t, uint8_t, uint8_t, uint16_t, int8_t, uint8_t) {},
     .stop_sample = [](int32_t, uint16_t) {},
     .is_sample_playing = [](int32_t, uint16_t) { return false; },
     .open_equipment_fli = [](int32_t) {},

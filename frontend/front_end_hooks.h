@@ -9,7 +9,7 @@
 struct FrontEndHooks {
     // Sound. Front-end sounds use owner 0, volume 127, pan 64 and rate 100.
     void (*play_sample)(int32_t owner, uint16_t sample, uint8_t volume, uint8_t pan, uint16_t rate,
-                        uint8_t loops, uint8_t mode);
+                        int8_t loops, uint8_t mode);
     void (*stop_sample)(int32_t owner, uint16_t sample);
     bool (*is_sample_playing)(int32_t owner, uint16_t sample);  // default: never playing
     // Films: the equipment animation of a weapon or mod, and the launch's film with its
@@ -54,5 +54,5 @@ void reset_front_end_hooks();
 inline constexpr uint8_t kSamplePlayNew = 1;
 inline constexpr uint8_t kSamplePlayOnce = 2;
 inline constexpr uint8_t kSamplePlayRestart = 3;
-inline constexpr uint8_t kLoopEndlessly = 255;
+inline constexpr int8_t kLoopEndlessly = -1;
 void play_front_end_sample(uint16_t sample, uint8_t mode);

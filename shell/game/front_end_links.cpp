@@ -20,8 +20,16 @@ constexpr int32_t kLaunchFilm = 1;
 
 void connect_front_end() {
     FrontEndHooks& hooks = front_end_hooks;
-    hooks.play_sample = play_sample;
-    hooks.stop_sample = stop_sample;
+    hooks.play_sample = [](int32_t owner, uint16_t sample, uint8_t volume, uint8_t pan,
+                           uint16_t rate, int8_t loops, uint8_t mode) {
+        play_sample(owner, static_cast<int16_t>(sample), volume, pan, rate, loops, mode);
+    };
+    hooks.stop_sample = [](int32_t owner, uint16_t sample) {
+        stop_sample(owner, static_cast<int16_t>(sample));
+    };
+    hooks.is_sample_playing = [](int32_t owner, uint16_t sample) {
+        return is_sample_playing(owner, static_cast<int16_t>(sample), nullptr);
+    };
     hooks.open_launch_film = [] { open_fli_animation(kLaunchFilm); };
     hooks.change_map = change_map;
     hooks.load_level = load_level;

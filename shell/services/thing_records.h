@@ -29,6 +29,7 @@ enum ThingType : uint8_t {
     THING_TYPE_MECH_PART = 35,
     THING_TYPE_EXPLOSION = 50,
     THING_TYPE_FLAME = 52,
+    THING_TYPE_SOUND_EMITTER = 53,
 };
 
 #pragma pack(push, 1)

@@ -78,7 +78,7 @@ class FrontEndTest : public DrawingTest {
         reset_front_end_hooks();
         samples.clear();
         front_end_hooks.play_sample = [](int32_t, uint16_t sample, uint8_t, uint8_t, uint16_t,
-                                         uint8_t, uint8_t mode) {
+                                         int8_t, uint8_t mode) {
             samples.push_back({sample, mode});
         };
     }
