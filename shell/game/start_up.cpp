@@ -7,6 +7,7 @@
 #include "gfx/colour_tables_load.h"
 #include "gfx/palette.h"
 #include "gfx/sprite_banks.h"
+#include "shell/game/front_end_links.h"
 #include "shell/game/host_services.h"
 #include "shell/game/mission_start.h"
 #include "shell/game/player_options.h"
@@ -134,6 +135,7 @@ void rebuild_tables_from_fade() {
 
 void init_game() {
     register_world_state();
+    connect_front_end();
     allocate_main_buffer();
     load_required_texture_pages();
     load_start_up_files();

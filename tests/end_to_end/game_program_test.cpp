@@ -193,6 +193,20 @@ TEST_F(DemoGameTest, AMissingDataFileIsNamedAndTheGameEndsWithoutWaiting) {
     }
 }
 
+// The front end cannot be shown without its files: the game names the file and ends.
+TEST_F(DemoGameTest, AMissingFrontEndFileIsNamedAndTheGameEnds) {
+    for (const char* file : {"data/mouse-0.dat", "data/font0-4.tab", "data/mapout02.dat"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(fixtures::write_demo_data(demo()));
+        fs::remove(demo() / file);
+        const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=20", "", "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 1);
+        const std::vector<std::string> lines = beside_sound_notice(outcome.lines);
+        ASSERT_GE(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(std::string("ERROR: File ") + file, 0), 0u) << lines[0];
+    }
+}
+
 TEST_F(DemoGameTest, WithoutVideoTheGameSaysSoAndEnds) {
     const Outcome outcome = run_in(demo(), "SDL_VIDEODRIVER=no-such-driver", "", "< /dev/null");
     EXPECT_EQ(outcome.exit_code, 1);
