@@ -114,6 +114,7 @@ void mix_chunk(int16_t* frames, uint32_t frame_count) {
         const uint64_t step = (uint64_t{s.rate} << 32) / driver.rate;
         mix_sample(s, sums, frame_count, step, gains);
     }
+    kit_render_music(sums, frame_count, driver.rate);
     for (uint32_t i = 0; i < 2 * frame_count; ++i)
         frames[i] = static_cast<int16_t>(std::clamp(sums[i], -32768, 32767));
 }
