@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "audio/cd_audio.h"
+
 uint8_t SoundAble, MusicAble, sound_on, music_on, digital_ready, music_ready, kit_running;
 uint8_t pan_enabled, LoadSounds_disabled, LoadMusic_disabled, layer_mode, soundfont_preloaded;
 uint8_t stream_set_up;
@@ -51,6 +53,7 @@ void reset_audio_state() {
     std::strcpy(mdi_ini_path, "sound/MDI.INI");
     std::strcpy(audio_driver_folder, "sound");
     std::strcpy(audio_data_folder, "sound");
+    reset_cd_audio();
 }
 
 uint8_t get_sound_able() {
