@@ -12,7 +12,8 @@
 namespace {
 
 constexpr const char* kDigitalDrivers[] = {"HOST.DIG", "SB16.DIG", "SBPRO.DIG", "SBLASTER.DIG"};
-constexpr const char* kMusicDrivers[] = {"HOST.MDI", "MPU401.MDI"};
+constexpr const char* kMusicDrivers[] = {"HOST.MDI", "MPU401.MDI", "SBAWE32.MDI"};
+constexpr char kAwe32Driver[] = "SBAWE32.MDI";
 constexpr int32_t kGeneralMidi = 0;
 constexpr int32_t kLowestRate = 8000, kHighestRate = 48000;
 
@@ -118,6 +119,7 @@ KitMusicDriver* AIL_install_MDI_driver_file(const char* file_name, const KitIoPa
         kit.music.master_volume = 127;
         kit.music.io = io_or_none(io);
         kit.music.silent_because = "there is no audio output";
+        kit.music.awe32 = strcasecmp(base_name(file_name), kAwe32Driver) == 0;
         kit.music.installed = true;
     }
     kit_open_music_synth();
@@ -133,6 +135,7 @@ int32_t AIL_install_MDI_INI(const KitIni* ini, KitMusicDriver** driver) {
 void AIL_uninstall_MDI_driver(KitMusicDriver* driver) {
     kit_pump();
     if (driver != &kit.music) return;
+    kit_reset_awe32();
     std::unique_ptr<MidiSynth> synth;
     std::lock_guard<std::mutex> hold(kit_lock());
     synth.swap(kit.music.synth);

@@ -67,6 +67,7 @@ struct KitMusicDriver {
     std::unique_ptr<MidiSynth> synth;
     // Why the music is silent although the driver is installed; empty when it is not.
     std::string silent_because;
+    bool awe32;  // the AWE32 driver, which takes SoundFont banks
 };
 
 struct KitState {
@@ -105,3 +106,5 @@ void kit_queue_end_of_sample(KitSample* sample);
 void kit_render_music(int32_t* sums, uint32_t frame_count, uint32_t rate);
 // Opens the music driver's synthesiser once both drivers are installed.
 void kit_open_music_synth();
+// Forgets a SoundFont upload under way and the bank uploaded (the driver goes).
+void kit_reset_awe32();
