@@ -11,6 +11,7 @@ extern "C" {
 #include <vector>
 
 #include "audio/adpcm_wav.h"
+#include "tests/audio/adpcm_memory.h"
 #include "tests/fixtures/adpcm_wav_builder.h"
 
 namespace {
@@ -30,15 +31,7 @@ struct TestFile {
         blocks = fixtures::adpcm_blocks(spec);
         // ffmpeg reads a little beyond a packet's end.
         blocks.resize(blocks.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-        format.format_tag = kAdpcmFormatTag;
-        format.channels = kChannels;
-        format.block_size = kBlockSize;
-        format.bits_per_sample = 4;
-        format.coefficient_count = kAdpcmStandardCoefficients;
-        for (int i = 0; i < kAdpcmStandardCoefficients; ++i) {
-            format.coefficients[i][0] = kAdpcmStandardPairs[i][0];
-            format.coefficients[i][1] = kAdpcmStandardPairs[i][1];
-        }
+        format = fixtures::standard_adpcm_format(kChannels, kBlockSize);
     }
     size_t block_count() const {
         return (blocks.size() - AV_INPUT_BUFFER_PADDING_SIZE) / kBlockSize;

@@ -311,10 +311,14 @@ uint16_t answer_ioctl(const CdIoctlRequest& request, bool input) {
                  : answer_output(block, request.transfer_length);
 }
 
+// A request's starting sector as an HSG sector; a Red Book address before the lead-in's end
+// wraps to one past every disc.
+uint32_t hsg_sector(uint8_t addressing, uint32_t start_sector) {
+    return addressing == 1 ? red_book_frames(start_sector) - kCdLeadInFrames : start_sector;
+}
+
 uint16_t answer_play(const CdPlayRequest& request) {
-    const uint32_t start = request.addressing == 1
-                               ? red_book_frames(request.start_sector) - kCdLeadInFrames
-                               : request.start_sector;
+    const uint32_t start = hsg_sector(request.addressing, request.start_sector);
     if (start >= drive.lead_out) return fail(CD_ERROR_SECTOR_NOT_FOUND);
     stop_play();
     if (request.sector_count == 0) return 0;
@@ -327,9 +331,7 @@ uint16_t answer_play(const CdPlayRequest& request) {
 }
 
 uint16_t answer_seek(const CdSeekRequest& request) {
-    const uint32_t start = request.addressing == 1
-                               ? red_book_frames(request.start_sector) - kCdLeadInFrames
-                               : request.start_sector;
+    const uint32_t start = hsg_sector(request.addressing, request.start_sector);
     if (start >= drive.lead_out) return fail(CD_ERROR_SECTOR_NOT_FOUND);
     stop_play();
     move_to(start);

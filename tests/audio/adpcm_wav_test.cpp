@@ -10,28 +10,16 @@
 #include <vector>
 
 #include "audio/adpcm_wav.h"
+#include "tests/audio/adpcm_memory.h"
 #include "tests/fixtures/adpcm_wav_builder.h"
 #include "tests/fixtures/scratch_dir.h"
 
 namespace {
 
+using fixtures::AdpcmMemorySource;
 using fixtures::AdpcmWavSpec;
 using fixtures::Bytes;
-
-// The standard coefficients, as a file of the standard kind carries them.
-AdpcmFormat standard_format(uint16_t channels, uint16_t block_size) {
-    AdpcmFormat format{};
-    format.format_tag = kAdpcmFormatTag;
-    format.channels = channels;
-    format.block_size = block_size;
-    format.bits_per_sample = 4;
-    format.coefficient_count = kAdpcmStandardCoefficients;
-    for (int i = 0; i < kAdpcmStandardCoefficients; ++i) {
-        format.coefficients[i][0] = kAdpcmStandardPairs[i][0];
-        format.coefficients[i][1] = kAdpcmStandardPairs[i][1];
-    }
-    return format;
-}
+using fixtures::standard_adpcm_format;
 
 std::vector<int16_t> decode(const AdpcmFormat& format, const Bytes& block, uint32_t most = 100) {
     std::vector<int16_t> out(most * format.channels, 0);
@@ -42,30 +30,9 @@ std::vector<int16_t> decode(const AdpcmFormat& format, const Bytes& block, uint3
     return out;
 }
 
-// A source over bytes in memory.
-class MemorySource : public AdpcmSource {
-  public:
-    explicit MemorySource(Bytes bytes) : bytes_(std::move(bytes)) {}
-    int32_t read(void* into, uint32_t count) override {
-        const uint32_t n = std::min<uint32_t>(count, static_cast<uint32_t>(bytes_.size() - at_));
-        std::copy(bytes_.begin() + at_, bytes_.begin() + at_ + n, static_cast<uint8_t*>(into));
-        at_ += n;
-        return static_cast<int32_t>(n);
-    }
-    bool seek(uint32_t position) override {
-        if (position > bytes_.size()) return false;
-        at_ = position;
-        return true;
-    }
-
-  private:
-    Bytes bytes_;
-    size_t at_ = 0;
-};
-
 // Every sample of the file through the reader, block by block: the fact count's worth.
 std::vector<int16_t> read_all(const Bytes& file, uint32_t* fact = nullptr) {
-    MemorySource source(file);
+    AdpcmMemorySource source(file);
     uint32_t block_size = 0, decoded_bytes = 0;
     AdpcmFormat format{};
     const uint32_t count = open_adpcm_source(&source, &block_size, &decoded_bytes, &format);
@@ -88,18 +55,18 @@ TEST(AdpcmDecoder, AMonoBlockDecodesAsWorkedOutByHand) {
     const Bytes block = {0, 16, 0, 100, 0, 50, 0, 0x51, 0xF8};
     // 100 + 5 x 16 = 180, step 409 x 16 >> 8 = 25; 180 + 25 = 205, step 230 x 25 >> 8 = 22;
     // 205 - 22 = 183, step 19; 183 - 8 x 19 = 31.
-    EXPECT_EQ(decode(standard_format(1, 9), block),
+    EXPECT_EQ(decode(standard_adpcm_format(1, 9), block),
               (std::vector<int16_t>{50, 100, 180, 205, 183, 31}));
 }
 
 TEST(AdpcmDecoder, PredictionsAreDividedTowardsZeroAndSamplesClamped) {
     // Predictor 3 (192, 64): (-1 x 192) / 256 gives 0, not -1; then (-1 x 64) / 256 gives 0.
-    EXPECT_EQ(decode(standard_format(1, 8), {3, 16, 0, 0xFF, 0xFF, 0, 0, 0x00}),
+    EXPECT_EQ(decode(standard_adpcm_format(1, 8), {3, 16, 0, 0xFF, 0xFF, 0, 0, 0x00}),
               (std::vector<int16_t>{0, -1, 0, 0}));
     // 32000 + 7 x 2000 is held at 32767, and -32000 - 8 x 2000 at -32768.
-    EXPECT_EQ(decode(standard_format(1, 8), {0, 0xD0, 0x07, 0x00, 0x7D, 0x00, 0x7D, 0x77}),
+    EXPECT_EQ(decode(standard_adpcm_format(1, 8), {0, 0xD0, 0x07, 0x00, 0x7D, 0x00, 0x7D, 0x77}),
               (std::vector<int16_t>{32000, 32000, 32767, 32767}));
-    EXPECT_EQ(decode(standard_format(1, 8), {0, 0xD0, 0x07, 0x00, 0x83, 0x00, 0x83, 0x88}),
+    EXPECT_EQ(decode(standard_adpcm_format(1, 8), {0, 0xD0, 0x07, 0x00, 0x83, 0x00, 0x83, 0x88}),
               (std::vector<int16_t>{-32000, -32000, -32768, -32768}));
 }
 
@@ -107,14 +74,15 @@ TEST(AdpcmDecoder, AStereoBlockInterleavesItsHeaderAndItsNibbles) {
     const Bytes block = {0, 0, 16, 0, 32, 0, 10, 0, 0xF6, 0xFF, 5, 0, 0xFB, 0xFF, 0x12, 0x3F};
     // Left: step 16, then 10 + 16 = 26, step 14 raised to 16, 26 + 48 = 74. Right: step 32,
     // -10 + 64 = 54, step 230 x 32 >> 8 = 28, 54 - 28 = 26.
-    EXPECT_EQ(decode(standard_format(2, 16), block),
+    EXPECT_EQ(decode(standard_adpcm_format(2, 16), block),
               (std::vector<int16_t>{5, -5, 10, -10, 26, 54, 74, 26}));
 }
 
 TEST(AdpcmDecoder, DamagedBlocksAreRefused) {
-    EXPECT_EQ(decode_adpcm_samples(standard_format(1, 9), Bytes(6).data(), 6, nullptr, 10), -1);
+    EXPECT_EQ(decode_adpcm_samples(standard_adpcm_format(1, 9), Bytes(6).data(), 6, nullptr, 10),
+              -1);
     const Bytes beyond = {7, 16, 0, 0, 0, 0, 0, 0};  // predictor 7 of 7
-    EXPECT_TRUE(decode(standard_format(1, 8), beyond).empty());
+    EXPECT_TRUE(decode(standard_adpcm_format(1, 8), beyond).empty());
 }
 
 TEST(AdpcmReader, AStereoFileOf1024ByteBlocksGives1012FramesOf4048Bytes) {
@@ -122,7 +90,7 @@ TEST(AdpcmReader, AStereoFileOf1024ByteBlocksGives1012FramesOf4048Bytes) {
     spec.channels = 2;
     spec.block_size = 1024;
     spec.samples = fixtures::adpcm_test_sound(3000, 2);
-    MemorySource source(fixtures::adpcm_wav_file(spec));
+    AdpcmMemorySource source(fixtures::adpcm_wav_file(spec));
     uint32_t block_size = 0, decoded_bytes = 0;
     AdpcmFormat format{};
     EXPECT_EQ(open_adpcm_source(&source, &block_size, &decoded_bytes, &format), 3000u);
@@ -140,7 +108,7 @@ TEST(AdpcmReader, AFactCountEndingInsideABlockGivesZerosForTheRestOfIt) {
     spec.samples = fixtures::adpcm_test_sound(1000, 1);
     spec.fact = 700;
     const Bytes file = fixtures::adpcm_wav_file(spec);
-    MemorySource source(file);
+    AdpcmMemorySource source(file);
     uint32_t block_size = 0, decoded_bytes = 0;
     ASSERT_EQ(open_adpcm_source(&source, &block_size, &decoded_bytes, nullptr), 700u);
     std::vector<uint8_t> block(block_size);
@@ -150,7 +118,7 @@ TEST(AdpcmReader, AFactCountEndingInsideABlockGivesZerosForTheRestOfIt) {
     close_adpcm_wav();
     const Bytes blocks = fixtures::adpcm_blocks(spec);
     const Bytes second_block(blocks.begin() + 256, blocks.begin() + 512);
-    const std::vector<int16_t> expected = decode(standard_format(1, 256), second_block, 200);
+    const std::vector<int16_t> expected = decode(standard_adpcm_format(1, 256), second_block, 200);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), second.begin()));
     EXPECT_TRUE(std::all_of(second.begin() + 200, second.end(), [](int16_t s) { return s == 0; }));
 }
@@ -198,7 +166,7 @@ TEST(AdpcmReader, DamagedFilesAreRefusedWithTheirReason) {
         {"not RIFF", fixtures::bytes_of("RIFX\x10\0\0\0WAVEfmt "), "not a RIFF WAVE"},
     };
     for (const Case& c : cases) {
-        MemorySource source(c.file);
+        AdpcmMemorySource source(c.file);
         EXPECT_EQ(open_adpcm_source(&source, nullptr, nullptr, nullptr), 0u) << c.name;
         EXPECT_FALSE(adpcm_wav_open()) << c.name;
         EXPECT_NE(std::string(adpcm_wav_error()).find(c.reason), std::string::npos)
@@ -209,7 +177,7 @@ TEST(AdpcmReader, DamagedFilesAreRefusedWithTheirReason) {
 TEST(AdpcmReader, OneFileAtATime) {
     AdpcmWavSpec spec;
     spec.samples = fixtures::adpcm_test_sound(100, 1);
-    MemorySource first(fixtures::adpcm_wav_file(spec)), second(fixtures::adpcm_wav_file(spec));
+    AdpcmMemorySource first(fixtures::adpcm_wav_file(spec)), second(fixtures::adpcm_wav_file(spec));
     EXPECT_EQ(open_adpcm_source(&first, nullptr, nullptr, nullptr), 100u);
     EXPECT_EQ(open_adpcm_source(&second, nullptr, nullptr, nullptr), 0u);
     close_adpcm_wav();

@@ -1,8 +1,9 @@
 // Feeds damaged XMIDI images to the music driver: the reader, then the sequencer playing
-// what it accepted for a few seconds of output, with the tempo and volume moving. Input: a
-// mode byte, then either a whole image (mode bit 0) or edits of a good image built here (two
-// bytes of offset, one of value, each), so that even an empty corpus reaches deep.
-#include <algorithm>
+// what it accepted for a few seconds of output, with the tempo and volume moving. An input
+// whose first byte is odd patches a good image built here (its next two bytes say where to
+// cut it, then offset and xor byte triples follow), so that even an empty corpus reaches
+// deep; any other input is taken whole as the image. Bit 1 of the first byte chooses the
+// sequence, bits 2 to 4 the tempo.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/host.h"
 #include "platform/midi_synth.h"
 #include "platform/test/test_host.h"
+#include "tests/fixtures/fuzz_inputs.h"
 #include "tests/fixtures/xmidi_builder.h"
 
 namespace {
@@ -66,24 +68,18 @@ struct Machine {
     }
 };
 
-Bytes edited(const Bytes& good, const uint8_t* data, size_t size) {
-    Bytes image = good;
-    for (size_t i = 0; i + 3 <= size; i += 3) {
-        const size_t at = static_cast<size_t>(data[i] | data[i + 1] << 8);
-        if (at < image.size()) image[at] = data[i + 2];
-        if (at >= 0xFF00) image.resize(image.size() * (data[i + 2] + 1) / 256);
-    }
-    return image;
-}
-
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fixtures::quiet_fuzz_target(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Machine machine;
     if (size == 0) return 0;
     const uint8_t mode = data[0];
-    const Bytes image =
-        mode & 1 ? Bytes(data + 1, data + size) : edited(machine.good, data + 1, size - 1);
+    const Bytes image = fixtures::fuzz_file(machine.good, data, size);
     if (!AIL_init_sequence(machine.sequence, image.data(), static_cast<uint32_t>(image.size()),
                            mode >> 1 & 1))
         return 0;
