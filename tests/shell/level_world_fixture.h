@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/keyboard.h"
+#include "gfx/palette.h"
 #include "nav/mesh.h"
 #include "nav/traffic_nodes.h"
 #include "platform/address_space.h"
@@ -29,6 +30,7 @@
 #include "shell/services/random.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/surface_normals.h"
+#include "shell/services/texture_pages.h"
 #include "shell/services/thing_creators.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_hooks.h"
@@ -53,6 +55,11 @@ class LevelWorldTest : public ::testing::Test {
     void SetUp() override {
         set_dos_root(dir.path().c_str());
         release_all_memory();
+        // The palette and the texture pages of an earlier test's start-up went with the release.
+        palette = nullptr;
+        texture_block = nullptr;
+        std::memset(texture_pages, 0, sizeof texture_pages);
+        texture_page_max = 0;
         reset_interrupts();
         init_address_space(32u * 1024 * 1024);
         reset_memory_arena_table();
