@@ -129,7 +129,10 @@ class FluidSynth : public MidiSynth {
         }
         const std::string soundfont = find_soundfont(settings_);
         if (soundfont.empty()) {
-            if (why) *why = "no General MIDI SoundFont is installed (fluid-soundfont-gm)";
+            if (why)
+                *why =
+                    "no General MIDI SoundFont is installed (timgm6mb-soundfont or "
+                    "fluid-soundfont-gm)";
         } else if (fluid_synth_sfload(synth_, soundfont.c_str(), 1) == FLUID_FAILED) {
             if (why) *why = "FluidSynth cannot read the SoundFont " + soundfont;
         }
