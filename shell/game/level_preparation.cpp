@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "audio/cd_audio.h"
-#include "audio/music_track_start.h"
+#include "audio/music_tracks.h"
 #include "audio/samples.h"
 #include "gfx/colour_tables_load.h"
 #include "mission_ui/mission_camera.h"
