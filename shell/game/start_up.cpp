@@ -8,6 +8,7 @@
 #include "gfx/palette.h"
 #include "gfx/sprite_banks.h"
 #include "shell/game/host_services.h"
+#include "shell/game/maintainer_facilities.h"
 #include "shell/game/mission_start.h"
 #include "shell/game/player_options.h"
 #include "shell/game/sprite_bank_loading.h"
@@ -144,12 +145,14 @@ void init_game() {
         clear_and_present_screen();
         set_palette(palette);
     }
+    start_maintainer_facilities();
     if (skip_menus && map_number != 0) start_mission(0);
     if (network_game || front_end_start) display_state = DISPLAY_STATE_FRONT_END;
     if (rebuild_tables == 2) rebuild_tables_from_fade();
 }
 
 void shut_down_game() {
+    stop_maintainer_facilities();
     shutdown_host();
     free_texture_pages();
     free_data_files(load_list);
