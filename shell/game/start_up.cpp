@@ -30,6 +30,7 @@
 #include "sim/effect_detail.h"
 #include "sim/explosions.h"
 #include "sim/fire.h"
+#include "sim/sim_services.h"
 #include "view/camera.h"
 #include "view/lighting.h"
 #include "view/thing_drawing.h"
@@ -121,6 +122,7 @@ void rebuild_tables_from_fade() {
 
 void init_game() {
     register_world_state();
+    install_sim_navigation_hooks();
     allocate_main_buffer();
     load_required_texture_pages();
     load_start_up_files();

@@ -1,0 +1,41 @@
+#include "sim/sim_services.h"
+
+#include "nav/nav_hooks.h"
+#include "shell/services/world_state.h"
+#include "sim/collision_vectors.h"
+#include "sim/group_counts.h"
+#include "sim/map_traces.h"
+#include "sim/walk_faces.h"
+
+namespace {
+
+int32_t traced_flyable(int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32_t* last_x,
+                       int32_t* last_z) {
+    const int32_t result = trace_flyable_line(x1, z1, x2, z2);
+    if (last_x) *last_x = last_flyable_point[0];
+    if (last_z) *last_z = last_flyable_point[1];
+    return result;
+}
+
+int32_t traced_drivable(int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32_t* last_x,
+                        int32_t* last_z) {
+    const int32_t result = trace_drivable_line(x1, z1, x2, z2);
+    if (last_x) *last_x = last_drivable_point[0];
+    if (last_z) *last_z = last_drivable_point[1];
+    return result;
+}
+
+}  // namespace
+
+void register_sim_world_state() {
+    register_world_variable("group_counts", group_counts, sizeof group_counts);
+    register_collision_vectors_world_state();
+    register_map_traces_world_state();
+}
+
+void install_sim_navigation_hooks() {
+    nav_hooks.check_col_vect_clear = check_col_vect_clear;
+    nav_hooks.trace_flyable_line = traced_flyable;
+    nav_hooks.trace_drivable_line = traced_drivable;
+    nav_hooks.texture_walk_kind = texture_walk_kind;
+}
