@@ -36,7 +36,7 @@ void for_each_link(uint16_t head, Visit visit) {
     for (uint16_t l = head; l != 0 && walked < link_capacity(); ++walked) {
         ColVectLink* link = col_vect_link_at(l);
         if (link == nullptr) return;
-        const uint16_t next = link->next & kColVectLinkNext;
+        const uint16_t next = link->next & kColVectLinkIndexMask;
         if (!visit(l, *link)) return;
         l = next;
     }
@@ -46,7 +46,7 @@ void for_each_link(uint16_t head, Visit visit) {
 // first), and puts it at the front of the free list.
 void unlink(MapCell& cell, uint16_t before, uint16_t link) {
     ColVectLink& gone = *col_vect_link_at(link);
-    const uint16_t after = gone.next & kColVectLinkNext;
+    const uint16_t after = gone.next & kColVectLinkIndexMask;
     if (before == 0) {
         cell.col_vect_head = static_cast<int16_t>(after);
     } else {
@@ -142,10 +142,8 @@ void remove_col_vect(int32_t x1, int32_t z1, int32_t x2, int32_t z2, uint16_t ve
     free_col_vect = vector;
 }
 
-int32_t remove_owner_link(int32_t cx, int32_t cz, int16_t owner) {
-    const uint16_t head = cell_col_vect_head(cx, cz);
-    if (head == 0) return 0;
-    MapCell& cell = map_cell(cx, cz);
+int32_t remove_owner_link(MapCell& cell, int16_t owner) {
+    const uint16_t head = cell.col_vect_head > 0 ? static_cast<uint16_t>(cell.col_vect_head) : 0;
     uint16_t before = 0;
     int32_t removed = 0;
     for_each_link(head, [&](uint16_t l, ColVectLink& link) {

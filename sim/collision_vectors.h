@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct MapCell;
+
 #pragma pack(push, 1)
 struct ColVect {
     int16_t x1, y1, z1;
@@ -26,7 +28,7 @@ static_assert(offsetof(ColVectLink, next) == 2);
 static_assert(offsetof(ColVectLink, owner) == 4);
 
 inline constexpr uint16_t kColVectLinkSkip = 0x8000;
-inline constexpr uint16_t kColVectLinkNext = 0x7FFF;
+inline constexpr uint16_t kColVectLinkIndexMask = 0x7FFF;
 
 extern uint16_t free_col_vect;       // 0 = empty
 extern uint16_t free_col_vect_link;  // 0 = empty
@@ -41,8 +43,9 @@ uint16_t cell_col_vect_head(int32_t cx, int32_t cz);
 void remove_col_vect_links(int32_t x, int32_t z, uint16_t vector);
 // Takes the vector (ends in map units) out of every cell along it and frees it.
 void remove_col_vect(int32_t x1, int32_t z1, int32_t x2, int32_t z2, uint16_t vector);
-// Unlinks the cell's first link owned by the Thing: 1, or 0 when none is.
-int32_t remove_owner_link(int32_t cx, int32_t cz, int16_t owner);
+// Takes the first link of the cell's list that the Thing owns off the list: 1, or 0 when the
+// cell holds none.
+int32_t remove_owner_link(MapCell& cell, int16_t owner);
 // The first link of the cell whose wall the segment crosses: positive when the wall stops a
 // shot, negated when it lets it through; 0 when none is crossed.
 int32_t find_wall_crossing(int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32_t cx, int32_t cz);

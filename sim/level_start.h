@@ -18,8 +18,6 @@ void setup_crater_textures();
 void create_trains();
 // A vehicle's turn by its kind.
 void update_vehicle(Thing* vehicle);
-// Rebuilds the per-type and per-group lists of the used Things.
-void build_thing_type_lists();
 // The walking machines: their arena after the map data, their animations, one per vehicle
 // of model 59.
 void init_mech_system();

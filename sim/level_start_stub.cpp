@@ -15,7 +15,6 @@ void init_stations() {}
 void setup_crater_textures() {}
 void create_trains() {}
 void update_vehicle(Thing*) {}
-void build_thing_type_lists() {}
 void init_mech_system() {}
 void reset_mechs() {}
 void create_mech(int16_t) {}

@@ -1,48 +1,67 @@
-// Calls from the world up into the subsystems built above it: sound, the 3D view, the mission
-// interface and the keyboard. The higher subsystems (or the shell at start-up) fill the entries
-// in. Every entry only plays, shows or reads what is the station's own: none may change the
-// world or draw a random number, so each default does nothing and answers 0.
+// Calls from the world up into the subsystems built above it (sound, the 3D view, the mission
+// interface and the front end's statistics). The higher subsystems, or the game's start-up,
+// fill the entries in; until then each entry is a no-op that changes no world state and draws
+// no random number, so that the world runs the same whether or not anything listens.
 #pragma once
 
 #include <cstdint>
 
 struct SimHooks {
-    // Sound. Owners are Thing indices, or negative SimpleThing indices; loops 0 = once,
-    // 255 (or -1) = endless.
-    void (*play_sound_at_thing)(int16_t thing, uint16_t sample, uint8_t volume, uint8_t pan,
-                                uint16_t rate, uint8_t loops, uint8_t mode);
-    void (*play_sound_at_simple_thing)(int16_t simple_thing, uint16_t sample, uint8_t volume,
-                                       uint8_t pan, uint16_t rate, uint8_t loops, uint8_t mode);
-    // The spoken sample 129 + line at the person.
-    void (*play_person_sound)(int16_t person, uint16_t line, uint8_t volume, uint8_t pan,
-                              uint16_t rate, uint8_t loops, uint8_t mode);
-    void (*stop_sample)(int16_t owner, uint16_t sample);
-    void (*stop_sample_looping)(int16_t owner, uint16_t sample);
-    int32_t (*is_sample_playing)(int16_t owner, uint16_t sample);
-    void (*update_positional_sounds)();
+    // Effects and destruction.
+    // A sample owned by a world object (a positive Thing or a negative SimpleThing index):
+    // volume 0 to 127, pan 16 to 111 (64 centre), rate in percent, loops (255 endless), play
+    // mode. The calls play_sound_at_thing and play_sound_at_simple_thing both come here.
+    void (*play_sound_at)(int32_t owner, uint16_t sample, uint8_t volume, uint8_t pan,
+                          uint16_t rate, uint8_t loops, uint8_t mode);
+    void (*stop_sample)(int32_t owner, uint16_t sample);
+    // Lets a looping sample end after its current pass.
+    void (*stop_sample_looping)(int32_t owner, uint16_t sample);
+    // A sound emitter (a SimpleThing of type 53) at a map point: its negative index, or 0 when
+    // none was made (the default).
+    int16_t (*create_sound_emitter)(int32_t x, int32_t y, int32_t z, uint16_t sample,
+                                    uint8_t volume, int32_t loops);
+    // A light of the given strength on the ground at (x, z) in map units, for this frame.
+    void (*add_view_light)(int32_t x, int32_t z, int32_t strength);
+    // The scanner's picture of the ground: wiped, or redrawn over rows and columns (half
+    // cells, inclusive).
+    void (*clear_scanner_map)();
+    void (*reshade_scanner_area)(uint8_t first_row, uint8_t first_column, uint8_t last_row,
+                                 uint8_t last_column);
+    // The debriefing's tallies: a kill of the local player's side in class 0, 1 or 2, and in a
+    // network game a kill of one player's agent credited to another player.
+    void (*count_class_kill)(int32_t kill_class);
+    void (*count_player_kill)(int32_t killer_player, int32_t victim_player);
 
-    // The 3D view.
+    // The world's turn and people.
+    // Non-zero while a sample of that owner plays; only ever decides what is heard.
+    int32_t (*is_sample_playing)(int32_t owner, uint16_t sample);
+    // The spoken sample 129 + line at the person, with the values of play_sound_at.
+    void (*play_person_sound)(int32_t person, uint16_t line, uint8_t volume, uint8_t pan,
+                              uint16_t rate, uint8_t loops, uint8_t mode);
+    // Once a world turn: the volume and pan of every playing sound from where it is.
+    void (*update_positional_sounds)();
+    // Once a world turn: the animated textures and the map's light commands advance.
     void (*animate_textures)();
     void (*run_light_commands)();
-    // Takes out the dynamic lights that the last turn added (the view keeps their list).
+    // The dynamic lights that the last turn added go (the view keeps their list), and a new
+    // one for this turn at (x, y, z) map units.
     void (*remove_dynamic_lights)();
     void (*add_dynamic_light)(int32_t x, int32_t y, int32_t z, int32_t brightness, int16_t key);
-
-    // The mission interface.
+    // The Thing the camera follows, 0 for none: a person keeps quiet while it is not 0.
     int16_t (*camera_follow_thing)();
-    // Points the camera at a map point (map units), as when a scripted agent ends its script.
+    // Points the camera at a map point, as when the local player's agent ends its script.
     void (*move_camera_target)(int32_t x, int32_t z);
+    // Developer aids: a circle on the ground round a world point, and a collision search at
+    // the person that met a mapwho list of 400 objects or more.
     void (*draw_world_circle)(int32_t x, int32_t y, int32_t z, int32_t radius, uint8_t colour);
-    // A mapwho list of 400 objects or more met by a collision search at the person: a
-    // developer's warning.
-    void (*show_crowded_cell)(int16_t person);
-    // The thermal view ran out of energy: back to the ordinary palette.
+    void (*show_crowded_cell)(int32_t person);
+    // The thermal view ran out of energy: the ordinary palette again.
     void (*end_thermal_view)();
-    // Forgets that the key is held (the key table's byte for its code).
+    // Forgets that the key (a key code) is held.
     void (*release_key)(uint16_t key);
 };
 
 extern SimHooks sim_hooks;
 
-// Puts every entry back to its default.
+// Puts every entry back to its no-op.
 void reset_sim_hooks();

@@ -5,7 +5,12 @@
 #include "sim/collision_vectors.h"
 #include "sim/group_counts.h"
 #include "sim/map_traces.h"
+#include "sim/person_actions.h"
+#include "sim/shared_anim_cursors.h"
+#include "sim/thing_lists.h"
 #include "sim/walk_faces.h"
+#include "sim/world_simple_things.h"
+#include "sim/world_update.h"
 
 namespace {
 
@@ -31,6 +36,10 @@ void register_sim_world_state() {
     register_world_variable("group_counts", group_counts, sizeof group_counts);
     register_collision_vectors_world_state();
     register_map_traces_world_state();
+    register_thing_lists_world_state();
+    register_world_update_world_state();
+    register_shared_anim_cursors_world_state();
+    register_world_simple_things_world_state();
 }
 
 void install_sim_navigation_hooks() {
@@ -38,4 +47,6 @@ void install_sim_navigation_hooks() {
     nav_hooks.trace_flyable_line = traced_flyable;
     nav_hooks.trace_drivable_line = traced_drivable;
     nav_hooks.texture_walk_kind = texture_walk_kind;
+    nav_hooks.point_in_command_area = point_in_command_area;
+    nav_hooks.make_person_run = [](Thing& person) { make_person_run(&person); };
 }

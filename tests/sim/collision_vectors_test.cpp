@@ -43,13 +43,13 @@ TEST_F(CollisionVectorsTest, RemovingAnOwnersLinkKeepsTheSkipBitOfTheLinkBefore)
     ASSERT_EQ(cell_vectors(0, 0), (Vectors{c, b, a}));
     const uint16_t b_link = col_vects_list[map_cell(0, 0).col_vect_head].next;
     col_vects_list[b_link].next |= kColVectLinkSkip;  // b's wall is switched off
-    EXPECT_EQ(remove_owner_link(0, 0, 7), 1);         // c, the first owned by 7
+    EXPECT_EQ(remove_owner_link(map_cell(0, 0), 7), 1);         // c, the first owned by 7
     EXPECT_EQ(cell_vectors(0, 0), (Vectors{b, a}));
-    EXPECT_EQ(remove_owner_link(0, 0, 7), 1);  // a, behind b
+    EXPECT_EQ(remove_owner_link(map_cell(0, 0), 7), 1);  // a, behind b
     EXPECT_EQ(cell_vectors(0, 0), Vectors{b});
     EXPECT_EQ(col_vects_list[b_link].next, kColVectLinkSkip);
-    EXPECT_EQ(remove_owner_link(0, 0, 7), 0);
-    EXPECT_EQ(remove_owner_link(200, 0, 5), 0);  // off the grid
+    EXPECT_EQ(remove_owner_link(map_cell(0, 0), 7), 0);
+    EXPECT_EQ(remove_owner_link(map_cell(3, 0), 5), 0);  // a cell without walls
     EXPECT_EQ(free_links().size(), 2u);
 }
 

@@ -109,7 +109,7 @@ void SimWorldTest::chain_free_walls(uint16_t spare_vectors, uint16_t spare_links
 std::vector<uint16_t> SimWorldTest::cell_vectors(int32_t cx, int32_t cz) const {
     std::vector<uint16_t> vectors;
     for (uint16_t l = static_cast<uint16_t>(map_cell(cx, cz).col_vect_head);
-         l != 0 && vectors.size() < 100; l = col_vects_list[l].next & kColVectLinkNext)
+         l != 0 && vectors.size() < 100; l = col_vects_list[l].next & kColVectLinkIndexMask)
         vectors.push_back(col_vects_list[l].col_vect);
     return vectors;
 }
