@@ -7,7 +7,7 @@
 #include "sim/segment_geometry.h"
 #include "sim/world_faces.h"
 
-#include "gfx/math/square_root_angle.h"
+#include "shell/services/square_root_angle.h"
 
 uint16_t free_col_vect = 0;
 uint16_t free_col_vect_link = 0;

@@ -7,7 +7,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_records.h"
 
-#include "gfx/math/square_root_angle.h"
+#include "shell/services/square_root_angle.h"
 
 namespace {
 

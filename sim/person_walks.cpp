@@ -24,7 +24,7 @@
 #include "sim/person_voice.h"
 #include "sim/vehicles.h"
 
-#include "gfx/math/square_root_angle.h"
+#include "shell/services/square_root_angle.h"
 
 namespace {
 

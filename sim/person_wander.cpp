@@ -17,7 +17,7 @@
 #include "sim/person_moves.h"
 #include "sim/vehicles.h"
 
-#include "gfx/math/square_root_angle.h"
+#include "shell/services/square_root_angle.h"
 
 namespace {
 

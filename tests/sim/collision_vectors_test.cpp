@@ -42,8 +42,8 @@ TEST_F(CollisionVectorsTest, RemovingAnOwnersLinkKeepsTheSkipBitOfTheLinkBefore)
     const uint16_t c = add_wall(10, 30, 20, 30, 0, 0, 7);
     ASSERT_EQ(cell_vectors(0, 0), (Vectors{c, b, a}));
     const uint16_t b_link = col_vects_list[map_cell(0, 0).col_vect_head].next;
-    col_vects_list[b_link].next |= kColVectLinkSkip;  // b's wall is switched off
-    EXPECT_EQ(remove_owner_link(map_cell(0, 0), 7), 1);         // c, the first owned by 7
+    col_vects_list[b_link].next |= kColVectLinkSkip;     // b's wall is switched off
+    EXPECT_EQ(remove_owner_link(map_cell(0, 0), 7), 1);  // c, the first owned by 7
     EXPECT_EQ(cell_vectors(0, 0), (Vectors{b, a}));
     EXPECT_EQ(remove_owner_link(map_cell(0, 0), 7), 1);  // a, behind b
     EXPECT_EQ(cell_vectors(0, 0), Vectors{b});

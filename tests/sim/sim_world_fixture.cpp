@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "gfx/math/square_root_angle.h"
 #include "shell/services/map_sections.h"
+#include "shell/services/square_root_angle.h"
 
 void SimWorldTest::SetUp() {
     WorldTest::SetUp();
