@@ -2,14 +2,49 @@
 
 #include <set>
 
+#include "nav/route_store.h"
+#include "shell/services/frame_state.h"
 #include "shell/services/map_sections.h"
+#include "shell/services/mapwho.h"
+#include "shell/services/players.h"
 #include "shell/services/square_root_angle.h"
+#include "shell/services/start_up_settings.h"
+#include "sim/sim_hooks.h"
 
 void SimWorldTest::SetUp() {
     WorldTest::SetUp();
     std::memset(my_big_map, 0, sizeof(MapCell) * kMapCells * kMapCells);
     free_col_vect = free_col_vect_link = 0;
     next_col_vect = next_col_vect_list = next_walk_header = next_walk_item = 1;
+    init_route_store();
+    reset_sim_hooks();
+    game_turn = 1;
+    game_speed = 50;
+    level_running = 1;
+    game_flags = GAME_FLAG_THINGS_UPDATED;
+    network_game = 0;
+    active_players = 1;
+    command_count = 1;
+}
+
+void SimWorldTest::TearDown() {
+    reset_sim_hooks();
+    WorldTest::TearDown();
+}
+
+Thing* SimWorldTest::add_person(int32_t x, int32_t z, uint8_t kind) {
+    const int16_t index = allocate_thing();
+    Thing* t = thing_at(index);
+    t->type = THING_TYPE_PERSON;
+    t->subtype = kind;
+    t->index = index;
+    t->x = x << 8;
+    t->z = z << 8;
+    t->y = 0;
+    t->radius = 80;
+    t->lastdist = 32000;
+    link_thing_to_mapwho(index);
+    return t;
 }
 
 uint16_t SimWorldTest::add_object(int16_t x, int16_t z) {

@@ -14,6 +14,7 @@
 class SimWorldTest : public WorldTest {
   protected:
     void SetUp() override;
+    void TearDown() override;
 
     // An object with its origin at (x, z) map units; its points follow.
     uint16_t add_object(int16_t x, int16_t z);
@@ -34,6 +35,10 @@ class SimWorldTest : public WorldTest {
     uint16_t add_link(int32_t cx, int32_t cz, uint16_t vector, int16_t owner);
     // The spare vectors and links behind those in use become the free lists.
     void chain_free_walls(uint16_t spare_vectors, uint16_t spare_links);
+
+    // A person of the kind standing at the map point (map units) on the ground, linked on its
+    // cell: radius 80, facing 0, no speed.
+    Thing* add_person(int32_t x, int32_t z, uint8_t kind = 4);
 
     // The vectors of a cell's list, from its head.
     std::vector<uint16_t> cell_vectors(int32_t cx, int32_t cz) const;
