@@ -167,6 +167,9 @@ class LevelCheck {
             }
             if (!command_index(record_field<int16_t>(r, offsetof(Thing, first_command))))
                 return fail("person %zu starts at a command the level does not have", i + 1);
+            // The group indexes the group lists and counters of the world.
+            if (r[offsetof(Thing, home_group)] >= kGroupCount)
+                return fail("person %zu is of group %u", i + 1, r[offsetof(Thing, home_group)]);
             for (size_t field :
                  {offsetof(Thing, leader), offsetof(Thing, gotoTI), offsetof(Thing, vehicle),
                   offsetof(Thing, TARG2), offsetof(Thing, previous_target)}) {
