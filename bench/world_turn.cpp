@@ -8,27 +8,20 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/address_space.h"
 #include "shell/game/level_loader.h"
 #include "shell/game/level_preparation.h"
-#include "shell/game/map_loader.h"
 #include "shell/game/world_state_setup.h"
 #include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
 #include "shell/services/map_grid.h"
-#include "shell/services/memory_manager.h"
 #include "shell/services/person_kinds.h"
-#include "shell/services/prototype_objects.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/thing_creators.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
 #include "shell/services/used_things.h"
 #include "shell/services/world_state.h"
-#include "shell/services/world_store_snapshots.h"
 #include "sim/world_update.h"
-#include "tests/fixtures/demo_city.h"
-#include "tests/fixtures/prototype_file_builder.h"
+#include "tests/fuzz/demo_city_world.h"
 
 namespace {
 
@@ -49,19 +42,9 @@ class DemoWorld {
 
   private:
     DemoWorld() {
-        init_address_space(32u * 1024 * 1024);
         register_world_state();
-        const fixtures::Bytes map = fixtures::map_file(fixtures::demo_city_map());
-        const fixtures::Bytes level = fixtures::level_file(fixtures::demo_first_level());
-        const std::vector<uint8_t> prototypes = PrototypeFileBuilder::cube(64, 4).bytes();
-        auto* buffer = static_cast<uint8_t*>(allocate_memory(kDefaultMemoryPoolSize));
-        ready_ = buffer != nullptr &&
-                 lay_out_level_arrays(memory_arena_table, buffer, kDefaultMemoryPoolSize, 0) == 1;
-        if (!ready_) return;
-        reset_thing_pools();
-        ready_ = read_prototype_objects(prototypes.data(), prototypes.size()) == 1 &&
-                 load_map_image(map.data(), map.size()) == 1;
-        snapshot_world_store(0);
+        ready_ = demo_city_world::load();
+        const fixtures::Bytes level = demo_city_world::first_level();
         ready_ = ready_ && load_level_image(level.data(), level.size()) == 1;
         if (!ready_) return;
         mark_condition_commands();
@@ -120,9 +103,8 @@ void BM_WorldTurn(benchmark::State& state) {
         benchmark::DoNotOptimize(world_checksum);
     }
     state.counters["people"] = people;
-    state.counters["per_person"] =
-        benchmark::Counter(people, benchmark::Counter::kIsIterationInvariantRate |
-                                       benchmark::Counter::kInvert);
+    state.counters["per_person"] = benchmark::Counter(
+        people, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["budget_share"] =
         benchmark::Counter(kTurnBudgetSeconds, benchmark::Counter::kIsIterationInvariantRate |
                                                    benchmark::Counter::kInvert);
@@ -136,10 +118,9 @@ void BM_CopyPeopleRecords(benchmark::State& state) {
         std::memcpy(to.data(), from.data(), bytes);
         benchmark::ClobberMemory();
     }
-    state.counters["per_person"] =
-        benchmark::Counter(static_cast<double>(state.range(0)),
-                           benchmark::Counter::kIsIterationInvariantRate |
-                               benchmark::Counter::kInvert);
+    state.counters["per_person"] = benchmark::Counter(
+        static_cast<double>(state.range(0)),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The Thing pool holds 996 records in use; the demo city's three buildings leave 993 people.

@@ -14,19 +14,12 @@
 
 namespace {
 
-int32_t traced_flyable(int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32_t* last_x,
-                       int32_t* last_z) {
-    const int32_t result = trace_flyable_line(x1, z1, x2, z2);
-    if (last_x) *last_x = last_flyable_point[0];
-    if (last_z) *last_z = last_flyable_point[1];
-    return result;
-}
-
-int32_t traced_drivable(int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32_t* last_x,
-                        int32_t* last_z) {
-    const int32_t result = trace_drivable_line(x1, z1, x2, z2);
-    if (last_x) *last_x = last_drivable_point[0];
-    if (last_z) *last_z = last_drivable_point[1];
+// A trace with the last point it could reach written out, as navigation asks for it.
+template <int32_t (*kTrace)(int32_t, int32_t, int32_t, int32_t), int32_t (&kPoint)[2]>
+int32_t traced(int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32_t* last_x, int32_t* last_z) {
+    const int32_t result = kTrace(x1, z1, x2, z2);
+    if (last_x) *last_x = kPoint[0];
+    if (last_z) *last_z = kPoint[1];
     return result;
 }
 
@@ -44,8 +37,8 @@ void register_sim_world_state() {
 
 void install_sim_navigation_hooks() {
     nav_hooks.check_col_vect_clear = check_col_vect_clear;
-    nav_hooks.trace_flyable_line = traced_flyable;
-    nav_hooks.trace_drivable_line = traced_drivable;
+    nav_hooks.trace_flyable_line = traced<trace_flyable_line, last_flyable_point>;
+    nav_hooks.trace_drivable_line = traced<trace_drivable_line, last_drivable_point>;
     nav_hooks.texture_walk_kind = texture_walk_kind;
     nav_hooks.point_in_command_area = point_in_command_area;
     nav_hooks.make_person_run = [](Thing& person) { make_person_run(&person); };

@@ -56,7 +56,9 @@ class SdlHost : public HostBackend {
             if (event.type == SDL_QUIT) host_request_quit();
             for (auto& listener : listeners) listener(event);
         }
-        sdl_video_refresh();
+        // Without a display nobody sees the window: the game's own clock pumps at every pump
+        // point, and a picture for nobody would cost more than the game.
+        if (real_display) sdl_video_refresh();
     }
 
     void pace_turn() override {

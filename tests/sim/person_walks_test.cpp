@@ -5,10 +5,13 @@
 #include "nav/route_path.h"
 #include "nav/route_store.h"
 #include "shell/services/frame_state.h"
+#include "shell/services/level_state.h"
 #include "shell/services/random.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_states.h"
+#include "sim/person_script_helpers.h"
 #include "sim/person_wander.h"
+#include "sim/thing_lists.h"
 #include "tests/sim/sim_world_fixture.h"
 
 namespace {
@@ -176,6 +179,31 @@ TEST_F(PersonWalksTest, AWandererTakesADirectionOfThePathCellItStandsOn) {
     p->think_timer = -1;
     wander_step(p);
     EXPECT_NE(p->facing, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PersonWalksTest, AnEnemyInTheAreaIsTheFirstLivingOneOfAnotherGroupNotAtTruce) {
+    Thing* p = add_person(1000, 1000);
+    p->home_group = 1;
+    Thing* friend_ = add_person(1100, 1000);
+    friend_->home_group = 1;
+    Thing* at_truce = add_person(1200, 1000);
+    at_truce->home_group = 3;
+    Thing* dead = add_person(1300, 1000);
+    dead->home_group = 2;
+    dead->state = ST_DEAD;
+    Thing* enemy = add_person(1400, 1000);
+    enemy->home_group = 2;
+    groups[1].truce_groups = 1u << 3;
+    build_thing_type_lists();
+    EXPECT_EQ(find_enemy_in_area(p, 1), enemy->index);
+    enemy->home_group = 3;
+    build_thing_type_lists();
+    EXPECT_EQ(find_enemy_in_area(p, 1), 0);
+    groups[1].truce_groups = 0;
 }
 
 }  // namespace

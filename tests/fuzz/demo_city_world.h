@@ -1,0 +1,58 @@
+// The demo city loaded into the world as the fuzz targets and benchmarks of levels need it, and
+// the way those targets turn an input into a level image. Header only: each fuzz target is a
+// program of its own.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/address_space.h"
+#include "shell/game/map_loader.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/memory_manager.h"
+#include "shell/services/prototype_objects.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/world_store_snapshots.h"
+#include "tests/fixtures/demo_city.h"
+#include "tests/fixtures/prototype_file_builder.h"
+
+namespace demo_city_world {
+
+// A machine with the level arrays laid out, a prototype cube and the demo city's map in place;
+// false when any of it fails.
+inline bool load() {
+    init_address_space(32u * 1024 * 1024);
+    const fixtures::Bytes city = fixtures::map_file(fixtures::demo_city_map());
+    const std::vector<uint8_t> prototypes = PrototypeFileBuilder::cube(64, 4).bytes();
+    auto* buffer = static_cast<uint8_t*>(allocate_memory(kDefaultMemoryPoolSize));
+    if (buffer == nullptr ||
+        lay_out_level_arrays(memory_arena_table, buffer, kDefaultMemoryPoolSize, 0) != 1)
+        return false;
+    reset_thing_pools();
+    const bool loaded = read_prototype_objects(prototypes.data(), prototypes.size()) == 1 &&
+                        load_map_image(city.data(), city.size()) == 1;
+    snapshot_world_store(0);
+    return loaded;
+}
+
+inline fixtures::Bytes first_level() {
+    return fixtures::level_file(fixtures::demo_first_level());
+}
+
+// The level image of an input: when its first byte is odd, the base patched (the next two
+// bytes say where to cut it, then offset and xor byte triples follow); else the input whole.
+inline fixtures::Bytes level_image(const fixtures::Bytes& base, const uint8_t* data, size_t size) {
+    if (size == 0 || !(data[0] & 1)) return fixtures::Bytes(data, data + size);
+    fixtures::Bytes image = base;
+    if (size >= 3) {
+        const size_t keep = size_t{data[1]} | size_t{data[2]} << 8;
+        if (keep != 0 && keep < image.size()) image.resize(keep);
+    }
+    for (size_t at = 3; at + 3 <= size && !image.empty(); at += 3) {
+        const uint32_t offset = data[at] | data[at + 1] << 8;
+        image[offset % image.size()] ^= data[at + 2];
+    }
+    return image;
+}
+
+}  // namespace demo_city_world
