@@ -7,7 +7,7 @@ void no_stop(int32_t, uint16_t) {}
 int16_t no_emitter(int32_t, int32_t, int32_t, uint16_t, uint8_t, int32_t) {
     return 0;
 }
-void no_view_light(int32_t, int32_t, int32_t) {}
+void no_view_light(int16_t, int16_t, uint16_t) {}
 void no_scanner_clear() {}
 void no_reshade(uint8_t, uint8_t, uint8_t, uint8_t) {}
 void no_class_kill(int32_t) {}
@@ -17,7 +17,7 @@ int32_t not_playing(int32_t, uint16_t) {
     return 0;
 }
 void nothing() {}
-void no_light(int32_t, int32_t, int32_t, int32_t, int16_t) {}
+void no_dynamic_light(int16_t, int16_t, int16_t, int16_t, int16_t) {}
 int16_t no_thing() {
     return 0;
 }
@@ -43,7 +43,7 @@ constexpr SimHooks kDefaults = {
     .animate_textures = nothing,
     .run_light_commands = nothing,
     .remove_dynamic_lights = nothing,
-    .add_dynamic_light = no_light,
+    .add_dynamic_light = no_dynamic_light,
     .camera_follow_thing = no_thing,
     .move_camera_target = no_point,
     .draw_world_circle = no_circle,

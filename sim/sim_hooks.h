@@ -20,8 +20,9 @@ struct SimHooks {
     // none was made (the default).
     int16_t (*create_sound_emitter)(int32_t x, int32_t y, int32_t z, uint16_t sample,
                                     uint8_t volume, int32_t loops);
-    // A light of the given strength on the ground at (x, z) in map units, for this frame.
-    void (*add_view_light)(int32_t x, int32_t z, int32_t strength);
+    // 3D view: a glow on the ground of the drawn area (fires, burning people), at (x, z) in map
+    // units, for this frame.
+    void (*add_view_light)(int16_t x, int16_t z, uint16_t strength);
     // The scanner's picture of the ground: wiped, or redrawn over rows and columns (half
     // cells, inclusive).
     void (*clear_scanner_map)();
@@ -40,13 +41,14 @@ struct SimHooks {
                               uint16_t rate, uint8_t loops, uint8_t mode);
     // Once a world turn: the volume and pan of every playing sound from where it is.
     void (*update_positional_sounds)();
-    // Once a world turn: the animated textures and the map's light commands advance.
+    // 3D view, once a turn in this order before the things move: the animated textures step,
+    // the light commands run (they draw game_random), last turn's dynamic lights go.
     void (*animate_textures)();
     void (*run_light_commands)();
-    // The dynamic lights that the last turn added go (the view keeps their list), and a new
-    // one for this turn at (x, y, z) map units.
     void (*remove_dynamic_lights)();
-    void (*add_dynamic_light)(int32_t x, int32_t y, int32_t z, int32_t brightness, int16_t key);
+    // 3D view: a light for this turn at a point in map units (flash lights, flames); a
+    // non-zero key allows one light per source.
+    void (*add_dynamic_light)(int16_t x, int16_t y, int16_t z, int16_t intensity, int16_t key);
     // The Thing the camera follows, 0 for none: a person keeps quiet while it is not 0.
     int16_t (*camera_follow_thing)();
     // Points the camera at a map point, as when the local player's agent ends its script.

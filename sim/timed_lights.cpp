@@ -28,5 +28,8 @@ void update_timed_light(SimpleThing* light, int16_t index) {
     // The random part is drawn by the world, whether or not a view shows the light.
     int32_t brightness = light->value;
     if (light->value2 != 0) brightness += game_random() % light->value2;
-    sim_hooks.add_dynamic_light(light->x >> 8, light->y >> 8, light->z >> 8, brightness, 0);
+    sim_hooks.add_dynamic_light(static_cast<int16_t>(light->x >> 8),
+                                static_cast<int16_t>(light->y >> 8),
+                                static_cast<int16_t>(light->z >> 8),
+                                static_cast<int16_t>(brightness), 0);
 }

@@ -5,6 +5,3 @@
 
 extern uint16_t view_effect_count;
 extern uint16_t first_free_texture;  // the first texture record the view may take
-
-// Darkens the outer cells, quick lights and border buildings of a freshly loaded map.
-void fade_map_border();

@@ -5,10 +5,10 @@
 #include "audio/samples.h"
 #include "gfx/keyboard.h"
 #include "gfx/palette.h"
-#include "mission_ui/mission_camera.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/packed_files.h"
 #include "sim/sim_hooks.h"
+#include "view/camera.h"
 
 void install_sim_hooks() {
     sim_hooks.play_sound_at = [](int32_t owner, uint16_t sample, uint8_t volume, uint8_t pan,

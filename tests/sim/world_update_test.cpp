@@ -259,7 +259,7 @@ TEST_F(WorldUpdateTest, AnItemWhoseCarrierIsGoneFallsWhereItWas) {
 TEST_F(WorldUpdateTest, ATimedLightDrawsOnlyWhenItHasARandomPartAndThenGoes) {
     static std::vector<int32_t> lights;
     lights.clear();
-    sim_hooks.add_dynamic_light = [](int32_t, int32_t, int32_t, int32_t b, int16_t) {
+    sim_hooks.add_dynamic_light = [](int16_t, int16_t, int16_t, int16_t b, int16_t) {
         lights.push_back(b);
     };
     const int16_t steady = create_timed_light(1 << 16, 0, 1 << 16, 40, 0, 2);
