@@ -1,5 +1,5 @@
-// The demo city loaded into the world as the fuzz targets and benchmarks of levels need it, and
-// the way those targets turn an input into a level image. Header only: each fuzz target is a
+// The demo city loaded into the world as the fuzz targets and benchmarks of levels need it.
+// Header only: each fuzz target is a
 // program of its own.
 #pragma once
 
@@ -37,22 +37,6 @@ inline bool load() {
 
 inline fixtures::Bytes first_level() {
     return fixtures::level_file(fixtures::demo_first_level());
-}
-
-// The level image of an input: when its first byte is odd, the base patched (the next two
-// bytes say where to cut it, then offset and xor byte triples follow); else the input whole.
-inline fixtures::Bytes level_image(const fixtures::Bytes& base, const uint8_t* data, size_t size) {
-    if (size == 0 || !(data[0] & 1)) return fixtures::Bytes(data, data + size);
-    fixtures::Bytes image = base;
-    if (size >= 3) {
-        const size_t keep = size_t{data[1]} | size_t{data[2]} << 8;
-        if (keep != 0 && keep < image.size()) image.resize(keep);
-    }
-    for (size_t at = 3; at + 3 <= size && !image.empty(); at += 3) {
-        const uint32_t offset = data[at] | data[at + 1] << 8;
-        image[offset % image.size()] ^= data[at + 2];
-    }
-    return image;
 }
 
 }  // namespace demo_city_world

@@ -7,6 +7,7 @@
 
 #include "shell/game/level_loader.h"
 #include "shell/services/matrices.h"
+#include "tests/fixtures/fuzz_inputs.h"
 #include "tests/fuzz/demo_city_world.h"
 
 namespace {
@@ -21,7 +22,7 @@ struct Setup {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
     if (!setup.ready) return 0;
-    const fixtures::Bytes image = demo_city_world::level_image(setup.level, data, size);
+    const fixtures::Bytes image = fixtures::fuzz_file(setup.level, data, size);
     // Every input starts from the 3D store and matrices as the map left them.
     snapshot_world_store(1);
     snapshot_world_store(0);

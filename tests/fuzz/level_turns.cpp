@@ -10,6 +10,7 @@
 #include "shell/services/start_up_settings.h"
 #include "shell/services/world_state.h"
 #include "sim/world_update.h"
+#include "tests/fixtures/fuzz_inputs.h"
 #include "tests/fuzz/demo_city_world.h"
 
 namespace {
@@ -34,7 +35,7 @@ struct Setup {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
     if (!setup.ready) return 0;
-    const fixtures::Bytes image = demo_city_world::level_image(setup.level, data, size);
+    const fixtures::Bytes image = fixtures::fuzz_file(setup.level, data, size);
     restore_world_snapshot(setup.city);
     if (load_level_image(image.data(), image.size()) != 1) return 0;
     mark_condition_commands();
@@ -45,5 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         update_world();
         ++game_turn;
     }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fixtures::quiet_fuzz_target(argc, argv);  // refused levels and ignored records are logged
     return 0;
 }
