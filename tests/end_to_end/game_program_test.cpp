@@ -240,6 +240,54 @@ TEST_F(MaintainerRunTest, AnInputScriptTakesScreenshotsAndEndsTheGame) {
     EXPECT_EQ(turns.back().rfind("turn 25 ", 0), 0u) << turns.back();
 }
 
+// The 3D view checked from outside: twin runs show the same frame at turn 50, and input that
+// only changes the picture (buildings hidden with B, the see-through colours stepped, the
+// wire edges held off, the pointer moved) changes that frame but never the world's digests.
+TEST_F(MaintainerRunTest, TheViewIsTheSameInTwinRunsAndNeverChangesTheWorld) {
+    fs::create_directories(demo() / "tmp");
+    const fs::path shot = demo() / "tmp" / "vntgm001.LBM";
+    const auto run_script = [&](const std::string& name, const std::string& text) {
+        const fs::path script = folder_ / (name + ".txt"), log = folder_ / (name + ".log");
+        write(script, text);
+        fs::remove(shot);
+        const Outcome outcome = run_in(
+            demo(),
+            "GAME_INPUT_SCRIPT='" + script.string() + "' GAME_DIGEST_LOG='" + log.string() + "'",
+            "-m1", "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 0);
+        for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
+        std::ifstream file(shot, std::ios::binary);
+        EXPECT_TRUE(file.good()) << name << ": no screenshot";
+        return std::make_pair(std::string{std::istreambuf_iterator<char>(file), {}}, lines_of(log));
+    };
+    const std::string plain = "50 shot\n60 quit\n";
+    const std::string view_only =
+        "3 mouse move 200 120\n"
+        "5 key down B\n"
+        "20 key down LEFT_CTRL\n"
+        "21 key down J\n"
+        "22 key up J\n"
+        "23 key down H\n"
+        "24 key up H\n"
+        "25 key up LEFT_CTRL\n"
+        "30 key down RIGHT_ALT\n"
+        "40 mouse move 20 20\n"
+        "50 shot\n"
+        "55 key up B\n"
+        "56 key up RIGHT_ALT\n"
+        "60 quit\n";
+    const auto [first_frame, first_log] = run_script("first", plain);
+    const auto [twin_frame, twin_log] = run_script("twin", plain);
+    const auto [other_frame, other_log] = run_script("other", view_only);
+
+    ASSERT_FALSE(first_frame.empty());
+    EXPECT_TRUE(first_frame == twin_frame) << "the twin run's frame differs";
+    EXPECT_FALSE(first_frame == other_frame) << "the input changed nothing in the picture";
+    ASSERT_GE(first_log.size(), 50u);
+    EXPECT_EQ(first_log, twin_log);
+    EXPECT_EQ(first_log, other_log);
+}
+
 TEST_F(MaintainerRunTest, AScriptThatIsNoScriptIsNamedWithItsLineAndRefused) {
     const struct {
         const char* text;
