@@ -20,6 +20,14 @@ struct Outcome {
     std::vector<std::string> lines;  // standard output and error together
 };
 
+// A run that takes longer has hung. The sanitizer build runs many times slower, the more so
+// on a busy machine.
+#ifdef GAME_SANITIZE
+constexpr int kHangSeconds = 900;
+#else
+constexpr int kHangSeconds = 60;
+#endif
+
 // The game runs without an audio device, as on a machine without sound, and says so once.
 constexpr char kNoSoundNotice[] =
     "game: no sound: no audio device (SDL's audio driver is \"dummy\"); the game runs silent.";
@@ -55,9 +63,9 @@ class GameProgramTest : public ::testing::Test {
         const fs::path output = folder_ / "output.txt";
         const fs::path code = folder_ / "code.txt";
         const std::string command = "cd '" + where.string() + "' && SDL_AUDIODRIVER=dummy " +
-                                    environment + " timeout 60 '" + GAME_BINARY + "' " + switches +
-                                    " " + input + " > '" + output.string() + "' 2>&1; echo $? > '" +
-                                    code.string() + "'";
+                                    environment + " timeout " + std::to_string(kHangSeconds) +
+                                    " '" + GAME_BINARY + "' " + switches + " " + input + " > '" +
+                                    output.string() + "' 2>&1; echo $? > '" + code.string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
         Outcome outcome;
         std::ifstream(code) >> outcome.exit_code;
