@@ -18,4 +18,5 @@ bool digest_log_open();
 void close_digest_log();
 
 void log_world_turn(uint32_t turn, uint32_t checksum, uint64_t digest);
+// For what decides a mission's result, in the turn it is decided.
 void log_mission_end(uint16_t mission, bool won, uint32_t turn);
