@@ -1,5 +1,5 @@
-// The demo city loaded into the world as the fuzz targets and benchmarks of levels need it.
-// Header only: each fuzz target is a
+// The demo city loaded into the world as the fuzz targets and benchmarks of levels need it,
+// and the way the level fuzz targets read an input. Header only: each fuzz target is a
 // program of its own.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_store_snapshots.h"
 #include "tests/fixtures/demo_city.h"
+#include "tests/fixtures/fuzz_inputs.h"
 #include "tests/fixtures/prototype_file_builder.h"
 
 namespace demo_city_world {
@@ -37,6 +38,15 @@ inline bool load() {
 
 inline fixtures::Bytes first_level() {
     return fixtures::level_file(fixtures::demo_first_level());
+}
+
+// Any input is a level image as it stands, so that a whole level file is a valid input, unless
+// its first byte is 0xFF, which no level version starts with: then it patches `base` (see
+// fixtures::patch_seed), so that damaged but acceptable levels are reached quickly.
+inline fixtures::Bytes level_image(const fixtures::Bytes& base, const uint8_t* data, size_t size) {
+    constexpr uint8_t kPatchMarker = 0xFF;
+    return size > 0 && data[0] == kPatchMarker ? fixtures::patch_seed(base, data, size)
+                                               : fixtures::Bytes(data, data + size);
 }
 
 }  // namespace demo_city_world

@@ -1,13 +1,12 @@
 // Level files for the level loader, on the demo city: a refused image adds nothing, and an
 // accepted one is read into the pools, fixed up and relinked without reading or writing
-// outside its arrays. An input whose first byte is odd patches the demo city's first level
-// (its next two bytes say where to cut it, then offset and xor byte triples follow); any other
-// input is taken whole as the image.
+// outside its arrays. Inputs become level images over the demo city's first level
+// (demo_city_world::level_image).
 #include <cstdint>
 
 #include "shell/game/level_loader.h"
+#include "shell/services/data_file_loading.h"
 #include "shell/services/matrices.h"
-#include "tests/fixtures/fuzz_inputs.h"
 #include "tests/fuzz/demo_city_world.h"
 
 namespace {
@@ -15,6 +14,7 @@ namespace {
 struct Setup {
     fixtures::Bytes level = demo_city_world::first_level();
     bool ready = demo_city_world::load();
+    Setup() { show_data_file_reports(false); }
 };
 
 }  // namespace
@@ -22,7 +22,7 @@ struct Setup {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
     if (!setup.ready) return 0;
-    const fixtures::Bytes image = fixtures::fuzz_file(setup.level, data, size);
+    const fixtures::Bytes image = demo_city_world::level_image(setup.level, data, size);
     // Every input starts from the 3D store and matrices as the map left them.
     snapshot_world_store(1);
     snapshot_world_store(0);

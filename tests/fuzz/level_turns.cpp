@@ -6,6 +6,7 @@
 #include "shell/game/level_loader.h"
 #include "shell/game/level_preparation.h"
 #include "shell/game/world_state_setup.h"
+#include "shell/services/data_file_loading.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/world_state.h"
@@ -23,6 +24,7 @@ struct Setup {
     bool ready = false;
     Setup() {
         register_world_state();
+        show_data_file_reports(false);
         ready = demo_city_world::load();
         game_flags = GAME_FLAG_THINGS_UPDATED;
         // The city as its map left it: every input starts from here.
@@ -35,7 +37,7 @@ struct Setup {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
     if (!setup.ready) return 0;
-    const fixtures::Bytes image = fixtures::fuzz_file(setup.level, data, size);
+    const fixtures::Bytes image = demo_city_world::level_image(setup.level, data, size);
     restore_world_snapshot(setup.city);
     if (load_level_image(image.data(), image.size()) != 1) return 0;
     mark_condition_commands();
