@@ -38,6 +38,7 @@
 #include "sim/group_counts.h"
 #include "sim/level_start.h"
 #include "sim/person_stats.h"
+#include "sim/shared_anim_cursors.h"
 #include "sim/weapon_choice.h"
 #include "sim/world_update.h"
 #include "view/camera.h"
@@ -252,6 +253,7 @@ void init_level() {
     game_flags &= ~GAME_FLAG_THERMAL_VIEW;
     if (!network_game) active_players = 1;
     reset_shared_anim_cursors();
+    start_world_turns();
     targeting_list_count = 1;
     reset_effects_and_camera();
     settle_trains();
