@@ -17,7 +17,13 @@
 
 namespace {
 
+// Under the sanitizers a turn costs some twenty times more; a tenth of the run still takes every
+// list through many lives of its records.
+#ifdef GAME_SANITIZE
+constexpr int32_t kSoakTurns = 2000;
+#else
 constexpr int32_t kSoakTurns = 20000;
+#endif
 
 // SimpleThings that stand on no cell by design: doors, carried items, sound emitters and
 // timed lights.
