@@ -94,6 +94,14 @@ int32_t make_ghost_table(const uint8_t* colours, int32_t percent, const char* fi
     return 1;
 }
 
+int32_t load_shade_table(const char* file_name) {
+    return load_exact(file_name, shade_table, kShadeTableBytes) == kLoaded ? 1 : -1;
+}
+
+int32_t load_palette_from(const char* file_name) {
+    return load_palette_file(file_name) == kLoaded ? 1 : -1;
+}
+
 int32_t load_ghost_table_symmetric(const uint8_t*, int32_t, const char* file_name) {
     LoadResult result = load_exact(file_name, translucency_table, kTranslucencyTableBytes);
     ghost_table = translucency_table;

@@ -5,5 +5,7 @@
 
 // Empties the debris pool; once at start-up.
 void init_debris_pool();
+// 1 when the last update found no piece alive; 0 from the moment anything makes pieces.
+extern int32_t debris_idle;
 // Breaks the Thing's first object into spinning pieces (a wrecked vehicle).
 void shatter_object(int16_t thing);

@@ -3,3 +3,4 @@
 
 void init_fire_pool() {}
 void start_fire(int32_t, int32_t, int32_t, int32_t) {}
+void update_fire(SimpleThing*) {}

@@ -3,8 +3,8 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
+#include "sim/person_actions.h"
 #include "sim/person_frames.h"
-#include "sim/weapon_choice.h"
 
 namespace {
 

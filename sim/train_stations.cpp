@@ -9,9 +9,9 @@
 #include "shell/services/used_things.h"
 #include "shell/services/world_objects.h"
 #include "shell/services/world_state.h"
-#include "sim/level_start.h"
 #include "sim/vehicle_cells.h"
 #include "sim/vehicle_fields.h"
+#include "sim/walk_faces.h"
 
 uint16_t train_count = 0;
 

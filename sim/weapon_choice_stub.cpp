@@ -20,5 +20,3 @@ uint8_t get_nth_weapon(int32_t thing, int32_t n) {
     }
     return 0;
 }
-
-void choose_best_weapon(Thing*, int32_t) {}

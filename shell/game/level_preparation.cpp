@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "audio/cd_audio.h"
-#include "audio/music_track_start.h"
+#include "audio/music_tracks.h"
 #include "audio/samples.h"
 #include "gfx/colour_tables_load.h"
 #include "mission_ui/mission_camera.h"
@@ -38,6 +38,7 @@
 #include "sim/group_counts.h"
 #include "sim/level_start.h"
 #include "sim/person_stats.h"
+#include "sim/shared_anim_cursors.h"
 #include "sim/train_stations.h"
 #include "sim/vehicle_road_drive.h"
 #include "sim/vehicle_update.h"
@@ -255,6 +256,7 @@ void init_level() {
     game_flags &= ~GAME_FLAG_THERMAL_VIEW;
     if (!network_game) active_players = 1;
     reset_shared_anim_cursors();
+    start_world_turns();
     targeting_list_count = 1;
     reset_effects_and_camera();
     settle_trains();

@@ -344,12 +344,6 @@ int32_t load_staged(int32_t map, const StagedMap* staged, Staging staging) {
 
 }  // namespace
 
-uint32_t map_file_room() {
-    if (main_buffer == nullptr || map_file_buffer == nullptr) return 0;
-    const uint8_t* limit = main_buffer + memory_pool_size - kBriefingTextRoom;
-    return limit > map_file_buffer ? static_cast<uint32_t>(limit - map_file_buffer) : 0;
-}
-
 int32_t load_map_image(const uint8_t* bytes, size_t size) {
     StagedMap staged;
     staged.bytes = bytes;

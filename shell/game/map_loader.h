@@ -51,10 +51,6 @@ struct MapLayout {
 bool check_map_image(const uint8_t* bytes, size_t size, uint32_t room, MapLayout* layout, char* why,
                      size_t why_size);
 
-// The bytes of the main buffer that a map file may fill, from map_file_buffer up to the
-// briefing texts at its end.
-uint32_t map_file_room();
-
 // Makes the map current: sets map_number, resets the pools, loads the map file and folds the
 // textures of page 5 into page 4. Map 0 only resets the pools. A map file that is damaged or
 // does not fit is refused with a message before anything changes (map_number and the pools

@@ -7,9 +7,12 @@
 #include "gfx/colour_tables_load.h"
 #include "gfx/palette.h"
 #include "gfx/sprite_banks.h"
+#include "shell/game/front_end_links.h"
 #include "shell/game/host_services.h"
+#include "shell/game/maintainer_facilities.h"
 #include "shell/game/mission_start.h"
 #include "shell/game/player_options.h"
+#include "shell/game/sim_hook_setup.h"
 #include "shell/game/sprite_bank_loading.h"
 #include "shell/game/start_up_load_list.h"
 #include "shell/game/world_state_setup.h"
@@ -30,6 +33,7 @@
 #include "sim/effect_detail.h"
 #include "sim/explosions.h"
 #include "sim/fire.h"
+#include "sim/sim_services.h"
 #include "view/camera.h"
 #include "view/lighting.h"
 #include "view/thing_drawing.h"
@@ -134,6 +138,9 @@ void rebuild_tables_from_fade() {
 
 void init_game() {
     register_world_state();
+    install_sim_navigation_hooks();
+    install_sim_hooks();
+    connect_front_end();
     allocate_main_buffer();
     load_required_texture_pages();
     load_start_up_files();
@@ -158,6 +165,7 @@ void init_game() {
         clear_and_present_screen();
         set_palette(palette);
     }
+    start_maintainer_facilities();
     // A mission asked for on the command line that cannot start ends the game.
     if (skip_menus && map_number != 0 && start_mission(0) != 1) quit_to_dos();
     if (network_game || front_end_start) display_state = DISPLAY_STATE_FRONT_END;
@@ -165,6 +173,7 @@ void init_game() {
 }
 
 void shut_down_game() {
+    stop_maintainer_facilities();
     shutdown_host();
     free_texture_pages();
     free_data_files(load_list);

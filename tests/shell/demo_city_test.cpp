@@ -38,11 +38,13 @@ TEST_F(DemoCityTest, TheCityLoadsWithItsBlocksWallsRoadsAndScenery) {
     const size_t blocks = std::size(kDemoBlocks);
     const size_t railway = kDemoRailwayBuildings;
     EXPECT_EQ(used_things(THING_TYPE_BUILDING).size(), blocks + railway);
-    EXPECT_EQ(next_object, blocks + railway + 1);
-    // Four walls and a roof each; a bed each piece of the railway and four platforms.
-    EXPECT_EQ(next_object_face4, 5 * blocks + railway + 4 + 1);
-    EXPECT_EQ(next_col_vect, 4 * blocks + 1);
-    EXPECT_EQ(next_walk_header, blocks + 2 + 1);
+    // The gate is an object of one quad with one wall; the ramp a quad of the first block
+    // with the wall at its foot and a walk group; the railway an object each piece, a bed each
+    // and four platforms with one walk group for each pair.
+    EXPECT_EQ(next_object, blocks + 2 + railway);
+    EXPECT_EQ(next_object_face4, 5 * blocks + 3 + railway + 4);  // four walls and a roof each
+    EXPECT_EQ(next_col_vect, 4 * blocks + 3);
+    EXPECT_EQ(next_walk_header, blocks + 2 + 2);
     EXPECT_EQ(next_traffic, 13);         // eight nodes round the ring, two on each side road
     EXPECT_EQ(simple_things_in_use, 7);  // four lamps and three trees
     // Each building owns its object and stands where it begins.

@@ -30,6 +30,7 @@
 #include "shell/services/random.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/surface_normals.h"
+#include "shell/services/texture_pages.h"
 #include "shell/services/thing_creators.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_hooks.h"
@@ -61,6 +62,11 @@ class LevelWorldTest : public ::testing::Test {
         palette = palette_colours_;
         set_dos_root(dir.path().c_str());
         release_all_memory();
+        // The palette and the texture pages of an earlier test's start-up went with the release.
+        palette = nullptr;
+        texture_block = nullptr;
+        std::memset(texture_pages, 0, sizeof texture_pages);
+        texture_page_max = 0;
         reset_interrupts();
         init_address_space(32u * 1024 * 1024);
         reset_memory_arena_table();

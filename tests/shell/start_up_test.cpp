@@ -25,6 +25,7 @@
 #include "start_up_fixture.h"
 #include "tests/fixtures/colour_files.h"
 #include "tests/fixtures/data_file_bytes.h"
+#include "tests/fixtures/demo_front_end.h"
 #include "tests/fixtures/missions_file_builder.h"
 #include "tests/fixtures/prototype_file_builder.h"
 #include "tests/fixtures/rnc_packer.h"
@@ -163,8 +164,9 @@ TEST_F(StartUpTest, TheLevelArraysLieInTheMainBuffer) {
 
 TEST_F(StartUpTest, TheLanguageTextIsSplitIntoItsStrings) {
     start();
-    EXPECT_STREQ(language_strings[0], "TEXT 0");
-    EXPECT_STREQ(language_strings[652], "TEXT 652");
+    const std::vector<std::string> texts = fixtures::demo_language_strings();
+    EXPECT_STREQ(language_strings[0], texts[0].c_str());
+    EXPECT_STREQ(language_strings[652], texts[652].c_str());
 }
 
 TEST_F(StartUpTest, TheLocalPlayerTakesAllFourAgents) {
