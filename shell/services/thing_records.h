@@ -23,12 +23,16 @@ enum ThingType : uint8_t {
     THING_TYPE_BUILDING = 9,
     THING_TYPE_MINE = 15,
     THING_TYPE_DOOR = 20,
+    THING_TYPE_EFFECT_SPRITE = 21,
+    THING_TYPE_BLAST = 22,
     THING_TYPE_ITEM = 25,
     THING_TYPE_CARRIED_ITEM = 26,
+    THING_TYPE_GAS_CLOUD = 32,
     THING_TYPE_VEHICLE_TURRET = 33,
     THING_TYPE_MECH_PART = 35,
     THING_TYPE_EXPLOSION = 50,
     THING_TYPE_FLAME = 52,
+    THING_TYPE_RUIN = 55,  // a collapsed building: kept, no longer updated as a building
 };
 
 #pragma pack(push, 1)

@@ -1,0 +1,34 @@
+#include "sim/sim_hooks.h"
+
+namespace {
+
+void no_sound(int32_t, uint16_t, uint8_t, uint8_t, uint16_t, uint8_t, uint8_t) {}
+void no_stop(int32_t, uint16_t) {}
+int16_t no_emitter(int32_t, int32_t, int32_t, uint16_t, uint8_t, int32_t) {
+    return 0;
+}
+void no_view_light(int32_t, int32_t, int32_t) {}
+void no_scanner_clear() {}
+void no_reshade(uint8_t, uint8_t, uint8_t, uint8_t) {}
+void no_class_kill(int32_t) {}
+void no_player_kill(int32_t, int32_t) {}
+
+constexpr SimHooks kDefaults = {
+    .play_sound_at = no_sound,
+    .stop_sample = no_stop,
+    .stop_sample_looping = no_stop,
+    .create_sound_emitter = no_emitter,
+    .add_view_light = no_view_light,
+    .clear_scanner_map = no_scanner_clear,
+    .reshade_scanner_area = no_reshade,
+    .count_class_kill = no_class_kill,
+    .count_player_kill = no_player_kill,
+};
+
+}  // namespace
+
+SimHooks sim_hooks = kDefaults;
+
+void reset_sim_hooks() {
+    sim_hooks = kDefaults;
+}
