@@ -1,7 +1,6 @@
 #include "tests/sim/effect_world_fixture.h"
 
 #include <cstring>
-#include <set>
 
 #include "nav/traffic_nodes.h"
 #include "shell/services/animation_tables.h"
@@ -61,17 +60,30 @@ void install_recording_hooks() {
     sim_hooks.count_class_kill = [](int32_t k) { note("kill class " + std::to_string(k)); };
 }
 
+// The records of a pool met so far.
+struct Seen {
+    explicit Seen(int32_t records) : marks(static_cast<size_t>(records), 0) {}
+    bool insert(uint16_t i) {
+        if (marks[i]) return false;
+        marks[i] = 1;
+        ++count;
+        return true;
+    }
+    std::vector<char> marks;
+    size_t count = 0;
+};
+
 // Walks a singly linked chain of a pool: each index in 1..records-1 seen at most once over all
 // chains; false on a fault.
 template <class Next>
-bool walk_chain(uint16_t head, int32_t records, std::set<uint16_t>& seen, Next next,
-                std::string& fault, const char* what) {
+bool walk_chain(uint16_t head, int32_t records, Seen& seen, Next next, std::string& fault,
+                const char* what) {
     for (uint16_t i = head; i != 0; i = next(i)) {
         if (i >= records) {
             fault = std::string(what) + " index out of range";
             return false;
         }
-        if (!seen.insert(i).second) {
+        if (!seen.insert(i)) {
             fault = std::string(what) + " " + std::to_string(i) + " twice";
             return false;
         }
@@ -274,7 +286,8 @@ void EffectWorldTest::run_effect_turn() {
 
 std::string EffectWorldTest::check_effect_invariants() {
     std::string fault;
-    std::set<uint16_t> fragment_seen, particle_seen, flame_seen;
+    Seen fragment_seen(kFragmentRecords), particle_seen(kParticleRecords),
+        flame_seen(kFlameRecords);
     const auto fragment_next = [](uint16_t i) { return fragments[i].next; };
     const auto particle_next = [](uint16_t i) { return particles[i].next; };
     const auto flame_next = [](uint16_t i) { return flames[i].next; };
@@ -289,12 +302,12 @@ std::string EffectWorldTest::check_effect_invariants() {
             return fault;
     }
     for (int16_t f : simple_things_of(THING_TYPE_FLAME)) {
-        const size_t before = flame_seen.size();
+        const size_t before = flame_seen.count;
         if (!is_linked_on_mapwho(f)) return "a fire off its cell's list";
         if (!walk_chain(simple_thing_at(f)->value, kFlameRecords, flame_seen, flame_next, fault,
                         "flame"))
             return fault;
-        chained_flames += static_cast<uint32_t>(flame_seen.size() - before);
+        chained_flames += static_cast<uint32_t>(flame_seen.count - before);
     }
     if (chained_flames != flames_in_use) return "flames_in_use disagrees with the chains";
     if (!walk_chain(free_fragment_head, kFragmentRecords, fragment_seen, fragment_next, fault,
@@ -303,23 +316,23 @@ std::string EffectWorldTest::check_effect_invariants() {
                     "free particle") ||
         !walk_chain(free_flame_head, kFlameRecords, flame_seen, flame_next, fault, "free flame"))
         return fault;
-    if (fragment_seen.size() != kFragmentRecords - 1) return "fragments lost";
-    if (particle_seen.size() != kParticleRecords - 1) return "particles lost";
-    if (flame_seen.size() != kFlameRecords - 1) return "flames lost";
-    std::set<uint16_t> debris_seen;
+    if (fragment_seen.count != kFragmentRecords - 1) return "fragments lost";
+    if (particle_seen.count != kParticleRecords - 1) return "particles lost";
+    if (flame_seen.count != kFlameRecords - 1) return "flames lost";
+    Seen debris_seen(kDebrisRecords);
     const auto debris_next = [](uint16_t i) { return debris[i].mode; };
     if (!walk_chain(free_debris_head, kDebrisRecords, debris_seen, debris_next, fault,
                     "free debris"))
         return fault;
-    for (uint16_t i : debris_seen)
-        if (debris[i].life != 0) return "a free piece of debris is alive";
     for (uint16_t i = 1; i < kDebrisRecords; ++i) {
-        if (debris[i].life == 0) continue;
+        if (debris_seen.marks[i]) {
+            if (debris[i].life != 0) return "a free piece of debris is alive";
+            continue;
+        }
+        if (debris[i].life == 0) return "a piece of debris lost";
         if (debris[i].kind < DEBRIS_SPINNING_TRIANGLE || debris[i].kind > DEBRIS_FLUNG_QUAD)
             return "a piece of debris of no kind";
-        debris_seen.insert(i);
     }
-    if (debris_seen.size() != kDebrisRecords - 1) return "debris lost";
     int32_t used = 0;
     for_each_used_simple_thing([&](SimpleThing*, int32_t) {
         ++used;
