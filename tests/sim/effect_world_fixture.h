@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/services/world_store_records.h"
+#include "tests/sim/effect_turns.h"
 
 struct Thing;
 struct SimpleThing;
@@ -37,17 +38,6 @@ class EffectWorldTest : public ::testing::Test {
                                    int16_t owner);
     // A building of the kind owning a box object over the cells; its index.
     static int16_t add_building(uint8_t kind, int32_t x0, int32_t z0, int32_t x1, int32_t z1);
-
-    // The SimpleThings in use of a type, in used-list order.
-    static std::vector<int16_t> simple_things_of(uint8_t type);
-    // The phwoar types of the first particles of the explosions in use, in used-list order.
-    static std::vector<int> first_particle_types();
-    // One world turn of the effects as the world update runs them: empty explosions and fires
-    // are removed, the others updated, then the debris; the turn counter goes on.
-    static void run_effect_turn();
-
-    // A fault of the effect pools, chains and lists, or "" when all are sound.
-    static std::string check_effect_invariants();
 
     static int32_t cell_centre(int32_t cell) { return cell * 65536 + 32768; }
 
