@@ -1,5 +1,11 @@
 # Each subsystem folder is one static library made of every .cpp in it; a folder with no
 # sources yet is an interface library so that others can already name it.
+#
+#   game_library(NAME FOLDER USES...)
+#
+# USES names only the libraries whose headers and calls this one needs: the build then allows
+# exactly the layering of the design, and the layering check below refuses an include from a
+# folder that is not among them (or among what they use in turn).
 function(game_library name dir)
     file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     if(sources)
@@ -11,6 +17,32 @@ function(game_library name dir)
         target_link_libraries(${name} INTERFACE ${ARGN})
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     endif()
+    game_layering_register(${name} ${dir} ${ARGN})
+endfunction()
+
+# Records a library's folders and the libraries it uses, for the layering check. Folders are
+# relative to the source root; a library of several folders passes them as a list.
+function(game_layering_register name dirs)
+    set(relative "")
+    foreach(dir ${dirs})
+        get_filename_component(absolute ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${absolute})
+        list(APPEND relative ${rel})
+    endforeach()
+    string(REPLACE ";" "," relative "${relative}")
+    string(REPLACE ";" "," uses "${ARGN}")
+    set_property(GLOBAL APPEND PROPERTY GAME_LAYERING "${name}:${relative}:${uses}")
+endfunction()
+
+# Writes the recorded layering for the check that CTest runs (cmake/CheckLayering.cmake).
+function(game_layering_test)
+    get_property(entries GLOBAL PROPERTY GAME_LAYERING)
+    string(REPLACE ";" "\n" text "${entries}")
+    file(WRITE ${PROJECT_BINARY_DIR}/layering.txt "${text}\n")
+    add_test(NAME layering
+             COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}
+                     -DLAYERING=${PROJECT_BINARY_DIR}/layering.txt
+                     -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake)
 endfunction()
 
 # One GoogleTest program per folder under tests/.

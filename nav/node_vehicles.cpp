@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "gfx/math/square_root_angle.h"
 #include "nav/node_exits.h"
 #include "nav/road_network.h"
 #include "nav/road_vehicle_fields.h"
@@ -11,6 +10,7 @@
 #include "shell/services/mapwho.h"
 #include "shell/services/matrices.h"
 #include "shell/services/random.h"
+#include "shell/services/square_root_angle.h"
 
 namespace {
 

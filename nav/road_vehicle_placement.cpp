@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "gfx/math/square_root_angle.h"
 #include "nav/road_segments.h"
 #include "nav/road_vehicle_fields.h"
 #include "nav/traffic_nodes.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/matrices.h"
+#include "shell/services/square_root_angle.h"
 #include "shell/services/world_objects.h"
 
 namespace {

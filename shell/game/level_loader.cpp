@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "gfx/keyboard.h"
-#include "gfx/math/square_root_angle.h"
 #include "gfx/mouse_pointer.h"
 #include "nav/road_vehicle_placement.h"
 #include "shell/services/animation_tables.h"
@@ -19,6 +18,7 @@
 #include "shell/services/players.h"
 #include "shell/services/prototype_objects.h"
 #include "shell/services/record_fields.h"
+#include "shell/services/square_root_angle.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/surface_normals.h"
 #include "shell/services/thing_creators.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "gfx/math/square_root_angle.h"
 #include "shell/services/sine_table.h"
+#include "shell/services/square_root_angle.h"
 #include "shell/services/world_state.h"
 
 RotationMatrix rotation_matrices[kRotationMatrixCapacity];

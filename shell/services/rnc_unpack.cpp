@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "shell/services/packed_files.h"
 
@@ -19,7 +20,6 @@ enum UnpackError : int32_t {
     kBadTable = -3,
     kBadCode = -4,
     kBadReference = -5,
-    kWrongLength = -6,
     kPackedChecksum = -7,
     kUnpackedChecksum = -8,
     kNoRoom = -9,
@@ -55,7 +55,8 @@ uint16_t big_endian_u16(const uint8_t* p) {
 
 // Bits come least significant first from little-endian 16-bit words. Literal bytes lie in the
 // stream right after the last word the bits have been taken from; words read ahead of that
-// point are dropped again when literals are taken.
+// point are dropped again when literals are taken. A stream may end in the middle of a word:
+// packers write a last word of 8 or fewer bits as one byte, and the missing byte reads as 0.
 class BitReader {
   public:
     BitReader(const uint8_t* data, uint32_t size) : data_(data), size_(size) {}
@@ -88,7 +89,7 @@ class BitReader {
     // Takes n literal bytes; the reader goes on behind them.
     const uint8_t* take(uint32_t n) {
         uint32_t start = position();
-        if (n > size_ - start) return nullptr;
+        if (start > size_ || n > size_ - start) return nullptr;
         uint32_t left = count_ % 16;  // what is left of the current word
         bits_ &= (uint64_t{1} << left) - 1;
         count_ = left;
@@ -98,8 +99,9 @@ class BitReader {
 
   private:
     void refill() {
-        while (count_ <= 48 && size_ - next_word_ >= 2) {
-            uint64_t word = data_[next_word_] | uint32_t{data_[next_word_ + 1]} << 8;
+        while (count_ <= 48 && next_word_ < size_) {
+            uint64_t word = data_[next_word_];
+            if (size_ - next_word_ >= 2) word |= uint32_t{data_[next_word_ + 1]} << 8;
             bits_ |= word << count_;
             count_ += 16;
             next_word_ += 2;
@@ -216,15 +218,8 @@ struct Output {
     uint8_t* base;
     uint32_t length;  // the unpacked length the header gives
     uint32_t at = 0;
-    // When the output runs below its own packed data (unpacking in place), a write may not
-    // reach the input not yet taken: the limit is input_offset + the reader's position.
-    bool guarded = false;
-    uint64_t input_offset = 0;
 
-    bool room(uint32_t n, const BitReader& bits) const {
-        if (n > length - at) return false;
-        return !guarded || uint64_t{at} + n <= input_offset + bits.position();
-    }
+    bool room(uint32_t n) const { return n <= length - at; }
 };
 
 void copy_match(uint8_t* out, uint32_t distance, uint32_t length) {
@@ -249,7 +244,7 @@ int32_t unpack_chunk(BitReader& bits, Output& out) {
         if (run) {
             const uint8_t* literals = bits.take(run);
             if (!literals) return kTruncated;
-            if (!out.room(run, bits)) return kBadReference;
+            if (!out.room(run)) return kBadReference;
             std::memmove(out.base + out.at, literals, run);
             out.at += run;
         }
@@ -260,7 +255,7 @@ int32_t unpack_chunk(BitReader& bits, Output& out) {
         }
         distance += 1;
         length += 2;
-        if (distance > out.at || !out.room(length, bits)) return kBadReference;
+        if (distance > out.at || !out.room(length)) return kBadReference;
         copy_match(out.base + out.at, distance, length);
         out.at += length;
     }
@@ -269,6 +264,18 @@ int32_t unpack_chunk(BitReader& bits, Output& out) {
 
 uintptr_t address(const void* p) {
     return reinterpret_cast<uintptr_t>(p);
+}
+
+// The chunks until the unpacked length is written. The header's chunk count is one byte and
+// wraps on large files, so it is not trusted.
+int32_t unpack_stream(const uint8_t* data, uint32_t packed, Output& out) {
+    BitReader bits(data, packed);
+    uint32_t ignored;
+    if (!bits.read(2, &ignored)) return out.length == 0 ? 0 : kTruncated;
+    while (out.at < out.length) {
+        if (int32_t error = unpack_chunk(bits, out)) return error;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -282,42 +289,28 @@ int32_t unpack_rnc(const uint8_t* source, uint32_t source_size, uint8_t* destina
     const uint16_t unpacked_crc = big_endian_u16(source + 12);
     const uint16_t packed_crc = big_endian_u16(source + 14);
     const uint32_t leeway = source[16];
-    const uint32_t chunks = source[17];
     if (unpacked > INT32_MAX) return kBadHeader;
     if (packed > source_size - kHeaderSize) return kTruncated;
     if (!destination && unpacked) return kNoRoom;
-
-    // Unpacking in place: when the output would run into the packed data, the data is first
-    // moved up to end where the output plus the leeway ends.
     const uint8_t* data = source + kHeaderSize;
-    uint64_t room_end = uint64_t{address(destination)} + unpacked + leeway;
-    if (address(data) + packed > address(destination) && room_end > address(data) + packed) {
-        if (uint64_t{unpacked} + leeway > destination_capacity || packed > unpacked + leeway) {
-            return kNoRoom;
-        }
-        uint8_t* moved = destination + unpacked + leeway - packed;
-        std::memmove(moved, data, packed);
-        data = moved;
+    if (crc16(data, packed) != packed_crc) return kPackedChecksum;
+
+    // Unpacking in place asks the room the leeway gives, as the format promises. The stream
+    // is then read from a copy: packers work out the leeway for their own way of reading
+    // ahead, which need not be ours, and a copy makes every such stream safe.
+    std::vector<uint8_t> copy;
+    const bool overlap = address(destination) < address(data) + packed &&
+                         address(data) < address(destination) + uint64_t{unpacked};
+    if (overlap) {
+        if (uint64_t{unpacked} + leeway > destination_capacity) return kNoRoom;
+        copy.assign(data, data + packed);
+        data = copy.data();
     } else if (unpacked > destination_capacity) {
         return kNoRoom;
     }
-    if (crc16(data, packed) != packed_crc) return kPackedChecksum;
 
     Output out{destination, unpacked};
-    bool overlap = packed && unpacked && address(destination) < address(data) + packed &&
-                   address(data) < address(destination) + unpacked;
-    if (overlap) {
-        if (address(destination) > address(data)) return kNoRoom;
-        out.guarded = true;
-        out.input_offset = address(data) - address(destination);
-    }
-    BitReader bits(data, packed);
-    uint32_t ignored;
-    if (!bits.read(2, &ignored)) return unpacked == 0 && chunks == 0 ? 0 : kTruncated;
-    for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
-        if (int32_t error = unpack_chunk(bits, out)) return error;
-    }
-    if (out.at != unpacked) return kWrongLength;
+    if (int32_t error = unpack_stream(data, packed, out)) return error;
     if (crc16(destination, unpacked) != unpacked_crc) return kUnpackedChecksum;
     return static_cast<int32_t>(unpacked);
 }

@@ -109,6 +109,24 @@ TEST_F(DemoGameTest, ADamagedMapOrLevelOfTheMissionIsNamedAndRefused) {
     }
 }
 
+// The language tool prepares the demo for French: every group of data but the sound is then
+// read through the folder it wrote, and the game starts on them.
+TEST_F(DemoGameTest, TheGameStartsOnTheConfigTheLanguageToolWrites) {
+    const std::string command = "cd '" + demo().string() + "' && '" + GLOSSA_BINARY + "' fre";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream config(demo() / "config.ini", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(config), {}};
+    EXPECT_EQ(text.rfind("CD=\"C:\\\\\"\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("Language=\"French\"\r\n"), std::string::npos) << text;
+
+    for (const char* switches : {"", "-m1"}) {
+        SCOPED_TRACE(switches);
+        const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=20", switches, "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 0);
+        for (const std::string& line : outcome.lines) ADD_FAILURE() << line;
+    }
+}
+
 TEST_F(DemoGameTest, TheRebuildSwitchWritesTheColourTables) {
     fs::remove(demo() / "data" / "tables.dat");
     const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=5", "-f", "< /dev/null");

@@ -32,14 +32,6 @@ Flags redirect_flags() {
 
 class Configuration : public DataFilesTest {
   protected:
-    // The state before config.ini is read: nothing installed, every group on the CD.
-    static void fresh_defaults() {
-        install_path[0] = 0;
-        language_code[0] = 0;
-        for (DirectoryEntry* e = directory_table; e->name; ++e) {
-            e->redirect = std::strcmp(e->name, "qdata") != 0;
-        }
-    }
     void SetUp() override {
         DataFilesTest::SetUp();
         fresh_defaults();

@@ -38,6 +38,14 @@ class DataFilesTest : public ::testing::Test {
         std::memcpy(language_code, saved_language_, sizeof language_code);
     }
     std::string host(const std::string& relative) const { return dir.host(relative); }
+    // The state before config.ini is read: nothing installed, every group on the CD.
+    static void fresh_defaults() {
+        install_path[0] = 0;
+        language_code[0] = 0;
+        for (DirectoryEntry* e = directory_table; e->name; ++e) {
+            e->redirect = std::strcmp(e->name, "qdata") != 0;
+        }
+    }
 
     ScratchDir dir;
 

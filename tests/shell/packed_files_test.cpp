@@ -262,9 +262,6 @@ TEST(UnpackRnc, RefusesEveryKindOfDamage) {
              fix_packed_crc(b);
          }},
         {"packed length huge", [](Bytes& b) { set_u32(b, kRncPackedLengthAt, 0xFFFFFFF0u); }},
-        {"one chunk more", [](Bytes& b) { ++b[kRncChunkCountAt]; }},
-        {"one chunk less", [](Bytes& b) { --b[kRncChunkCountAt]; }},
-        {"no chunks", [](Bytes& b) { b[kRncChunkCountAt] = 0; }},
         {"header cut", [](Bytes& b) { b.resize(17); }},
         {"stream cut", [](Bytes& b) { b.resize(b.size() - 1); }},
     };
@@ -401,23 +398,109 @@ TEST(UnpackRnc, RoomIsCheckedBeforeAnythingIsWritten) {
     EXPECT_EQ(out, data);
 }
 
-TEST(UnpackRnc, InPlaceNeedsTheWholeLeeway) {
-    // Zeros pack to almost nothing; the random tail then needs the output to stay behind the
-    // packed data still to be read.
+// A packer works out the leeway for its own way of reading ahead; in place, any leeway the
+// room was given for is enough.
+TEST(UnpackRnc, InPlaceTakesTheLeewayTheFileGives) {
+    // Zeros pack to almost nothing; the random tail then overtakes the packed data.
     Bytes data(4096, 0);
     std::mt19937 random(11);
     for (int i = 0; i < 2048; ++i) data.push_back(static_cast<uint8_t>(random()));
-    Bytes good = rnc_pack(data);
-    uint8_t leeway = good[kRncLeewayAt];
+    const Bytes good = rnc_pack(data);
+    const uint8_t leeway = good[kRncLeewayAt];
     ASSERT_GT(leeway, 0);
+    const uint32_t size = static_cast<uint32_t>(data.size());
+    for (uint8_t given : {uint8_t{0}, uint8_t(leeway - 1), leeway, uint8_t{255}}) {
+        Bytes block = good;
+        block[kRncLeewayAt] = given;
+        Bytes out;
+        EXPECT_EQ(unpack_in_place(block, size + given, &out), static_cast<int32_t>(size)) << +given;
+        EXPECT_EQ(out, data) << +given;
+        if (given) {
+            EXPECT_LT(unpack_in_place(block, size + given - 1, &out), 0) << +given;
+        }
+    }
+}
+
+// The chunk count is one byte: it wraps on files of more than 255 chunks, and is not trusted.
+TEST(UnpackRnc, DecodesUntilTheUnpackedLengthWhateverTheChunkCount) {
+    const Bytes data = sample_data(300 * 256 + 17, 21);
+    RncPackOptions options;
+    options.chunk_size = 256;
+    const Bytes large = rnc_pack(data, options);
+    ASSERT_EQ(large[kRncChunkCountAt], 301 - 256);
+    const uint32_t size = static_cast<uint32_t>(data.size());
     Bytes out;
-    EXPECT_EQ(unpack_in_place(good, static_cast<uint32_t>(data.size()) + leeway, &out),
-              static_cast<int32_t>(data.size()));
+    EXPECT_EQ(unpack_separately(large, &out, size), static_cast<int32_t>(size));
     EXPECT_EQ(out, data);
-    // Claiming less leeway would make the output overrun data not yet read: refused.
-    Bytes short_leeway = good;
-    short_leeway[kRncLeewayAt] = static_cast<uint8_t>(leeway - 1);
-    EXPECT_LT(unpack_in_place(short_leeway, static_cast<uint32_t>(data.size()) + leeway, &out), 0);
+    out.clear();
+    EXPECT_EQ(unpack_in_place(large, size + large[kRncLeewayAt], &out), static_cast<int32_t>(size));
+    EXPECT_EQ(out, data);
+
+    const Bytes small = rnc_pack(sample_data(9000, 7), RncPackOptions{.chunk_size = 4000});
+    for (uint8_t count : {0, 1, 2, 4, 255}) {
+        Bytes block = small;
+        block[kRncChunkCountAt] = count;
+        EXPECT_EQ(unpack_separately(block, &out, 9000), 9000) << +count;
+    }
+}
+
+// Packers write a last word that holds 8 or fewer bits as one byte; what lies past it is 0.
+TEST(UnpackRnc, AStreamMayEndInTheMiddleOfAWord) {
+    StreamWriter w;
+    w.bits(0, 2);
+    w.table({0, 0, 0, 1});  // runs: symbol 3 only (4 plus two extra bits)
+    w.table({});
+    w.table({});
+    w.bits(1, 16);  // one part: a run of 5 with its literals
+    w.code(0, 1);
+    w.bits(1, 2);
+    w.literals("HELLO");
+    w.table({1});  // a second chunk of one empty run, whose bits open a last word
+    w.table({});
+    w.table({});
+    w.bits(1, 16);
+    w.code(0, 1);
+    Bytes whole = w.stream;
+    Bytes cut(whole.begin(), whole.end() - 1);
+    ASSERT_EQ(whole.back(), 0);
+    Bytes out;
+    EXPECT_EQ(unpack_separately(block(whole, bytes_of("HELLO"), 2), &out, 5), 5);
+    EXPECT_EQ(unpack_separately(block(cut, bytes_of("HELLO"), 2), &out, 5), 5);
+    EXPECT_EQ(out, bytes_of("HELLO"));
+    out.clear();
+    EXPECT_EQ(unpack_in_place(block(cut, bytes_of("HELLO"), 2), 5, &out), 5);
+    EXPECT_EQ(out, bytes_of("HELLO"));
+}
+
+// Every block the packer writes, with either ending and any chunk size, comes back whole in a
+// separate buffer and in place in exactly the room its header asks for.
+TEST(RncPacker, EveryPackedBlockUnpacksBothWays) {
+    std::mt19937 random(2024);
+    int odd_endings = 0;
+    for (int round = 0; round < 300; ++round) {
+        size_t size = random() % 6000;
+        Bytes data = random() % 3 ? sample_data(size, random()) : Bytes(size);
+        if (random() % 4 == 0)
+            for (uint8_t& b : data) b = static_cast<uint8_t>(random());
+        RncPackOptions options;
+        options.chunk_size = 1 + random() % 2000;
+        options.window = 1 + random() % 32768;
+        options.min_match = 2 + random() % 4;
+        options.last_byte_alone = random() % 2;
+        const Bytes packed = rnc_pack(data, options);
+        ASSERT_GE(packed.size(), kRncHeaderSize) << round;
+        odd_endings += packed.size() % 2;
+        const uint32_t unpacked = static_cast<uint32_t>(size);
+        Bytes out;
+        ASSERT_EQ(unpack_separately(packed, &out, unpacked), static_cast<int32_t>(size)) << round;
+        ASSERT_EQ(out, data) << round;
+        out.clear();
+        ASSERT_EQ(unpack_in_place(packed, unpacked + packed[kRncLeewayAt], &out),
+                  static_cast<int32_t>(size))
+            << round;
+        ASSERT_EQ(out, data) << round;
+    }
+    EXPECT_GT(odd_endings, 50);
 }
 
 TEST(UnpackRnc, ADestinationAfterTheSourceIsNotMovedInto) {
@@ -470,15 +553,12 @@ TEST(RncPacker, RoundTripsSeparatelyAndInPlace) {
     }
 }
 
-TEST(RncPacker, MakesRealMatchesAndRefusesWhatTheFormatCannotHold) {
+TEST(RncPacker, MakesRealMatches) {
     Bytes text = sample_data(50000, 2);
     EXPECT_LT(rnc_pack(text).size(), text.size() / 2);
     RncPackOptions literal_only;
     literal_only.matches = false;
     EXPECT_GT(rnc_pack(text, literal_only).size(), text.size());
-    RncPackOptions tiny_chunks;
-    tiny_chunks.chunk_size = 16;
-    EXPECT_TRUE(rnc_pack(Bytes(256 * 16 + 1, 1), tiny_chunks).empty());  // 257 chunks
 }
 
 class PackedFiles : public ::testing::Test {

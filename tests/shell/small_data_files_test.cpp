@@ -218,7 +218,8 @@ TEST_F(ObjectText, RoomTakenMatchesTheFigure) {
 
 TEST_F(ObjectText, KeepsOnlyTheFirst169Lines) {
     std::vector<std::string> many;
-    for (int i = 0; i < 200; ++i) many.push_back("L" + std::to_string(i));
+    // Appended, not "L" + ...: g++ 12 at -O3 warns falsely about the operator's copy.
+    for (int i = 0; i < 200; ++i) many.push_back(std::string("L").append(std::to_string(i)));
     write_text(fixtures::object_text(many, "\n"));
     EXPECT_GT(load_object_text(buffer_.data(), 4096), 0u);
     EXPECT_STREQ(object_text_lines[1], "L0");

@@ -1,4 +1,4 @@
-#include "gfx/math/square_root_angle.h"
+#include "shell/services/square_root_angle.h"
 
 #include <array>
 #include <bit>

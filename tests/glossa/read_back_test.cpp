@@ -1,0 +1,89 @@
+// config.ini as the tool writes it, read back by the game's own reader in a game folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/dos_paths.h"
+#include "shell/services/configuration.h"
+#include "shell/services/file_services.h"
+#include "tests/fixtures/config_files.h"
+#include "tests/fixtures/demo_data.h"
+#include "tests/shell/data_files_fixture.h"
+#include "tools/glossa/language_setup.h"
+#include "tools/glossa/whole_file.h"
+
+namespace {
+
+struct Language {
+    const char* code;
+    const char* name;
+};
+constexpr Language kLanguages[] = {
+    {"eng", "English"}, {"fre", "French"}, {"ger", "German"}, {"ita", "Italian"}};
+
+class ReadBack : public DataFilesTest {
+  protected:
+    static int redirect_of(const char* directory) {
+        for (const DirectoryEntry* e = directory_table; e->name; ++e) {
+            if (std::strcmp(e->name, directory) == 0) return e->redirect;
+        }
+        return -1;
+    }
+};
+
+TEST_F(ReadBack, TheGameTakesTheLanguageAndFindsItsFoldersThroughTheLinesWritten) {
+    dir.write("levels/all000.mis", std::string("LEVELS"));
+    for (const Language& language : kLanguages) {
+        fixtures::write_language_text(host(std::string("language/") + language.code + "/text.dat"),
+                                      {language.name, "SECOND"});
+    }
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.code);
+        fresh_defaults();
+        const char* arguments[] = {"glossa", language.code};
+        const LanguageSetup setup = set_up_language(2, arguments, dos_current_directory());
+        std::string reason;
+        ASSERT_TRUE(replace_whole_file(host("config.ini").c_str(), setup.text, &reason)) << reason;
+
+        ASSERT_GT(load_config(), 0);
+        EXPECT_STREQ(install_path, "C:\\\\");
+        EXPECT_STREQ(language_code, language.code);
+        split_language_strings();
+        EXPECT_STREQ(language_strings[0], language.name);
+        EXPECT_STREQ(language_strings[1], "SECOND");
+
+        // Only the sound is installed; every other group is read through the folder written,
+        // which is the game's own.
+        EXPECT_EQ(redirect_of("Sound"), 0);
+        for (const char* group : {"data", "maps", "levels", "intro", "data/equip"}) {
+            EXPECT_EQ(redirect_of(group), 1) << group;
+        }
+        const int32_t handle = open_game_file("levels/all000.mis", 2);
+        ASSERT_NE(handle, kNoFile);
+        char bytes[6];
+        EXPECT_EQ(read_file(handle, bytes, sizeof bytes), 6);
+        EXPECT_EQ(std::string(bytes, 6), "LEVELS");
+        close_file(handle);
+    }
+}
+
+// The program itself in the demo data: the game reads each language's own text.
+TEST_F(ReadBack, TheDemoDataReadsInEachLanguage) {
+    ASSERT_TRUE(fixtures::write_demo_data(dir.path()));
+    for (const fixtures::DemoLanguage& language : fixtures::kDemoLanguages) {
+        SCOPED_TRACE(language.code);
+        const std::string command =
+            "cd '" + dir.path() + "' && '" + GLOSSA_BINARY + "' " + language.code;
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        fresh_defaults();
+        ASSERT_GT(load_config(), 0);
+        EXPECT_STREQ(language_code, language.code);
+        split_language_strings();
+        EXPECT_STREQ(language_strings[0], language.first_string);
+        EXPECT_STREQ(language_strings[652], "TEXT 652");
+    }
+}
+
+}  // namespace
