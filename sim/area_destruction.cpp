@@ -15,6 +15,8 @@
 #include "sim/cell_walk.h"
 #include "sim/craters.h"
 #include "sim/debris.h"
+#include "sim/debris_faces.h"
+#include "sim/effect_numbers.h"
 #include "sim/effect_things.h"
 #include "sim/explosions.h"
 #include "sim/fire.h"
@@ -38,13 +40,6 @@ constexpr uint8_t kGroundGone = 0x80;
 constexpr uint16_t kStateDead = 13;
 constexpr int16_t kFlungLife = 1002;
 constexpr uint8_t kGroundTileMode = 6;
-
-int16_t word(int32_t v) {
-    return static_cast<int16_t>(v);
-}
-int8_t small(int32_t v) {
-    return static_cast<int8_t>(v);
-}
 
 // How long a flung piece waits: longer the further its centre lies from the devastation.
 int16_t flung_life(int32_t x, int32_t z) {
@@ -118,10 +113,6 @@ void fling_objects(const Thing& thing) {
         const WorldObject& o = objects[object];
         const ObjectPlace place = object_place(thing, o);
         for_each_placed_face(o, place, [&](const PlacedFace& f) {
-            const uint16_t index = allocate_debris();
-            if (index == 0) return;
-            DebrisPiece& d = debris[index];
-            d.kind = f.quad ? DEBRIS_FLUNG_QUAD : DEBRIS_FLUNG_TRIANGLE;
             Corner centre = {0, 0, 0};
             for (int32_t k = 0; k < f.corner_count; ++k) {
                 centre.x += f.corners[k].x;
@@ -130,23 +121,17 @@ void fling_objects(const Thing& thing) {
             }
             centre = {centre.x / f.corner_count, centre.y / f.corner_count,
                       centre.z / f.corner_count};
-            for (int32_t k = 0; k < 4; ++k) {
-                const Corner& c = f.corners[k < f.corner_count ? k : 0];
-                d.corners[k][0] = word(c.x - centre.x);
-                d.corners[k][1] = word(c.y - centre.y);
-                d.corners[k][2] = word(c.z - centre.z);
-            }
-            d.texture = f.texture;
-            d.mode = f.mode;
-            d.colour = f.colour;
+            const uint16_t index = debris_of_face(f, DEBRIS_FLUNG_TRIANGLE, centre);
+            if (index == 0) return;
+            DebrisPiece& d = debris[index];
             d.x = word(centre.x);
             d.y = word(centre.y);
             d.z = word(centre.z);
-            d.spin_a = small((game_random() & 15) - 7);
-            d.spin_b = small((game_random() & 15) - 7);
-            d.vx = small((centre.x - place.x) >> 5);
-            d.vy = small((1 - (game_random() & 7)) >> 3);
-            d.vz = small((centre.z - place.z) >> 5);
+            d.spin_a = byte_velocity((game_random() & 15) - 7);
+            d.spin_b = byte_velocity((game_random() & 15) - 7);
+            d.vx = byte_velocity((centre.x - place.x) >> 5);
+            d.vy = byte_velocity((1 - (game_random() & 7)) >> 3);
+            d.vz = byte_velocity((centre.z - place.z) >> 5);
             d.life = flung_life(centre.x, centre.z);
         });
     });
@@ -175,11 +160,11 @@ void fling_ground_tile(int32_t cell_x, int32_t cell_z) {
     d.x = word(cell_x * 256 + 128);
     d.y = word(mean);
     d.z = word(cell_z * 256 + 128);
-    d.spin_a = small((game_random() & 15) - 7);
-    d.spin_b = small((game_random() & 15) - 7);
-    d.vx = small((game_random() & 7) - 3);
-    d.vy = small((game_random() & 7) - 3);
-    d.vz = small((game_random() & 7) - 3);
+    d.spin_a = byte_velocity((game_random() & 15) - 7);
+    d.spin_b = byte_velocity((game_random() & 15) - 7);
+    d.vx = byte_velocity((game_random() & 7) - 3);
+    d.vy = byte_velocity((game_random() & 7) - 3);
+    d.vz = byte_velocity((game_random() & 7) - 3);
     d.life = flung_life(d.x, d.z);
 }
 

@@ -19,6 +19,8 @@
 #include "sim/cell_walk.h"
 #include "sim/collision_vectors.h"
 #include "sim/debris.h"
+#include "sim/debris_faces.h"
+#include "sim/effect_numbers.h"
 #include "sim/effect_things.h"
 #include "sim/explosions.h"
 #include "sim/mech.h"
@@ -47,10 +49,6 @@ struct CellBox {
     int32_t x0, z0, x1, z1;
 };
 
-int16_t word(int32_t v) {
-    return static_cast<int16_t>(v);
-}
-
 bool keeps_its_ground(uint8_t kind) {
     return kind == BUILDING_LIFT || kind == BUILDING_BRIDGE || kind == BUILDING_STATION ||
            kind == BUILDING_CHAINED || kind == BUILDING_GUN_TURRET;
@@ -72,23 +70,13 @@ void close_walk_face(const PlacedFace& f) {
 }
 
 void crumble_face(const PlacedFace& f, const ObjectPlace& place) {
-    const uint16_t index = allocate_debris();
+    const uint16_t index = debris_of_face(f, DEBRIS_CRUMBLING_TRIANGLE, {0, 0, 0});
     if (index == 0) return;
     DebrisPiece& d = debris[index];
-    d.kind = f.quad ? DEBRIS_CRUMBLING_QUAD : DEBRIS_CRUMBLING_TRIANGLE;
-    d.texture = f.texture;
-    d.mode = f.mode;
-    d.colour = f.colour;
     int32_t sum_x = 0, sum_z = 0;
-    for (int32_t k = 0; k < 4; ++k) {
-        const Corner& c = f.corners[k < f.corner_count ? k : 0];
-        d.corners[k][0] = word(c.x);
-        d.corners[k][1] = word(c.y);
-        d.corners[k][2] = word(c.z);
-        if (k < f.corner_count) {
-            sum_x += c.x;
-            sum_z += c.z;
-        }
+    for (int32_t k = 0; k < f.corner_count; ++k) {
+        sum_x += f.corners[k].x;
+        sum_z += f.corners[k].z;
     }
     d.vx = static_cast<int8_t>((sum_x / f.corner_count - place.x) >> 7);
     d.vz = static_cast<int8_t>((sum_z / f.corner_count - place.z) >> 7);

@@ -1,17 +1,12 @@
 #include "shell/services/thing_pools.h"
 #include "sim/debris.h"
+#include "sim/debris_faces.h"
+#include "sim/effect_numbers.h"
 #include "sim/object_corners.h"
 
 namespace {
 
 constexpr int32_t kShatterRise = 50;
-
-int16_t word(int32_t v) {
-    return static_cast<int16_t>(v);
-}
-int8_t byte_velocity(int32_t v) {
-    return static_cast<int8_t>(v);
-}
 
 // The centre of a face's corners: a third of a triangle's sum (85/256), a quarter of a quad's.
 Corner face_centre(const PlacedFace& f) {
@@ -27,6 +22,23 @@ Corner face_centre(const PlacedFace& f) {
 
 }  // namespace
 
+uint16_t debris_of_face(const PlacedFace& face, uint8_t triangle_kind, const Corner& origin) {
+    const uint16_t index = allocate_debris();
+    if (index == 0) return 0;
+    DebrisPiece& d = debris[index];
+    d.kind = static_cast<uint8_t>(face.quad ? triangle_kind + 1 : triangle_kind);
+    d.texture = face.texture;
+    d.mode = face.mode;
+    d.colour = face.colour;
+    for (int32_t k = 0; k < 4; ++k) {
+        const Corner& c = face.corners[k < face.corner_count ? k : 0];
+        d.corners[k][0] = word(c.x - origin.x);
+        d.corners[k][1] = word(c.y - origin.y);
+        d.corners[k][2] = word(c.z - origin.z);
+    }
+    return index;
+}
+
 void shatter_object(int16_t thing) {
     if (!is_thing_index(thing)) return;
     debris_idle = 0;
@@ -35,20 +47,10 @@ void shatter_object(int16_t thing) {
     if (object == nullptr) return;
     const ObjectPlace place = object_place(t, *object);
     for_each_placed_face(*object, place, [&](const PlacedFace& f) {
-        const uint16_t index = allocate_debris();
+        const Corner centre = face_centre(f);
+        const uint16_t index = debris_of_face(f, DEBRIS_SPINNING_TRIANGLE, centre);
         if (index == 0) return;
         DebrisPiece& d = debris[index];
-        d.kind = f.quad ? DEBRIS_SPINNING_QUAD : DEBRIS_SPINNING_TRIANGLE;
-        d.texture = f.texture;
-        d.mode = f.mode;
-        d.colour = f.colour;
-        const Corner centre = face_centre(f);
-        for (int32_t k = 0; k < 4; ++k) {
-            const Corner& c = f.corners[k < f.corner_count ? k : 0];
-            d.corners[k][0] = word(c.x - centre.x);
-            d.corners[k][1] = word(c.y - centre.y);
-            d.corners[k][2] = word(c.z - centre.z);
-        }
         d.x = word(centre.x);
         d.y = word(centre.y);
         d.z = word(centre.z);

@@ -8,6 +8,7 @@
 #include "sim/craters.h"
 #include "sim/debris.h"
 #include "sim/effect_detail.h"
+#include "sim/effect_numbers.h"
 #include "sim/explosions.h"
 #include "sim/fire.h"
 #include "sim/sim_hooks.h"
@@ -21,13 +22,6 @@ constexpr int16_t kFlungWait = 1000;
 constexpr int32_t kTriangleCrumbleSize = 400;
 constexpr int32_t kRubbleOffset = 7936;
 constexpr int32_t kDebrisFireKind = 3;
-
-int16_t word(int32_t v) {
-    return static_cast<int16_t>(v);
-}
-int8_t byte_velocity(int32_t v) {
-    return static_cast<int8_t>(v);
-}
 
 int32_t corner_count(const DebrisPiece& d) {
     return d.kind == DEBRIS_SPINNING_QUAD || d.kind == DEBRIS_CRUMBLING_QUAD ||

@@ -8,6 +8,7 @@
 #include "shell/services/sine_table.h"
 #include "shell/services/thing_records.h"
 #include "sim/effect_detail.h"
+#include "sim/effect_numbers.h"
 #include "sim/explosions.h"
 
 namespace {
@@ -92,10 +93,6 @@ uint32_t phwoar_animation(uint8_t type) {
     if (type >= 101 && type <= 111) return 908;
     if (type == 113 || type == 114) return 925;
     return 900;
-}
-
-int8_t byte_velocity(int32_t v) {
-    return static_cast<int8_t>(v);
 }
 
 // The velocity of a child heading a at elevation e, as the globe patterns give it.

@@ -11,6 +11,7 @@
 #include "sim/blast.h"
 #include "sim/craters.h"
 #include "sim/effect_detail.h"
+#include "sim/effect_numbers.h"
 #include "sim/effect_sprites.h"
 #include "sim/explosions.h"
 #include "sim/map_traces.h"
@@ -29,10 +30,6 @@ constexpr uint16_t kSplashSample = 3;
 constexpr uint16_t kLandingSamples[3] = {60, 62, 63};
 constexpr int32_t kBurningLandingRadius = 512;
 constexpr int32_t kBurningLandingPower = 800;
-
-int8_t byte_velocity(int32_t v) {
-    return static_cast<int8_t>(v);
-}
 
 void update_flash(SimpleThing& e) {
     if (e.state >= kFlashRising) {

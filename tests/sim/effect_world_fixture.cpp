@@ -67,27 +67,14 @@ std::vector<std::string>& EffectWorldTest::calls() {
 }
 
 void EffectWorldTest::SetUp() {
-    reset_memory_arena_table();
-    secondary_pool_next = nullptr;
-    secondary_pool_free = 0;
-    buffer_.assign(kDefaultMemoryPoolSize, 0);
-    ASSERT_EQ(lay_out_level_arrays(memory_arena_table, buffer_.data(),
-                                   static_cast<uint32_t>(buffer_.size()), 0),
-              1);
-    reset_world_service_hooks();
+    WorldTest::SetUp();
     reset_sim_hooks();
     install_recording_hooks();
     noted.clear();
-    reset_thing_pools();
-    random_seed = kInitialRandomSeed;
     game_turn = 0;
     map_number = 1;
     network_game = 0;
     player_group = 1;
-    items_on_ground = 0;
-    next_object = next_object_point = next_object_face = next_object_face4 = 1;
-    next_texture = next_face_texture = next_anim_tmap = next_normal = 1;
-    next_rotation_matrix = 1;
     next_full_light = next_light_command = 1;
     next_traffic = 1;
     std::memset(walk_surface_kinds, 0, sizeof walk_surface_kinds);
@@ -120,8 +107,7 @@ void EffectWorldTest::TearDown() {
     anim_starts = anim_starts_end = nullptr;
     anim_frames = anim_frames_end = nullptr;
     reset_sim_hooks();
-    reset_world_service_hooks();
-    reset_memory_arena_table();
+    WorldTest::TearDown();
 }
 
 uint16_t EffectWorldTest::add_texture(uint8_t u, uint8_t v) {

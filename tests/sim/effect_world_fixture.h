@@ -1,5 +1,5 @@
-// A world for the tests of explosions, debris, craters, destruction and fire: the level arrays
-// laid out in a main buffer, a flat map of one plain texture, reset pools and effect pools,
+// A world for the tests of explosions, debris, craters, destruction and fire: the world of the
+// services' tests with a flat map of one plain texture, reset pools and effect pools,
 // animation tables in which animation n starts at frame n and frame f is followed by f + 1,
 // and hooks that note what the world asks of sound, view and scanner.
 #pragma once
@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "shell/services/world_store_records.h"
+#include "tests/shell/world_fixture.h"
 #include "tests/sim/effect_turns.h"
 
 struct Thing;
 struct SimpleThing;
 
-class EffectWorldTest : public ::testing::Test {
+class EffectWorldTest : public WorldTest {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -39,10 +40,7 @@ class EffectWorldTest : public ::testing::Test {
     // A building of the kind owning a box object over the cells; its index.
     static int16_t add_building(uint8_t kind, int32_t x0, int32_t z0, int32_t x1, int32_t z1);
 
-    static int32_t cell_centre(int32_t cell) { return cell * 65536 + 32768; }
-
   private:
-    std::vector<uint8_t> buffer_;
     std::vector<uint16_t> starts_;
     std::vector<uint8_t> frames_;
 };
