@@ -15,6 +15,7 @@
 #include "sim/craters.h"
 #include "sim/debris.h"
 #include "sim/explosions.h"
+#include "sim/fire.h"
 #include "sim/vehicles.h"
 #include "tests/sim/effect_world_fixture.h"
 
@@ -213,8 +214,12 @@ TEST_F(CollapseTest, DevastationFlingsTheAreaAndClearsTheLevel) {
     const int16_t b = add_building(1, 60, 60, 62, 62);
     const int16_t p = add_thing(THING_TYPE_PERSON, 4, 10, 10);
     add_scenery(1003, 20, 20);
+    start_fire(cell_centre(30), 0, cell_centre(30), 3);
     map_cell(3, 3).cell_flags |= 0x80;  // its ground is already gone
+    calls().clear();
     devastate_area(2, 2);
+    // The fire went with everything else, and its flames back to their pool.
+    EXPECT_EQ(flames_in_use, 0u);
     // Near the corner only the tiles on the map within 8 are flung: 11 x 11 less the gone one.
     EXPECT_EQ(pieces(DEBRIS_FLUNG_QUAD), 11 * 11 - 1);
     EXPECT_EQ(thing_at(b)->state, 13);
