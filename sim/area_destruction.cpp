@@ -124,9 +124,6 @@ void fling_objects(const Thing& thing) {
             const uint16_t index = debris_of_face(f, DEBRIS_FLUNG_TRIANGLE, centre);
             if (index == 0) return;
             DebrisPiece& d = debris[index];
-            d.x = word(centre.x);
-            d.y = word(centre.y);
-            d.z = word(centre.z);
             d.spin_a = byte_velocity((game_random() & 15) - 7);
             d.spin_b = byte_velocity((game_random() & 15) - 7);
             d.vx = byte_velocity((centre.x - place.x) >> 5);

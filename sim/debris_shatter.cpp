@@ -36,6 +36,9 @@ uint16_t debris_of_face(const PlacedFace& face, uint8_t triangle_kind, const Cor
         d.corners[k][1] = word(c.y - origin.y);
         d.corners[k][2] = word(c.z - origin.z);
     }
+    d.x = word(origin.x);
+    d.y = word(origin.y);
+    d.z = word(origin.z);
     return index;
 }
 
@@ -51,9 +54,6 @@ void shatter_object(int16_t thing) {
         const uint16_t index = debris_of_face(f, DEBRIS_SPINNING_TRIANGLE, centre);
         if (index == 0) return;
         DebrisPiece& d = debris[index];
-        d.x = word(centre.x);
-        d.y = word(centre.y);
-        d.z = word(centre.z);
         d.vx = byte_velocity((centre.x - place.x) >> 3);
         d.vy = byte_velocity(((centre.y - place.y) >> 3) + kShatterRise);
         d.vz = byte_velocity((centre.z - place.z) >> 3);
