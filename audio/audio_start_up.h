@@ -1,10 +1,12 @@
 // Starting and stopping the sound kit: drivers, sample channels, music, CD audio; the flags
-// that say what worked.
+// of audio_state.h say what worked. No failure stops the game: the part that failed is
+// switched off and the game runs without it, saying why once on the console.
 #pragma once
 
 #include <cstdint>
 
-// What the game asks of audio start-up.
+// What the game asks of audio start-up. Byte options count only when exactly 1 (pan_enabled
+// and preference_17_default: exactly 0).
 struct AudioOptions {
     const char* ini_folder;     // DIG.INI and MDI.INI
     const char* driver_folder;  // the sound kit's driver files
@@ -24,9 +26,13 @@ struct AudioOptions {
 
 void init_audio(const AudioOptions& options);
 void shutdown_audio();
-uint8_t get_cd_enabled();
-uint8_t get_digital_ready();
-uint8_t get_sound_able();
-uint8_t get_sound_on();
-// Records the sound kit's handle of every sample channel once audio is up.
-void snapshot_sample_handles();
+// Steps of the two.
+void init_sound();
+void init_music();
+void choose_sound_type();
+void shutdown_sound();
+void shutdown_music();
+
+// The music bank letter a music driver file asks for ('f', 'w', 'g' or 'r'), or 0 when the
+// driver's type decides.
+char music_bank_letter_of(const char* driver_file);

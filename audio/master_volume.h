@@ -1,8 +1,7 @@
-// The master volumes of sound effects, music and CD audio, 0 to 127.
+// The master volumes of sound effects and music, 0 to 127.
 #pragma once
 
 #include <cstdint>
 
 void set_sound_master_volume(int32_t volume);
 void set_music_master_volume(int32_t volume);
-void set_cd_volume(uint8_t volume);  // bit 7 means 127

@@ -5,12 +5,15 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+
+#include "platform/audio_output.h"
 
 // Turns a second at which the frame loop is paced on a host with a real display.
 inline constexpr int kPacedTurnsPerSecond = 20;
 
 class HostBackend {
-public:
+  public:
     virtual ~HostBackend() = default;
     virtual const char* name() const = 0;
     // Collects pending host events and hands them to the devices (which may raise IRQs).
@@ -20,6 +23,12 @@ public:
     virtual void shutdown() {}
     // Why the host could not start (no video, no window), or null when it runs.
     virtual const char* start_failure() const { return nullptr; }
+    // The audio device (platform/audio_output.h): false, with the reason, when there is none.
+    virtual bool open_audio(uint32_t, AudioRender, std::string& why) {
+        why = "this host has no audio device";
+        return false;
+    }
+    virtual void close_audio() {}
 };
 
 // Installs the host; the previous one is shut down. With none installed a bare test host

@@ -37,7 +37,6 @@ constexpr int32_t kCollapseCraterSize = 3;
 constexpr int32_t kRubbleExplosions = 32;
 constexpr int32_t kRubbleOffset = 0x7F00;
 constexpr int32_t kStationSearch = 8;
-constexpr uint8_t kThingSoundEmitter = 53;
 
 bool is_building(int32_t index) {
     return is_thing_index(index) && thing_at(index)->type == THING_TYPE_BUILDING;
@@ -45,7 +44,7 @@ bool is_building(int32_t index) {
 
 void sound_the_collapse(const Thing& b) {
     if (is_simple_thing_index(collapse_emitter) &&
-        simple_thing_at(collapse_emitter)->type == kThingSoundEmitter) {
+        simple_thing_at(collapse_emitter)->type == THING_TYPE_SOUND_EMITTER) {
         SimpleThing& e = *simple_thing_at(collapse_emitter);
         int32_t x = b.x, z = b.z;
         move_simple_thing(&e, x, b.y, z);

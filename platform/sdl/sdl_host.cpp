@@ -69,6 +69,11 @@ class SdlHost : public HostBackend {
         }
     }
 
+    bool open_audio(uint32_t rate, AudioRender render, std::string& why) override {
+        return sdl_audio_open(rate, render, why);
+    }
+    void close_audio() override { sdl_audio_close(); }
+
     const char* start_failure() const override {
         return failure_.empty() ? nullptr : failure_.c_str();
     }

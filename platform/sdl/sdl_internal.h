@@ -4,6 +4,9 @@
 #include <SDL.h>
 
 #include <functional>
+#include <string>
+
+#include "platform/audio_output.h"
 
 // Each part registers for the events it handles when the host starts.
 void sdl_add_event_listener(std::function<void(const SDL_Event&)> listener);
@@ -17,3 +20,6 @@ void sdl_input_attach();
 void sdl_input_detach();
 void sdl_audio_attach();
 void sdl_audio_detach();
+// The audio device: opened by the sound kit through the host, closed again at detach.
+bool sdl_audio_open(uint32_t rate, AudioRender render, std::string& why);
+void sdl_audio_close();

@@ -21,3 +21,19 @@ void TestHost::pump() {
     }
     for (Scheduled& s : due) s.action();
 }
+
+bool TestHost::open_audio(uint32_t rate, AudioRender render, std::string& why) {
+    if (!audio_device_) {
+        why = "the test host's audio device is switched off";
+        return false;
+    }
+    audio_render_ = render;
+    audio_rate_ = rate;
+    return true;
+}
+
+bool TestHost::render_audio(int16_t* frames, uint32_t frame_count) {
+    if (!audio_render_) return false;
+    audio_render_(frames, frame_count);
+    return true;
+}

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/audio_start_up.h"
+#include "audio/audio_state.h"
 #include "audio/cd_audio.h"
 #include "audio/fli_player.h"
 #include "audio/game_sounds.h"
@@ -176,8 +177,8 @@ int32_t load_anim_sprites() {
                                table_name, data_name, kBankRecordsNeeded);
 }
 
-void start_sound() {
-    const AudioOptions options = {
+AudioOptions game_audio_options() {
+    return {
         .ini_folder = "Sound",
         .driver_folder = "Sound",
         .data_folder = "Sound",
@@ -193,6 +194,9 @@ void start_sound() {
         .stream_enabled = 0,
         .cd_audio_enabled = 1,
     };
+}
+
+void start_sound(const AudioOptions& options) {
     init_audio(options);
     if (!get_cd_enabled()) disable_music();
     snapshot_sample_handles();

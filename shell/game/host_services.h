@@ -5,9 +5,13 @@
 
 #include <cstdint>
 
+#include "audio/audio_start_up.h"
+
 // Returns 1; a start-up that cannot go on ends the program with its message.
 int32_t setup_host();
-void start_sound();
+// The game's sound set-up: audio start-up with the game's options, then the game sound bank.
+AudioOptions game_audio_options();
+void start_sound(const AudioOptions& options = game_audio_options());
 // Undoes setup_host in order; parts that were never set up are skipped.
 void shutdown_host();
 

@@ -58,9 +58,9 @@ constexpr uint16_t kViewDistance = 120;
 constexpr char kGroundPage[] = "data/tex00.dat";
 
 // Ambient sounds of the weather.
-constexpr uint16_t kAmbientCity = 8;
-constexpr uint16_t kAmbientRain = 77;
-constexpr uint16_t kAmbientHarbour = 78;
+constexpr int16_t kAmbientCity = 8;
+constexpr int16_t kAmbientRain = 77;
+constexpr int16_t kAmbientHarbour = 78;
 constexpr uint16_t kHarbourMaps[] = {11, 65};
 constexpr uint16_t kDryMap = 30;
 
@@ -112,8 +112,8 @@ void settle_trains() {
     }
 }
 
-void play_ambient(uint16_t sample) {
-    play_sample(0, sample, 64, 64, 100, kLoopForever, 2);
+void play_ambient(int16_t sample) {
+    play_sample(kNoOwner, sample, 64, 64, 100, kLoopForever, SAMPLE_PLAY_ONCE);
 }
 
 void reload_ground_page() {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "audio/cd_audio.h"
 #include "audio/master_volume.h"
 #include "frontend/player_account.h"
 #include "gfx/controllers.h"

@@ -32,6 +32,7 @@ enum ThingType : uint8_t {
     THING_TYPE_MECH_PART = 35,
     THING_TYPE_EXPLOSION = 50,
     THING_TYPE_FLAME = 52,
+    THING_TYPE_SOUND_EMITTER = 53,
     THING_TYPE_RUIN = 55,  // a collapsed building: kept, no longer updated as a building
 };
 

@@ -19,6 +19,25 @@ struct Outcome {
     std::vector<std::string> lines;  // standard output and error together
 };
 
+// The game runs without an audio device, as on a machine without sound, and says so once.
+constexpr char kNoSoundNotice[] =
+    "game: no sound: no audio device (SDL's audio driver is \"dummy\"); the game runs silent.";
+
+// The lines but the notice, which must be there once.
+std::vector<std::string> beside_sound_notice(const std::vector<std::string>& lines) {
+    std::vector<std::string> rest;
+    int notices = 0;
+    for (const std::string& line : lines) {
+        if (line == kNoSoundNotice) {
+            ++notices;
+        } else {
+            rest.push_back(line);
+        }
+    }
+    EXPECT_EQ(notices, 1);
+    return rest;
+}
+
 class GameProgramTest : public ::testing::Test {
   protected:
     void SetUp() override { fs::create_directories(folder_ / "empty"); }
@@ -34,9 +53,9 @@ class GameProgramTest : public ::testing::Test {
                    const std::string& switches, const std::string& input) {
         const fs::path output = folder_ / "output.txt";
         const fs::path code = folder_ / "code.txt";
-        const std::string command = "cd '" + where.string() + "' && " + environment +
-                                    " timeout 60 '" + GAME_BINARY + "' " + switches + " " + input +
-                                    " > '" + output.string() + "' 2>&1; echo $? > '" +
+        const std::string command = "cd '" + where.string() + "' && SDL_AUDIODRIVER=dummy " +
+                                    environment + " timeout 60 '" + GAME_BINARY + "' " + switches +
+                                    " " + input + " > '" + output.string() + "' 2>&1; echo $? > '" +
                                     code.string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
         Outcome outcome;
@@ -83,14 +102,14 @@ TEST_F(DemoGameTest, TheGameStartsRunsAndQuitsCleanly) {
         SCOPED_TRACE(switches);
         const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=40", switches, "< /dev/null");
         EXPECT_EQ(outcome.exit_code, 0);
-        for (const std::string& line : outcome.lines) ADD_FAILURE() << line;
+        for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
     }
 }
 
 TEST_F(DemoGameTest, TheFirstMissionStartsFromTheCommandLineAndRuns) {
     const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=60", "-m1", "< /dev/null");
     EXPECT_EQ(outcome.exit_code, 0);
-    for (const std::string& line : outcome.lines) ADD_FAILURE() << line;
+    for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
 }
 
 // The mission reads the city's map and level: each, damaged, is named and refused, and the
@@ -103,9 +122,9 @@ TEST_F(DemoGameTest, ADamagedMapOrLevelOfTheMissionIsNamedAndRefused) {
         fs::resize_file(path, fs::file_size(path) / 2);
         const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=20", "-m1", "< /dev/null");
         EXPECT_EQ(outcome.exit_code, 0);
-        ASSERT_GE(outcome.lines.size(), 1u);
-        EXPECT_EQ(outcome.lines[0].rfind(std::string("ERROR: File ") + file + ": ", 0), 0u)
-            << outcome.lines[0];
+        const std::vector<std::string> lines = beside_sound_notice(outcome.lines);
+        ASSERT_GE(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(std::string("ERROR: File ") + file + ": ", 0), 0u) << lines[0];
     }
 }
 
@@ -123,7 +142,7 @@ TEST_F(DemoGameTest, TheGameStartsOnTheConfigTheLanguageToolWrites) {
         SCOPED_TRACE(switches);
         const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=20", switches, "< /dev/null");
         EXPECT_EQ(outcome.exit_code, 0);
-        for (const std::string& line : outcome.lines) ADD_FAILURE() << line;
+        for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
     }
 }
 
