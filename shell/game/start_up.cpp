@@ -10,6 +10,7 @@
 #include "shell/game/host_services.h"
 #include "shell/game/mission_start.h"
 #include "shell/game/player_options.h"
+#include "shell/game/sim_sound_hooks.h"
 #include "shell/game/sprite_bank_loading.h"
 #include "shell/game/start_up_load_list.h"
 #include "shell/game/world_state_setup.h"
@@ -120,6 +121,7 @@ void rebuild_tables_from_fade() {
 
 void init_game() {
     register_world_state();
+    install_sim_sound_hooks();
     allocate_main_buffer();
     load_required_texture_pages();
     load_start_up_files();
