@@ -166,7 +166,8 @@ void age_flames(SimpleThing& fire, const FirePlace& at) {
 
 void update_fire(SimpleThing* fire) {
     const FirePlace at = {fire->x >> 8, fire->y, fire->z >> 8};
-    sim_hooks.add_view_light(at.x, at.z, game_random() & 15);
+    sim_hooks.add_view_light(static_cast<int16_t>(at.x), static_cast<int16_t>(at.z),
+                             static_cast<uint16_t>(game_random() & 15));
     burn_cell_contents(*fire);
     burn_barriers(*fire);
     age_flames(*fire, at);

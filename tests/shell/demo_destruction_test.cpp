@@ -99,11 +99,11 @@ TEST_F(DemoDestructionTest, TheBlockBesideTheBarrelFallsAndItsDebrisSettles) {
 }
 
 TEST_F(DemoDestructionTest, TheOldCratersLieLowerWithTheirRims) {
-    const MapCell& crater = map_cell(30, 50);
+    const MapCell& crater = map_cell(18, 62);
     EXPECT_EQ(crater.corner_height, -6);
-    EXPECT_EQ(map_cell(30, 49).column >> 12, 1);
-    EXPECT_EQ(map_cell(31, 51).column >> 12, 5);
-    EXPECT_NE(crater.texture, map_cell(30, 49).texture);
+    EXPECT_EQ(map_cell(18, 61).column >> 12, 1);
+    EXPECT_EQ(map_cell(19, 63).column >> 12, 5);
+    EXPECT_NE(crater.texture, map_cell(18, 61).texture);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ void install_recording_hooks() {
     sim_hooks.stop_sample = [](int32_t owner, uint16_t sample) {
         note("stop " + std::to_string(sample) + " at " + std::to_string(owner));
     };
-    sim_hooks.add_view_light = [](int32_t, int32_t, int32_t strength) {
+    sim_hooks.add_view_light = [](int16_t, int16_t, uint16_t strength) {
         note("light " + std::to_string(strength));
     };
     sim_hooks.clear_scanner_map = [] { note("clear scanner"); };
