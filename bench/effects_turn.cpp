@@ -13,18 +13,16 @@
 #include "shell/game/level_preparation.h"
 #include "shell/game/map_loader.h"
 #include "shell/game/world_state_setup.h"
+#include "shell/services/frame_state.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/memory_manager.h"
 #include "shell/services/missions.h"
 #include "shell/services/players.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/thing_pools.h"
-#include "shell/services/used_things.h"
 #include "shell/services/world_state.h"
 #include "sim/building_collapse.h"
-#include "sim/debris.h"
 #include "sim/explosions.h"
-#include "sim/fire.h"
 #include "sim/world_update.h"
 #include "tests/fixtures/demo_city.h"
 #include "tests/fixtures/prototype_file_builder.h"
@@ -58,6 +56,8 @@ class DemoMission {
         change_map(fixtures::kDemoCityMap);
         load_level(-fixtures::kDemoFirstLevel);
         prepare_level();
+        game_flags = GAME_FLAG_THINGS_UPDATED;
+        level_running = 1;
         for (int16_t b = used_thing_head; is_thing_index(b); b = thing_at(b)->next)
             if (thing_at(b)->type == THING_TYPE_BUILDING) block_ = b;
         start_ = take_world_snapshot();
@@ -78,22 +78,9 @@ DemoMission& mission() {
     return demo;
 }
 
-// The effects' share of the world's turn: explosions and fires by their records, then the
-// debris, as the world update dispatches them.
+// The world's turn, which runs the explosions and fires by their records and moves the debris.
 void world_turn() {
     update_world();
-    std::vector<int16_t> used;
-    for_each_used_simple_thing([&](SimpleThing*, int32_t index) {
-        used.push_back(static_cast<int16_t>(index));
-        return true;
-    });
-    for (int16_t index : used) {
-        SimpleThing* s = simple_thing_at(index);
-        if (s->type == THING_TYPE_EXPLOSION && (s->value != 0 || s->value2 != 0))
-            update_explosion(s);
-        if (s->type == THING_TYPE_FLAME && s->value != 0) update_fire(s);
-    }
-    update_debris();
 }
 
 void BM_QuietTurn(benchmark::State& state) {

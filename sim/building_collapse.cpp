@@ -10,14 +10,12 @@
 #include "shell/services/start_up_settings.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
-#include "shell/services/world_state.h"
 #include "sim/cell_walk.h"
 #include "sim/craters.h"
 #include "sim/explosions.h"
 #include "sim/object_corners.h"
 #include "sim/sim_hooks.h"
-
-int16_t collapse_emitter = 0;
+#include "sim/world_simple_things.h"
 
 namespace {
 
@@ -43,9 +41,9 @@ bool is_building(int32_t index) {
 }
 
 void sound_the_collapse(const Thing& b) {
-    if (is_simple_thing_index(collapse_emitter) &&
-        simple_thing_at(collapse_emitter)->type == THING_TYPE_SOUND_EMITTER) {
-        SimpleThing& e = *simple_thing_at(collapse_emitter);
+    if (is_simple_thing_index(collapse_sound_thing) &&
+        simple_thing_at(collapse_sound_thing)->type == THING_TYPE_SOUND_EMITTER) {
+        SimpleThing& e = *simple_thing_at(collapse_sound_thing);
         int32_t x = b.x, z = b.z;
         move_simple_thing(&e, x, b.y, z);
         e.state = kRumbling;
@@ -56,7 +54,7 @@ void sound_the_collapse(const Thing& b) {
         sim_hooks.create_sound_emitter(b.x >> 8, b.y >> 8, b.z >> 8, kRumbleSample, 127, -1);
     if (e == 0 || !is_simple_thing_index(e)) return;
     simple_thing_at(e)->state = kRumbling;
-    collapse_emitter = e;
+    collapse_sound_thing = e;
 }
 
 // Links node `from` to node `to` in its first free slot, unless a slot links there already.
@@ -183,8 +181,4 @@ void collapse_building(int32_t x, int32_t y, int32_t z, int16_t building) {
     if (b.flags & THING_FLAG_DESTROYED) return;
     if (leaves_scar(b)) scar_ground(b, x, z);
     ruin(building, x, y, z);
-}
-
-void register_building_collapse_world_state() {
-    register_world_variable("collapse_emitter", &collapse_emitter, sizeof collapse_emitter);
 }

@@ -15,10 +15,6 @@ inline constexpr uint8_t BUILDING_GUN_TURRET = 32;
 inline constexpr uint8_t BUILDING_SLIDING_DOOR = 37;
 inline constexpr uint8_t BUILDING_TRACK = 47;
 
-// The sound emitter of the collapse in progress (0 = none); alias collapse_sound_thing. The
-// world update ends its rumble once the debris has settled and then clears it.
-extern int16_t collapse_emitter;
-
 // Collapses the building at the collapse point (map units). A building already destroyed
 // only blocks its road and passes the collapse on along its chain.
 void collapse_building(int32_t x, int32_t y, int32_t z, int16_t building);
@@ -33,5 +29,3 @@ bool is_walk_face_of_building(int16_t walk_face, int16_t building);
 int16_t building_chain_next(const Thing& building);
 int16_t building_chain_previous(const Thing& building);
 int16_t building_road_node(const Thing& building, int32_t k);  // k = 0 to 3
-
-void register_building_collapse_world_state();

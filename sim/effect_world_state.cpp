@@ -1,7 +1,6 @@
 #include "sim/effect_world_state.h"
 
 #include "sim/area_destruction.h"
-#include "sim/building_collapse.h"
 #include "sim/craters.h"
 #include "sim/debris.h"
 #include "sim/effect_detail.h"
@@ -13,7 +12,6 @@ void register_effect_world_state() {
     register_explosion_world_state();
     register_debris_world_state();
     register_crater_world_state();
-    register_building_collapse_world_state();
     register_area_destruction_world_state();
     register_fire_world_state();
 }

@@ -8,6 +8,7 @@
 #include "shell/services/map_grid.h"
 #include "shell/services/random.h"
 #include "shell/services/thing_pools.h"
+#include "sim/anim_frames.h"
 #include "sim/blast.h"
 #include "sim/craters.h"
 #include "sim/effect_detail.h"

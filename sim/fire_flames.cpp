@@ -7,6 +7,7 @@
 #include "shell/services/random.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/world_state.h"
+#include "sim/anim_frames.h"
 
 Flame flames[kFlameRecords];
 uint16_t free_flame_head = 0;

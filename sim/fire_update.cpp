@@ -7,6 +7,7 @@
 #include "shell/services/sine_table.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "sim/anim_frames.h"
 #include "sim/blast.h"
 #include "sim/cell_walk.h"
 #include "sim/collision_vectors.h"

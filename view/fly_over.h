@@ -3,5 +3,8 @@
 
 #include <cstdint>
 
+// Bit 0 set while the fly-over or the end sequence is drawn by this renderer.
+extern uint8_t flyby_active;
+
 // The empty renderer of the idle display state.
 void render_idle_screen(int32_t unused);

@@ -18,14 +18,3 @@ inline uint16_t anim_start(uint32_t n) {
     if (n >= static_cast<uint32_t>(anim_starts_end - anim_starts)) return 0;
     return anim_starts[n];
 }
-
-// The frame after `frame` in its animation (the first again after the last), or `frame`
-// itself when the frame lies outside the table.
-inline uint16_t next_anim_frame(uint16_t frame) {
-    constexpr uint32_t kFrameBytes = 8, kNextField = 6;
-    if (anim_frames == nullptr || anim_frames_end == nullptr) return frame;
-    const uint32_t at = uint32_t{frame} * kFrameBytes;
-    if (at + kFrameBytes > static_cast<uint32_t>(anim_frames_end - anim_frames)) return frame;
-    return static_cast<uint16_t>(anim_frames[at + kNextField] |
-                                 (anim_frames[at + kNextField + 1] << 8));
-}

@@ -29,6 +29,7 @@
 #include "sim/explosions.h"
 #include "sim/fire.h"
 #include "sim/sim_hooks.h"
+#include "sim/world_simple_things.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ void EffectWorldTest::SetUp() {
     set_effect_detail(0);
     effect_detail_level = 0;
     crater_texture = 0;
-    collapse_emitter = 0;
+    collapse_sound_thing = 0;
     devastation_countdown = devastation_x = devastation_z = 0;
     devastation_centre_x = devastation_centre_z = 0;
 }
