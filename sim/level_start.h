@@ -13,7 +13,6 @@ extern uint16_t targeting_list_count;  // 1 = empty
 void reset_mission_objectives();
 extern uint16_t objective_effect_count;
 void init_stations();
-void setup_crater_textures();
 // Up to 10 trains of four carriages at level start.
 void create_trains();
 // A vehicle's turn by its kind.

@@ -1,5 +1,5 @@
 // Stand-in until the simulation's level start is built: the counters are kept, the train,
-// station, crater, mech and weapon set-ups make nothing, and the searches find nothing.
+// station, mech and weapon set-ups make nothing, and the searches find nothing.
 #include "sim/level_start.h"
 
 #include "shell/services/world_state.h"
@@ -12,7 +12,6 @@ void update_auto_targeting(int32_t reset) {
 }
 void reset_mission_objectives() {}
 void init_stations() {}
-void setup_crater_textures() {}
 void create_trains() {}
 void update_vehicle(Thing*) {}
 void init_mech_system() {}

@@ -1,16 +1,21 @@
-// Vehicles as the person code reaches them.
+// Vehicles as the person and the destruction code reach them.
 #pragma once
 
 #include <cstdint>
 
 struct Thing;
 
+inline constexpr uint8_t VEHICLE_TRAIN_CARRIAGE = 29;
 inline constexpr uint8_t VEHICLE_ROAD_CAR = 40;
 inline constexpr uint8_t VEHICLE_FLYER = 50;
-inline constexpr uint8_t VEHICLE_MECH = 59;
-inline constexpr uint8_t VEHICLE_TRAIN_CARRIAGE = 29;
+inline constexpr uint8_t VEHICLE_HOVER = 51;
 inline constexpr uint8_t VEHICLE_NODE_FOLLOWER = 54;
+inline constexpr uint8_t VEHICLE_MECH = 59;
 
 // Sends the vehicle to the map point (map units) by its kind; it stays where it is when it
 // finds no way.
 void order_vehicle_to_point(Thing* vehicle, int32_t x, int32_t z);
+// The vehicle is hit to destruction: it becomes a burning wreck. Returns 42.
+int32_t vehicle_destroyed(Thing* vehicle);
+// Sets the burning bit of the vehicle's node-flag byte.
+void set_vehicle_burning(Thing* vehicle);
