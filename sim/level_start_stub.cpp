@@ -1,5 +1,5 @@
-// Stand-in until the simulation's level start is built: the counters are kept, the crater,
-// mech and weapon set-ups make nothing, and the searches find nothing.
+// Stand-in until the simulation's level start is built: the counters are kept, the mech and
+// weapon set-ups make nothing, and the searches find nothing.
 #include "sim/level_start.h"
 
 #include "shell/services/world_state.h"
@@ -11,7 +11,6 @@ void update_auto_targeting(int32_t reset) {
     if (reset != 0) targeting_list_count = 1;
 }
 void reset_mission_objectives() {}
-void setup_crater_textures() {}
 void init_mech_system() {}
 void reset_mechs() {}
 void create_mech(int16_t) {}

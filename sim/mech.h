@@ -9,3 +9,6 @@ void destroy_mech(Thing* vehicle);
 void update_mech(Thing* vehicle);
 // A falling part of a broken machine (a Thing of type 35 in ST_DEAD).
 void update_mech_fragment(Thing* part);
+
+// The machine (a vehicle of kind 59) falls apart: its parts fly off as fragments.
+void destroy_mech(Thing* vehicle);

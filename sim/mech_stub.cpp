@@ -1,4 +1,5 @@
-// Stand-in until the walking machine is built: it stays whole and its parts do not fall.
+// Stand-in until the walking machine is built: it stays whole, its legs stand still, and no
+// part of it falls.
 #include "sim/mech.h"
 
 void destroy_mech(Thing*) {}

@@ -3,6 +3,7 @@
 #include "nav/nav_hooks.h"
 #include "shell/services/world_state.h"
 #include "sim/collision_vectors.h"
+#include "sim/effect_world_state.h"
 #include "sim/group_counts.h"
 #include "sim/map_traces.h"
 #include "sim/person_actions.h"
@@ -34,6 +35,7 @@ void register_sim_world_state() {
     register_world_update_world_state();
     register_shared_anim_cursors_world_state();
     register_world_simple_things_world_state();
+    register_effect_world_state();
     register_train_world_state();
 }
 

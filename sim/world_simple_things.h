@@ -7,7 +7,7 @@
 struct SimpleThing;
 
 // The sound emitter (type 53) of the collapse in progress, 0 for none; the collapse makes or
-// moves it and this turn ends it once the debris has settled.
+// moves it and this turn ends it once the debris has settled. Alias collapse_emitter.
 extern int16_t collapse_sound_thing;
 
 // Scenery (type 5) burning (state 36) or falling (12) burns down to its burnt look.

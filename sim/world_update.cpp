@@ -12,6 +12,7 @@
 #include "shell/services/thing_states.h"
 #include "shell/services/world_state.h"
 #include "sim/building_behaviours.h"
+#include "sim/debris.h"
 #include "sim/explosions.h"
 #include "sim/fire.h"
 #include "sim/group_counts.h"
@@ -313,6 +314,9 @@ void update_world() {
     if (!level_running || !(game_flags & GAME_FLAG_THINGS_UPDATED)) return;
     sim_hooks.update_positional_sounds();
     if (!things_run_this_turn()) return;
+    // The debris moves here, once a turn, rather than when the city is drawn: it draws
+    // game_random, and a station that does not draw must draw the same numbers.
+    update_debris();
     walk_things();
     walk_simple_things();
     update_auto_targeting(0);

@@ -31,6 +31,7 @@
 #include "shell/services/world_hooks.h"
 #include "shell/services/world_objects.h"
 #include "shell/services/world_store_snapshots.h"
+#include "sim/craters.h"
 #include "sim/debris.h"
 #include "sim/effect_detail.h"
 #include "sim/explosions.h"

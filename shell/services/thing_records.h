@@ -45,6 +45,7 @@ enum ThingType : uint8_t {
     THING_TYPE_FLAME = 52,
     THING_TYPE_SOUND_EMITTER = 53,
     THING_TYPE_TIMED_LIGHT = 54,
+    THING_TYPE_RUIN = 55,  // a collapsed building: kept, no longer updated as a building
 };
 
 #pragma pack(push, 1)

@@ -45,8 +45,10 @@ TEST_F(DemoCityTest, TheCityLoadsWithItsBlocksWallsRoadsAndScenery) {
     EXPECT_EQ(next_object_face4, 5 * blocks + 3 + railway + 4);  // four walls and a roof each
     EXPECT_EQ(next_col_vect, 4 * blocks + 3);
     EXPECT_EQ(next_walk_header, blocks + 2 + 2);
-    EXPECT_EQ(next_traffic, 13);         // eight nodes round the ring, two on each side road
-    EXPECT_EQ(simple_things_in_use, 7);  // four lamps and three trees
+    EXPECT_EQ(next_traffic, 13);  // eight nodes round the ring, two on each side road
+    // Four lamps and three trees; a barrel, a fuel store and three trees round it, and a street
+    // of three lamps, two signs and a shop window.
+    EXPECT_EQ(simple_things_in_use, 7 + 5 + 6);
     // Each building owns its object and stands where it begins.
     for (int16_t b : used_things(THING_TYPE_BUILDING)) {
         const Thing* t = thing_at(b);

@@ -38,9 +38,9 @@ constexpr CityCamera kBehindTower320{11600, 17400, 0, 0, kCameraStartPitch, 200,
 constexpr GoldenFrame kGoldenFrames[] = {
     {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0x7078344524989514},
     {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x4ec34dc3f015ccd6},
-    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x1498a7bdad12e81f},
-    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0xd884dc291e6500b1},
-    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x93c8eb8ed2a30f91},
+    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x103d438ddf28ee43},
+    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0x52ae4aa1ae6df148},
+    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0xd4100435961591b2},
     {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x8649430e1b59aaee},
     {"see-through-320", MODE_320_200_8, kBehindTower320, Look::kSeeThrough, 0x94fbcc5900f62c34},
 };
