@@ -3,6 +3,7 @@
 // the controller sets when it enters a screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "frontend/widget_types.h"
@@ -56,7 +57,37 @@ uint8_t cycle_pointer_set(uint8_t right);
 uint8_t toggle_link_flag(uint8_t right);
 uint8_t step_link_socket(uint8_t right);
 
+// A box's content has drawn its fixed part and frozen it into the background; a screen
+// change clears it with the rest of the box's state.
+inline constexpr uint16_t kContentFixed = 0x8000;
+
+// The new-game set-up. A name that begins with the developer code turns on the developer
+// keys; the code is a setting, this its default.
+inline constexpr size_t kDeveloperCodeBytes = 9;
+extern char developer_code[kDeveloperCodeBytes];
+// The first letter of every word upper case, every other letter lower case.
+void capitalise_player_name(char* name);
+
+// Every widget given appears at once (the shortcut of a screen).
+template <typename... Widgets>
+void finish_widgets(Widgets&... w) {
+    ((w.state |= kWidgetFinish), ...);
+}
+
+// The briefing's city view: whether its image and entries are loaded, the entry whose film
+// plays, and how fast the view turns (-256 .. 256).
+struct BriefingView {
+    bool loaded = false;
+    bool animation_playing = false;
+    uint8_t animation_entry = 255;
+    int32_t turn_speed = 0;
+};
+extern BriefingView briefing_view;
+// The world map was reached through the briefing's accept button; its back button returns.
+extern uint8_t came_from_briefing;
+
 // Screen state the controller reads and sets.
+inline constexpr uint8_t kNetworkPage = 3;
 extern uint8_t system_menu_page;          // the system menu's page
 extern uint8_t system_menu_page_changed;  // enter the page at the next frame
 extern uint8_t weapon_list_marker;        // the equipment screen's list marker

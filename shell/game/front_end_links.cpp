@@ -8,6 +8,7 @@
 #include "shell/game/level_loader.h"
 #include "shell/game/level_preparation.h"
 #include "shell/game/map_loader.h"
+#include "shell/game/player_options.h"
 #include "shell/game/screen_setup.h"
 #include "shell/game/start_up.h"
 #include "shell/services/data_file_hooks.h"
@@ -32,6 +33,7 @@ void connect_front_end() {
     };
     hooks.open_launch_film = [] { open_fli_animation(kLaunchFilm); };
     hooks.change_map = change_map;
+    hooks.load_player_options = load_options;
     hooks.load_level = load_level;
     hooks.prepare_level = prepare_level;
     hooks.setup_screen_mode = setup_screen_mode;

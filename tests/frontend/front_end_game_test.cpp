@@ -2,10 +2,12 @@
 // screen requests, the launch of a mission and the return from it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "frontend/calendar.h"
+#include "frontend/campaign_chain.h"
 #include "frontend/campaign_messages.h"
 #include "frontend/campaign_services.h"
 #include "frontend/campaign_state.h"
@@ -20,6 +22,7 @@
 #include "shell/game/map_loader.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/missions.h"
+#include "shell/services/start_up_settings.h"
 #include "tests/frontend/front_end_game.h"
 
 namespace {
@@ -83,6 +86,25 @@ TEST_F(FrontEndGameTest, TheMouseOpensTheNewGameSetUpAndEscapeLeadsBackAndOut) {
     run_frames(20);
     tap_key(KEY_ESC);
     EXPECT_EQ(quit_game, 1);
+}
+
+TEST_F(FrontEndGameTest, ANewGameTakesTheTypedNameAndOpensTheFirstBriefing) {
+    run_frames(20);
+    click(widgets.new_game_button);
+    run_frames(20);
+    // The name of the last player stands in the box until it is rubbed out.
+    for (size_t i = std::strlen(player_name); i > 0; --i) tap_key(KEY_BACKSPACE);
+    for (uint16_t key : {KEY_J, KEY_O, KEY_E, KEY_SPACE, KEY_B, KEY_O}) tap_key(key);
+    EXPECT_STREQ(player_name, "JOE BO");
+    expect_screen("new_game_setup", 0xa927564397ae626aull);
+    click(widgets.start_button);
+    EXPECT_STREQ(player_name, "Joe Bo");
+    EXPECT_EQ(front_end_screen, SCREEN_BARS_ONLY);
+    EXPECT_EQ(credits, kStartingCredits);
+    EXPECT_EQ(open_missions[1], 104);
+    EXPECT_TRUE(has_new_messages());
+    run_frames(5);
+    expect_screen("new_game_started", 0xe93ba4020d04cbb7ull);
 }
 
 TEST_F(FrontEndGameTest, FunctionKeysChangeScreensOnlyWhereTheyMay) {
