@@ -19,12 +19,6 @@ void draw_equipment_screen() {}
 void draw_system_menu() {}
 void draw_debrief_frame() {}
 
-uint8_t draw_caption_text(MenuTextBox&) {
-    return 1;
-}
-uint8_t draw_box_caption(MenuTextBox&) {
-    return 0;
-}
 uint8_t draw_world_map(MenuBox&) {
     return 0;
 }

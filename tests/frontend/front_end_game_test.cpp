@@ -12,12 +12,14 @@
 #include "frontend/campaign_services.h"
 #include "frontend/campaign_state.h"
 #include "frontend/cities.h"
+#include "frontend/front_end_screens.h"
 #include "frontend/front_end_texts.h"
 #include "frontend/widget_set.h"
 #include "gfx/controllers.h"
 #include "gfx/key_codes.h"
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
+#include "mission_ui/front_end_scanner.h"
 #include "mission_ui/mission_frame.h"
 #include "shell/game/map_loader.h"
 #include "shell/services/frame_state.h"
@@ -136,6 +138,27 @@ TEST_F(FrontEndGameTest, F6OpensTheSelectedMessage) {
     tap_key(KEY_F6);
     EXPECT_EQ(front_end_screen, SCREEN_MAIL);
     EXPECT_NE(std::string(message_text).find("FIRST CONTACT"), std::string::npos);
+}
+
+TEST_F(FrontEndGameTest, TheBriefingShowsItsCityAndSellsItsEntries) {
+    run_frames(2);
+    open_campaign_mission(0);
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(1);
+    tap_key(KEY_F6);
+    run_frames(60);
+    EXPECT_EQ(briefing_city, 0);
+    EXPECT_TRUE(briefing_view.loaded);
+    EXPECT_EQ(cities[0].entries_bought, 1);  // the free entry
+    EXPECT_EQ(briefing_entry, 0);
+    EXPECT_EQ(scanner_map[0], 8);  // the demo city's image: a road in the corner
+    click(widgets.briefing_buy_button);
+    EXPECT_EQ(cities[0].entries_bought, 2);
+    EXPECT_EQ(credits, kStartingCredits - 500);
+    run_frames(10);
+    expect_screen("briefing", 0xb5bd21b8eafc8be8ull);
+    click(widgets.show_on_map_button);
+    EXPECT_EQ(front_end_screen, SCREEN_WORLD_MAP);
 }
 
 TEST_F(FrontEndGameTest, APressNoScreenTookIsGoneTheNextFrame) {
