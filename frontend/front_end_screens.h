@@ -86,6 +86,20 @@ extern BriefingView briefing_view;
 // The world map was reached through the briefing's accept button; its back button returns.
 extern uint8_t came_from_briefing;
 
+// The world map's drawing: the phase of its opening (0 beams converge on the outlines' ends,
+// 1 the outlines grow, 2 and 3 the inner lines, 4 the cities), whether it was shown at once,
+// the outlines' ends taken when it opened, and whether the cross-hair reached the picked city.
+struct MapPoint {
+    int32_t x, y;
+};
+struct WorldMapView {
+    uint8_t phase = 0;
+    bool all_at_once = false;
+    MapPoint first[6] = {}, last[6] = {};
+    uint8_t cursor_arrived = 0;
+};
+extern WorldMapView world_map_view;
+
 // Screen state the controller reads and sets.
 inline constexpr uint8_t kNetworkPage = 3;
 extern uint8_t system_menu_page;          // the system menu's page

@@ -8,7 +8,6 @@ uint8_t system_menu_page = 0;
 uint8_t system_menu_page_changed = 0;
 uint8_t weapon_list_marker = 0;
 uint8_t mail_row_marker = 0;
-uint16_t world_map_message = 0;
 uint8_t mod_selection[2] = {};
 uint8_t agent_mod_markers[4] = {};
 char modification_text[256] = {};
@@ -19,12 +18,6 @@ void draw_equipment_screen() {}
 void draw_system_menu() {}
 void draw_debrief_frame() {}
 
-uint8_t draw_world_map(MenuBox&) {
-    return 0;
-}
-uint8_t draw_city_info(MenuTextBox&) {
-    return 0;
-}
 uint8_t draw_debrief_statistics(MenuBox&) {
     return 0;
 }
@@ -59,12 +52,6 @@ uint8_t draw_music_box(MenuBox&) {
 uint8_t close_message_popup(uint8_t) {
     front_end_screen = popup_return_screen;
     screen_changed = 1;
-    return 1;
-}
-uint8_t accept_city(uint8_t) {
-    return 0;
-}
-uint8_t leave_world_map(uint8_t) {
     return 1;
 }
 uint8_t buy_item(uint8_t) {

@@ -28,7 +28,6 @@
 #include "shell/services/sine_table.h"
 
 BriefingView briefing_view;
-uint8_t came_from_briefing = 0;
 
 namespace {
 

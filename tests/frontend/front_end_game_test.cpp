@@ -161,6 +161,26 @@ TEST_F(FrontEndGameTest, TheBriefingShowsItsCityAndSellsItsEntries) {
     EXPECT_EQ(front_end_screen, SCREEN_WORLD_MAP);
 }
 
+TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMission) {
+    run_frames(2);
+    open_campaign_mission(0);
+    world_map_city = kNothing;
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(1);
+    tap_key(KEY_F2);
+    run_frames(80);
+    EXPECT_EQ(world_map_view.phase, 4);
+    const City& home = cities[0];
+    click(widgets.world_map_box.x + home.map_x + 2, widgets.world_map_box.y + home.map_y + 3);
+    EXPECT_EQ(world_map_city, 0);
+    run_frames(40);
+    EXPECT_EQ(world_map_view.cursor_arrived, 1);
+    expect_screen("world_map", 0x643c9a77cf27235full);
+    click(widgets.accept_button);
+    EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
+    EXPECT_EQ(current_mission, 104);
+}
+
 TEST_F(FrontEndGameTest, APressNoScreenTookIsGoneTheNextFrame) {
     run_frames(2);
     left_pressed = 1;
