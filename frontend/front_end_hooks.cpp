@@ -5,6 +5,9 @@ namespace {
 const FrontEndHooks kDefaultHooks = {
     .play_sample = [](int32_t, uint16_t, uint8_t, uint8_t, uint16_t, int8_t, uint8_t) {},
     .stop_sample = [](int32_t, uint16_t) {},
+    .set_sound_master_volume = [](int32_t) {},
+    .set_music_master_volume = [](int32_t) {},
+    .set_cd_volume = [](uint8_t) {},
     .is_sample_playing = [](int32_t, uint16_t) { return false; },
     .open_equipment_fli = [](int32_t) {},
     .open_launch_film = [] {},

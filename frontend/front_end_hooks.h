@@ -11,6 +11,10 @@ struct FrontEndHooks {
     void (*play_sample)(int32_t owner, uint16_t sample, uint8_t volume, uint8_t pan, uint16_t rate,
                         int8_t loops, uint8_t mode);
     void (*stop_sample)(int32_t owner, uint16_t sample);
+    // The master volumes 0 .. 127 of the samples, the music and the CD.
+    void (*set_sound_master_volume)(int32_t volume);
+    void (*set_music_master_volume)(int32_t volume);
+    void (*set_cd_volume)(uint8_t volume);
     bool (*is_sample_playing)(int32_t owner, uint16_t sample);  // default: never playing
     // Films: the equipment animation of a weapon or mod, and the launch's film with its
     // first frame shown.

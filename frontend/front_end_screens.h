@@ -34,6 +34,8 @@ uint8_t draw_side_choice(MenuBox& box);
 uint8_t edit_player_name(MenuBox& box);
 uint8_t draw_volume_box(MenuBox& box);
 uint8_t draw_music_box(MenuBox& box);
+// The options page, drawn in the page box once it is open.
+uint8_t draw_options_panel(MenuBox& box);
 
 // Click functions (argument: 1 for a right click).
 uint8_t close_message_popup(uint8_t right);

@@ -4,8 +4,6 @@
 
 #include "frontend/front_end.h"
 
-uint8_t system_menu_page = 0;
-uint8_t system_menu_page_changed = 0;
 uint8_t weapon_list_marker = 0;
 uint8_t mail_row_marker = 0;
 uint8_t mod_selection[2] = {};
@@ -15,7 +13,6 @@ char link_socket_label[8] = "0000";
 
 void draw_cybernetics_screen() {}
 void draw_equipment_screen() {}
-void draw_system_menu() {}
 void draw_debrief_frame() {}
 
 uint8_t draw_debrief_statistics(MenuBox&) {
@@ -42,18 +39,7 @@ uint8_t draw_body_mods(MenuBox&) {
 uint8_t draw_mod_info(MenuTextBox&) {
     return 0;
 }
-uint8_t draw_volume_box(MenuBox&) {
-    return 0;
-}
-uint8_t draw_music_box(MenuBox&) {
-    return 0;
-}
 
-uint8_t close_message_popup(uint8_t) {
-    front_end_screen = popup_return_screen;
-    screen_changed = 1;
-    return 1;
-}
 uint8_t buy_item(uint8_t) {
     return 0;
 }
@@ -61,16 +47,6 @@ uint8_t sell_weapon(uint8_t) {
     return 0;
 }
 uint8_t clear_mod_selection(uint8_t) {
-    return 1;
-}
-uint8_t select_system_menu_tab(uint8_t) {
-    system_menu_page_changed = 1;
-    return 1;
-}
-uint8_t cycle_panel_style(uint8_t) {
-    return 1;
-}
-uint8_t cycle_pointer_set(uint8_t) {
     return 1;
 }
 uint8_t toggle_link_flag(uint8_t) {

@@ -31,6 +31,13 @@ void connect_front_end() {
     hooks.is_sample_playing = [](int32_t owner, uint16_t sample) {
         return is_sample_playing(owner, static_cast<int16_t>(sample), nullptr);
     };
+    hooks.set_sound_master_volume = [](int32_t volume) {
+        player_options_calls.set_sound_master_volume(volume);
+    };
+    hooks.set_music_master_volume = [](int32_t volume) {
+        player_options_calls.set_music_master_volume(volume);
+    };
+    hooks.set_cd_volume = [](uint8_t volume) { player_options_calls.set_cd_volume(volume); };
     hooks.open_launch_film = [] { open_fli_animation(kLaunchFilm); };
     hooks.change_map = change_map;
     hooks.load_player_options = load_options;

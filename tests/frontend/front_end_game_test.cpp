@@ -24,6 +24,7 @@
 #include "shell/game/map_loader.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/missions.h"
+#include "shell/services/player_settings.h"
 #include "shell/services/start_up_settings.h"
 #include "tests/frontend/front_end_game.h"
 
@@ -179,6 +180,28 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
     click(widgets.accept_button);
     EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
     EXPECT_EQ(current_mission, 104);
+}
+
+TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
+    run_frames(2);
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(1);
+    tap_key(KEY_F1);
+    run_frames(30);
+    click(widgets.tabs[3]);
+    run_frames(60);
+    EXPECT_EQ(system_menu_page, 4);
+    expect_screen("system_menu_sound", 0xe3af408d9fd8faecull);
+    click(widgets.tabs[4]);
+    run_frames(60);
+    EXPECT_EQ(system_menu_page, 5);
+    expect_screen("system_menu_options", 0xf99a855aa55cbd6eull);
+    const uint8_t skip = skip_opening_animations;
+    click(widgets.option_buttons[skip ? 0 : 1]);
+    EXPECT_EQ(skip_opening_animations, skip ? 0 : 1);
+    click(widgets.tabs[5]);
+    EXPECT_EQ(front_end_screen, SCREEN_START_MENU);
+    skip_opening_animations = skip;
 }
 
 TEST_F(FrontEndGameTest, APressNoScreenTookIsGoneTheNextFrame) {
