@@ -102,6 +102,13 @@ struct WorldMapView {
 };
 extern WorldMapView world_map_view;
 
+// The network debrief's scores, by player and by team number, and the line of lost.txt the
+// debrief shows with a count of changes.
+extern int16_t player_scores[8];
+extern int16_t team_scores[8];
+inline constexpr size_t kLostLineBytes = 128;
+extern char lost_line[kLostLineBytes];
+
 // Screen state the controller reads and sets.
 inline constexpr uint8_t kNetworkPage = 3;
 extern uint8_t system_menu_page;          // the system menu's page

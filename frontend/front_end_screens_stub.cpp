@@ -13,14 +13,7 @@ char link_socket_label[8] = "0000";
 
 void draw_cybernetics_screen() {}
 void draw_equipment_screen() {}
-void draw_debrief_frame() {}
 
-uint8_t draw_debrief_statistics(MenuBox&) {
-    return 0;
-}
-uint8_t draw_debrief_people(MenuBox&) {
-    return 0;
-}
 uint8_t draw_agent_inventory(MenuBox&) {
     return 0;
 }

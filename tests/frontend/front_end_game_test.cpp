@@ -48,6 +48,24 @@ class FrontEndGameTest : public FrontEndGame {
         mission_stats_slot = 1;
         world_map_city = city;
     }
+    // The first mission launched, ended with the status, and the debrief shown.
+    void play_and_return(int16_t status) {
+        // The launch waits for its sound to end; here it has ended at once.
+        front_end_hooks.is_sample_playing = [](int32_t, uint16_t) { return false; };
+        run_frames(2);
+        open_campaign_mission(0);
+        launch_mission = 1;
+        run_frames(4);
+        ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
+        mission_stats[1].counts[0] = 4;
+        mission_stats[1].counts[1] = 2;
+        mission_stats[1].agents_lost = 1;
+        credits += 700;
+        mission_status = status;
+        display_state = DISPLAY_STATE_FRONT_END;
+        run_frames(60);
+        EXPECT_EQ(front_end_screen, SCREEN_DEBRIEF);
+    }
     void show_screen(uint8_t screen) {
         front_end_screen = screen;
         text_entry_active = 0;
@@ -182,6 +200,16 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
     EXPECT_EQ(current_mission, 104);
 }
 
+TEST_F(FrontEndGameTest, TheDebriefReportsAWonMission) {
+    play_and_return(1);
+    expect_screen("debrief_won", 0x5d5a745dbc660dc5ull);
+}
+
+TEST_F(FrontEndGameTest, TheDebriefReportsALostMission) {
+    play_and_return(-1);
+    expect_screen("debrief_lost", 0x884f18972e7ea050ull);
+}
+
 TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
     run_frames(2);
     show_screen(SCREEN_BARS_ONLY);
@@ -191,11 +219,11 @@ TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
     click(widgets.tabs[3]);
     run_frames(60);
     EXPECT_EQ(system_menu_page, 4);
-    expect_screen("system_menu_sound", 0xe3af408d9fd8faecull);
+    expect_screen("system_menu_sound", 0x3d672d8200ad66bull);
     click(widgets.tabs[4]);
     run_frames(60);
     EXPECT_EQ(system_menu_page, 5);
-    expect_screen("system_menu_options", 0xf99a855aa55cbd6eull);
+    expect_screen("system_menu_options", 0x78adc3c4407aaf9aull);
     const uint8_t skip = skip_opening_animations;
     click(widgets.option_buttons[skip ? 0 : 1]);
     EXPECT_EQ(skip_opening_animations, skip ? 0 : 1);
