@@ -109,6 +109,25 @@ extern int16_t team_scores[8];
 inline constexpr size_t kLostLineBytes = 128;
 extern char lost_line[kLostLineBytes];
 
+// The equipment screens. The info box shows the item's description (else its film); the
+// agent a dragged weapon came from.
+extern uint8_t show_item_text;
+extern uint8_t pick_source;
+// The agent pods' hover (2) and pressed (4) bits, and whether each screen's pods (equipment,
+// cybernetics) have opened.
+extern uint8_t pod_input[4];
+extern bool pods_opened[2];
+// The pods of both screens; only the equipment screen's take a dragged weapon.
+void draw_agent_pods(bool take_drops);
+// A dragged weapon dropped on an agent: false when the agent cannot take it.
+bool drop_weapon(uint8_t weapon, int target);
+// The weapon list's length: the weapons on offer that are listed at all.
+void count_listed_weapons();
+// The pips of a stack of weapons in an inventory slot at (x, y).
+void draw_stack_pips(int32_t x, int32_t y, int32_t stack);
+// The cybernetics screen's purchase of the selected modification.
+uint8_t buy_selected_mod();
+
 // Screen state the controller reads and sets.
 inline constexpr uint8_t kNetworkPage = 3;
 extern uint8_t system_menu_page;          // the system menu's page

@@ -12,17 +12,7 @@ char modification_text[256] = {};
 char link_socket_label[8] = "0000";
 
 void draw_cybernetics_screen() {}
-void draw_equipment_screen() {}
 
-uint8_t draw_agent_inventory(MenuBox&) {
-    return 0;
-}
-uint8_t draw_weapon_list(MenuTextBox&) {
-    return 0;
-}
-uint8_t draw_weapon_info(MenuTextBox&) {
-    return 0;
-}
 uint8_t draw_squad_roster(MenuTextBox&) {
     return 0;
 }
@@ -33,12 +23,6 @@ uint8_t draw_mod_info(MenuTextBox&) {
     return 0;
 }
 
-uint8_t buy_item(uint8_t) {
-    return 0;
-}
-uint8_t sell_weapon(uint8_t) {
-    return 0;
-}
 uint8_t clear_mod_selection(uint8_t) {
     return 1;
 }
@@ -54,4 +38,7 @@ uint16_t mod_price(int32_t) {
 }
 bool mod_choice_pending(int32_t) {
     return false;
+}
+uint8_t buy_selected_mod() {
+    return 0;
 }

@@ -14,6 +14,7 @@
 #include "frontend/cities.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_texts.h"
+#include "frontend/roster.h"
 #include "frontend/widget_set.h"
 #include "gfx/controllers.h"
 #include "gfx/key_codes.h"
@@ -26,6 +27,7 @@
 #include "shell/services/missions.h"
 #include "shell/services/player_settings.h"
 #include "shell/services/start_up_settings.h"
+#include "sim/weapon_prices.h"
 #include "tests/frontend/front_end_game.h"
 
 namespace {
@@ -230,6 +232,30 @@ TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
     click(widgets.tabs[5]);
     EXPECT_EQ(front_end_screen, SCREEN_START_MENU);
     skip_opening_animations = skip;
+}
+
+TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
+    run_frames(2);
+    reset_research();
+    new_roster();
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(1);
+    tap_key(KEY_F4);
+    run_frames(80);
+    tap_key(KEY_4);
+    EXPECT_EQ(selected_agent, 3);
+    const MenuTextBox& list = widgets.weapon_list_box;
+    // The second weapon on offer, which the fourth agent does not carry yet.
+    click(list.x + 60, list.y + list.top_offset + list.line_height * 3 / 2);
+    EXPECT_EQ(selected_weapon, 1);
+    run_frames(20);  // the buy button opens
+    const int32_t before = credits;
+    click(widgets.buy_button);
+    EXPECT_EQ(credits, before - weapon_price(2) * 100);
+    EXPECT_NE(local_player_record().agent_weapons[3] & 2u, 0u);
+    EXPECT_NE(roster_weapons[3] & 2u, 0u);
+    run_frames(20);
+    expect_screen("equipment", 0x5ee25cf0dc16ba23ull);
 }
 
 TEST_F(FrontEndGameTest, APressNoScreenTookIsGoneTheNextFrame) {
