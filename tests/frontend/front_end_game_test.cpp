@@ -26,6 +26,7 @@
 #include "shell/services/frame_state.h"
 #include "shell/services/missions.h"
 #include "shell/services/player_settings.h"
+#include "shell/services/random.h"
 #include "shell/services/start_up_settings.h"
 #include "sim/weapon_prices.h"
 #include "tests/frontend/front_end_game.h"
@@ -237,6 +238,7 @@ TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
 TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
     run_frames(2);
     reset_research();
+    random_seed = kInitialRandomSeed;  // the same agents' names whatever ran before
     new_roster();
     show_screen(SCREEN_BARS_ONLY);
     run_frames(1);
