@@ -125,8 +125,17 @@ bool drop_weapon(uint8_t weapon, int target);
 void count_listed_weapons();
 // The pips of a stack of weapons in an inventory slot at (x, y).
 void draw_stack_pips(int32_t x, int32_t y, int32_t stack);
+// A purchase in a network game that marks them tells the other stations (state 15 a weapon,
+// 14 a modification) and moves the game turn on.
+void mark_network_purchase(uint8_t state);
 // The cybernetics screen's purchase of the selected modification.
 uint8_t buy_selected_mod();
+// The levels of the selected agent's (or all four's least) body parts, in the order of the
+// base, the third, the second and the first category.
+extern uint8_t mod_part_levels[4];
+void compute_mod_part_levels();
+// The modifications the list shows for the selection.
+uint16_t count_listed_mods();
 
 // Screen state the controller reads and sets.
 inline constexpr uint8_t kNetworkPage = 3;

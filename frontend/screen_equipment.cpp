@@ -113,13 +113,6 @@ bool can_receive(int agent, uint8_t w) {
     return std::popcount(record().agent_weapons[agent]) < kMostWeapons;
 }
 
-void mark_network_purchase(uint8_t state) {
-    if (front_end_mode != FRONT_END_MODE_NETWORK || !(network_options & kNetworkPurchaseMarks))
-        return;
-    network_player_states[front_end_hooks.own_player_number() % kMaxPlayers].state_code = state;
-    ++game_turn;
-}
-
 void show_price(int32_t amount) {
     std::snprintf(price_text, sizeof price_text, "%d", amount);
 }
@@ -232,6 +225,13 @@ void release_over_inventory(int32_t x, int32_t y, uint8_t w) {
 }
 
 }  // namespace
+
+void mark_network_purchase(uint8_t state) {
+    if (front_end_mode != FRONT_END_MODE_NETWORK || !(network_options & kNetworkPurchaseMarks))
+        return;
+    network_player_states[front_end_hooks.own_player_number() % kMaxPlayers].state_code = state;
+    ++game_turn;
+}
 
 void count_listed_weapons() {
     uint16_t n = 0;

@@ -260,6 +260,30 @@ TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
     expect_screen("equipment", 0x5ee25cf0dc16ba23ull);
 }
 
+TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
+    run_frames(2);
+    reset_research();
+    random_seed = kInitialRandomSeed;
+    new_roster();
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(1);
+    tap_key(KEY_F3);
+    run_frames(80);
+    tap_key(KEY_1);
+    EXPECT_EQ(selected_agent, 0);
+    run_frames(10);
+    // Without the base only the base modifications are listed; the first is level 1.
+    const MenuTextBox& info = widgets.cybernetics_info_box;
+    click(info.x + 40, info.y + 8);
+    EXPECT_EQ(selected_mod, 6);
+    run_frames(20);
+    click(widgets.buy_button);
+    EXPECT_EQ(local_player_record().agent_mods[0] >> 6 & 7, 1);
+    EXPECT_EQ(credits, kStartingCredits - 5000);
+    run_frames(20);
+    expect_screen("cybernetics", 0x3f3a7c9c95298bb8ull);
+}
+
 TEST_F(FrontEndGameTest, APressNoScreenTookIsGoneTheNextFrame) {
     run_frames(2);
     left_pressed = 1;
