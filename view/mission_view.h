@@ -3,5 +3,7 @@
 
 #include <cstdint>
 
+// The scale handed to the scanner for a view zoom.
+int32_t scanner_zoom_of(int32_t view_zoom);
+// One frame of the mission view: zoom, camera, the ground point under the pointer, the world.
 void draw_mission_view();
-void render_idle_screen(int32_t unused);  // the empty renderer of the idle display state

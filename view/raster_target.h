@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "shell/services/colour_tables.h"
+
 extern uint8_t* poly_screen;
 // The 256 x 256 texture page of the textured modes, texel (u, v) at byte v * 256 + u. The
 // renderers set it before each textured polygon.
@@ -18,9 +20,7 @@ extern int32_t poly_screen_height;
 // of 256 colours), as one block of kPolyColourTablesBytes. Rows of the shade table are never
 // bounded: row 64 + r reads row r of the translucency table, which the block makes safe.
 extern const uint8_t* poly_colour_tables;
-inline constexpr int32_t kShadeTableBytes = 64 * 256;
-inline constexpr int32_t kTranslucencyTableBytes = 256 * 256;
-inline constexpr int32_t kPolyColourTablesBytes = kShadeTableBytes + kTranslucencyTableBytes;
+inline constexpr uint32_t kPolyColourTablesBytes = kShadeTableBytes + kTranslucencyTableBytes;
 
 // Every argument that is not zero replaces its global; a zero keeps the current value.
 void set_poly_target(uint8_t* buffer, uint8_t* texture_page, int32_t stride, int32_t width,

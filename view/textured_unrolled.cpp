@@ -71,22 +71,24 @@ int32_t left_gradient(const Corner& from, const Corner& to, int k) {
 
 // Rows top .. bottom - 1 between two edges. The values at row top belong to column `column`
 // (mode 27) or to the left edge (mode 5).
+// Filled field by field, as the span path fills its set-up: a whole record cleared for every
+// triangle would cost a small triangle more than the rest of its set-up.
 struct Part {
-    int64_t top = 0;
-    int64_t bottom = 0;
-    int32_t left_x = 0;
-    int32_t left_slope = 0;
-    int32_t right_x = 0;
-    int32_t right_slope = 0;
-    int32_t value[3] = {};
-    int32_t row_step[3] = {};
-    int64_t column = 0;
+    int64_t top;
+    int64_t bottom;
+    int32_t left_x;
+    int32_t left_slope;
+    int32_t right_x;
+    int32_t right_slope;
+    int32_t value[3];
+    int32_t row_step[3];
+    int64_t column;
 };
 
 struct Setup {
-    bool shaded = false;  // mode 5
-    int values = 2;       // u and v, and the shade in mode 5
-    int32_t gradient[3] = {};
+    bool shaded;  // mode 5
+    int values;   // u and v, and the shade in mode 5
+    int32_t gradient[3];
     Part upper, lower;
 };
 
@@ -112,6 +114,7 @@ void plane_gradients(const Corner (&p)[3], bool long_edge_right, Setup& s) {
 void start_left_side(Part& part, const Corner& from, const Corner& to, int32_t edge_slope32,
                      const Setup& s) {
     part.column = from.x;
+    part.value[2] = part.row_step[2] = 0;
     for (int k = 0; k < s.values; ++k) {
         const int32_t down = to.y > from.y ? left_gradient(from, to, k) : 0;
         part.value[k] = to_fixed(from.q[k]);
@@ -158,7 +161,7 @@ void setup_parts(const Corner (&p)[3], Setup& s) {
         low.right_slope = lower_slope;
         start_left_side(up, p[0], p[2], long_slope, s);
         low.column = up.column;
-        for (int k = 0; k < s.values; ++k) {
+        for (int k = 0; k < 3; ++k) {
             low.value[k] = step_by(up.value[k], up.row_step[k], upper_rows);
             low.row_step[k] = up.row_step[k];
         }
@@ -215,15 +218,18 @@ void draw_poly_triangle_unrolled(const PolyPoint* a, const PolyPoint* b, const P
     if (!shaded && poly_mode != POLY_TEXTURED_FAST) return;
     if (!poly_target_usable() || poly_texture == nullptr) return;
     if (shaded && poly_colour_tables == nullptr) return;
-    Corner p[3] = {corner_of(a), corner_of(b), corner_of(c)};
-    // Sorted by row only: the winding is neither kept nor tested.
-    if (p[1].y < p[0].y) std::swap(p[0], p[1]);
-    if (p[2].y < p[1].y) std::swap(p[1], p[2]);
-    if (p[1].y < p[0].y) std::swap(p[0], p[1]);
-    if (p[0].y == p[2].y || p[0].y >= poly_screen_height || p[2].y <= 0) return;
+    // Sorted by row only: the winding is neither kept nor tested. The vertices are sorted
+    // before they are read, which costs less than moving whole corners about.
+    const PolyPoint* v[3] = {a, b, c};
+    if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
+    if (v[2]->y < v[1]->y) std::swap(v[1], v[2]);
+    if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
+    if (v[0]->y == v[2]->y || v[0]->y >= poly_screen_height || v[2]->y <= 0) return;
+    const Corner p[3] = {corner_of(v[0]), corner_of(v[1]), corner_of(v[2])};
     Setup s;
     s.shaded = shaded;
     s.values = shaded ? 3 : 2;
+    for (int32_t& g : s.gradient) g = 0;
     setup_parts(p, s);
     draw_part(s.upper, s);
     draw_part(s.lower, s);

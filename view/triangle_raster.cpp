@@ -25,23 +25,29 @@ using raster::to_fixed;
 using raster::wrap32;
 
 // Rows top .. bottom - 1 of a triangle between two edges, with the left side's values; the
-// positions and values are those of row top.
+// positions and values are those of row top. A part without rows has only top and bottom set.
+// The records are filled field by field: clearing them whole for every triangle cost small
+// triangles more than all the rest of their set-up.
 struct TrianglePart {
-    int64_t top = 0;
-    int64_t bottom = 0;
-    int32_t left_x = 0;
-    int32_t left_slope = 0;
-    int32_t right_x = 0;
-    int32_t right_slope = 0;
-    int32_t value[3] = {};
-    int32_t value_step[3] = {};
+    int64_t top;
+    int64_t bottom;
+    int32_t left_x;
+    int32_t left_slope;
+    int32_t right_x;
+    int32_t right_slope;
+    int32_t value[3];
+    int32_t value_step[3];
 };
 
 struct TriangleSetup {
     TrianglePart upper;
     TrianglePart lower;
-    int32_t gradient[3] = {};  // across the row: u, v, shade
+    int32_t gradient[3];  // across the row: u, v, shade
 };
+
+void clear_values(TrianglePart& part) {
+    for (int k = 0; k < 3; ++k) part.value[k] = part.value_step[k] = 0;
+}
 
 constexpr uint8_t kValueBits[3] = {POLY_GRADIENT_U, POLY_GRADIENT_V, POLY_GRADIENT_SHADE};
 
@@ -63,6 +69,7 @@ bool setup_flat_top(const PolyPoint* l, const PolyPoint* r, const PolyPoint* b, 
     if (r->x <= l->x) return false;
     t.upper.top = t.upper.bottom = l->y;
     TrianglePart& part = t.lower;
+    clear_values(part);
     part.top = l->y;
     part.bottom = b->y;
     part.left_x = to_fixed(l->x);
@@ -84,6 +91,7 @@ bool setup_flat_bottom(const PolyPoint* top, const PolyPoint* right, const PolyP
                        uint8_t set, TriangleSetup& t) {
     if (right->x <= left->x) return false;
     TrianglePart& part = t.upper;
+    clear_values(part);
     part.top = top->y;
     part.bottom = left->y;
     part.left_x = part.right_x = to_fixed(top->x);
@@ -110,6 +118,8 @@ bool setup_general(const PolyPoint* top, const PolyPoint* m, const PolyPoint* bo
     const int32_t long_at_middle = step_by(top_x, long_slope, upper_rows);
     TrianglePart& up = t.upper;
     TrianglePart& low = t.lower;
+    clear_values(up);
+    clear_values(low);
     up.top = top->y;
     up.bottom = low.top = m->y;
     low.bottom = bottom->y;
@@ -165,6 +175,7 @@ bool setup_triangle(const PolyPoint* a, const PolyPoint* b, const PolyPoint* c, 
                     TriangleSetup& t) {
     const PolyPoint* p[3] = {a, b, c};
     if (a->y == b->y && b->y == c->y) return false;
+    for (int32_t& g : t.gradient) g = 0;
     for (int i = 0; i < 3; ++i) {
         const PolyPoint* first = p[i];
         const PolyPoint* next = p[(i + 1) % 3];

@@ -10,6 +10,3 @@ extern uint16_t shared_anim_cursors[kSharedAnimCursors];
 void reset_shared_anim_cursors();
 extern uint16_t view_effect_count;
 extern uint16_t first_free_texture;  // the first texture record the view may take
-
-// Darkens the outer cells, quick lights and border buildings of a freshly loaded map.
-void fade_map_border();

@@ -1,5 +1,5 @@
-// Stand-in until the 3D view is built: the values are kept, the cursors all start on the
-// shared animation's first frame and the border is left as it is.
+// Stand-in until thing drawing is built: the values are kept, the cursors all start on the
+// shared animation's first frame.
 #include "view/view_level_start.h"
 
 #include "shell/services/animation_tables.h"
@@ -12,5 +12,3 @@ uint16_t first_free_texture = 0;
 void reset_shared_anim_cursors() {
     for (uint16_t& cursor : shared_anim_cursors) cursor = anim_start(984);
 }
-
-void fade_map_border() {}

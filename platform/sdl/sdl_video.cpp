@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_internal.h"
+#include "platform/sdl_host.h"
 #include "platform/video_devices.h"
 
 namespace {
@@ -27,21 +28,11 @@ bool ensure_texture(int width, int height) {
     return texture != nullptr;
 }
 
-// The largest 4:3 rectangle centred in the renderer's output.
 SDL_Rect picture_rectangle() {
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    SDL_Rect r;
-    if (out_w * 3 > out_h * 4) {
-        r.h = out_h;
-        r.w = out_h * 4 / 3;
-    } else {
-        r.w = out_w;
-        r.h = out_w * 3 / 4;
-    }
-    r.x = (out_w - r.w) / 2;
-    r.y = (out_h - r.h) / 2;
-    return r;
+    const PictureRect r = fit_picture(out_w, out_h);
+    return SDL_Rect{r.x, r.y, r.w, r.h};
 }
 
 void convert_picture(const VideoPicture& picture) {
@@ -96,8 +87,26 @@ void sdl_video_detach() {
     converted.clear();
 }
 
+PictureRect fit_picture(int out_w, int out_h) {
+    PictureRect r{};
+    if (out_w * 3 > out_h * 4) {
+        r.h = out_h;
+        r.w = out_h * 4 / 3;
+    } else {
+        r.w = out_w;
+        r.h = out_w * 3 / 4;
+    }
+    r.x = (out_w - r.w) / 2;
+    r.y = (out_h - r.h) / 2;
+    return r;
+}
+
+bool window_shows_picture(uint32_t window_flags) {
+    return !(window_flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
 void sdl_video_refresh() {
-    if (!renderer) return;
+    if (!renderer || !window_shows_picture(SDL_GetWindowFlags(window))) return;
     Uint64 now = SDL_GetTicks64();
     if (now - last_refresh_ms < kRefreshMs) return;
     last_refresh_ms = now;

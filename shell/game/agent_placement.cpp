@@ -5,7 +5,6 @@
 #include "frontend/campaign_state.h"
 #include "frontend/network_setup.h"
 #include "gfx/mouse_pointer.h"
-#include "mission_ui/mission_camera.h"
 #include "shell/game/level_preparation.h"
 #include "shell/services/animation_tables.h"
 #include "shell/services/level_records.h"
@@ -23,6 +22,7 @@
 #include "sim/level_start.h"
 #include "sim/person_stats.h"
 #include "sim/weapon_choice.h"
+#include "view/camera.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "sim/area_destruction.h"
 #include "sim/explosions.h"
 #include "sim/world_update.h"
+#include "view/fly_over.h"
 #include "view/mission_view.h"
 
 FrameLoopCalls frame_loop_calls = {

@@ -12,10 +12,14 @@
 #include "shell/game/screen_setup.h"
 #include "shell/game/start_up.h"
 #include "shell/services/data_file_hooks.h"
+#include "view/camera.h"
+#include "view/silhouette_page.h"
 
 namespace {
 
-constexpr int32_t kLaunchFilm = 1;
+// A mission at 640 x 480 sees more of the city, and from further away.
+constexpr int16_t kHighResolutionZoom = 400;
+constexpr uint16_t kHighResolutionViewCells = 30;
 
 }  // namespace
 
@@ -38,7 +42,15 @@ void connect_front_end() {
         player_options_calls.set_music_master_volume(volume);
     };
     hooks.set_cd_volume = [](uint8_t volume) { player_options_calls.set_cd_volume(volume); };
-    hooks.open_launch_film = [] { open_fli_animation(kLaunchFilm); };
+    hooks.open_equipment_fli = [](int32_t animation) {
+        open_equipment_fli(static_cast<uint8_t>(animation));
+    };
+    hooks.open_launch_film = [] {
+        open_fli_animation(FLI_FILM);
+        play_fli_frame(FLI_FILM);
+    };
+    hooks.open_net_fli = [](uint8_t number) { open_net_fli(number); };
+    hooks.play_fli_frame = [](int32_t type) { return play_fli_frame(type); };
     hooks.change_map = change_map;
     hooks.load_player_options = load_options;
     hooks.load_level = load_level;
@@ -48,6 +60,11 @@ void connect_front_end() {
     hooks.load_pointer_sprites = [] { load_anim_sprites(); };
     hooks.load_person_sprites_low = [] { load_person_sprites_low(); };
     hooks.load_person_sprites_high = [] { load_person_sprites_high(); };
+    hooks.build_person_texture_page = build_person_texture_page;
+    hooks.use_high_resolution_view = [] {
+        zoom = kHighResolutionZoom;
+        view_cells_x = view_cells_z = kHighResolutionViewCells;
+    };
     // The front end cannot be shown without its files; the message has named the file.
     hooks.resources_missing = [] { quit_to_dos(); };
     data_file_hooks.clear_mission_stats = clear_mission_stats;

@@ -28,7 +28,7 @@
 #include "shell/services/world_objects.h"
 #include "shell/services/world_store_snapshots.h"
 #include "sim/level_start.h"
-#include "view/camera_position.h"
+#include "view/camera.h"
 
 namespace {
 
@@ -198,7 +198,8 @@ void read_tail(const uint8_t* bytes, const LevelLayout& layout) {
     }
     if (layout.miscs != 0)
         std::memcpy(level_miscs, bytes + layout.miscs, kLevelMiscCount * sizeof(LevelMisc));
-    if (layout.camera_angle != 0) camera_angle = file_u32(bytes + layout.camera_angle);
+    if (layout.camera_angle != 0)
+        camera_angle = static_cast<int32_t>(file_u32(bytes + layout.camera_angle));
 }
 
 void fix_up(uint32_t version) {

@@ -41,7 +41,8 @@
 #include "sim/person_stats.h"
 #include "sim/weapon_choice.h"
 #include "sim/world_update.h"
-#include "view/camera_position.h"
+#include "view/camera.h"
+#include "view/light_border.h"
 #include "view/view_level_start.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "shell/services/used_things.h"
 #include "shell/services/world_objects.h"
 #include "sim/level_start.h"
-#include "view/camera_position.h"
+#include "view/camera.h"
 
 namespace {
 
@@ -243,7 +243,7 @@ void apply_level_extras() {
         }
         camera_x = misc.x;
         camera_z = misc.z;
-        camera_y = 0;
+        camera_height = 0;
         const int16_t turret = find_building_near_camera(kTurretBuilding);
         if (turret == 0) {
             delete_level_misc(m);

@@ -223,8 +223,8 @@ class ImageCheck {
                   within(S_NORMALS, f.normal) && f.walk_header >= 0 &&
                   within(S_WALK_HEADERS, uint32_t(f.walk_header)) &&
                   (f.mesh_triangle == 0 || f.mesh_triangle < people_mesh_triangles_);
-        for (int k = 0; k < 3; ++k)
-            ok = ok && within(S_POINTS, f.points[k]) && within(S_NORMALS, f.vertex_normals[k]);
+        // A map face's per-vertex words are the light levels of its corners, not normals.
+        for (int k = 0; k < 3; ++k) ok = ok && within(S_POINTS, f.points[k]);
         return ok || fail("face %u names records the map does not have", i);
     }
 
@@ -239,8 +239,7 @@ class ImageCheck {
         }
         for (int k = 0; k < 2; ++k)
             ok = ok && (q.mesh_triangles[k] == 0 || q.mesh_triangles[k] < people_mesh_triangles_);
-        for (int k = 0; k < 4; ++k)
-            ok = ok && within(S_POINTS, q.points[k]) && within(S_NORMALS, q.vertex_normals[k]);
+        for (int k = 0; k < 4; ++k) ok = ok && within(S_POINTS, q.points[k]);
         return ok || fail("quad %u names records the map does not have", i);
     }
 

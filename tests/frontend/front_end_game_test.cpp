@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "audio/fli_player.h"
 #include "frontend/calendar.h"
 #include "frontend/campaign_chain.h"
 #include "frontend/campaign_messages.h"
@@ -30,6 +31,7 @@
 #include "shell/services/start_up_settings.h"
 #include "sim/weapon_prices.h"
 #include "tests/frontend/front_end_game.h"
+#include "view/camera.h"
 
 namespace {
 
@@ -343,6 +345,29 @@ TEST_F(FrontEndGameTest, ALaunchLoadsTheChosenCitysMissionAndTheReturnShowsTheDe
     EXPECT_EQ(mission_stats[0].counts[0], 4);
     EXPECT_EQ(mission_stats_slot, 0);
     EXPECT_NE(game_day, day);
+}
+
+TEST_F(FrontEndGameTest, AHighResolutionLaunchWidensTheViewAndShowsTheFilmsFirstFrame) {
+    const int16_t old_zoom = zoom;
+    const uint16_t old_cells_x = view_cells_x, old_cells_z = view_cells_z;
+    run_frames(2);
+    open_campaign_mission(0);
+    high_resolution_mission = 1;
+    launch_mission = 1;
+    run_frames(1);
+    EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
+    EXPECT_EQ(screen_mode, MODE_640_480_8);
+    EXPECT_EQ(zoom, 400);
+    EXPECT_EQ(view_cells_x, 30);
+    EXPECT_EQ(view_cells_z, 30);
+    const FliPlaySlot& film = fli_slots[0];
+    EXPECT_EQ(film.type, FLI_FILM);
+    EXPECT_GE(film.file, 0) << film.name;
+    EXPECT_EQ(film.frames_shown, 1);
+    reset_fli_slots();
+    zoom = old_zoom;
+    view_cells_x = old_cells_x;
+    view_cells_z = old_cells_z;
 }
 
 TEST_F(FrontEndGameTest, ALaunchWithoutAMissionForTheCityIsRefused) {

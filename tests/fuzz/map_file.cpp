@@ -15,41 +15,14 @@
 #include "shell/services/memory_manager.h"
 #include "shell/services/thing_pools.h"
 #include "tests/fixtures/demo_city.h"
-
-namespace {
-
-struct Setup {
-    fixtures::Bytes city;
-    bool ready = false;
-    Setup() {
-        init_address_space(32u * 1024 * 1024);
-        city = fixtures::map_file(fixtures::demo_city_map());
-        auto* buffer = static_cast<uint8_t*>(allocate_memory(kDefaultMemoryPoolSize));
-        ready = buffer != nullptr &&
-                lay_out_level_arrays(memory_arena_table, buffer, kDefaultMemoryPoolSize, 0) == 1;
-    }
-};
-
-fixtures::Bytes patched(const fixtures::Bytes& base, const uint8_t* data, size_t size) {
-    fixtures::Bytes image = base;
-    if (size >= 3) {
-        const size_t keep = (size_t{data[1]} | size_t{data[2]} << 8) * 16;
-        if (keep != 0 && keep < image.size()) image.resize(keep);
-    }
-    for (size_t at = 3; at + 4 <= size && !image.empty(); at += 4) {
-        const uint32_t offset = data[at] | data[at + 1] << 8 | data[at + 2] << 16;
-        image[offset % image.size()] ^= data[at + 3];
-    }
-    return image;
-}
-
-}  // namespace
+#include "tests/fuzz/city_map_fuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Setup setup;
+    static CityMapMachine setup;
     if (!setup.ready) return 0;
-    const fixtures::Bytes image = size > 0 && (data[0] & 1) ? patched(setup.city, data, size)
-                                                            : fixtures::Bytes(data, data + size);
+    const fixtures::Bytes image = size > 0 && (data[0] & 1)
+                                      ? patched_city_map(setup.city, data, size)
+                                      : fixtures::Bytes(data, data + size);
     reset_thing_pools();
     if (load_map_image(image.data(), image.size()) == 1) {
         set_building_heights();

@@ -32,7 +32,7 @@ const std::vector<uint8_t>& texture() {
     return page;
 }
 
-const std::vector<uint8_t>& colour_tables() {
+const std::vector<uint8_t>& random_colour_tables() {
     static const std::vector<uint8_t> block = [] {
         std::vector<uint8_t> b(kPolyColourTablesBytes);
         for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 13 + (i >> 8));
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t stride = width + static_cast<int32_t>(in.next(1) % 8);
     std::vector<uint8_t> buffer(static_cast<size_t>(height - 1) * stride + width);
     set_poly_target(buffer.data(), const_cast<uint8_t*>(texture().data()), stride, width, height);
-    set_poly_colour_tables(colour_tables().data());
+    set_poly_colour_tables(random_colour_tables().data());
     while (in.at < size) {
         poly_mode = static_cast<uint8_t>(in.next(1));
         poly_colour = static_cast<uint8_t>(in.next(1));

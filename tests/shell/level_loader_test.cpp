@@ -10,7 +10,7 @@
 #include "shell/services/mapwho.h"
 #include "shell/services/record_fields.h"
 #include "shell/services/thing_flags.h"
-#include "view/camera_position.h"
+#include "view/camera.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ TEST_F(LevelLoaderTest, EveryVersionLoadsWithItsFixUps) {
         if (v >= 7) {
             EXPECT_EQ(used_lvl_objectives[2].count, v <= 10 ? 1 : 4);
         }
-        EXPECT_EQ(camera_angle, v >= 16 ? 1234u : 0u);
+        EXPECT_EQ(camera_angle, v >= 16 ? 1234 : 0);
         if (v < 1) continue;
         const Thing* p = thing_at(loaded(300));
         EXPECT_EQ(p->flags2, v >= 15 ? 0x21000000u : 0u);

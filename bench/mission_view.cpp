@@ -1,0 +1,195 @@
+// A frame of the mission view of the demo city (started as "game -m1" starts it) at 640 x 480
+// and at 320 x 200 from three cameras, as a share of a 60 Hz frame (the counter is printed
+// with a time's unit: 0.04s reads as 4 per cent); beside it, where the time goes (the ground
+// queued, the ground queued and drawn), what the rasteriser alone takes to fill the screen once
+// in the ground's mode, and a memset of the screen.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "gfx/screen_state.h"
+#include "platform/address_space.h"
+#include "platform/clock.h"
+#include "platform/dos_paths.h"
+#include "platform/host.h"
+#include "platform/interrupts.h"
+#include "platform/ports.h"
+#include "platform/test/test_host.h"
+#include "platform/video_devices.h"
+#include "shell/game/map_loader.h"
+#include "shell/game/screen_setup.h"
+#include "shell/game/start_up.h"
+#include "shell/services/configuration.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/start_up_settings.h"
+#include "shell/services/texture_pages.h"
+#include "tests/fixtures/demo_data.h"
+#include "view/camera.h"
+#include "view/draw_list.h"
+#include "view/ground_pass.h"
+#include "view/lighting.h"
+#include "view/mission_view.h"
+#include "view/poly_mode.h"
+#include "view/raster_target.h"
+#include "view/triangle_raster.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The demo data in a folder of its own and the first mission started on the test host.
+class DemoMission {
+  public:
+    DemoMission() {
+        folder_ = fs::temp_directory_path() /
+                  ("mission-view-bench-" + std::to_string(std::random_device{}()));
+        fixtures::write_demo_data(folder_);
+        set_dos_root(folder_.c_str());
+        reset_interrupts();
+        reset_ports();
+        init_address_space();
+        clock_use_virtual(true);
+        install_host(std::make_unique<TestHost>());
+        install_video_devices();
+        reset_start_up_settings();
+        reset_memory_arena_table();
+        front_end_start = 0;
+        skip_menus = 1;
+        map_number = current_mission = 1;
+        loaded_map_number = 0;
+        load_config();
+        init_game();
+    }
+    ~DemoMission() {
+        shut_down_game();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+  private:
+    fs::path folder_;
+};
+
+DemoMission& mission() {
+    static DemoMission m;
+    return m;
+}
+
+struct Camera {
+    int32_t x, z, yaw;
+    int16_t zoom_low, zoom_high;  // at 320 x 200 and at 640 x 480
+};
+// Over the blocks, over the lake and the hill, and along the ring road with the tower.
+constexpr Camera kCameras[] = {
+    {12800, 12800, 0, 130, 400}, {8700, 11600, 1280, 130, 300}, {11000, 15000, 512, 160, 350}};
+
+void aim(int64_t resolution, int64_t camera) {
+    mission();
+    const bool high = resolution != 0;
+    setup_screen_mode(high ? MODE_640_480_8 : MODE_320_200_8);
+    const Camera& c = kCameras[camera];
+    camera_x = c.x;
+    camera_z = c.z;
+    camera_height = 0;
+    camera_angle = c.yaw * 32;
+    camera_turn = 0;
+    camera_pitch = kCameraStartPitch;
+    zoom = high ? c.zoom_high : c.zoom_low;
+    zoom_setting = static_cast<uint16_t>(high ? (zoom * 256) / 520 : zoom);
+    view_cells_x = view_cells_z = high ? 30 : 24;
+    view_mode = 0;
+    distance_shading = 1;
+}
+
+void share_of_a_60hz_frame(benchmark::State& state) {
+    state.counters["share_of_60Hz"] = benchmark::Counter(
+        1.0 / 60, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_MissionFrame(benchmark::State& state) {
+    aim(state.range(0), state.range(1));
+    for (auto _ : state) {
+        draw_mission_view();
+        benchmark::ClobberMemory();
+    }
+    share_of_a_60hz_frame(state);
+}
+
+void BM_GroundQueued(benchmark::State& state) {
+    aim(state.range(0), state.range(1));
+    setup_camera();
+    for (auto _ : state) {
+        floor_tile_count = 1;
+        draw_ground();
+        reset_draw_pools();
+    }
+    share_of_a_60hz_frame(state);
+}
+
+void BM_GroundDrawn(benchmark::State& state) {
+    aim(state.range(0), state.range(1));
+    setup_camera();
+    for (auto _ : state) {
+        floor_tile_count = 1;
+        draw_ground();
+        render_draw_list();
+        benchmark::ClobberMemory();
+    }
+    share_of_a_60hz_frame(state);
+}
+
+// The rasteriser alone: the screen filled once in the ground's mode, two triangles.
+void BM_ScreenFilledOnce(benchmark::State& state) {
+    aim(state.range(0), 0);
+    const int32_t w = screen_width, h = screen_height;
+    const PolyPoint a{0, 0, 0, 0, 32 << 16}, b{w, 0, 255 << 16, 0, 40 << 16},
+        c{0, h, 0, 255 << 16, 24 << 16}, d{w, h, 255 << 16, 255 << 16, 32 << 16};
+    poly_texture = texture_pages[0];
+    for (auto _ : state) {
+        poly_mode = POLY_TEXTURED_SHADED;
+        draw_poly_triangle(&a, &b, &c);
+        draw_poly_triangle(&b, &d, &c);
+        benchmark::ClobberMemory();
+    }
+    share_of_a_60hz_frame(state);
+}
+
+void BM_ScreenMemset(benchmark::State& state) {
+    aim(state.range(0), 0);
+    uint8_t colour = 0;
+    for (auto _ : state) {
+        std::memset(back_buffer, ++colour, static_cast<size_t>(screen_width) * screen_height);
+        benchmark::ClobberMemory();
+    }
+    share_of_a_60hz_frame(state);
+}
+
+void register_all() {
+    for (int64_t high : {1, 0}) {
+        benchmark::RegisterBenchmark("memset_screen", BM_ScreenMemset)
+            ->Args({high})
+            ->ArgNames({"640x480"});
+        benchmark::RegisterBenchmark("rasteriser_fills_screen", BM_ScreenFilledOnce)
+            ->Args({high})
+            ->ArgNames({"640x480"});
+        for (int64_t camera = 0; camera < 3; ++camera) {
+            using Run = void (*)(benchmark::State&);
+            for (auto [name, run] : {std::pair<const char*, Run>{"mission_frame", BM_MissionFrame},
+                                     {"ground_queued", BM_GroundQueued},
+                                     {"ground_drawn", BM_GroundDrawn}}) {
+                benchmark::RegisterBenchmark(name, run)
+                    ->Args({high, camera})
+                    ->ArgNames({"640x480", "camera"});
+            }
+        }
+    }
+}
+
+const bool registered = (register_all(), true);
+
+}  // namespace

@@ -1,0 +1,117 @@
+// Frames of the demo city at fixed cameras, compared by their hashes. A frame that differs is
+// written as a PPM picture (convert it with pnmtopng) beside the tests, with its hash, so that
+// a maintainer can look at it and take the new hash when the change is meant.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+#include "shell/services/world_state.h"
+#include "tests/view/city_view_fixture.h"
+#include "view/draw_list.h"
+
+namespace {
+
+enum class Look {
+    kFlatUnlit,   // the flat view, no shading
+    kLit,         // hills, water waves, lamps at night
+    kSeeThrough,  // the glass tower between the camera and the view, seen through
+};
+
+struct GoldenFrame {
+    const char* name;
+    uint16_t mode;
+    CityCamera camera;
+    Look look;
+    uint64_t hash;
+};
+
+// Over the blocks, the lake and the hill, and behind the tower.
+constexpr CityCamera kOverBlocks640{12800, 12800, 0, 0, kCameraStartPitch, 520, 24};
+constexpr CityCamera kOverBlocks320{12800, 13312, 0, 0, kCameraStartPitch, 130, 28};
+constexpr CityCamera kOverLake640{8700, 11600, 0, 512, kCameraStartPitch, 254, 30};
+constexpr CityCamera kOverLake320{8700, 11600, 0, 1024 + 256, kCameraStartPitch, 130, 28};
+constexpr CityCamera kBehindTower640{11600, 17400, 0, 0, kCameraStartPitch, 400, 24};
+constexpr CityCamera kBehindTower320{11600, 17400, 0, 0, kCameraStartPitch, 200, 24};
+
+constexpr GoldenFrame kGoldenFrames[] = {
+    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0xaf71f370824fac48},
+    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x3d959699046f0127},
+    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x12f02821fde94050},
+    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0x7d68c1fe462a5194},
+    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x1e2f256fb11c9409},
+    {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x8649430e1b59aaee},
+    {"see-through-320", MODE_320_200_8, kBehindTower320, Look::kSeeThrough, 0x94fbcc5900f62c34},
+};
+
+constexpr uint32_t kGoldenTurn = 17;
+
+class GoldenFrameTest : public CityViewTest {
+  protected:
+    static void set_look(Look look) {
+        game_turn = kGoldenTurn;
+        view_mode = look == Look::kFlatUnlit ? kViewModeFlatGround : 0;
+        distance_shading = look == Look::kFlatUnlit ? 0 : 1;
+        if (look == Look::kSeeThrough) {
+            game_flags |= GAME_FLAG_SEE_THROUGH;
+        } else {
+            game_flags &= ~GAME_FLAG_SEE_THROUGH;
+        }
+    }
+    static std::vector<uint8_t> frame_of(const GoldenFrame& g) {
+        use_screen(g.mode);
+        set_look(g.look);
+        aim(g.camera);
+        return draw_frame();
+    }
+};
+
+TEST_F(GoldenFrameTest, TheDemoCityLooksAsItDid) {
+    for (const GoldenFrame& g : kGoldenFrames) {
+        const std::vector<uint8_t> pixels = frame_of(g);
+        const uint64_t hash = frame_hash(pixels);
+        if (hash == g.hash) continue;
+        ADD_FAILURE() << g.name << ": the frame's hash is 0x" << std::hex << hash << ", written to "
+                      << write_picture(g.name, pixels);
+    }
+}
+
+TEST_F(GoldenFrameTest, TheFramesShowTheCity) {
+    // Most of each frame is drawn, in many colours.
+    for (const GoldenFrame& g : kGoldenFrames) {
+        const std::vector<uint8_t> pixels = frame_of(g);
+        size_t black = 0;
+        bool seen[256] = {};
+        for (uint8_t p : pixels) {
+            black += p == 0;
+            seen[p] = true;
+        }
+        EXPECT_LT(black, pixels.size() / 10) << g.name;
+        EXPECT_GT(std::count(std::begin(seen), std::end(seen), true), 20) << g.name;
+    }
+}
+
+TEST_F(GoldenFrameTest, TheSameStateDrawnTwiceGivesTheSameFrame) {
+    const GoldenFrame& g = kGoldenFrames[4];
+    const std::vector<uint8_t> first = frame_of(g);
+    EXPECT_EQ(frame_of(g), first);
+}
+
+TEST_F(GoldenFrameTest, DrawingLeavesTheWorldAsItWasAndThePoolsEmpty) {
+    for (const GoldenFrame& g : kGoldenFrames) {
+        use_screen(g.mode);
+        set_look(g.look);
+        aim(g.camera);
+        const uint64_t before = world_digest();
+        draw_frame();
+        EXPECT_EQ(world_digest(), before) << g.name;
+        EXPECT_EQ(draw_list_count, 1);
+        EXPECT_EQ(screen_point_count, 0);
+        EXPECT_EQ(sort_sprite_count, 0);
+        EXPECT_TRUE(std::all_of(std::begin(depth_buckets), std::end(depth_buckets),
+                                [](uint16_t head) { return head == 0; }));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+#include "view/light_placing.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "shell/services/level_arrays.h"
+#include "shell/services/map_grid.h"
+#include "shell/services/map_sections.h"
+#include "shell/services/square_root_angle.h"
+#include "shell/services/surface_normals.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/world_objects.h"
+#include "view/light_records.h"
+
+namespace {
+
+constexpr uint32_t kMostQuickLights = 64000;
+constexpr int32_t kSmallestWeight = 3;  // (intensity x weight) >> 8 must pass it to show
+constexpr int64_t kCornerReachSquared = 73662464;
+constexpr uint8_t kTurretBuilding = 32;
+constexpr uint16_t kNormalLimit = 10000;
+
+uint32_t quick_light_limit() {
+    return quick_lights ? std::min(level_array_capacity(LEVEL_ARRAY_QUICK_LIGHTS), kMostQuickLights)
+                        : 0;
+}
+
+int32_t light_intensity(uint16_t light) {
+    return light < level_array_capacity(LEVEL_ARRAY_FULL_LIGHTS) ? full_lights[light].intensity : 0;
+}
+
+// The chain with a new QuickLight pushed at its head.
+int16_t pushed(int16_t chain, uint32_t weight, uint16_t light) {
+    quick_lights[next_quick_light] =
+        QuickLight{static_cast<uint16_t>(weight), light, static_cast<uint16_t>(chain)};
+    return static_cast<int16_t>(next_quick_light++);
+}
+
+// The chain without the light's entries; each one gives back a QuickLight.
+int16_t without_light(int16_t chain, uint16_t light) {
+    const uint32_t room = quick_light_limit();
+    auto head = static_cast<uint16_t>(chain);
+    uint16_t previous = 0;
+    uint16_t link = head;
+    for (uint32_t n = 0; n < room && link != 0 && link < room; ++n) {
+        QuickLight& q = quick_lights[link];
+        const uint16_t next = q.next;
+        if (q.light == light) {
+            if (previous == 0) {
+                head = next;
+            } else {
+                quick_lights[previous].next = next;
+            }
+            q.light = 0;
+            if (next_quick_light > 1) --next_quick_light;
+        } else {
+            previous = link;
+        }
+        link = next;
+    }
+    return static_cast<int16_t>(head);
+}
+
+const WorldObject* object_record(uint16_t object) {
+    return object != 0 && object < next_object && object < level_array_capacity(LEVEL_ARRAY_OBJECTS)
+               ? &objects[object]
+               : nullptr;
+}
+
+// Calls visit(object) for each object of every building on the cell, turrets left out.
+template <class Visit>
+void for_each_building_object(const MapCell& cell, Visit visit) {
+    int32_t walked = 0;
+    for (int32_t i = cell.mapwho_head; i != 0 && walked < kThingRecords + kSimpleThingRecords;
+         ++walked) {
+        if (is_thing_index(i)) {
+            const Thing* t = thing_at(i);
+            if (t->type == THING_TYPE_BUILDING && t->subtype != kTurretBuilding) {
+                for (int32_t k = 0; k < t->object_count; ++k)
+                    visit(static_cast<uint16_t>(t->first_command + k));
+            }
+            i = t->mapwho_next;
+        } else if (is_simple_thing_index(i)) {
+            i = simple_thing_at(i)->mapwho_next;
+        } else {
+            break;
+        }
+    }
+}
+
+template <class Visit>
+void for_each_cell_in_reach(int32_t x, int32_t z, Visit visit) {
+    const int32_t cx = x >> 8, cz = z >> 8;
+    for (int32_t j = -kLightReachBefore; j <= kLightReachAfter; ++j) {
+        for (int32_t i = -kLightReachBefore; i <= kLightReachAfter; ++i) {
+            const int32_t x1 = cx + i, z1 = cz + j;
+            if (x1 >= 1 && x1 < kMapCells && z1 >= 1 && z1 < kMapCells) visit(x1, z1);
+        }
+    }
+}
+
+// Calls visit(face, index) for the object's triangles, then its quads, until it returns false.
+template <class Visit>
+void for_each_face(const WorldObject& o, Visit visit) {
+    const uint32_t faces_end =
+        std::min<uint32_t>(uint32_t{o.first_face} + o.face_count, next_object_face);
+    const uint32_t quads_end =
+        std::min<uint32_t>(uint32_t{o.first_quad} + o.quad_count, next_object_face4);
+    for (uint32_t f = o.first_face; f < faces_end; ++f)
+        if (!visit(object_faces[f], f)) return;
+    for (uint32_t f = o.first_quad; f < quads_end; ++f)
+        if (!visit(object_faces4[f], f)) return;
+}
+
+uint16_t normal_of(ObjectFace&, uint32_t face) {
+    return add_face_normal(face);
+}
+uint16_t normal_of(ObjectFace4&, uint32_t quad) {
+    return add_quad_normal(quad);
+}
+
+struct Vec {
+    int64_t x, y, z;
+};
+
+// The cached dot product of a face's normal with the direction from the light, or -1 when
+// the face turns away from the light.
+int32_t face_dot(uint16_t normal_index, const Vec& away) {
+    if (normal_index >= level_array_capacity(LEVEL_ARRAY_NORMALS)) return -1;
+    Normal& n = normals[normal_index];
+    if (n.light == kNormalLightUnknown) {
+        const int64_t dot = (n.x * away.x + n.y * away.y + n.z * away.z) >> 8;
+        if (dot < 0) return -1;
+        n.light = static_cast<int32_t>(dot);
+    }
+    return n.light;
+}
+
+// Each vertex of a lit face gets the light's weight there, when it is strong enough to show.
+template <class Face>
+void light_vertices(const WorldObject& o, Face& face, int32_t dot, const Vec& light_at,
+                    uint16_t light) {
+    const int32_t intensity = light_intensity(light);
+    for (size_t k = 0; k < std::size(face.points); ++k) {
+        const uint16_t point = face.points[k];
+        if (point >= level_array_capacity(LEVEL_ARRAY_OBJECT_POINTS)) continue;
+        const ObjectPoint& p = object_points[point];
+        const int64_t dx = int64_t{o.x} + p.x - light_at.x;
+        const int64_t dy = int64_t{static_cast<int16_t>(o.base_height)} + p.y - light_at.y;
+        const int64_t dz = int64_t{o.z} + p.z - light_at.z;
+        const int64_t d2 = std::max<int64_t>(1, (dx * dx + dy * dy + dz * dz) >> 8);
+        const int64_t w = int64_t{dot} * 256 / d2;
+        if (((intensity * w) >> 8) > kSmallestWeight && quick_light_room())
+            face.light_chains[k] =
+                pushed(face.light_chains[k], static_cast<uint32_t>(w) & 0xFFFF, light);
+    }
+}
+
+}  // namespace
+
+bool quick_light_room() {
+    return next_quick_light < quick_light_limit();
+}
+
+void light_map_cell(int32_t cx, int32_t cz, int32_t x, int32_t y, int32_t z, uint16_t light) {
+    MapCell& cell = map_cell(cx, cz);
+    const int64_t dx = int64_t{x} - cx * 256, dy = int64_t{y} - cell.corner_height * 8;
+    const int64_t dz = int64_t{z} - cz * 256;
+    const int64_t q = dx * dx + (16 * dy) * (16 * dy) + dz * dz;
+    if (q > kCornerReachSquared) return;
+    // The cosine of the light's elevation, heights exaggerated 16 times.
+    const int64_t c =
+        16 * dy * 256 / std::max<int64_t>(1, square_root_wide(static_cast<uint64_t>(q)));
+    if (!quick_light_room()) return;
+    const int64_t d2 = std::max<int64_t>(1, (dx * dx + (2 * dy) * (2 * dy) + dz * dz) >> 8);
+    const int64_t w = std::min<int64_t>(c * 256 / d2, 256);
+    if (((light_intensity(light) * w) >> 8) > kSmallestWeight)
+        cell.light_chain = pushed(cell.light_chain, static_cast<uint32_t>(w), light);
+}
+
+void light_object_faces(uint16_t object, int32_t x, int32_t y, int32_t z, uint16_t light) {
+    const WorldObject* o = object_record(object);
+    if (o == nullptr) return;
+    const Vec light_at{x, y, z};
+    // The direction from the light to the object. Normals point into the side the view draws
+    // (they follow the winding of the faces), so a face turned towards the light has a
+    // normal along this direction.
+    const Vec to{int64_t{o->x} - x, int64_t{static_cast<int16_t>(o->base_height)} - y,
+                 int64_t{o->z} - z};
+    const int64_t d = std::max<int64_t>(
+        1, square_root_wide(static_cast<uint64_t>(to.x * to.x + to.y * to.y + to.z * to.z)));
+    const Vec away{256 * to.x / d, 256 * to.y / d, 256 * to.z / d};
+    // Every face's normal is worked out afresh for this light.
+    for_each_face(*o, [](auto& face, uint32_t f) {
+        if (face.normal < 1 || face.normal >= kNormalLimit) face.normal = normal_of(face, f);
+        if (face.normal < level_array_capacity(LEVEL_ARRAY_NORMALS))
+            normals[face.normal].light = kNormalLightUnknown;
+        return true;
+    });
+    for_each_face(*o, [&](auto& face, uint32_t) {
+        if (!quick_light_room()) return false;
+        const int32_t dot = face_dot(face.normal, away);
+        if (dot >= 0) light_vertices(*o, face, dot, light_at, light);
+        return true;
+    });
+}
+
+void unlight_map_cell(MapCell& cell, uint16_t light) {
+    cell.light_chain = without_light(cell.light_chain, light);
+}
+
+void unlight_object_faces(uint16_t object, uint16_t light) {
+    const WorldObject* o = object_record(object);
+    if (o == nullptr) return;
+    for_each_face(*o, [&](auto& face, uint32_t) {
+        for (size_t k = 0; k < std::size(face.light_chains); ++k)
+            face.light_chains[k] = without_light(face.light_chains[k], light);
+        return true;
+    });
+}
+
+uint16_t place_light(int16_t x, int16_t y, int16_t z, int16_t intensity) {
+    if (full_lights == nullptr || next_full_light >= level_array_capacity(LEVEL_ARRAY_FULL_LIGHTS))
+        return 0;
+    const uint16_t light = next_full_light;
+    FullLight& l = full_lights[light];
+    l.intensity = l.base = l.initial = intensity;
+    l.x = x;
+    l.y = y;
+    l.z = z;
+    l.word_16 = l.word_18 = 0;
+    for_each_cell_in_reach(x, z, [&](int32_t cx, int32_t cz) {
+        light_map_cell(cx, cz, x, y, z, light);
+        for_each_building_object(
+            map_cell(cx, cz), [&](uint16_t object) { light_object_faces(object, x, y, z, light); });
+    });
+    ++next_full_light;
+    return light;
+}
+
+void remove_light(int16_t x, int16_t y, int16_t z, uint16_t light) {
+    (void)y;
+    for_each_cell_in_reach(x, z, [&](int32_t cx, int32_t cz) {
+        MapCell& cell = map_cell(cx, cz);
+        unlight_map_cell(cell, light);
+        for_each_building_object(cell,
+                                 [&](uint16_t object) { unlight_object_faces(object, light); });
+    });
+    if (next_full_light > 1) --next_full_light;
+}

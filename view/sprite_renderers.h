@@ -1,0 +1,11 @@
+// The renderers of sprites, shadows, lines and bars: each draws the pool record an entry of
+// the draw list names.
+#pragma once
+
+#include <cstdint>
+
+void render_sprite_item(uint16_t sprite);    // DRAW_OBJECT_SPRITE, a sort_sprites record
+void render_person_sprite(uint16_t sprite);  // DRAW_PERSON
+void render_person_shadow(uint16_t sprite);  // DRAW_PERSON_SHADOW
+void render_health_bar(uint16_t sprite);     // DRAW_HEALTH_BAR
+void render_line(uint16_t line);             // DRAW_LINE, a sort_lines record
