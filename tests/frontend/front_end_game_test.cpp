@@ -68,7 +68,7 @@ class FrontEndGameTest : public FrontEndGame {
         credits += 700;
         mission_status = status;
         display_state = DISPLAY_STATE_FRONT_END;
-        run_frames(60);
+        run_frames(150);  // every box open and its text typed
         EXPECT_EQ(front_end_screen, SCREEN_DEBRIEF);
     }
     void show_screen(uint8_t screen) {
@@ -207,12 +207,12 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
 
 TEST_F(FrontEndGameTest, TheDebriefReportsAWonMission) {
     play_and_return(1);
-    expect_screen("debrief_won", 0x5d5a745dbc660dc5ull);
+    expect_screen("debrief_won", 0x4b29fe26676d47edull);
 }
 
 TEST_F(FrontEndGameTest, TheDebriefReportsALostMission) {
     play_and_return(-1);
-    expect_screen("debrief_lost", 0x884f18972e7ea050ull);
+    expect_screen("debrief_lost", 0xa1fcf75fecec94dcull);
 }
 
 TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
