@@ -2,3 +2,4 @@
 #include "sim/fire.h"
 
 void init_fire_pool() {}
+void update_fire(SimpleThing*) {}

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "audio/cd_audio.h"
-#include "audio/music_track_start.h"
+#include "audio/music_tracks.h"
 #include "audio/samples.h"
 #include "gfx/colour_tables_load.h"
 #include "mission_ui/mission_camera.h"
@@ -19,7 +19,6 @@
 #include "shell/services/level_state.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/missions.h"
-#include "shell/services/packed_files.h"
 #include "shell/services/person_kinds.h"
 #include "shell/services/player_settings.h"
 #include "shell/services/players.h"
@@ -39,6 +38,7 @@
 #include "sim/group_counts.h"
 #include "sim/level_start.h"
 #include "sim/person_stats.h"
+#include "sim/shared_anim_cursors.h"
 #include "sim/weapon_choice.h"
 #include "sim/world_update.h"
 #include "view/camera.h"
@@ -55,7 +55,6 @@ constexpr uint8_t kOpcodeHardAsAgent = 136;
 constexpr uint8_t kOpcodeStop = 144;
 constexpr uint32_t kShieldWeapon = 23;
 constexpr uint16_t kViewDistance = 120;
-constexpr char kGroundPage[] = "data/tex00.dat";
 
 // Ambient sounds of the weather.
 constexpr int16_t kAmbientCity = 8;
@@ -116,8 +115,9 @@ void play_ambient(int16_t sample) {
     play_sample(kNoOwner, sample, 64, 64, 100, kLoopForever, SAMPLE_PLAY_ONCE);
 }
 
+// The weather marks the ground page: it is read again whole, or kept when its file is damaged.
 void reload_ground_page() {
-    if (texture_pages[0] != nullptr) load_file(kGroundPage, texture_pages[0], kTexturePageSize);
+    if (texture_pages[0] != nullptr) reload_texture_page(0);
 }
 
 bool is_harbour_map() {
@@ -253,6 +253,7 @@ void init_level() {
     game_flags &= ~GAME_FLAG_THERMAL_VIEW;
     if (!network_game) active_players = 1;
     reset_shared_anim_cursors();
+    start_world_turns();
     targeting_list_count = 1;
     reset_effects_and_camera();
     settle_trains();

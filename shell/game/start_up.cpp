@@ -9,8 +9,10 @@
 #include "gfx/sprite_banks.h"
 #include "shell/game/front_end_links.h"
 #include "shell/game/host_services.h"
+#include "shell/game/maintainer_facilities.h"
 #include "shell/game/mission_start.h"
 #include "shell/game/player_options.h"
+#include "shell/game/sim_hook_setup.h"
 #include "shell/game/sprite_bank_loading.h"
 #include "shell/game/start_up_load_list.h"
 #include "shell/game/world_state_setup.h"
@@ -19,6 +21,7 @@
 #include "shell/services/level_arrays.h"
 #include "shell/services/memory_manager.h"
 #include "shell/services/missions.h"
+#include "shell/services/packed_files.h"
 #include "shell/services/person_kinds.h"
 #include "shell/services/players.h"
 #include "shell/services/prototype_objects.h"
@@ -30,6 +33,7 @@
 #include "sim/effect_detail.h"
 #include "sim/explosions.h"
 #include "sim/fire.h"
+#include "sim/sim_services.h"
 #include "view/camera.h"
 #include "view/lighting.h"
 #include "view/thing_drawing.h"
@@ -44,6 +48,7 @@ constexpr uint8_t kAllFourAgents = 15;
 constexpr uint16_t kObjectScale = 64;
 constexpr uint16_t kVehiclePrototypeBase = 1000;
 constexpr char kPrototypeFile[] = "qdata/primveh.obj";
+constexpr char kColourTablesFile[] = "data/tables.dat";
 
 struct RecordSize {
     StartUpLoadEntry entry;
@@ -69,7 +74,9 @@ void load_required_texture_pages() {
     load_texture_pages();
     if (quit_game && !quit_before) stop_start_up("ERROR: Allocation texture pages.");
     for (int page = 0; page < kTexturePagesNeeded; ++page) {
-        if (!texture_pages[page]) stop_start_up("ERROR: File data/tex%02d.dat.", page);
+        if (!texture_pages[page])
+            stop_start_up("ERROR: File data/tex%02d.dat: it is missing.", page);
+        if (!texture_page_whole(page)) quit_to_dos();  // named with its reason
     }
 }
 
@@ -105,22 +112,34 @@ void prepare_world_data() {
     object_scale_y = kObjectScale;
     object_scale_z = kObjectScale;
     vehicle_prototype_base = kVehiclePrototypeBase;
-    load_prototype_objects(kPrototypeFile);
-    load_walk_surface_table();
+    // Both are named with their reason when they cannot be read.
+    if (load_prototype_objects(kPrototypeFile) != 1 || load_walk_surface_table() != 1)
+        quit_to_dos();
     display_state = DISPLAY_STATE_FRONT_END;
     distance_shading = 1;
 }
 
+// Without its tables every shaded pixel would be colour 0; only -f, which writes them anew, may
+// start without them.
+void load_required_colour_tables() {
+    if (load_colour_tables() == 1 || rebuild_tables == 2) return;
+    if (packed_file_length(kColourTablesFile) < 0)
+        stop_start_up("ERROR: File %s: it is missing.", kColourTablesFile);
+    quit_to_dos();  // damaged: named with its reason
+}
+
+// The rebuild asked for with -f: a failure has been reported for the file it concerns (the
+// fade picture read, or the tables written, whose old file is kept) and ends the game.
 void rebuild_tables_from_fade() {
-    if (rebuild_colour_tables() != 1) {
-        std::fprintf(stderr, "ERROR: data/tables.dat could not be rebuilt from data/fade.dat.\n");
-    }
+    if (rebuild_colour_tables() != 1) quit_to_dos();
 }
 
 }  // namespace
 
 void init_game() {
     register_world_state();
+    install_sim_navigation_hooks();
+    install_sim_hooks();
     connect_front_end();
     allocate_main_buffer();
     load_required_texture_pages();
@@ -130,7 +149,7 @@ void init_game() {
     set_effect_detail(0);
     init_fire_pool();
     projectile_object_count = 0;
-    load_colour_tables();
+    load_required_colour_tables();
     split_language_strings();
     setup_host();
     load_options();
@@ -146,12 +165,15 @@ void init_game() {
         clear_and_present_screen();
         set_palette(palette);
     }
-    if (skip_menus && map_number != 0) start_mission(0);
+    start_maintainer_facilities();
+    // A mission asked for on the command line that cannot start ends the game.
+    if (skip_menus && map_number != 0 && start_mission(0) != 1) quit_to_dos();
     if (network_game || front_end_start) display_state = DISPLAY_STATE_FRONT_END;
     if (rebuild_tables == 2) rebuild_tables_from_fade();
 }
 
 void shut_down_game() {
+    stop_maintainer_facilities();
     shutdown_host();
     free_texture_pages();
     free_data_files(load_list);

@@ -34,10 +34,12 @@ TEST_F(DemoCityTest, TheCityLoadsWithItsBlocksWallsRoadsAndScenery) {
     ASSERT_EQ(change_map(kDemoCityMap), 1);
     const size_t blocks = std::size(kDemoBlocks);
     EXPECT_EQ(used_things(THING_TYPE_BUILDING).size(), blocks);
-    EXPECT_EQ(next_object, blocks + 1);
-    EXPECT_EQ(next_object_face4, 5 * blocks + 1);  // four walls and a roof each
-    EXPECT_EQ(next_col_vect, 4 * blocks + 1);
-    EXPECT_EQ(next_walk_header, blocks + 1);
+    // The gate is an object of one quad with one wall; the ramp a quad of the first block
+    // with the wall at its foot and a walk group.
+    EXPECT_EQ(next_object, blocks + 2);
+    EXPECT_EQ(next_object_face4, 5 * blocks + 3);  // four walls and a roof each
+    EXPECT_EQ(next_col_vect, 4 * blocks + 3);
+    EXPECT_EQ(next_walk_header, blocks + 2);
     EXPECT_EQ(next_traffic, 9);          // eight nodes round the ring
     EXPECT_EQ(simple_things_in_use, 7);  // four lamps and three trees
     // Each building owns its object and stands where it begins.

@@ -36,11 +36,11 @@ constexpr CityCamera kBehindTower640{11600, 17400, 0, 0, kCameraStartPitch, 400,
 constexpr CityCamera kBehindTower320{11600, 17400, 0, 0, kCameraStartPitch, 200, 24};
 
 constexpr GoldenFrame kGoldenFrames[] = {
-    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0xaf71f370824fac48},
-    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x3d959699046f0127},
-    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x12f02821fde94050},
-    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0x7d68c1fe462a5194},
-    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x1e2f256fb11c9409},
+    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0x7078344524989514},
+    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x4ec34dc3f015ccd6},
+    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x1f1ea96163a68ca7},
+    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0x0f85294d81c91bdb},
+    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x93c8eb8ed2a30f91},
     {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x8649430e1b59aaee},
     {"see-through-320", MODE_320_200_8, kBehindTower320, Look::kSeeThrough, 0x94fbcc5900f62c34},
 };
