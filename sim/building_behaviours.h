@@ -8,3 +8,5 @@ void update_building(Thing* building);
 
 // A gun turret (or another building) blows up and is removed.
 void explode_building(Thing* building);
+// One turn of a lift's invisible carrier vehicle (kind 41).
+void update_lift_carrier(Thing* carrier);

@@ -5,3 +5,4 @@
 void update_building(Thing*) {}
 
 void explode_building(Thing*) {}
+void update_lift_carrier(Thing*) {}

@@ -27,7 +27,8 @@
 #include "sim/object_corners.h"
 #include "sim/person_death.h"
 #include "sim/sim_hooks.h"
-#include "sim/vehicles.h"
+#include "sim/vehicle_fields.h"
+#include "sim/vehicle_wrecks.h"
 
 namespace {
 

@@ -12,11 +12,6 @@ extern uint16_t targeting_list_count;  // 1 = empty
 // Clears the status of the current mission's objectives.
 void reset_mission_objectives();
 extern uint16_t objective_effect_count;
-void init_stations();
-// Up to 10 trains of four carriages at level start.
-void create_trains();
-// A vehicle's turn by its kind.
-void update_vehicle(Thing* vehicle);
 // The walking machines: their arena after the map data, their animations, one per vehicle
 // of model 59.
 void init_mech_system();

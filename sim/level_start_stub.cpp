@@ -1,5 +1,5 @@
-// Stand-in until the simulation's level start is built: the counters are kept, the train,
-// station, mech and weapon set-ups make nothing, and the searches find nothing.
+// Stand-in until the simulation's level start is built: the counters are kept, the mech and
+// weapon set-ups make nothing, and the searches find nothing.
 #include "sim/level_start.h"
 
 #include "shell/services/world_state.h"
@@ -11,9 +11,6 @@ void update_auto_targeting(int32_t reset) {
     if (reset != 0) targeting_list_count = 1;
 }
 void reset_mission_objectives() {}
-void init_stations() {}
-void create_trains() {}
-void update_vehicle(Thing*) {}
 void init_mech_system() {}
 void reset_mechs() {}
 void create_mech(int16_t) {}

@@ -14,7 +14,7 @@
 #include "sim/person_orders.h"
 #include "sim/segment_geometry.h"
 #include "sim/sim_hooks.h"
-#include "sim/vehicles.h"
+#include "sim/vehicle_fields.h"
 #include "sim/walk_faces.h"
 #include "sim/world_faces.h"
 

@@ -22,7 +22,8 @@
 #include "sim/person_moves.h"
 #include "sim/person_stats.h"
 #include "sim/person_voice.h"
-#include "sim/vehicles.h"
+#include "sim/vehicle_fields.h"
+#include "sim/vehicle_orders.h"
 
 #include "shell/services/square_root_angle.h"
 

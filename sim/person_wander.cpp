@@ -15,7 +15,8 @@
 #include "sim/person_commands.h"
 #include "sim/person_frames.h"
 #include "sim/person_moves.h"
-#include "sim/vehicles.h"
+#include "sim/vehicle_fields.h"
+#include "sim/vehicle_orders.h"
 
 #include "shell/services/square_root_angle.h"
 

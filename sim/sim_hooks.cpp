@@ -26,6 +26,12 @@ void no_circle(int32_t, int32_t, int32_t, int32_t, uint8_t) {}
 void no_person(int32_t) {}
 void no_key(uint16_t) {}
 
+void no_camera_point(int32_t* x, int32_t* z) {
+    *x = 0;
+    *z = 0;
+}
+void no_line(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint8_t) {}
+
 constexpr SimHooks kDefaults = {
     .play_sound_at = no_sound,
     .stop_sample = no_stop,
@@ -50,6 +56,9 @@ constexpr SimHooks kDefaults = {
     .show_crowded_cell = no_person,
     .end_thermal_view = nothing,
     .release_key = no_key,
+
+    .camera_point = no_camera_point,
+    .draw_world_line = no_line,
 };
 
 }  // namespace

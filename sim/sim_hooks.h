@@ -61,6 +61,13 @@ struct SimHooks {
     void (*end_thermal_view)();
     // Forgets that the key (a key code) is held.
     void (*release_key)(uint16_t key);
+
+    // Vehicles.
+    // Where the camera looks, in map units: a passing vehicle is heard only near it.
+    void (*camera_point)(int32_t* x, int32_t* z);
+    // A line between two world points (map units) drawn into this frame's view.
+    void (*draw_world_line)(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2,
+                            uint8_t colour);
 };
 
 extern SimHooks sim_hooks;

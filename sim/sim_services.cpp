@@ -9,6 +9,7 @@
 #include "sim/person_actions.h"
 #include "sim/shared_anim_cursors.h"
 #include "sim/thing_lists.h"
+#include "sim/train_stations.h"
 #include "sim/walk_faces.h"
 #include "sim/world_simple_things.h"
 #include "sim/world_update.h"
@@ -35,6 +36,7 @@ void register_sim_world_state() {
     register_shared_anim_cursors_world_state();
     register_world_simple_things_world_state();
     register_effect_world_state();
+    register_train_world_state();
 }
 
 void install_sim_navigation_hooks() {

@@ -6,7 +6,7 @@
 #include "shell/services/used_things.h"
 #include "shell/services/world_state.h"
 #include "sim/group_counts.h"
-#include "sim/vehicles.h"
+#include "sim/vehicle_fields.h"
 
 uint16_t thing_lists[kThingLists] = {};
 

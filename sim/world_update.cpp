@@ -26,6 +26,7 @@
 #include "sim/sim_hooks.h"
 #include "sim/thing_lists.h"
 #include "sim/timed_lights.h"
+#include "sim/vehicle_update.h"
 #include "sim/weapon_pickups.h"
 #include "sim/world_doors.h"
 #include "sim/world_simple_things.h"

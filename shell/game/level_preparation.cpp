@@ -40,6 +40,9 @@
 #include "sim/level_start.h"
 #include "sim/person_stats.h"
 #include "sim/shared_anim_cursors.h"
+#include "sim/train_stations.h"
+#include "sim/vehicle_road_drive.h"
+#include "sim/vehicle_update.h"
 #include "sim/weapon_choice.h"
 #include "sim/world_update.h"
 #include "view/camera.h"
@@ -267,6 +270,7 @@ void init_level() {
     init_route_store();
     start_things();
     prepare_road_network();
+    clear_car_node_holds();
     if (faded_map_number != map_number) fade_map_border();
     init_scanner();
     faded_map_number = map_number;

@@ -45,7 +45,14 @@ void install_sim_hooks() {
         stop_sample_looping(owner, static_cast<int16_t>(sample));
     };
     sim_hooks.create_sound_emitter = emitter;
+    sim_hooks.is_sample_playing = [](int32_t owner, uint16_t sample) {
+        return is_sample_playing(owner, static_cast<int16_t>(sample), nullptr) ? 1 : 0;
+    };
     sim_hooks.camera_follow_thing = [] { return camera_follow_thing; };
+    sim_hooks.camera_point = [](int32_t* x, int32_t* z) {
+        *x = camera_x;
+        *z = camera_z;
+    };
     sim_hooks.move_camera_target = [](int32_t x, int32_t z) {
         camera_target_x = x;
         camera_target_z = z;

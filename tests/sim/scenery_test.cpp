@@ -12,7 +12,8 @@
 #include "sim/explosions.h"
 #include "sim/fire.h"
 #include "sim/scenery_destruction.h"
-#include "sim/vehicles.h"
+#include "sim/vehicle_fields.h"
+#include "sim/vehicle_wrecks.h"
 #include "tests/sim/effect_world_fixture.h"
 
 namespace {
