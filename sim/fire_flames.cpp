@@ -44,11 +44,11 @@ void init_fire_pool() {
     flames_in_use = 0;
 }
 
-void make_flame(SimpleThing& fire, const FlameSpec& spec, int32_t x, int32_t y, int32_t z) {
-    const uint8_t countdown = drawn_count(spec.countdown);
-    const uint8_t life = drawn_count(spec.life);
-    const int32_t dz = spread(spec.spread);
-    const int32_t dx = spread(spec.spread);
+void make_flame(SimpleThing& fire, const FlameKind& kind, int32_t x, int32_t y, int32_t z) {
+    const uint8_t countdown = drawn_count(kind.countdown);
+    const uint8_t life = drawn_count(kind.life);
+    const int32_t dz = spread(kind.spread);
+    const int32_t dx = spread(kind.spread);
     const uint8_t anim_speed = static_cast<uint8_t>(50 + (game_random() & 63));
     const uint16_t index = free_flame_head;
     if (index == 0) return;  // dropped before its frame and timer are drawn
@@ -56,16 +56,16 @@ void make_flame(SimpleThing& fire, const FlameSpec& spec, int32_t x, int32_t y, 
     free_flame_head = f.next;
     ++flames_in_use;
     f = Flame{};
-    f.mode = spec.mode;
+    f.mode = kind.mode;
     f.countdown = countdown;
     f.life = life;
     f.anim_speed = anim_speed;
-    f.size = spec.size;
+    f.size = kind.size;
     f.growth_change = kGrowthChange;
     f.x = static_cast<int16_t>(x + dx);
     f.y = static_cast<int16_t>(y);
     f.z = static_cast<int16_t>(z + dz);
-    f.frame = anim_start(spec.animation);
+    f.frame = anim_start(kind.animation);
     while (game_random() & 3) f.frame = next_anim_frame(f.frame);
     f.anim_timer = static_cast<int8_t>(game_random() & 127);
     f.next = fire.value;

@@ -16,7 +16,7 @@ struct Count {
     uint8_t mask;
 };
 
-struct FlameSpec {
+struct FlameKind {
     uint8_t mode;
     int8_t size;
     uint8_t spread;  // x and z each within +-spread (a width of 2 x spread + 1); 0 = none
@@ -26,11 +26,11 @@ struct FlameSpec {
 };
 
 // The flames of a scorching fire by mode (6 to 9), which renew themselves by the same rules.
-const FlameSpec& scorch_flame(uint8_t mode);
+const FlameKind& scorch_flame(uint8_t mode);
 
-// A flame of the spec at (x, z) plus its spread, at height y, put at the head of the fire's
+// A flame of that kind at (x, z) plus its spread, at height y, put at the head of the fire's
 // chain. Its draws: countdown, life, z spread, x spread, animation speed, then, when a record
 // is free, its starting frame and animation timer.
-void make_flame(SimpleThing& fire, const FlameSpec& spec, int32_t x, int32_t y, int32_t z);
+void make_flame(SimpleThing& fire, const FlameKind& kind, int32_t x, int32_t y, int32_t z);
 // Puts a flame (already out of its chain) back in the pool.
 void release_flame(uint16_t index);

@@ -14,15 +14,15 @@ constexpr uint8_t kLoopForever = 255;
 constexpr uint8_t kGroundGone = 0x80;
 constexpr uint8_t kLowNibble = 0x0F;
 
-constexpr FlameSpec kScorchFlames[] = {
+constexpr FlameKind kScorchFlames[] = {
     {6, 100, 31, kLowFlameAnimation, {CountRule::kPlus, 43, 15}, {CountRule::kMinus, 43, 3}},
     {7, 30, 127, kLowFlameAnimation, {CountRule::kPlus, 43, 15}, {CountRule::kMinus, 43, 3}},
     {8, 100, 127, kHighFlameAnimation, {CountRule::kPlus, 53, 15}, {CountRule::kMinus, 53, 3}},
     {9, 30, 255, kHighFlameAnimation, {CountRule::kPlus, 53, 15}, {CountRule::kMinus, 53, 3}},
 };
-constexpr FlameSpec kColumnFlame = {
+constexpr FlameKind kColumnFlame = {
     10, 30, 31, kLowFlameAnimation, {CountRule::kPlus, 53, 15}, {CountRule::kFixed, 2, 0}};
-constexpr FlameSpec cone_flame(uint8_t countdown) {
+constexpr FlameKind cone_flame(uint8_t countdown) {
     return {21,
             30,
             31,
@@ -48,7 +48,7 @@ void stamp_scorch(int32_t cx, int32_t cz) {
 
 }  // namespace
 
-const FlameSpec& scorch_flame(uint8_t mode) {
+const FlameKind& scorch_flame(uint8_t mode) {
     return kScorchFlames[mode - kScorchFlames[0].mode];
 }
 
@@ -66,8 +66,8 @@ void start_fire(int32_t x, int32_t y, int32_t z, int32_t kind) {
             break;
         case 3:
             stamp_scorch(x >> 16, z >> 16);
-            for (const FlameSpec& spec : kScorchFlames)
-                for (int k = 0; k < 3; ++k) make_flame(fire, spec, mx, y, mz);
+            for (const FlameKind& kind : kScorchFlames)
+                for (int k = 0; k < 3; ++k) make_flame(fire, kind, mx, y, mz);
             break;
         case 4:
             make_flame(fire, cone_flame(6), mx, y, mz);

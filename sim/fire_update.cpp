@@ -84,13 +84,13 @@ void run_action(SimpleThing& fire, const FirePlace& at, Flame& f);
 // The flame of `mode` a column step above the parent.
 void rise(SimpleThing& fire, const FirePlace& at, const Flame& parent, uint8_t mode, uint8_t spread,
           int32_t step, uint8_t countdown) {
-    const FlameSpec spec = {mode,
+    const FlameKind kind = {mode,
                             30,
                             spread,
                             kLowFlameAnimation,
                             {CountRule::kPlus, 53, 15},
                             {CountRule::kFixed, countdown, 0}};
-    make_flame(fire, spec, at.x, parent.y + step, at.z);
+    make_flame(fire, kind, at.x, parent.y + step, at.z);
 }
 
 void throw_sparks(SimpleThing& fire, const Flame& parent) {
@@ -102,19 +102,19 @@ void throw_sparks(SimpleThing& fire, const Flame& parent) {
         const int32_t shift = far ? 8 : 9;
         const int32_t x = px + (((sine_of(a) >> shift) * d) >> 8);
         const int32_t z = pz + (((cosine_of(a) >> shift) * d) >> 8);
-        const FlameSpec spec = far ? FlameSpec{5,
+        const FlameKind kind = far ? FlameKind{5,
                                                100,
                                                0,
                                                kHighFlameAnimation,
                                                {CountRule::kPlus, 53, 15},
                                                {CountRule::kPlus, 24, 15}}
-                                   : FlameSpec{5,
+                                   : FlameKind{5,
                                                100,
                                                0,
                                                kLowFlameAnimation,
                                                {CountRule::kPlus, 43, 15},
                                                {CountRule::kPlus, 18, 15}};
-        make_flame(fire, spec, x, py, z);
+        make_flame(fire, kind, x, py, z);
     }
 }
 
