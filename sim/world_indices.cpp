@@ -67,6 +67,15 @@ bool checked_weapon(int32_t weapon) {
     return false;
 }
 
+void report_script_cut(int32_t person, int32_t command) {
+    const int k = static_cast<int>(WorldIndexKind::kScriptCut);
+    if (bad_counts[k]++ != 0 || !reports_shown) return;
+    std::fprintf(stderr,
+                 "game: the script of person %d loops without waiting (at command %d); it is cut "
+                 "short each turn, and further such scripts are cut silently.\n",
+                 person, command);
+}
+
 uint32_t bad_index_count(WorldIndexKind kind) {
     const int k = static_cast<int>(kind);
     return k >= 0 && k < kKinds ? bad_counts[k] : 0;

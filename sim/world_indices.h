@@ -10,7 +10,16 @@ struct Command;
 struct Thing;
 struct SimpleThing;
 
-enum class WorldIndexKind : uint8_t { kCommand, kThing, kSimpleThing, kGroup, kWeapon, kCount };
+// kScriptCut counts the turns a script was cut short for running on without waiting.
+enum class WorldIndexKind : uint8_t {
+    kCommand,
+    kThing,
+    kSimpleThing,
+    kGroup,
+    kWeapon,
+    kScriptCut,
+    kCount
+};
 
 // The command at `index`, or null for 0 (none) and for an index past the command table.
 Command* checked_command(int32_t index);
@@ -23,6 +32,10 @@ bool checked_group(int32_t group);
 // Whether a weapon number names a row of the weapon tables (1 to 32); weapon 0 is none and
 // gives false without a report.
 bool checked_weapon(int32_t weapon);
+
+// A person's script ran through more commands in one turn than any script that waits can:
+// it loops (through `next`, LOOP or SKIP links) without a command that takes time.
+void report_script_cut(int32_t person, int32_t command);
 
 // How many bad indices of a kind have been met since the last reset (for tests and the log).
 uint32_t bad_index_count(WorldIndexKind kind);
