@@ -72,6 +72,7 @@ inline constexpr uint8_t COM_LOOP = 110;
 inline constexpr uint8_t COM_UNTIL_P_V_DEAD = 111;
 inline constexpr uint8_t COM_UNTIL_ALL_G_DEAD = 113;
 inline constexpr uint8_t COM_UNTIL_P_V_I_NEAR = 114;
+inline constexpr uint8_t COM_UNTIL_MEM_G_NEAR = 115;
 inline constexpr uint8_t COM_UNTIL_TIME = 127;
 inline constexpr uint8_t COM_WAIT_OBJ = 128;
 inline constexpr uint8_t COM_WAND_OBJ = 129;

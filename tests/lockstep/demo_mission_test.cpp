@@ -1,5 +1,6 @@
-// The demo mission's people live: civilians wander the streets and climb onto a roof, guards
-// walk to their posts and stand there, and the gate's door opens for a walker and closes again.
+// The demo mission's people live: civilians wander the streets and climb onto a roof, the
+// sentry walks to its post and stands there, and the gate's door opens for a walker and closes
+// again.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,6 +11,7 @@
 #include "shell/services/used_things.h"
 #include "shell/services/world_store_records.h"
 #include "tests/fixtures/demo_city.h"
+#include "tests/fixtures/demo_scripts.h"
 #include "tests/lockstep/lockstep_fixture.h"
 
 namespace {
@@ -47,15 +49,10 @@ TEST_F(LockstepTest, TheDemoMissionsPeopleWanderClimbStandAndOpenDoors) {
     EXPECT_TRUE(door_seen);
     EXPECT_TRUE(passed_gate);
     EXPECT_GT(checksums.size(), 500u);  // the world moves turn by turn
-    // The guards with a post to go to stand there, waiting.
-    int32_t standing = 0;
-    for_each_used_thing([&](Thing* t, int32_t) {
-        if (t->type == THING_TYPE_PERSON && t->home_group == fixtures::kDemoGuardGroup &&
-            t->state == ST_WAIT)
-            ++standing;
-        return true;
-    });
-    EXPECT_EQ(standing, 2);
+    // The sentry stands at its post, waiting.
+    const Thing* sentry = saved_person(fixtures::kDemoSentry);
+    ASSERT_NE(sentry, nullptr);
+    EXPECT_EQ(sentry->state, ST_WAIT);
 }
 
 }  // namespace
