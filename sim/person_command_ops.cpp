@@ -112,6 +112,17 @@ void wait_until(Thing* p, uint8_t sub_state, int16_t timer) {
     p->state_timer = timer;
 }
 
+// ST_GOTO_POINT to the command's point, stopping within the low byte of its radius.
+void head_for_point(Thing* p, const Command& c) {
+    p->state = ST_GOTO_POINT;
+    p->goal_x = c.x;
+    p->goal_z = c.z;
+    p->state_timer = -1;
+    p->sub_state = 0;
+    set_frame_pace(p);
+    p->near_distance = static_cast<uint8_t>(c.radius);
+}
+
 void go_to_point(Thing* p, const Command& c, bool run) {
     if (is_passenger(*p)) {
         Thing* v = ridden_vehicle(*p);
@@ -128,26 +139,14 @@ void go_to_point(Thing* p, const Command& c, bool run) {
         return;
     }
     if (run) make_person_run(p);
-    p->state = ST_GOTO_POINT;
-    p->goal_x = c.x;
-    p->goal_z = c.z;
-    p->state_timer = -1;
-    p->sub_state = 0;
-    set_frame_pace(p);
-    p->near_distance = static_cast<uint8_t>(c.radius);
+    head_for_point(p, c);
 }
 
 void go_to_face_point(Thing* p, const Command& c) {
     if (is_passenger(*p)) return;
     free_route(*p);
     route_to_face_point(*p, -c.target, c.x, c.z);
-    p->state = ST_GOTO_POINT;
-    p->goal_x = c.x;
-    p->goal_z = c.z;
-    p->state_timer = -1;
-    p->sub_state = 0;
-    set_frame_pace(p);
-    p->near_distance = static_cast<uint8_t>(c.radius);
+    head_for_point(p, c);
 }
 
 void arm(Thing* p) {
