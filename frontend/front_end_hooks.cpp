@@ -13,6 +13,7 @@ const FrontEndHooks kDefaultHooks = {
     .open_launch_film = [] {},
     .open_net_fli = [](uint8_t) {},
     .play_fli_frame = [](int32_t) { return int32_t{1}; },
+    .open_panel_fli = [](const char*, int32_t) {},
     .set_link_wait_hooks = [](int32_t (*)()) {},
     .read_modem_config = [] { return int32_t{-1}; },
     .own_player_number = [] { return uint8_t{0}; },

@@ -24,6 +24,9 @@ struct FrontEndHooks {
     // ended (nothing shown), else 0.
     void (*open_net_fli)(uint8_t number);
     int32_t (*play_fli_frame)(int32_t type);
+    // The body picture's animation of the file named, with the play type of a part (3) or of
+    // the looping whole figure (8).
+    void (*open_panel_fli)(const char* name, int32_t type);
 
     // The network transport.
     // Sets the transport's wait hooks (all but the player-removed one) to the function, or

@@ -130,10 +130,45 @@ void draw_stack_pips(int32_t x, int32_t y, int32_t stack);
 void mark_network_purchase(uint8_t state);
 // The cybernetics screen's purchase of the selected modification.
 uint8_t buy_selected_mod();
-// The levels of the selected agent's (or all four's least) body parts, in the order of the
-// base, the third, the second and the first category.
-extern uint8_t mod_part_levels[4];
-void compute_mod_part_levels();
+// The body picture of the cybernetics screen, from four parts: 0 the body (the base
+// category), 1 the third category, 2 the arms (the second), 3 the legs (the first).
+inline constexpr int kBodyParts = 4;
+// The levels of the selected agent's parts (with all four selected, the least of the four,
+// at most 3), in the order of the parts.
+extern uint8_t mod_part_levels[kBodyParts];
+void get_mod_part_levels(uint8_t out[kBodyParts]);
+// Each part's state: its in- or out-animation playing, shown, or to be changed.
+inline constexpr uint8_t kPartInAnimation = 0x01;
+inline constexpr uint8_t kPartOutAnimation = 0x02;
+inline constexpr uint8_t kPartShown = 0x04;
+inline constexpr uint8_t kPartMustChange = 0x08;
+// The animation of the whole figure while it stands complete.
+inline constexpr uint8_t kIdleAnimation = 4;
+// The body box's state bit: the still picture has been drawn.
+inline constexpr uint16_t kBodyStillShown = 0x4000;
+struct BodyPicture {
+    uint8_t shown_levels[kBodyParts];     // the levels the picture shows
+    uint8_t previous_levels[kBodyParts];  // mod_part_levels when last compared
+    uint8_t flags[kBodyParts];
+    uint8_t anim_part;  // the part whose animation started last, or the idle animation
+    uint8_t prev_part;  // anim_part at the start of the frame
+    uint8_t idle_frames;
+    bool idle_sound;  // the sound before the idle animation is playing
+};
+extern BodyPicture body_picture;
+// Every part whose level differs from the last comparison is to be changed.
+void mark_changed_body_parts();
+// The body box's first draw: the levels taken afresh, every part's state cleared.
+void reset_body_picture();
+// Once a frame while an agent is selected: the running animation's next frame, the next
+// animation, or the still picture when Space is down or the openings are skipped.
+void update_body_picture();
+void start_next_body_animation();
+// Draw-list callbacks: the side's background behind the figure, the still parts at their
+// levels (both into the saved background too), and the animation's frame.
+void draw_body_background();
+void draw_body_stills();
+void blit_body_frame();
 // The modifications the list shows for the selection.
 uint16_t count_listed_mods();
 

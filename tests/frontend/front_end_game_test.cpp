@@ -264,6 +264,7 @@ TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
 
 TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
     run_frames(2);
+    load_item_texts();  // as a new game does
     reset_research();
     random_seed = kInitialRandomSeed;
     new_roster();
@@ -283,7 +284,20 @@ TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
     EXPECT_EQ(local_player_record().agent_mods[0] >> 6 & 7, 1);
     EXPECT_EQ(credits, kStartingCredits - 5000);
     run_frames(20);
-    expect_screen("cybernetics", 0x3f3a7c9c95298bb8ull);
+    expect_screen("cybernetics", 0xb1aa413801a2a376ull);
+    // With the base fitted every researched mod is listed; the first is of the legs.
+    click(info.x + 40, info.y + 8);
+    EXPECT_EQ(selected_mod, 0);
+    run_frames(40);
+    expect_screen("cybernetics_mod", 0x7cd640ae88900db2ull);
+    // Its description in place of its film, then back to the list.
+    click(info.x + 60, info.y + 60);
+    EXPECT_EQ(show_item_text, 1);
+    run_frames(40);
+    expect_screen("cybernetics_description", 0xdfec85ade0dd51a7ull);
+    click(widgets.cybernetics_back_button);
+    EXPECT_EQ(selected_mod, kNothing);
+    EXPECT_TRUE(widgets.buy_button.state & kWidgetRestart);
 }
 
 TEST_F(FrontEndGameTest, APressNoScreenTookIsGoneTheNextFrame) {
