@@ -58,6 +58,11 @@ uint8_t cycle_panel_style(uint8_t right);
 uint8_t cycle_pointer_set(uint8_t right);
 uint8_t toggle_link_flag(uint8_t right);
 uint8_t step_link_socket(uint8_t right);
+uint8_t cycle_baud_rate(uint8_t right);
+uint8_t host_link_session(uint8_t right);
+uint8_t join_link_session(uint8_t right);
+uint8_t begin_network_game(uint8_t right);
+uint8_t leave_link_session(uint8_t right);
 
 // A box's content has drawn its fixed part and frozen it into the background; a screen
 // change clears it with the rest of the box's state.
@@ -176,6 +181,9 @@ uint16_t count_listed_mods();
 inline constexpr uint8_t kNetworkPage = 3;
 extern uint8_t system_menu_page;          // the system menu's page
 extern uint8_t system_menu_page_changed;  // enter the page at the next frame
+// The system menu changed a setting; the settings file is written when the screen changes.
+extern uint8_t settings_changed;
+void draw_system_menu_frame();
 extern uint8_t weapon_list_marker;        // the equipment screen's list marker
 extern uint8_t mail_row_marker;           // the mail list's row marker
 extern uint16_t world_map_message;        // the message the world map was reached from
@@ -183,6 +191,24 @@ extern uint8_t mod_selection[2];          // the cybernetics screen's selection 
 extern uint8_t agent_mod_markers[4];      // 8 when an agent has a mod choice pending
 extern char modification_text[256];       // the caption of the selected modification
 extern char link_socket_label[8];         // the socket button's label
+
+// The link set-up: the link asked for and whether it is open, the serial rate, the sessions
+// heard and the one chosen, and the session entered.
+struct TransportConfig;
+struct SessionInfo;
+extern TransportConfig link_config;
+extern uint8_t link_open;
+extern int32_t baud_rate;  // always one of the eight rates offered
+extern char baud_rate_label[8];
+enum LinkSession : uint8_t { LINK_NO_SESSION = 0, LINK_HOSTING = 1, LINK_JOINED = 2 };
+struct LinkSetUp;
+extern LinkSetUp link_setup;
+// The system menu's link set-up page and network page, drawn once their title is open, and
+// their widgets restarted or finished with the page.
+void draw_link_setup_page();
+void draw_network_page();
+void restart_link_setup_widgets();
+void finish_link_setup_widgets();
 // The price column of the modification table for entry n (0 holds no mod), and whether an
 // agent has a modification choice pending.
 uint16_t mod_price(int32_t entry);

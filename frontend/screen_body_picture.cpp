@@ -17,8 +17,8 @@
 #include "gfx/keyboard.h"
 #include "gfx/screen_state.h"
 #include "shell/services/packed_files.h"
-#include "shell/services/players.h"
 #include "shell/services/player_settings.h"
+#include "shell/services/players.h"
 #include "shell/services/texture_pages.h"
 
 BodyPicture body_picture;
@@ -29,9 +29,11 @@ struct Area {
     int32_t x, y, w, h;
 };
 // Parts 0 to 3, then the whole figure of the idle animation.
-constexpr Area kAreas[kBodyParts + 1] = {
-    {298, 123, 93, 197}, {321, 123, 47, 50}, {275, 172, 139, 148}, {298, 221, 93, 197},
-    {275, 123, 139, 197}};
+constexpr Area kAreas[kBodyParts + 1] = {{298, 123, 93, 197},
+                                         {321, 123, 47, 50},
+                                         {275, 172, 139, 148},
+                                         {298, 221, 93, 197},
+                                         {275, 123, 139, 197}};
 constexpr Area kBackground = {275, 123, 139, 295};
 constexpr int kFramePage = 5;
 constexpr uint32_t kFrameOffset = 32768, kFrameRoom = 32768;
@@ -82,8 +84,8 @@ void copy_picture(const uint8_t* picture, const Area& a, bool into_background, b
             const uint8_t pixel = from[col];
             if (transparent && pixel == 0) continue;
             const int32_t x = a.x + col;
-            if (into_background) front_end_background[static_cast<size_t>(y) * kFrontEndWidth + x] =
-                pixel;
+            if (into_background)
+                front_end_background[static_cast<size_t>(y) * kFrontEndWidth + x] = pixel;
             if (back_buffer && x < buffer_width && y < buffer_height)
                 back_buffer[static_cast<size_t>(y) * buffer_width + x] = pixel;
         }

@@ -25,6 +25,9 @@
 #include "shell/services/players.h"
 
 uint8_t mod_part_levels[kBodyParts] = {};
+uint8_t mod_selection[2] = {};
+uint8_t agent_mod_markers[4] = {};
+char modification_text[256] = {};
 
 namespace {
 
@@ -397,8 +400,7 @@ uint8_t draw_body_mods(MenuBox& box) {
         box.state |= kContentFixed;
     }
     // Another agent: the still picture is due again (when the openings are skipped).
-    if (selected_agent != remembered_agent)
-        box.state &= static_cast<uint16_t>(~kBodyStillShown);
+    if (selected_agent != remembered_agent) box.state &= static_cast<uint16_t>(~kBodyStillShown);
     remembered_agent = selected_agent;
     if (selected_agent > kAgentSlots) return 0;
     update_body_picture();

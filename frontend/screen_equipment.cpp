@@ -28,6 +28,7 @@
 
 uint8_t show_item_text = 0;
 uint8_t pick_source = kNothing;
+uint8_t weapon_list_marker = 0;
 
 namespace {
 

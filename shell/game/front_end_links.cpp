@@ -59,6 +59,7 @@ void connect_front_end() {
     };
     hooks.change_map = change_map;
     hooks.load_player_options = load_options;
+    hooks.save_player_options = save_options;
     hooks.load_level = load_level;
     hooks.prepare_level = prepare_level;
     hooks.setup_screen_mode = setup_screen_mode;
