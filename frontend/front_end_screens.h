@@ -113,6 +113,9 @@ extern int16_t player_scores[8];
 extern int16_t team_scores[8];
 inline constexpr size_t kLostLineBytes = 128;
 extern char lost_line[kLostLineBytes];
+// Line n of the lost.txt text (`length` bytes) into lost_line, cut at its line end and to the
+// room; a text of fewer lines leaves lost_line as it was.
+void take_lost_line(const char* text, size_t length, int32_t n);
 
 // The equipment screens. The info box shows the item's description (else its film); the
 // agent a dragged weapon came from.
@@ -184,13 +187,13 @@ extern uint8_t system_menu_page_changed;  // enter the page at the next frame
 // The system menu changed a setting; the settings file is written when the screen changes.
 extern uint8_t settings_changed;
 void draw_system_menu_frame();
-extern uint8_t weapon_list_marker;        // the equipment screen's list marker
-extern uint8_t mail_row_marker;           // the mail list's row marker
-extern uint16_t world_map_message;        // the message the world map was reached from
-extern uint8_t mod_selection[2];          // the cybernetics screen's selection bytes
-extern uint8_t agent_mod_markers[4];      // 8 when an agent has a mod choice pending
-extern char modification_text[256];       // the caption of the selected modification
-extern char link_socket_label[8];         // the socket button's label
+extern uint8_t weapon_list_marker;    // the equipment screen's list marker
+extern uint8_t mail_row_marker;       // the mail list's row marker
+extern uint16_t world_map_message;    // the message the world map was reached from
+extern uint8_t mod_selection[2];      // the cybernetics screen's selection bytes
+extern uint8_t agent_mod_markers[4];  // 8 when an agent has a mod choice pending
+extern char modification_text[256];   // the caption of the selected modification
+extern char link_socket_label[8];     // the socket button's label
 
 // The link set-up: the link asked for and whether it is open, the serial rate, the sessions
 // heard and the one chosen, and the session entered.
