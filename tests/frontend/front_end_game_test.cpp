@@ -237,6 +237,22 @@ TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
     skip_opening_animations = skip;
 }
 
+TEST_F(FrontEndGameTest, TheLinkSetUpOffersNoLinkWhereTheMachineHasNone) {
+    const uint8_t skip = skip_opening_animations;
+    run_frames(2);
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(1);
+    tap_key(KEY_F1);
+    run_frames(30);
+    click(widgets.tabs[0]);
+    run_frames(80);
+    EXPECT_EQ(system_menu_page, 1);
+    expect_screen("system_menu_link", 0xc6f540ab80397310ull);
+    click(widgets.link_buttons[0]);  // hosting needs an open link
+    EXPECT_EQ(system_menu_page, 1);
+    skip_opening_animations = skip;
+}
+
 TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
     run_frames(2);
     reset_research();
