@@ -121,6 +121,11 @@ void take_lost_line(const char* text, size_t length, int32_t n);
 // agent a dragged weapon came from.
 extern uint8_t show_item_text;
 extern uint8_t pick_source;
+// The info box's lower area shows the item's description in place of its film: typed again
+// from its start.
+void show_item_description(MenuTextBox& box, const char* text);
+// The lower area of an info box: the selected item's film, or its description.
+void draw_item_film_or_text(MenuTextBox& box, bool item_selected);
 // The agent pods' hover (2) and pressed (4) bits, and whether each screen's pods (equipment,
 // cybernetics) have opened.
 extern uint8_t pod_input[4];

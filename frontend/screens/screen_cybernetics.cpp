@@ -131,12 +131,8 @@ const char* mod_description(int mod) {
     return item_text + mod_text_offsets[mod];
 }
 
-// The description replaces the film when shown: typed again from its start.
 void show_mod_description(int mod) {
-    MenuTextBox& info = widgets.cybernetics_info_box;
-    info.text = mod_description(mod);
-    info.typing_position = 0;
-    info.first_line = 0;
+    show_item_description(widgets.cybernetics_info_box, mod_description(mod));
 }
 
 const char* mod_line(int mod) {
@@ -202,18 +198,6 @@ void draw_mod_info_frame(MenuTextBox& box) {
     box.state |= kContentFixed;
 }
 
-// The film of the selected mod, or its description typed into the lower area.
-void draw_mod_lower_area(MenuTextBox& box) {
-    if (!show_item_text) {
-        if (!front_end_hooks.play_fli_frame(kFliEquipment))
-            add_menu_draw_callback(blit_equipment_animation);
-    } else if (box.text) {
-        use_font(FONT_GAME);
-        set_menu_text_window(box.x + 4, box.y + 4, box.w - 20, 140);
-        typewrite_text(0, 0, box.text, box.typing_step, box.first_line, box.typing_position, false);
-    }
-}
-
 void show_selected_mod(MenuTextBox& box) {
     const int mod = selected_mod;
     const ModRow& row = kModRows[mod + 1];
@@ -226,7 +210,7 @@ void show_selected_mod(MenuTextBox& box) {
                           static_cast<uint8_t>(167 + s));
     for (int s = 0; s < row.bar2; ++s)
         add_menu_draw_box(box.x + 8 + 24 * s, box.y + 4 + 187, 22, 7, kMiddleBarColours[s]);
-    draw_mod_lower_area(box);
+    draw_item_film_or_text(box, true);
     if (left_pressed && is_press_in_box(429, 157, 200, 140)) {
         left_pressed = 0;
         show_item_text = !show_item_text;
