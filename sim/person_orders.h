@@ -10,5 +10,8 @@ void protect_person(Thing* guard, Thing* leader);
 // 1 when the person may get into the vehicle, else 0.
 int32_t can_board_vehicle(Thing* person, Thing* vehicle);
 void exit_vehicle(Thing* person);
+// Fire flags: run as well; y names a face whose height is the aim height.
+void fire_at_point(Thing* person, int32_t x, int32_t y, int32_t z, int32_t flags);
+void self_destruct(Thing* person);
 // The person gets into the vehicle (only while it is idle, parked or at a stop node).
 void enter_vehicle(Thing* person, Thing* vehicle);

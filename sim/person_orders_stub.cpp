@@ -1,5 +1,5 @@
 // Stand-in until the players' orders are built: no guard takes up protecting, no vehicle can
-// be boarded and nobody gets into or out of one.
+// be boarded, nobody gets into or out of one, and nobody fires at a point or blows up.
 #include "sim/person_orders.h"
 
 void protect_person(Thing*, Thing*) {}
@@ -11,3 +11,7 @@ int32_t can_board_vehicle(Thing*, Thing*) {
 void enter_vehicle(Thing*, Thing*) {}
 
 void exit_vehicle(Thing*) {}
+
+void fire_at_point(Thing*, int32_t, int32_t, int32_t, int32_t) {}
+
+void self_destruct(Thing*) {}

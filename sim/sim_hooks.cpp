@@ -31,6 +31,12 @@ void no_camera_point(int32_t* x, int32_t* z) {
     *z = 0;
 }
 void no_line(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint8_t) {}
+void no_follow(int16_t) {}
+void no_turn(uint16_t, uint16_t) {}
+int32_t full_zoom() {
+    return 256;
+}
+void no_sample(uint16_t, uint8_t, uint8_t, uint16_t, uint8_t, uint8_t) {}
 
 constexpr SimHooks kDefaults = {
     .play_sound_at = no_sound,
@@ -59,6 +65,12 @@ constexpr SimHooks kDefaults = {
 
     .camera_point = no_camera_point,
     .draw_world_line = no_line,
+
+    .set_camera_follow = no_follow,
+    .turn_camera = no_turn,
+    .camera_zoom = full_zoom,
+    .raise_danger_music = nothing,
+    .play_sample = no_sample,
 };
 
 }  // namespace

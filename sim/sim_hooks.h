@@ -68,6 +68,18 @@ struct SimHooks {
     // A line between two world points (map units) drawn into this frame's view.
     void (*draw_world_line)(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2,
                             uint8_t colour);
+    // Mission scripts.
+    // The camera follows the Thing (0: follows nothing).
+    void (*set_camera_follow)(int16_t thing);
+    // The camera turns to the yaw (0: stops turning) by so much a frame.
+    void (*turn_camera)(uint16_t angle, uint16_t step);
+    // The view's zoom (256: a cell is 32 pixels across), with camera_point the seen area.
+    int32_t (*camera_zoom)();
+    // The danger music rises at once.
+    void (*raise_danger_music)();
+    // A sample that belongs to no place, with the values of play_sound_at.
+    void (*play_sample)(uint16_t sample, uint8_t volume, uint8_t pan, uint16_t rate, uint8_t loops,
+                        uint8_t mode);
 };
 
 extern SimHooks sim_hooks;

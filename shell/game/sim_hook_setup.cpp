@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "audio/danger_music.h"
 #include "audio/game_sounds.h"
 #include "audio/samples.h"
 #include "audio/sound_emitters.h"
@@ -32,6 +33,22 @@ int16_t emitter(int32_t x, int32_t y, int32_t z, uint16_t sample, uint8_t volume
     const SimpleThing* s = create_sound_emitter(x, y, z, static_cast<int16_t>(sample), volume,
                                                 static_cast<int16_t>(loops));
     return s != nullptr ? s->index : 0;
+}
+
+// What the mission scripts ask of the camera and the sound.
+void install_script_hooks() {
+    sim_hooks.set_camera_follow = [](int16_t thing) { camera_follow_thing = thing; };
+    sim_hooks.turn_camera = [](uint16_t angle, uint16_t step) {
+        camera_wanted_angle = angle;
+        if (angle != 0) camera_turn_step = step;
+    };
+    sim_hooks.camera_zoom = [] { return static_cast<int32_t>(zoom); };
+    sim_hooks.raise_danger_music = [] { update_danger_music(1); };
+    sim_hooks.play_sample = [](uint16_t sample, uint8_t volume, uint8_t pan, uint16_t rate,
+                               uint8_t loops, uint8_t mode) {
+        play_sample(0, static_cast<int16_t>(sample), volume, pan, rate, static_cast<int8_t>(loops),
+                    mode);
+    };
 }
 
 }  // namespace
@@ -67,4 +84,5 @@ void install_sim_hooks() {
     sim_hooks.release_key = [](uint16_t key) {
         if (key < kKeyTableSize) key_table[key] = 0;
     };
+    install_script_hooks();
 }

@@ -6,12 +6,14 @@
 #include <set>
 #include <string>
 
+#include "shell/services/level_arrays.h"
 #include "shell/services/map_sections.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_states.h"
 #include "shell/services/used_things.h"
 #include "sim/collision_vectors.h"
 #include "sim/group_counts.h"
+#include "sim/world_indices.h"
 #include "tests/lockstep/lockstep_fixture.h"
 #include "tests/shell/world_checks.h"
 
@@ -92,8 +94,8 @@ std::string check_group_counts() {
     uint16_t living[kGroupCounts] = {};
     for_each_used_thing([&](Thing* t, int32_t) {
         if (t->type != THING_TYPE_PERSON || t->home_group >= kGroupCounts) return true;
-        const bool dead = (t->flags & THING_FLAG_DESTROYED) || t->state == ST_DEAD ||
-                          t->state == ST_DIEING;
+        const bool dead =
+            (t->flags & THING_FLAG_DESTROYED) || t->state == ST_DEAD || t->state == ST_DIEING;
         if (!dead && !(t->flags2 & THING_FLAG2_OFF_MAPWHO)) ++living[t->home_group];
         return true;
     });
@@ -101,6 +103,18 @@ std::string check_group_counts() {
         if (group_counts[g].living != living[g]) return "group " + std::to_string(g);
     }
     return "";
+}
+
+// Every person who runs a script stands on a command of the level or at its end.
+std::string check_scripts() {
+    std::string fault;
+    for_each_used_thing([&](Thing* t, int32_t i) {
+        const bool scripted = t->type == THING_TYPE_PERSON && t->first_command != 0 &&
+                              !(t->flags & THING_FLAG_PLAYER_AGENT);
+        if (scripted && t->comcur >= command_count) fault = "person " + std::to_string(i);
+        return fault.empty();
+    });
+    return fault;
 }
 
 TEST_F(LockstepTest, TheDemoMissionRunsLongWithEveryListWhole) {
@@ -111,12 +125,15 @@ TEST_F(LockstepTest, TheDemoMissionRunsLongWithEveryListWhole) {
         ASSERT_EQ(check_mapwho(), "") << "turn " << r.turn;
         ASSERT_EQ(check_collision_vectors(), "") << "turn " << r.turn;
         ASSERT_EQ(check_group_counts(), "") << "turn " << r.turn;
+        ASSERT_EQ(check_scripts(), "") << "turn " << r.turn;
         for_each_used_thing([&](Thing* t, int32_t) {
             if (t->type == THING_TYPE_PERSON && t->object_face != 0) ++people_on_faces;
             return true;
         });
     }
     EXPECT_GT(people_on_faces, 0);
+    // No script of the demo loops without waiting.
+    EXPECT_EQ(bad_index_count(WorldIndexKind::kScriptCut), 0u);
 }
 
 }  // namespace
