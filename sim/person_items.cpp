@@ -11,11 +11,11 @@
 #include "shell/services/level_state.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/thing_creators.h"
+#include "sim/anim_frames.h"
 #include "sim/cell_walk.h"
 #include "sim/distances.h"
 #include "sim/person_actions.h"
 #include "sim/person_commands.h"
-#include "sim/anim_frames.h"
 #include "sim/person_frames.h"
 #include "sim/person_order_helpers.h"
 #include "sim/person_orders.h"
@@ -24,6 +24,7 @@
 #include "sim/sim_hooks.h"
 #include "sim/thing_lists.h"
 #include "sim/weapon_choice.h"
+#include "sim/world_indices.h"
 
 namespace {
 
@@ -76,9 +77,10 @@ bool runs_script(const Thing& p) {
 
 // The item SimpleThing of the index, lying on the ground or carried, or nullptr.
 SimpleThing* item_at(int32_t index) {
-    if (!is_simple_thing_index(index)) return nullptr;
-    SimpleThing* s = simple_thing_at(index);
-    return s->type == THING_TYPE_ITEM || s->type == THING_TYPE_CARRIED_ITEM ? s : nullptr;
+    SimpleThing* s = checked_simple_thing(index);
+    return s == nullptr                                                       ? nullptr
+           : s->type == THING_TYPE_ITEM || s->type == THING_TYPE_CARRIED_ITEM ? s
+                                                                              : nullptr;
 }
 
 SimpleThing* item_on_ground(int32_t index) {
@@ -125,7 +127,8 @@ void resume_protecting(Thing* p) {
     p->flags2 &= ~THING_FLAG2_RESUME_PROTECT;
     Thing* leader = person_at(p->leader);
     p->state = ST_PROTECT_PERSON;
-    if (leader != nullptr) p->near_distance = formation_distance(agent_slot(*leader), agent_slot(*p));
+    if (leader != nullptr)
+        p->near_distance = formation_distance(agent_slot(*leader), agent_slot(*p));
 }
 
 // The script person goes on to the command after its current one.
@@ -263,7 +266,8 @@ void pick_up_turn(Thing* p) {
         p->vehicle = 0;
         p->think_timer = 50;
     }
-    if (!animation_over(*p)) return;
+    // The take comes first, however short the animation.
+    if (p->vehicle < 0 || !animation_over(*p)) return;
     end_item_animation(p);
     if (p->flags2 & THING_FLAG2_FETCHING) {
         p->state = ST_NONE;
@@ -417,7 +421,7 @@ void start_drop_weapon(Thing* p, int32_t w) {
     if (cannot_handle_items(*p)) return;
     // Only a weapon the person carries can be dropped: nothing is made from nothing.
     const int32_t weapon = w == 0 ? p->current_weapon : w;
-    if (!carries(*p, weapon)) return;
+    if (!checked_weapon(weapon) || !carries(*p, weapon)) return;
     p->drop_weapon = static_cast<int16_t>(w);
     start_item_animation(p);
     p->state = ST_DROP_ITEM;
@@ -450,8 +454,8 @@ void drop_carried(Thing* p) {
 }
 
 void drop_weapon_item(Thing* p, int32_t w) {
-    const int16_t index = create_item(p->x >> 8, p->y >> 8, p->z >> 8, 1004,
-                                      static_cast<uint16_t>(w));
+    const int16_t index =
+        create_item(p->x >> 8, p->y >> 8, p->z >> 8, 1004, static_cast<uint16_t>(w));
     p->think_timer = 50;
     if (index != 0) {
         SimpleThing* s = simple_thing_at(index);
@@ -494,7 +498,8 @@ void drop_turn(Thing* p) {
         drop_moment(p);
         p->drop_weapon = kDropDone;
     }
-    if (!animation_over(*p)) return;
+    // The drop comes first, however short the animation.
+    if (p->drop_weapon != kDropDone || !animation_over(*p)) return;
     p->drop_weapon = 0;
     if (p->flags2 & THING_FLAG2_RESUME_PROTECT) {
         resume_protecting(p);

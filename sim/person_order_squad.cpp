@@ -77,8 +77,7 @@ int32_t count_protectors(Thing* person, int32_t player) {
     int32_t count = 0;
     for (int32_t k = 0; k < kAgentSlots; ++k) {
         Thing* a = player_agent(player, k);
-        if (a != nullptr && a != person && base_state(*a) == ST_PROTECT_PERSON &&
-            !is_destroyed(*a))
+        if (a != nullptr && a != person && base_state(*a) == ST_PROTECT_PERSON && !is_destroyed(*a))
             ++count;
     }
     return count;
@@ -131,8 +130,7 @@ void select_agent(int32_t thing, int32_t player) {
     Thing* agent = person_at(thing);
     if (agent == nullptr || player < 0 || player >= kMaxPlayers) return;
     Player& owner = players[player];
-    if (Thing* old = person_at(owner.controlled_agents[0]))
-        old->flags &= ~THING_FLAG_SQUAD_MEMBER;
+    if (Thing* old = person_at(owner.controlled_agents[0])) old->flags &= ~THING_FLAG_SQUAD_MEMBER;
     if (agent->flags2 & THING_FLAG2_RESUME_PROTECT) {
         if (Thing* leader = person_at(agent->leader)) {
             agent->state = ST_PROTECT_PERSON;

@@ -48,8 +48,8 @@ int32_t can_board_vehicle(Thing* person, Thing* vehicle) {
 }
 
 void enter_vehicle(Thing* p, Thing* v) {
-    if (v == nullptr || (v->state != ST_NONE && v->state != ST_V_PARKED &&
-                         v->state != ST_V_AT_STOP_NODE))
+    if (v == nullptr ||
+        (v->state != ST_NONE && v->state != ST_V_PARKED && v->state != ST_V_AT_STOP_NODE))
         return;
     if (p->flags & THING_FLAG_IN_VEHICLE) return;  // already riding: the chain stays whole
     p->flags |= THING_FLAG_IN_VEHICLE | THING_FLAG_HIDDEN;

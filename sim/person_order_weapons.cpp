@@ -7,6 +7,7 @@
 #include "sim/person_orders.h"
 #include "sim/sim_hooks.h"
 #include "sim/weapon_choice.h"
+#include "sim/world_indices.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ int32_t select_weapon(Thing* p, int32_t weapon, int32_t mode) {
         return 1;
     }
     stop_weapon_sound(p, p->current_weapon);
-    if (!carries(*p, weapon)) return 0;
+    if (!checked_weapon(weapon) || !carries(*p, weapon)) return 0;
     if (weapon == 27) {
         p->health = static_cast<int16_t>(p->max_health);
         p->weapons &= ~(1u << 26);

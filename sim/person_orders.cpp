@@ -13,6 +13,7 @@
 #include "sim/vehicle_orders.h"
 #include "sim/walk_faces.h"
 #include "sim/weapon_table.h"
+#include "sim/world_indices.h"
 
 namespace {
 
@@ -87,15 +88,15 @@ Thing* player_agent(int32_t player, int32_t slot) {
 }
 
 Thing* person_at(int32_t index) {
-    if (!is_thing_index(index)) return nullptr;
-    Thing* t = thing_at(index);
-    return t->type == THING_TYPE_PERSON || t->type == THING_TYPE_PERSON_ALT ? t : nullptr;
+    Thing* t = checked_thing(index);
+    return t != nullptr && (t->type == THING_TYPE_PERSON || t->type == THING_TYPE_PERSON_ALT)
+               ? t
+               : nullptr;
 }
 
 Thing* vehicle_at(int32_t index) {
-    if (!is_thing_index(index)) return nullptr;
-    Thing* t = thing_at(index);
-    return t->type == THING_TYPE_VEHICLE ? t : nullptr;
+    Thing* t = checked_thing(index);
+    return t != nullptr && t->type == THING_TYPE_VEHICLE ? t : nullptr;
 }
 
 void face_point(Thing* p, int32_t x, int32_t z) {
@@ -243,15 +244,31 @@ int32_t flag_firing(Thing* p) {
 
 int32_t is_placed_weapon(Thing* p) {
     switch (p->current_weapon) {
-        case 12: case 13: case 18: case 27: case 28: case 29: return 1;
-        default: return 0;
+        case 12:
+        case 13:
+        case 18:
+        case 27:
+        case 28:
+        case 29:
+            return 1;
+        default:
+            return 0;
     }
 }
 
 int32_t is_non_burst_weapon(int32_t weapon) {
     switch (weapon) {
-        case 2: case 3: case 4: case 5: case 6: case 15: case 17: case 20: return 0;
-        default: return 1;
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 15:
+        case 17:
+        case 20:
+            return 0;
+        default:
+            return 1;
     }
 }
 
@@ -313,9 +330,9 @@ void fire_at_point(Thing* p, int32_t x, int32_t y, int32_t z, int32_t flags) {
 
 void fire_at_thing(Thing* p, int32_t target) {
     if (p->flags & (THING_FLAG_BURNING | THING_FLAG_DESTROYED)) return;
-    if (busy_with_item_or_dying(*p) || !is_thing_index(target)) return;
-    Thing* t = thing_at(target);
-    if (t->type == THING_TYPE_NONE) return;
+    if (busy_with_item_or_dying(*p)) return;
+    Thing* t = checked_thing(target);
+    if (t == nullptr || t->type == THING_TYPE_NONE) return;
     if (is_placed_weapon(p)) {
         fire_at_point(p, t->x >> 8, t->y >> 8, t->z >> 8, 0);
         return;
