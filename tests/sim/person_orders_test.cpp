@@ -123,7 +123,7 @@ struct SelectCase {
 TEST_F(PersonOrdersTest, SelectingAWeaponTakesItPutsItAwayOrRefusesIt) {
     const SelectCase cases[] = {
         {0, 2, 0, 2, 0}, {2, 2, 0, 0, 1},   {2, 2, 1, 0, 1},
-        {2, 2, 2, 2, 0}, {2, 1, 1, 2, 0},    // mode 1 only puts away the weapon in hand
+        {2, 2, 2, 2, 0}, {2, 1, 1, 0, 1},    // mode 1 only puts away, whatever it names
         {2, 5, 0, 2, 0},                     // not carried
         {2, 0, 0, 2, 0}, {2, 255, 0, 2, 0},  // no weapon, no row of the table
     };
@@ -150,13 +150,13 @@ TEST_F(PersonOrdersTest, TheMedikitHealsAndIsUsedUp) {
 TEST_F(PersonOrdersTest, AShotBeyondRangeAimsAtThePointOnTheLineAtTheRange) {
     Thing& p = add_person(4000, 4000);
     p.current_weapon = 1;  // reaches 5 cells: 1280 map units
-    fire_at_point(&p, 4000 + 4000, 0, 4000);
+    fire_at_point(&p, 4000 + 4000, 0, 4000, 0);
     // d = 4000 - 4000/32 - 4000/128 = 3844; 4000 x 1280 / 3844 = 1331.
     EXPECT_EQ(p.vx, 4000 + 1331);
     EXPECT_EQ(p.vz, 4000);
     EXPECT_TRUE(p.flags & THING_FLAG_TRIGGER);
     EXPECT_TRUE(p.flags & THING_FLAG_SAP);
-    fire_at_point(&p, 4500, 30, 4200);  // within range: the point as given
+    fire_at_point(&p, 4500, 30, 4200, 0);  // within range: the point as given
     EXPECT_EQ(p.vx, 4500);
     EXPECT_EQ(p.vy, 30);
     EXPECT_EQ(p.vz, 4200);
