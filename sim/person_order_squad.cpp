@@ -208,9 +208,9 @@ void toggle_energy_shield(Thing* person, int32_t player) {
         return;
     }
     person->flags |= THING_FLAG_SHIELD_ON | THING_FLAG_SHIELD_RECHARGE;
-    // Heard at this station only: the sound changes nothing in the world.
+    // Heard at this station only, at its own agent: the sound changes nothing in the world.
     if (player == local_player)
-        sim_hooks.play_sound_at(0, kShieldSample, 127, 64, 100, 0, kPlayRestart);
+        sim_hooks.play_sound_at(person->index, kShieldSample, 127, 64, 100, 0, kPlayRestart);
 }
 
 void self_destruct(Thing* p) {
