@@ -107,7 +107,8 @@ TEST_F(PacketApplierTest, APacketOrdersOnlyItsOwnPlayersAgents) {
     EXPECT_EQ(mine.state, ST_NONE);
     EXPECT_EQ(guard.state, ST_NONE);
     EXPECT_FALSE(mine.flags & THING_FLAG_TRIGGER);
-    EXPECT_EQ(players[1].controlled_agents[0], 0);
+    const int32_t selected = players[1].controlled_agents[0];  // a packed record's field
+    EXPECT_EQ(selected, 0);
     EXPECT_FALSE(mine.flags & THING_FLAG_SQUAD_MEMBER);
 }
 

@@ -186,7 +186,8 @@ TEST_F(PersonOrdersTest, SelectingAGuardMakesItTheLeaderOfItsOldLeaderAndTheOthe
     players[0].controlled_agents[0] = leader.index;
     leader.flags |= THING_FLAG_SQUAD_MEMBER;
     select_agent(a.index, 0);
-    EXPECT_EQ(players[0].controlled_agents[0], a.index);
+    const int32_t selected = players[0].controlled_agents[0];  // a packed record's field
+    EXPECT_EQ(selected, a.index);
     EXPECT_TRUE(a.flags & THING_FLAG_SQUAD_MEMBER);
     EXPECT_FALSE(leader.flags & THING_FLAG_SQUAD_MEMBER);
     EXPECT_EQ(a.state, ST_NONE);

@@ -98,7 +98,7 @@ void command_packet_seeds(const fs::path& root) {
                  packet_chunk(kAgents, {{255, 3, 0, 0, 0}, {50, 2, 0, 0, 0}})}));
     seed(root, "command_packets", "network_quit",
          joined({packet_chunk(kNetwork | kAgents | 1, {{23, 0, 0, 0, 0}, {2, 0, 0, 0, 0}}),
-                 packet_chunk(kAgents, {{0x8000 | 30, 0, 20, 0, 0}})}));
+                 packet_chunk(kAgents, {{-0x8000 | 30, 0, 20, 0, 0}})}));
 }
 
 void map_seeds(const fs::path& root) {
