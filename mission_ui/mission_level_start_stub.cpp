@@ -2,5 +2,4 @@
 #include "mission_ui/mission_level_start.h"
 
 void init_scanner() {}
-void reset_agent_selection() {}
 void clear_chat_lines() {}

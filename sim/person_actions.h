@@ -19,3 +19,11 @@ int32_t point_in_command_area(uint16_t command, int32_t x, int32_t z);
 int32_t choose_best_weapon(Thing* person, int32_t distance);
 void ensure_weapon_drawn(Thing* person);
 void stop_person_weapon_sounds(Thing* person);
+// The looping sound of one weapon of the person ends.
+void stop_weapon_sound(Thing* person, int32_t weapon);
+// The reach of the current weapon in map units.
+int32_t get_weapon_range(Thing* person);
+// The people round a point aimed at (map units) take notice of the shooter.
+void alert_people_at(int32_t x, int32_t y, int32_t z, Thing* shooter);
+// The mood the person may take for the wanted level.
+int16_t clamp_mood(Thing* person, int32_t level);

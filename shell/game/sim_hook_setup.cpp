@@ -8,6 +8,7 @@
 #include "audio/sound_emitters.h"
 #include "gfx/keyboard.h"
 #include "gfx/palette.h"
+#include "net/packet_applier.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/packed_files.h"
 #include "shell/services/thing_pools.h"
@@ -54,6 +55,14 @@ void install_script_hooks() {
 }  // namespace
 
 void install_sim_hooks() {
+    // The orders' sounds at this station: announcements and samples with no owner.
+    packet_applier_calls.announce = [](int32_t n) {
+        play_interface_sound(0, static_cast<int16_t>(n), 127, 64, 100, 0, 3);
+    };
+    packet_applier_calls.play_sample = [](uint16_t sample, uint8_t volume, uint8_t pan,
+                                          uint16_t rate) {
+        play_sample(0, static_cast<int16_t>(sample), volume, pan, rate, 0, 3);
+    };
     sim_hooks.play_sound_at = play_at;
     sim_hooks.stop_sample = [](int32_t owner, uint16_t sample) {
         stop_sample(owner, static_cast<int16_t>(sample));
