@@ -9,6 +9,8 @@ struct Thing;
 int32_t cannot_carry(Thing* person, int32_t weapon);
 // Starts dropping weapon w (0: the current one).
 void start_drop_weapon(Thing* person, int32_t weapon);
+// Lays the mine in hand (weapon drop_weapon) where the person stands.
+void plant_mine(Thing* person);
 // The turns of ST_GET_ITEM, ST_PICKUP_ITEM and ST_DROP_ITEM.
 void get_item_turn(Thing* person);
 void pick_up_turn(Thing* person);

@@ -6,6 +6,7 @@ int32_t cannot_carry(Thing*, int32_t) {
 }
 
 void start_drop_weapon(Thing*, int32_t) {}
+void plant_mine(Thing*) {}
 void get_item_turn(Thing*) {}
 void pick_up_turn(Thing*) {}
 void drop_turn(Thing*) {}

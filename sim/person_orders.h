@@ -7,6 +7,8 @@ struct Thing;
 
 // The guard takes up protecting the leader.
 void protect_person(Thing* guard, Thing* leader);
+// The agent (a Thing index) becomes the player's selected agent.
+void select_agent(int32_t agent, int32_t player);
 // 1 when the person may get into the vehicle, else 0.
 int32_t can_board_vehicle(Thing* person, Thing* vehicle);
 void exit_vehicle(Thing* person);

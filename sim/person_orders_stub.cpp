@@ -1,8 +1,9 @@
-// Stand-in until the players' orders are built: no guard takes up protecting, no vehicle can
-// be boarded and nobody gets into or out of one.
+// Stand-in until the players' orders are built: no guard takes up protecting, no agent is
+// selected, no vehicle can be boarded and nobody gets into or out of one.
 #include "sim/person_orders.h"
 
 void protect_person(Thing*, Thing*) {}
+void select_agent(int32_t, int32_t) {}
 
 int32_t can_board_vehicle(Thing*, Thing*) {
     return 0;

@@ -7,6 +7,7 @@
 #include "audio/sound_emitters.h"
 #include "gfx/keyboard.h"
 #include "gfx/palette.h"
+#include "shell/game/level_preparation.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/packed_files.h"
 #include "shell/services/thing_pools.h"
@@ -64,6 +65,7 @@ void install_sim_hooks() {
         std::snprintf(name, sizeof name, "qdata/pal%d.dat", palette_number);
         load_file(name, palette, kPaletteBytes);
     };
+    sim_hooks.create_player_agents = [](uint8_t player) { create_player_agents(player, 0); };
     sim_hooks.release_key = [](uint16_t key) {
         if (key < kKeyTableSize) key_table[key] = 0;
     };
