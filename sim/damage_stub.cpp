@@ -7,3 +7,11 @@ int32_t razor_wire_strike(Thing*, int16_t) {
 }
 
 void remove_wire_segment(int16_t) {}
+
+int32_t damage_thing(int32_t, int16_t, int32_t, int32_t, int32_t, int32_t, uint8_t) {
+    return kHitIgnored;
+}
+
+void damage_wall(int32_t, int16_t) {}
+void damage_building(Thing*, int16_t) {}
+void collapse_building_thing(Thing*) {}
