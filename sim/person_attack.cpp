@@ -1,6 +1,5 @@
 // Fighting: the engagement of a second target, and the handlers that attack a person or a
 // building, answer a call for help, block and scare.
-#include "audio/danger_music.h"
 #include "nav/route_store.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/level_arrays.h"
@@ -41,10 +40,6 @@ bool is_player_agent(const Thing& p) {
 
 bool is_dead(const Thing& t) {
     return (t.flags & THING_FLAG_DESTROYED) || t.state == ST_DEAD || t.state == ST_DIEING;
-}
-
-Thing* thing_or_null(int32_t index) {
-    return is_thing_index(index) ? thing_at(index) : nullptr;
 }
 
 Thing* vehicle_of(const Thing& p) {
@@ -146,7 +141,7 @@ void rally(Thing* p, const Thing& t) {
     }
     p->flags3 = static_cast<uint8_t>((p->flags3 & ~THING_FLAG3_HOLD_BACK) | THING_FLAG3_RALLY);
     if ((game_random() & 3) < ((p->mods >> 9) & 7) + 1) make_person_run(p);
-    if (is_player_agent(t)) danger_music_request = 1;
+    if (is_player_agent(t)) sim_hooks.request_danger_music();
 }
 
 // Step 10: in range with the weapon ready; returns whether it still counts as in range.

@@ -58,6 +58,7 @@ constexpr SimHooks kDefaults = {
     .show_crowded_cell = no_person,
     .end_thermal_view = nothing,
     .create_player_agents = no_player,
+    .request_danger_music = nothing,
     .release_key = no_key,
 
     .camera_point = no_camera_point,

@@ -64,6 +64,8 @@ struct SimHooks {
     // A network game that brings dead players back: the player's agents are made again. The
     // game fills it in alike on every station.
     void (*create_player_agents)(uint8_t player);
+    // A fight against one of the players' agents: the danger music may start.
+    void (*request_danger_music)();
     // Forgets that the key (a key code) is held.
     void (*release_key)(uint16_t key);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "audio/danger_music.h"
 #include "audio/game_sounds.h"
 #include "audio/samples.h"
 #include "audio/sound_emitters.h"
@@ -66,6 +67,7 @@ void install_sim_hooks() {
         load_file(name, palette, kPaletteBytes);
     };
     sim_hooks.create_player_agents = [](uint8_t player) { create_player_agents(player, 0); };
+    sim_hooks.request_danger_music = [] { danger_music_request = 1; };
     sim_hooks.release_key = [](uint16_t key) {
         if (key < kKeyTableSize) key_table[key] = 0;
     };
