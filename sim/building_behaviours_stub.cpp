@@ -6,3 +6,11 @@ void update_building(Thing*) {}
 
 void explode_building(Thing*) {}
 void update_lift_carrier(Thing*) {}
+
+int16_t find_turret_target(Thing*) {
+    return 0;
+}
+
+int32_t is_line_of_fire_clear(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    return 1;
+}

@@ -21,6 +21,7 @@
 #include "sim/person_update.h"
 #include "sim/person_weapon_use.h"
 #include "sim/projectile_effects.h"
+#include "sim/electric_arcs.h"
 #include "sim/projectiles.h"
 #include "sim/shared_anim_cursors.h"
 #include "sim/sim_hooks.h"
