@@ -19,7 +19,7 @@
 
 namespace {
 
-class DeathTest : public CombatWorldTest {
+class PersonDeathTest : public CombatWorldTest {
   protected:
     // The items lying on the ground, by weapon, in pool order.
     static std::vector<const SimpleThing*> items() {
@@ -32,7 +32,7 @@ class DeathTest : public CombatWorldTest {
     }
 };
 
-TEST_F(DeathTest, CarriedWeaponsFallWithinHalfACellButNotTheShield) {
+TEST_F(PersonDeathTest, CarriedWeaponsFallWithinHalfACellButNotTheShield) {
     const struct {
         uint8_t kind;
         uint32_t carried;
@@ -60,7 +60,7 @@ TEST_F(DeathTest, CarriedWeaponsFallWithinHalfACellButNotTheShield) {
     }
 }
 
-TEST_F(DeathTest, NoFreeSpotStopsTheDropping) {
+TEST_F(PersonDeathTest, NoFreeSpotStopsTheDropping) {
     // Every cell round the body is closed to things on the ground.
     for (int32_t cx = 8; cx < 16; ++cx)
         for (int32_t cz = 8; cz < 16; ++cz) map_cell(cx, cz).cell_flags = 1;
@@ -75,7 +75,7 @@ TEST_F(DeathTest, NoFreeSpotStopsTheDropping) {
     EXPECT_EQ(after, random_seed);
 }
 
-TEST_F(DeathTest, TheSelfExplodingKindBlowsUpAndIsDeadAtOnce) {
+TEST_F(PersonDeathTest, TheSelfExplodingKindBlowsUpAndIsDeadAtOnce) {
     group_counts[2].living = 3;
     Thing* p = add_fighter(3000, 3000, 7, 2, weapon_bit(1), 1);
     kill_person(p, 12);
@@ -87,7 +87,7 @@ TEST_F(DeathTest, TheSelfExplodingKindBlowsUpAndIsDeadAtOnce) {
     EXPECT_EQ(played, std::vector<uint16_t>{37});
 }
 
-TEST_F(DeathTest, APersonAlreadyDyingOnlyStopsCountingAsAnAttacker) {
+TEST_F(PersonDeathTest, APersonAlreadyDyingOnlyStopsCountingAsAnAttacker) {
     Thing* target = add_fighter(3000, 3000, 1, 1, 0, 0);
     Thing* p = add_fighter(3500, 3000, 3, 2, weapon_bit(1), 1);
     group_counts[1].hold_back = 1;
@@ -109,7 +109,7 @@ TEST_F(DeathTest, APersonAlreadyDyingOnlyStopsCountingAsAnAttacker) {
     EXPECT_EQ(group_counts[1].hold_back, 0);
 }
 
-TEST_F(DeathTest, TheDeadPersonLetsGoOfEverything) {
+TEST_F(PersonDeathTest, TheDeadPersonLetsGoOfEverything) {
     Thing* p = add_fighter(3000, 3000, 3, 2, 0, 1);
     Thing* t = add_fighter(3500, 3000, 1, 1, 0, 1);
     p->PTARG = static_cast<uint32_t>(t->index);
@@ -125,7 +125,7 @@ TEST_F(DeathTest, TheDeadPersonLetsGoOfEverything) {
     EXPECT_EQ(played, std::vector<uint16_t>{57});
 }
 
-TEST_F(DeathTest, TheLocalPlayersLostAgentIsCounted) {
+TEST_F(PersonDeathTest, TheLocalPlayersLostAgentIsCounted) {
     Thing* a0 = add_fighter(3000, 3000, 1, 1, 0, 0);
     Thing* a1 = add_fighter(3300, 3000, 1, 1, 0, 0);
     Thing* a2 = add_fighter(3600, 3000, 1, 1, 0, 0);

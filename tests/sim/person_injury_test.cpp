@@ -64,7 +64,9 @@ TEST_F(InjuryTest, RecoilStepsFiveTurnsRestartsOnTheThirdAndEndsOnTheSixth) {
         const uint16_t frame = p->frame;
         recoil_turn(p);
         if (p->x != x) ++steps;
-        if (turn == 3) EXPECT_NE(p->frame, frame);
+        if (turn == 3) {
+            EXPECT_NE(p->frame, frame);
+        }
         EXPECT_EQ(turn < 6, (p->flags & THING_FLAG_RECOIL) != 0) << turn;
     }
     EXPECT_EQ(steps, 5);

@@ -8,6 +8,7 @@
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
 #include "sim/person_weapon_use.h"
+#include "sim/weapon_table.h"
 #include "tests/sim/combat_world_fixture.h"
 
 namespace {
