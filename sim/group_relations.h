@@ -13,8 +13,7 @@ int32_t check_line_of_sight(Thing* viewer, Thing* target, int32_t max_squared, i
 // The distance to the building when the line to it is clear or ends on its own wall, 0 when it
 // is out of reach or (without flags bit 0) outside the facing, -1 when another wall is in the
 // way.
-int32_t check_line_to_building(Thing* viewer, Thing* building, int32_t max_squared,
-                               int32_t flags);
+int32_t check_line_to_building(Thing* viewer, Thing* building, int32_t max_squared, int32_t flags);
 // The person runs off along (dx, dz), away from the spot; alias flee_from_point.
 void start_fleeing(int32_t dx, int32_t dz, Thing* person);
 // 1 when the person flees from an armed agent nearby; alias look_out_for_agents.

@@ -54,14 +54,13 @@ int64_t squared_distance(const Thing& a, const Thing& b) {
 }
 
 void closer(Thing* p) {
-    p->near_distance = static_cast<uint8_t>(p->near_distance > kLeastNear + 2
-                                                ? p->near_distance - 2
-                                                : kLeastNear);
+    p->near_distance =
+        static_cast<uint8_t>(p->near_distance > kLeastNear + 2 ? p->near_distance - 2 : kLeastNear);
 }
 
 void further(Thing* p) {
-    p->near_distance = static_cast<uint8_t>(p->near_distance + 2 > kMostNear ? kMostNear
-                                                                             : p->near_distance + 2);
+    p->near_distance =
+        static_cast<uint8_t>(p->near_distance + 2 > kMostNear ? kMostNear : p->near_distance + 2);
 }
 
 // In sight of the target: the shield goes down and the trigger is pulled.
@@ -146,8 +145,8 @@ void rally(Thing* p, const Thing& t) {
 
 // Step 10: in range with the weapon ready; returns whether it still counts as in range.
 bool shoot_or_close_in(Thing* p, Thing* t, int64_t reach_squared) {
-    const int32_t limit = static_cast<int32_t>(reach_squared > 0x7FFFFFFF ? 0x7FFFFFFF
-                                                                           : reach_squared);
+    const int32_t limit =
+        static_cast<int32_t>(reach_squared > 0x7FFFFFFF ? 0x7FFFFFFF : reach_squared);
     const bool seen = check_line_of_sight(p, t, limit, 1) != 0;
     if (seen) {
         pull_trigger(p);
@@ -251,7 +250,8 @@ void engage_target(Thing* p) {
     if (in_range && p->weapon_timer <= 1 && !is_dead(*t))
         in_range = shoot_or_close_in(p, t, reach_squared);
     if (p->state == ST_NONE) p->flags &= ~THING_FLAG_TRIGGER;
-    const bool lost = is_dead(*t) || (p->flags2 & (THING_FLAG2_ROUTE_FAILED | THING_FLAG2_NO_ROUTE)) ||
+    const bool lost = is_dead(*t) ||
+                      (p->flags2 & (THING_FLAG2_ROUTE_FAILED | THING_FLAG2_NO_ROUTE)) ||
                       (d2 > 3 * reach_squared && saved.state != ST_KILL_PERSON);
     if (lost && give_up(p, t, saved)) return;
     if (!(p->flags & THING_FLAG_DESTROYED)) restore(p, saved);
@@ -262,8 +262,7 @@ void attack_person(Thing* p) {
     const Thing* target = thing_or_null(static_cast<int32_t>(p->PTARG));
     const int32_t group = kill_all_group(*p);
     if (((game_turn + static_cast<uint32_t>(p->index)) & 15) == 0 && target != nullptr &&
-        group >= 0 &&
-        !(is_player_agent(*p) && !(p->flags2 & THING_FLAG2_RUN_COMMANDS))) {
+        group >= 0 && !(is_player_agent(*p) && !(p->flags2 & THING_FLAG2_RUN_COMMANDS))) {
         if (target->effective_group != group || (game_turn & 127) == 0) {
             p->state = ST_NONE;
             p->TARG2 = 0;

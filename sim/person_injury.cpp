@@ -99,8 +99,8 @@ void hit_anim_turn(Thing* p) {
 
 void look_out_turn(Thing* p) {
     if (p->state == ST_PERSON_BURNING || p->state == ST_DEAD || p->state == ST_DIEING) return;
-    if (p->flags & (THING_FLAG_RECOIL | THING_FLAG_SQUAD_MEMBER | THING_FLAG_DESTROYED |
-                    THING_FLAG_ACTION))
+    if (p->flags &
+        (THING_FLAG_RECOIL | THING_FLAG_SQUAD_MEMBER | THING_FLAG_DESTROYED | THING_FLAG_ACTION))
         return;
     if (p->flags2 & (THING_FLAG2_RUNNING | THING_FLAG2_DISGUISED | THING_FLAG2_OFF_MAPWHO)) return;
     if (p->anim_kind == kAimingOneHanded || p->anim_kind == kAimingTwoHanded) return;

@@ -28,10 +28,25 @@ const PersonKindDef& kind_row(uint8_t kind) {
 
 int16_t radius_of_kind(uint8_t kind, int16_t own) {
     switch (kind) {
-    case 1: case 3: case 8: case 9: return 80;
-    case 7: return 384;
-    case 2: case 4: case 5: case 6: case 10: case 11: case 12: case 13: case 14: return 100;
-    default: return own;
+        case 1:
+        case 3:
+        case 8:
+        case 9:
+            return 80;
+        case 7:
+            return 384;
+        case 2:
+        case 4:
+        case 5:
+        case 6:
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+            return 100;
+        default:
+            return own;
     }
 }
 

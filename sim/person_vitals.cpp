@@ -37,9 +37,9 @@ void recharge_energy(Thing* p) {
     if (p->flags2 & THING_FLAG2_OFF_MAPWHO) {
         p->weapon_energy = p->weapon_energy_max;
     } else if (p->weapon_timer == 0) {
-        p->weapon_energy = static_cast<int16_t>(
-            p->weapon_energy + 2 > p->weapon_energy_max ? p->weapon_energy_max
-                                                        : p->weapon_energy + 2);
+        p->weapon_energy = static_cast<int16_t>(p->weapon_energy + 2 > p->weapon_energy_max
+                                                    ? p->weapon_energy_max
+                                                    : p->weapon_energy + 2);
     }
 }
 

@@ -39,8 +39,8 @@ void stop_charge_sounds(const Thing& p) {
 
 // The charge at which a person that is not a squad member lets go by itself.
 int16_t charge_limit(const Thing& p) {
-    const bool weak = 2 * p.health < p.max_health || (p.flags & THING_FLAG_IN_VEHICLE) ||
-                      (p.index % 4) != 0;
+    const bool weak =
+        2 * p.health < p.max_health || (p.flags & THING_FLAG_IN_VEHICLE) || (p.index % 4) != 0;
     if (!is_player_agent(p) && weak) return kLeastShot;
     const int32_t limit = 4 + 4 * ((p.mods >> 9) & 7);
     return static_cast<int16_t>(limit > kFullCharge ? kFullCharge : limit);
@@ -78,37 +78,37 @@ void release(Thing* p) {
     const uint8_t w = p->current_weapon;
     const auto reload = static_cast<int16_t>(extra + weapon_def(w).reload_time);
     switch (w) {
-    case WEAPON_LASER:
-        if (p->subtype == kSelfExploding) {
-            p->weapon_timer = 1;
-        } else {
-            fire_laser_beam(p, p->wti);
+        case WEAPON_LASER:
+            if (p->subtype == kSelfExploding) {
+                p->weapon_timer = 1;
+            } else {
+                fire_laser_beam(p, p->wti);
+                p->weapon_timer = reload;
+            }
+            stop_charge_sounds(*p);
+            play(*p, kLaserSound, 100);
+            break;
+        case WEAPON_ELECTRIC_LASER:
+            fire_electric_bolt(p, p->wti);
+            stop_charge_sounds(*p);
+            if (!(p->flags2 & THING_FLAG2_OFF_MAPWHO)) play(*p, kBoltSound, 100);
             p->weapon_timer = reload;
+            break;
+        case WEAPON_RAP: {
+            const int32_t energy = p->weapon_energy - weapon_def(w).energy_cost;
+            p->weapon_energy = static_cast<int16_t>(energy);
+            p->weapon_timer = reload;
+            stop_charge_sounds(*p);
+            break;
         }
-        stop_charge_sounds(*p);
-        play(*p, kLaserSound, 100);
-        break;
-    case WEAPON_ELECTRIC_LASER:
-        fire_electric_bolt(p, p->wti);
-        stop_charge_sounds(*p);
-        if (!(p->flags2 & THING_FLAG2_OFF_MAPWHO)) play(*p, kBoltSound, 100);
-        p->weapon_timer = reload;
-        break;
-    case WEAPON_RAP: {
-        const int32_t energy = p->weapon_energy - weapon_def(w).energy_cost;
-        p->weapon_energy = static_cast<int16_t>(energy);
-        p->weapon_timer = reload;
-        stop_charge_sounds(*p);
-        break;
-    }
-    case WEAPON_BEAM:
-    case WEAPON_Q_DEVASTATOR:
-        stop_charge_sounds(*p);
-        play(*p, w == WEAPON_BEAM ? kBeamSound : kDevastatorSound, 100);
-        p->weapon_timer = reload;
-        break;
-    default:
-        break;
+        case WEAPON_BEAM:
+        case WEAPON_Q_DEVASTATOR:
+            stop_charge_sounds(*p);
+            play(*p, w == WEAPON_BEAM ? kBeamSound : kDevastatorSound, 100);
+            p->weapon_timer = reload;
+            break;
+        default:
+            break;
     }
     store_timer(p);
 }

@@ -44,19 +44,20 @@ void stop_weapon_sound(Thing* p, uint8_t weapon) {
     if (!(p->flags2 & THING_FLAG2_LOOP_SOUND)) return;
     const auto s = static_cast<uint16_t>(weapon_sound_slot(*p));
     switch (weapon) {
-    case WEAPON_UZI:
-        sim_hooks.stop_sample_looping(p->index, static_cast<uint16_t>(kUziLoop + s));
-        break;
-    case WEAPON_FLAMER:
-        sim_hooks.stop_sample_looping(p->index, kFlamerLoop);
-        break;
-    case WEAPON_MINIGUN:
-        sim_hooks.stop_sample_looping(p->index, static_cast<uint16_t>(kMinigunLoop + s));
-        sim_hooks.play_sound_at(p->index, static_cast<uint16_t>(kMinigunRunDown + (p->comcur & 3)),
-                                127, 64, 100, 1, 1);
-        break;
-    default:
-        return;
+        case WEAPON_UZI:
+            sim_hooks.stop_sample_looping(p->index, static_cast<uint16_t>(kUziLoop + s));
+            break;
+        case WEAPON_FLAMER:
+            sim_hooks.stop_sample_looping(p->index, kFlamerLoop);
+            break;
+        case WEAPON_MINIGUN:
+            sim_hooks.stop_sample_looping(p->index, static_cast<uint16_t>(kMinigunLoop + s));
+            sim_hooks.play_sound_at(p->index,
+                                    static_cast<uint16_t>(kMinigunRunDown + (p->comcur & 3)), 127,
+                                    64, 100, 1, 1);
+            break;
+        default:
+            return;
     }
     p->flags2 &= ~THING_FLAG2_LOOP_SOUND;
 }

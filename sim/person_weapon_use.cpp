@@ -162,20 +162,21 @@ void share_leaders_target(Thing* p) {
 
 void end_loop_sound(Thing* p, uint8_t weapon) {
     switch (weapon) {
-    case WEAPON_UZI:
-        sim_hooks.stop_sample_looping(p->index, slot_sample(*p, kUziLoop));
-        break;
-    case WEAPON_MINIGUN:
-        sim_hooks.stop_sample_looping(p->index, slot_sample(*p, kMinigunLoop));
-        sim_hooks.play_sound_at(p->index, static_cast<uint16_t>(kMinigunRunDown + (p->comcur & 3)),
-                                127, 64, 100, 1, 1);
-        break;
-    case WEAPON_FLAMER:
-        sim_hooks.stop_sample(p->index, kFlamerLoop);
-        sim_hooks.play_sound_at(p->index, kFlamerEnd, 127, 64, 100, 1, 2);
-        break;
-    default:
-        break;
+        case WEAPON_UZI:
+            sim_hooks.stop_sample_looping(p->index, slot_sample(*p, kUziLoop));
+            break;
+        case WEAPON_MINIGUN:
+            sim_hooks.stop_sample_looping(p->index, slot_sample(*p, kMinigunLoop));
+            sim_hooks.play_sound_at(p->index,
+                                    static_cast<uint16_t>(kMinigunRunDown + (p->comcur & 3)), 127,
+                                    64, 100, 1, 1);
+            break;
+        case WEAPON_FLAMER:
+            sim_hooks.stop_sample(p->index, kFlamerLoop);
+            sim_hooks.play_sound_at(p->index, kFlamerEnd, 127, 64, 100, 1, 2);
+            break;
+        default:
+            break;
     }
 }
 
@@ -226,27 +227,27 @@ void put_on_disguise(Thing* p) {
 bool act_without_trigger(Thing* p) {
     int32_t cost = 0;
     switch (p->current_weapon) {
-    case WEAPON_SOUL_GUN:
-        if (((game_turn + static_cast<uint32_t>(p->index)) & 7) != 0) return false;
-        if (int32_t victim = find_persuasion_target(p, 2, &cost); is_thing_index(victim)) {
-            launch_soul_orb(thing_at(victim), p);
-            return true;
+        case WEAPON_SOUL_GUN:
+            if (((game_turn + static_cast<uint32_t>(p->index)) & 7) != 0) return false;
+            if (int32_t victim = find_persuasion_target(p, 2, &cost); is_thing_index(victim)) {
+                launch_soul_orb(thing_at(victim), p);
+                return true;
+            }
+            return false;
+        case WEAPON_PERSUADERTRON:
+        case WEAPON_PERSUADERTRON2: {
+            const int32_t mode = p->current_weapon == WEAPON_PERSUADERTRON ? 0 : 1;
+            if (int32_t target = find_persuasion_target(p, mode, &cost); is_thing_index(target)) {
+                persuade_target(thing_at(target), p, cost);
+                return true;
+            }
+            return false;
         }
-        return false;
-    case WEAPON_PERSUADERTRON:
-    case WEAPON_PERSUADERTRON2: {
-        const int32_t mode = p->current_weapon == WEAPON_PERSUADERTRON ? 0 : 1;
-        if (int32_t target = find_persuasion_target(p, mode, &cost); is_thing_index(target)) {
-            persuade_target(thing_at(target), p, cost);
-            return true;
-        }
-        return false;
-    }
-    case WEAPON_CLONE_SHIELD:
-        put_on_disguise(p);
-        return false;
-    default:
-        return false;
+        case WEAPON_CLONE_SHIELD:
+            put_on_disguise(p);
+            return false;
+        default:
+            return false;
     }
 }
 
@@ -293,15 +294,15 @@ void fire_in_hand(Thing* p) {
 // Step 15.
 void fire_by_weapon(Thing* p) {
     switch (p->current_weapon) {
-    case WEAPON_RAZOR_WIRE:
-    case WEAPON_EXPLODE_WIRE:
-        return;
-    case WEAPON_FLAMER:
-        fire_flamer(p);
-        return;
-    default:
-        fire_in_hand(p);
-        return;
+        case WEAPON_RAZOR_WIRE:
+        case WEAPON_EXPLODE_WIRE:
+            return;
+        case WEAPON_FLAMER:
+            fire_flamer(p);
+            return;
+        default:
+            fire_in_hand(p);
+            return;
     }
 }
 
@@ -324,7 +325,9 @@ void set_agent_weapon_timer(Thing* agent, int16_t turns) {
     const uint8_t w = agent->current_weapon;
     if (w < kWeaponTimerSlots)
         player_of(*agent).weapon_timers[agent->comcur & 3][w] =
-            static_cast<uint8_t>(turns < 0 ? 0 : turns > 255 ? 255 : turns);
+            static_cast<uint8_t>(turns < 0     ? 0
+                                 : turns > 255 ? 255
+                                               : turns);
     agent->weapon_timer = turns;
 }
 

@@ -1,7 +1,7 @@
 // The soul gun's orb: it circles up over its victim, then homes in on the shooter and heals it.
 #include "shell/services/frame_state.h"
-#include "shell/services/mapwho.h"
 #include "shell/services/map_grid.h"
+#include "shell/services/mapwho.h"
 #include "shell/services/sine_table.h"
 #include "shell/services/square_root_angle.h"
 #include "shell/services/thing_flags.h"
@@ -68,8 +68,8 @@ void home_in(SimpleThing* orb) {
     ++orb->frame_timer;
     const int32_t dx = (t->x - orb->x) >> 8, dy = (t->y - orb->y) >> 8, dz = (t->z - orb->z) >> 8;
     const int64_t squared = int64_t{dx} * dx + int64_t{dy} * dy + int64_t{dz} * dz;
-    const uint32_t root = compute_square_root(
-        static_cast<uint32_t>(squared > 0xFFFFFFFF ? 0xFFFFFFFF : squared));
+    const uint32_t root =
+        compute_square_root(static_cast<uint32_t>(squared > 0xFFFFFFFF ? 0xFFFFFFFF : squared));
     const int32_t d = root == 0 ? 1 : static_cast<int32_t>(root);
     const int32_t ux = dx * 256 / d, uy = dy * 256 / d, uz = dz * 256 / d;
     orb->value = static_cast<uint16_t>(ux);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int16_t kPatrolLeader = 20;  // the guard saved under index 20
+constexpr int16_t kPatrolLeader = 20;       // the guard saved under index 20
 constexpr int32_t kAgentOffset = 400 << 8;  // west of the guard, well within an uzi's reach
 
 Thing* saved_person(int16_t saved) {

@@ -129,7 +129,8 @@ TEST_F(AttackTest, BlockingFiresWithinReachScaringOnlyFromCloseBy) {
         } else {
             scare_person_turn(guard);
         }
-        EXPECT_EQ((guard->flags & THING_FLAG_TRIGGER) != 0, c.fires) << c.state << " " << c.distance;
+        EXPECT_EQ((guard->flags & THING_FLAG_TRIGGER) != 0, c.fires)
+            << c.state << " " << c.distance;
         EXPECT_EQ(guard->state, c.state);
     }
 }

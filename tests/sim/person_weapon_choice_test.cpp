@@ -62,8 +62,8 @@ TEST_F(WeaponChoiceTest, AnimationKindByWeaponAndPose) {
         uint8_t weapon;
         uint16_t state;
         uint8_t walk, aim, fire;
-    } cases[] = {{1, ST_NONE, 1, 14, 6},  {5, ST_NONE, 1, 14, 6},   {2, ST_NONE, 2, 15, 7},
-                 {20, ST_NONE, 2, 15, 7}, {0, ST_NONE, 0, 0, 0},    {0, ST_WAIT, 21, 21, 21},
+    } cases[] = {{1, ST_NONE, 1, 14, 6},  {5, ST_NONE, 1, 14, 6}, {2, ST_NONE, 2, 15, 7},
+                 {20, ST_NONE, 2, 15, 7}, {0, ST_NONE, 0, 0, 0},  {0, ST_WAIT, 21, 21, 21},
                  {9, ST_NONE, 0, 0, 0},   {255, ST_NONE, 0, 0, 0}};
     for (const auto& c : cases) {
         Thing* p = add_fighter(2000, 2000, 1, 1, 0, c.weapon);

@@ -40,8 +40,8 @@ TEST_F(WeaponUseTest, ChargeLimitByHealthAgentAndBrain) {
         bool half_health;
         uint16_t brain;
         int turns;
-    } cases[] = {{false, true, 0, 5}, {true, false, 2, 12}, {true, false, 3, 15},
-                 {true, true, 0, 4}};
+    } cases[] = {
+        {false, true, 0, 5}, {true, false, 2, 12}, {true, false, 3, 15}, {true, true, 0, 4}};
     for (const auto& c : cases) {
         Thing* p = charging(3, WEAPON_LASER);
         if (c.agent) make_agent(p, 0);
