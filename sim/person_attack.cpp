@@ -12,6 +12,7 @@
 #include "sim/group_counts.h"
 #include "sim/group_relations.h"
 #include "sim/person_actions.h"
+#include "sim/person_checks.h"
 #include "sim/person_combat.h"
 #include "sim/person_commands.h"
 #include "sim/person_walks.h"
@@ -34,20 +35,6 @@ int32_t kill_all_group(const Thing& p) {
     return c.opcode == COM_KILL_ALL_GROUP ? c.target : -1;
 }
 
-bool is_player_agent(const Thing& p) {
-    return (p.flags & THING_FLAG_PLAYER_AGENT) != 0;
-}
-
-bool is_dead(const Thing& t) {
-    return (t.flags & THING_FLAG_DESTROYED) || t.state == ST_DEAD || t.state == ST_DIEING;
-}
-
-Thing* vehicle_of(const Thing& p) {
-    if (!(p.flags & THING_FLAG_IN_VEHICLE)) return nullptr;
-    Thing* v = thing_or_null(p.vehicle);
-    return v && v->type == THING_TYPE_VEHICLE ? v : nullptr;
-}
-
 int64_t squared_distance(const Thing& a, const Thing& b) {
     const int64_t dx = (b.x >> 8) - (a.x >> 8), dz = (b.z >> 8) - (a.z >> 8);
     return dx * dx + dz * dz;
@@ -67,7 +54,7 @@ void further(Thing* p) {
 void pull_trigger(Thing* p) {
     p->flags &= ~(THING_FLAG_SHIELD_ON | THING_FLAG_SHIELD_RECHARGE);
     p->flags |= THING_FLAG_TRIGGER;
-    if (Thing* v = vehicle_of(*p)) v->flags |= THING_FLAG_AT_VEHICLE;
+    if (Thing* v = ridden_vehicle(*p)) v->flags |= THING_FLAG_AT_VEHICLE;
 }
 
 int32_t waypoints_left(const Thing& p) {
@@ -182,7 +169,7 @@ bool give_up(Thing* p, Thing* t, Saved& saved) {
     p->TARG2 = 0;
     const Thing* target = thing_or_null(static_cast<int32_t>(p->PTARG));
     if (saved.state == ST_KILL_PERSON) {
-        if (target == nullptr || is_dead(*target)) saved.state = ST_NONE;
+        if (target == nullptr || is_dead_or_dying(*target)) saved.state = ST_NONE;
     } else {
         p->PTARG = static_cast<uint32_t>(t->index);
     }
@@ -220,7 +207,7 @@ void engage_target(Thing* p) {
     p->gotoTI = p->TARG2;
     const int64_t reach = get_weapon_range(p);
     const int64_t reach_squared = reach * reach;
-    Thing* car = vehicle_of(*p);
+    Thing* car = ridden_vehicle(*p);
     const bool driving = car && car->subtype == VEHICLE_ROAD_CAR;
     const bool first_passenger = car && car->vehicle == p->index;
     if (driving && first_passenger && (phase & 127) == 0)
@@ -247,10 +234,10 @@ void engage_target(Thing* p) {
     if (p->flags & THING_FLAG_DESTROYED) return;
     bool in_range = d2 != 0 && d2 < reach_squared;
     if (!in_range) p->flags &= ~THING_FLAG_TRIGGER;
-    if (in_range && p->weapon_timer <= 1 && !is_dead(*t))
+    if (in_range && p->weapon_timer <= 1 && !is_dead_or_dying(*t))
         in_range = shoot_or_close_in(p, t, reach_squared);
     if (p->state == ST_NONE) p->flags &= ~THING_FLAG_TRIGGER;
-    const bool lost = is_dead(*t) ||
+    const bool lost = is_dead_or_dying(*t) ||
                       (p->flags2 & (THING_FLAG2_ROUTE_FAILED | THING_FLAG2_NO_ROUTE)) ||
                       (d2 > 3 * reach_squared && saved.state != ST_KILL_PERSON);
     if (lost && give_up(p, t, saved)) return;
@@ -258,7 +245,7 @@ void engage_target(Thing* p) {
 }
 
 void attack_person(Thing* p) {
-    if (is_dead(*p)) return;
+    if (is_dead_or_dying(*p)) return;
     const Thing* target = thing_or_null(static_cast<int32_t>(p->PTARG));
     const int32_t group = kill_all_group(*p);
     if (((game_turn + static_cast<uint32_t>(p->index)) & 15) == 0 && target != nullptr &&
@@ -269,7 +256,7 @@ void attack_person(Thing* p) {
             return;
         }
     }
-    if (target == nullptr || is_dead(*target)) {
+    if (target == nullptr || is_dead_or_dying(*target)) {
         p->state = ST_NONE;
         return;
     }
@@ -296,7 +283,7 @@ void attack_person(Thing* p) {
         }
     }
     const Thing* now = thing_or_null(static_cast<int32_t>(p->PTARG));
-    if (now == nullptr || is_dead(*now)) {
+    if (now == nullptr || is_dead_or_dying(*now)) {
         if (is_player_agent(*p)) {
             p->state = ST_NONE;
         } else if (p->flags & THING_FLAG_HELPING) {
@@ -372,7 +359,7 @@ void threaten(Thing* p, uint16_t state, bool scare) {
     if (check_line_of_sight(p, t, static_cast<int32_t>(limit > 0x7FFFFFFF ? 0x7FFFFFFF : limit),
                             0) != 0) {
         p->flags |= THING_FLAG_TRIGGER;
-        if (Thing* v = vehicle_of(*p)) v->flags |= THING_FLAG_AT_VEHICLE;
+        if (Thing* v = ridden_vehicle(*p)) v->flags |= THING_FLAG_AT_VEHICLE;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "sim/group_counts.h"
 #include "sim/passenger_exits.h"
 #include "sim/person_actions.h"
+#include "sim/person_checks.h"
 #include "sim/person_frames.h"
 #include "sim/person_items.h"
 #include "sim/person_orders.h"
@@ -41,10 +42,6 @@ constexpr uint8_t kNoStartingWeaponsDrop = 0x08;
 constexpr uint32_t kDeathClears = 0x000F4200;
 // Panic, running and resume-protecting.
 constexpr uint32_t kDeathClears2 = 0x10080008;
-
-bool is_player_agent(const Thing& p) {
-    return (p.flags & THING_FLAG_PLAYER_AGENT) != 0;
-}
 
 int32_t player_of(const Thing& agent) {
     return (agent.comcur >> 2) & 7;

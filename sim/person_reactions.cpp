@@ -13,6 +13,7 @@
 #include "sim/cell_walk.h"
 #include "sim/group_relations.h"
 #include "sim/person_actions.h"
+#include "sim/person_checks.h"
 
 namespace {
 
@@ -25,10 +26,6 @@ constexpr uint32_t weapon_bits(std::initializer_list<int> weapons) {
 constexpr uint32_t kFightingWeapons =
     weapon_bits({1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 15, 16, 17, 18, 24, 26});
 constexpr int32_t kOnlookerSight = 0x400000;
-
-bool is_player_agent(const Thing& p) {
-    return (p.flags & THING_FLAG_PLAYER_AGENT) != 0;
-}
 
 bool is_timid(const Thing& p) {
     const uint8_t kind = (p.flags2 & THING_FLAG2_DISGUISED) ? p.apparent_kind : p.subtype;

@@ -4,6 +4,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
+#include "sim/person_checks.h"
 #include "sim/person_weapon_use.h"
 #include "sim/sim_hooks.h"
 #include "sim/weapon_fire.h"
@@ -15,18 +16,6 @@ constexpr uint16_t kChargeSound = 7, kChargedHum = 52;
 constexpr uint16_t kLaserSound = 18, kBoltSound = 6, kBeamSound = 5, kDevastatorSound = 28;
 constexpr int16_t kFullCharge = 15, kHumAt = 14, kLeastShot = 5, kStandStill = 6;
 constexpr uint8_t kSelfExploding = 7;
-
-bool is_player_agent(const Thing& p) {
-    return (p.flags & THING_FLAG_PLAYER_AGENT) != 0;
-}
-
-bool runs_own_commands(const Thing& p) {
-    return is_player_agent(p) && !(p.flags2 & THING_FLAG2_RUN_COMMANDS);
-}
-
-Player& player_of(const Thing& agent) {
-    return players[(agent.comcur >> 2) & 7];
-}
 
 void play(const Thing& p, uint16_t sample, uint16_t rate) {
     sim_hooks.play_sound_at(p.index, sample, 127, 64, rate, 1, 3);
@@ -137,7 +126,7 @@ void charge_or_release(Thing* p) {
 void aim_at_point(Thing* p) {
     if (!(p->flags & THING_FLAG_SAP)) return;
     if (runs_own_commands(*p)) {
-        const Player& owner = player_of(*p);
+        const Player& owner = agent_player(*p);
         const int slot = p->comcur & 3;
         p->vx = owner.agent_aim_x[slot];
         p->vy = owner.agent_aim_y[slot];
@@ -146,7 +135,7 @@ void aim_at_point(Thing* p) {
     } else if ((p->flags & THING_FLAG_PERSUADED) && is_thing_index(p->leader)) {
         const Thing* l = thing_at(p->leader);
         if (!is_player_agent(*l)) return;
-        const Player& owner = player_of(*l);
+        const Player& owner = agent_player(*l);
         aim_within_reach(p, owner.fire_point[0], owner.fire_point[1], owner.fire_point[2]);
     }
 }

@@ -4,6 +4,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_records.h"
 #include "sim/person_actions.h"
+#include "sim/person_checks.h"
 #include "sim/sim_hooks.h"
 #include "sim/weapon_table.h"
 
@@ -11,10 +12,6 @@ namespace {
 
 constexpr uint16_t kChargeSound = 7, kChargedHum = 52;
 constexpr uint16_t kUziLoop = 80, kMinigunLoop = 84, kMinigunRunDown = 88, kFlamerLoop = 14;
-
-bool is_player_agent(const Thing& p) {
-    return (p.flags & THING_FLAG_PLAYER_AGENT) != 0;
-}
 
 }  // namespace
 

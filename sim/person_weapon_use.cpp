@@ -12,6 +12,7 @@
 #include "shell/services/thing_states.h"
 #include "sim/distances.h"
 #include "sim/person_actions.h"
+#include "sim/person_checks.h"
 #include "sim/person_frames.h"
 #include "sim/person_moves.h"
 #include "sim/person_weapon_charge.h"
@@ -32,30 +33,8 @@ constexpr uint16_t kVehicleGunBusy = 69;
 constexpr uint8_t kDisguises[4] = {4, 5, 13, 14};
 constexpr int16_t kFlamerBurst = 5;
 
-bool is_player_agent(const Thing& p) {
-    return (p.flags & THING_FLAG_PLAYER_AGENT) != 0;
-}
-
-bool runs_own_commands(const Thing& p) {
-    return is_player_agent(p) && !(p.flags2 & THING_FLAG2_RUN_COMMANDS);
-}
-
-bool is_dead(const Thing& t) {
-    return (t.flags & THING_FLAG_DESTROYED) || t.state == ST_DEAD || t.state == ST_DIEING;
-}
-
-Player& player_of(const Thing& agent) {
-    return players[(agent.comcur >> 2) & 7];
-}
-
 uint16_t slot_sample(const Thing& p, uint16_t base) {
     return static_cast<uint16_t>(base + weapon_sound_slot(p));
-}
-
-Thing* vehicle_of(const Thing& p) {
-    if (!(p.flags & THING_FLAG_IN_VEHICLE) || !is_thing_index(p.vehicle)) return nullptr;
-    Thing* v = thing_at(p.vehicle);
-    return v->type == THING_TYPE_VEHICLE ? v : nullptr;
 }
 
 Thing* ptarg(const Thing& p) {
@@ -90,7 +69,7 @@ void check_target_range(Thing* p) {
     const int32_t reach = get_weapon_range(p);
     if (reach + 256 < 1024) return;
     Thing* t = ptarg(*p);
-    if (t == nullptr || is_dead(*t)) {
+    if (t == nullptr || is_dead_or_dying(*t)) {
         if (p->type == THING_TYPE_MINE) p->PTARG = 0;
         if (!(p->flags & THING_FLAG_SQUAD_MEMBER)) release_trigger(p);
         return;
@@ -111,7 +90,7 @@ void check_targ2_range(Thing* p) {
     if (reach + 128 < 1024) return;
     if (!is_thing_index(p->TARG2)) return;
     Thing* t = thing_at(p->TARG2);
-    if (is_dead(*t)) {
+    if (is_dead_or_dying(*t)) {
         release_trigger(p);
         return;
     }
@@ -135,7 +114,7 @@ void hold_trigger(Thing* p) {
     if ((p->flags2 & THING_FLAG2_RUNNING) && p->current_weapon != WEAPON_RAZOR_WIRE &&
         p->current_weapon != WEAPON_EXPLODE_WIRE)
         stop_person_running(p);
-    if (const Thing* v = vehicle_of(*p); v && v->state == kVehicleGunBusy) {
+    if (const Thing* v = ridden_vehicle(*p); v && v->state == kVehicleGunBusy) {
         release_trigger(p);
         return;
     }
@@ -205,7 +184,7 @@ void run_reload(Thing* p) {
 
 // Step 11: true when the person's vehicle takes over or keeps it from firing.
 bool vehicle_takes_over(Thing* p) {
-    Thing* v = vehicle_of(*p);
+    Thing* v = ridden_vehicle(*p);
     if (v == nullptr) return false;
     if (v->flags2 & THING_FLAG2_RELINK_DELAY) return true;
     if (v->subtype == VEHICLE_HOVER) {
@@ -310,10 +289,10 @@ void fire_by_weapon(Thing* p) {
 
 int16_t agent_weapon_timers(Thing* agent) {
     if (!runs_own_commands(*agent)) return 0;
-    uint8_t* timers = player_of(*agent).weapon_timers[agent->comcur & 3];
+    uint8_t* timers = agent_player(*agent).weapon_timers[agent->comcur & 3];
     for (int w = 0; w < kWeaponTimerSlots; ++w)
         if (timers[w] != 0) --timers[w];
-    if (const Thing* v = vehicle_of(*agent);
+    if (const Thing* v = ridden_vehicle(*agent);
         v && (v->subtype == VEHICLE_HOVER || v->subtype == VEHICLE_MECH))
         return static_cast<int16_t>(agent->weapon_timer > 0 ? agent->weapon_timer - 1 : 0);
     const uint8_t w = agent->current_weapon;
@@ -324,7 +303,7 @@ void set_agent_weapon_timer(Thing* agent, int16_t turns) {
     if (!runs_own_commands(*agent)) return;
     const uint8_t w = agent->current_weapon;
     if (w < kWeaponTimerSlots)
-        player_of(*agent).weapon_timers[agent->comcur & 3][w] =
+        agent_player(*agent).weapon_timers[agent->comcur & 3][w] =
             static_cast<uint8_t>(turns < 0     ? 0
                                  : turns > 255 ? 255
                                                : turns);
