@@ -45,7 +45,8 @@ void blast_walls(MapCell& cell, const Blast& b) {
 void blast_sentry_gun(Thing& gun, int32_t distance, const Blast& b) {
     if ((gun.flags & THING_FLAG_DESTROYED) || gun.state == ST_DEAD) return;
     if (b.radius == 0 || b.power * (b.radius - distance) / b.radius <= 0) return;
-    gun.health = static_cast<int16_t>(std::clamp<int32_t>(gun.health - b.power, INT16_MIN, INT16_MAX));
+    gun.health =
+        static_cast<int16_t>(std::clamp<int32_t>(gun.health - b.power, INT16_MIN, INT16_MAX));
     if (gun.health > 0) return;
     blow_up_sentry_gun(gun);
 }

@@ -115,9 +115,9 @@ int32_t find_hit_thing(int32_t x, int32_t y, int32_t z, int32_t extra_radius, in
                 } else if (is_simple_thing_index(i)) {
                     SimpleThing& st = *simple_thing_at(i);
                     next = st.mapwho_next;
-                    struck = scenery_struck(st, (st.y >> 8) - my) &&
-                             within_reach((st.x >> 8) - mx, (st.z >> 8) - mz, st.radius,
-                                          extra_radius);
+                    struck =
+                        scenery_struck(st, (st.y >> 8) - my) &&
+                        within_reach((st.x >> 8) - mx, (st.z >> 8) - mz, st.radius, extra_radius);
                     if (struck && skip == 0 && st.anim_base >= kFirstGlass &&
                         st.anim_base <= kLastGlass) {
                         destroy_scenery(static_cast<int16_t>(i));
@@ -140,7 +140,8 @@ int32_t trace_line(const Trace& t, ShotStop& stop) {
     int32_t &ex = *t.ex, &ey = *t.ey, &ez = *t.ez;
     const int32_t dx = ex - t.sx, dy = ey - t.sy, dz = ez - t.sz;
     const int64_t sq = int64_t{dx} * dx + int64_t{dz} * dz + 128 * int64_t{dy} * dy;
-    const uint32_t root = compute_square_root(static_cast<uint32_t>(std::min<int64_t>(sq, UINT32_MAX)));
+    const uint32_t root =
+        compute_square_root(static_cast<uint32_t>(std::min<int64_t>(sq, UINT32_MAX)));
     int32_t steps = static_cast<int32_t>(root / 128);
     if (steps < 1) steps = 1;
     const int32_t stx = dx / steps, sty = dy / steps, stz = dz / steps;

@@ -172,9 +172,9 @@ void play_pain(const Thing& p) {
 // The victim's group and the attacker's become enemies, and the victim calls for help.
 void answer_attack(Thing& p, Thing& a, uint8_t kind) {
     if (kind == DAMAGE_ELECTRIC_SHOCK || at_truce(a.effective_group, p.effective_group)) return;
-    const bool provoked = (a.flags & THING_FLAG_SQUAD_MEMBER) ||
-                          (a.PTARG == static_cast<uint32_t>(p.index) &&
-                           !(a.flags2 & THING_FLAG2_OFF_MAPWHO));
+    const bool provoked =
+        (a.flags & THING_FLAG_SQUAD_MEMBER) ||
+        (a.PTARG == static_cast<uint32_t>(p.index) && !(a.flags2 & THING_FLAG2_OFF_MAPWHO));
     const int32_t vg = p.effective_group, ag = a.effective_group;
     if (!provoked || !real_group(vg) || !real_group(ag) || vg == ag) return;
     if (p.flags & THING_FLAG_PERSUADED) return;

@@ -6,6 +6,7 @@
 #include "shell/services/frame_state.h"
 #include "shell/services/level_state.h"
 #include "shell/services/map_grid.h"
+#include "shell/services/mapwho.h"
 #include "shell/services/players.h"
 #include "shell/services/random.h"
 #include "shell/services/thing_flags.h"
@@ -20,7 +21,6 @@
 #include "sim/projectiles.h"
 #include "sim/sim_hooks.h"
 #include "sim/weapon_table.h"
-#include "shell/services/mapwho.h"
 
 namespace {
 

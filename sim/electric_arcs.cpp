@@ -114,8 +114,7 @@ void update_arc_to_person(SimpleThing& arc) {
     const int16_t next = find_nearest_target(arc.x >> 8, arc.y >> 8, arc.z >> 8, 0, best,
                                              pf::word(arc, pf::kArcDirection), kAnyGroup);
     if (next != 0 && best < kChainReachSq)
-        arc_to_person(ex, ey, ez, thing_at(next), arc.frame_timer,
-                      pf::word(arc, pf::kArcOwner));
+        arc_to_person(ex, ey, ez, thing_at(next), arc.frame_timer, pf::word(arc, pf::kArcOwner));
 }
 
 void update_segment(SimpleThing& seg) {
@@ -155,8 +154,8 @@ int16_t arc_to_person(int32_t x, int32_t y, int32_t z, Thing* person, int32_t ti
     pf::set_word(a, pf::kArcOwner, owner);
     link_simple_thing_to_mapwho(index);
     sim_hooks.play_sound_at(index, kArcSample, 127, 64, 100, 0, 1);
-    damage_thing(p.index, static_cast<int16_t>(damage), x - ex, y - (ey * 32 >> 8), z - ez,
-                 owner, DAMAGE_ELECTRIC_SHOCK);
+    damage_thing(p.index, static_cast<int16_t>(damage), x - ex, y - (ey * 32 >> 8), z - ez, owner,
+                 DAMAGE_ELECTRIC_SHOCK);
     return index;
 }
 
@@ -219,8 +218,8 @@ void arc_over_struck_face(int32_t x, int32_t y, int32_t z, int32_t link) {
     const ColVect* vector = col_vect_at(entry->col_vect);
     FaceCorners fc;
     if (vector == nullptr || !face_corners(vector->face, fc)) return;
-    const int32_t object = vector->face > 0 ? object_faces[vector->face].object
-                                            : object_faces4[-vector->face].object;
+    const int32_t object =
+        vector->face > 0 ? object_faces[vector->face].object : object_faces4[-vector->face].object;
     const WorldObject* o = store_object(object);
     if (o == nullptr) return;
     const int32_t picks[2] = {0, 2};

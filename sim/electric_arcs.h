@@ -10,8 +10,7 @@ struct SimpleThing;
 // An arc from the point (map units) to the person, lasting `timer` turns; the person is held
 // (THING_FLAG2_FROZEN) while it lasts and takes the electric mine's damage. Its negative
 // index, or 0 when none was made. Alias create_electric_arc.
-int16_t arc_to_person(int32_t x, int32_t y, int32_t z, Thing* person, int32_t timer,
-                      int16_t owner);
+int16_t arc_to_person(int32_t x, int32_t y, int32_t z, Thing* person, int32_t timer, int16_t owner);
 void update_electric_arc(SimpleThing* arc);
 
 // A segment from the point to the end point (map units), with its crackle when asked: its

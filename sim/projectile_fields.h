@@ -55,3 +55,25 @@ inline int16_t& owner_of(Thing& t) {
 }
 
 }  // namespace projectile_fields
+
+namespace projectile_fields {
+
+// Effect sprites: velocity in words 0-2; acceleration (smoke puffs: damping count, damping
+// factor and lift; mushroom puffs: the ring's centre) in words 3-5; the owner in word 6 and
+// the growth a turn in word 7. The drawn size (and the reach of burning kinds) is the word
+// after the type list link, the age the state word, the timer the frame timer.
+inline constexpr int kEffectVelocity = 0;
+inline constexpr int kEffectAcceleration = 3;
+inline constexpr int kEffectOwner = 6;
+inline constexpr int kEffectGrowth = 7;
+inline constexpr uint32_t kEffectStopped = 1u << 3;
+inline constexpr uint32_t kEffectCrazyGas = 1u << 4;
+inline constexpr uint32_t kEffectKnockoutGas = 1u << 5;
+inline int16_t effect_size(const SimpleThing& s) {
+    return s.group_list_next;
+}
+inline void set_effect_size(SimpleThing& s, int32_t size) {
+    s.group_list_next = static_cast<int16_t>(size);
+}
+
+}  // namespace projectile_fields

@@ -9,16 +9,16 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
 #include "sim/blast_traces.h"
+#include "sim/building_behaviours.h"
 #include "sim/distances.h"
 #include "sim/effect_sprites.h"
 #include "sim/explosions.h"
+#include "sim/person_weapon_use.h"
 #include "sim/projectile_fields.h"
 #include "sim/projectiles.h"
-#include "sim/building_behaviours.h"
 #include "sim/sim_hooks.h"
 #include "sim/vehicle_hits.h"
 #include "sim/weapon_table.h"
-#include "sim/person_weapon_use.h"
 
 namespace pf = projectile_fields;
 
@@ -129,7 +129,7 @@ void update_sentry_gun(Thing* gun) {
             g.PTARG = 0;
             g.TARG2 = 0;
         } else if (is_line_of_fire_clear(g.x >> 8, (g.y >> 8) + kLineHeight, g.z >> 8, t.x >> 8,
-                                      (t.y >> 8) + kLineHeight, t.z >> 8)) {
+                                         (t.y >> 8) + kLineHeight, t.z >> 8)) {
             g.flags |= THING_FLAG_TRIGGER;
             if (is_thing_index(g.vehicle)) thing_at(g.vehicle)->flags |= THING_FLAG_AT_VEHICLE;
         }

@@ -56,9 +56,9 @@ void land(Thing& t) {
             cloud.subtype = t.subtype;
             cloud.source = owner;
             sim_hooks.play_sound_at(b, kLandingSample, 127, 64, 100, 0, 2);
-            sim_hooks.play_sound_at(b, t.subtype == kLandsAsCrazyGas ? kCrazyGasLoop
-                                                                     : kKnockoutGasLoop,
-                                    0, 64, 100, 255, 3);
+            sim_hooks.play_sound_at(
+                b, t.subtype == kLandsAsCrazyGas ? kCrazyGasLoop : kKnockoutGasLoop, 0, 64, 100,
+                255, 3);
         }
     }
     remove_thrown(t);
