@@ -145,7 +145,7 @@ TEST_F(SceneryTest, ABlastHurtsAPersonByTheSquareOfItsDistanceInHalfCells) {
 
 TEST_F(SceneryTest, ABlastKillCountsForTheLocalSideByTheVictimsKind) {
     // The kill tallies among the calls (a death also stops and plays its sounds).
-    const auto tallies = [this] {
+    const auto tallies = [] {
         std::vector<std::string> found;
         for (const std::string& call : calls())
             if (call.rfind("kill class", 0) == 0) found.push_back(call);
