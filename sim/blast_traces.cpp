@@ -33,8 +33,8 @@ struct Shooter {
 };
 
 Shooter shooter_of(int32_t index) {
-    if (!is_thing_index(index)) return {nullptr, kNoShooterGroup, 0};
-    const Thing* t = thing_at(index);
+    const Thing* t = live_thing(index);
+    if (t == nullptr) return {nullptr, kNoShooterGroup, 0};
     const int32_t g = t->effective_group;
     return {t, g, g < kGroupCount ? groups[g].truce_groups : 0u};
 }

@@ -93,7 +93,7 @@ int32_t damage_vehicle(Thing& v, int32_t amount, int32_t attacker, uint8_t kind)
 }
 
 int32_t damage_turret_or_building(Thing& b, int32_t amount, int32_t attacker) {
-    if (is_thing_index(attacker)) thing_at(attacker)->flags3 |= THING_FLAG3_CLOSE_IN;
+    if (Thing* a = live_thing(attacker)) a->flags3 |= THING_FLAG3_CLOSE_IN;
     if (b.subtype == BUILDING_GUN_TURRET) {
         amount >>= 1;
         b.flags |= THING_FLAG_AT_VEHICLE;
@@ -184,7 +184,7 @@ void answer_attack(Thing& p, Thing& a, uint8_t kind) {
 
 int32_t damage_person(Thing& p, int32_t amount, int32_t dx, int32_t dy, int32_t dz,
                       int32_t attacker, uint8_t kind) {
-    Thing* a = is_thing_index(attacker) ? thing_at(attacker) : nullptr;
+    Thing* a = live_thing(attacker);
     if (a != nullptr && at_truce(a->effective_group, p.effective_group)) return kHitIgnored;
     if (a != nullptr && (a->flags & THING_FLAG_PLAYER_AGENT) &&
         a->PTARG == static_cast<uint32_t>(p.index) && real_group(a->effective_group) &&

@@ -14,9 +14,8 @@ bool is_player_agent(const Thing& t) {
 }
 
 const Thing* agent_at(int32_t index) {
-    if (!is_thing_index(index)) return nullptr;
-    const Thing* t = thing_at(index);
-    return is_player_agent(*t) ? t : nullptr;
+    const Thing* t = live_thing(index);
+    return t != nullptr && is_player_agent(*t) ? t : nullptr;
 }
 
 // The player agent who answers for the attacker, or null.
@@ -55,8 +54,9 @@ int32_t kill_class(uint8_t person_kind) {
 }
 
 void credit_kill(const Thing& victim, int32_t attacker) {
-    if (!is_thing_index(attacker)) return;
-    const Thing& killer = *thing_at(attacker);
+    const Thing* found = live_thing(attacker);
+    if (found == nullptr) return;
+    const Thing& killer = *found;
     if (network_game) {
         const Thing* scorer = scoring_agent(killer);
         if (scorer != nullptr && is_player_agent(victim))

@@ -39,7 +39,7 @@ int16_t clamp16(int32_t v) {
 }
 
 bool is_wire(int32_t index) {
-    return is_thing_index(index) && thing_at(index)->type != THING_TYPE_NONE;
+    return live_thing(index) != nullptr;
 }
 
 // The collision vector the wire owns, found in the list of the cell at its first end.
@@ -107,7 +107,6 @@ void remove_wire_segment(int16_t wire) {
         remove_col_vect(w.x >> 8, w.z >> 8, w.vx + 50, w.vz, vector);
     unlink_thing_from_mapwho(&w);
     free_thing(wire);
-    w.type = THING_TYPE_NONE;
 }
 
 int32_t razor_wire_strike(Thing* person, int16_t wire) {

@@ -102,7 +102,7 @@ void update_arc_to_person(SimpleThing& arc) {
     const bool was_out = arc.frame_timer == 0;
     --arc.frame_timer;
     if (was_out) {
-        if (is_thing_index(arc.radius)) thing_at(arc.radius)->flags2 &= ~THING_FLAG2_FROZEN;
+        if (Thing* held = live_thing(arc.radius)) held->flags2 &= ~THING_FLAG2_FROZEN;
         remove_arc(arc);
         return;
     }

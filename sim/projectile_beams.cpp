@@ -15,7 +15,6 @@ bool beam_lives_on(Thing& beam) {
     if (--beam.frame_timer > 0) return true;
     unlink_thing_from_mapwho(&beam);
     free_thing(beam.index);
-    beam.type = THING_TYPE_NONE;
     return false;
 }
 

@@ -89,7 +89,7 @@ void turn_away(Thing& p, const SimpleThing& flame) {
 // The first Thing the flame reaches that it may burn, 0 when none.
 int32_t flame_victim(const SimpleThing& f, bool spare_owner_side) {
     const int32_t owner = pf::word(f, pf::kEffectOwner);
-    const Thing* o = is_thing_index(owner) ? thing_at(owner) : nullptr;
+    const Thing* o = live_thing(owner);
     for (int32_t skip = 0; skip < kMaxReached; ++skip) {
         const int32_t hit = find_hit_thing(f.x, f.y, f.z, pf::effect_size(f), 0, false, skip);
         if (hit == 0) return 0;
@@ -133,7 +133,7 @@ void drift(SimpleThing& s, bool lift_over_ground, int32_t block_height) {
 
 void gas_reaches_people(SimpleThing& puff) {
     const int32_t owner = pf::word(puff, pf::kEffectOwner);
-    const Thing* o = is_thing_index(owner) ? thing_at(owner) : nullptr;
+    const Thing* o = live_thing(owner);
     for (int32_t skip = 0; skip < kMaxReached; ++skip) {
         const int32_t hit =
             find_hit_thing(puff.x, puff.y, puff.z, pf::effect_size(puff), 0, false, skip);

@@ -81,7 +81,7 @@ void blast_goes_off(SimpleThing& b, int16_t index) {
     deform_ground(x >> 8, z >> 8, 2);
     apply_blast(x, y, z, kBlastRadius, (b.flags & kBigBlast) ? kBigPower : kPower, owner);
     sim_hooks.stop_sample(index, kBlastSample);
-    if (is_thing_index(owner)) sim_hooks.play_sound_at(owner, kBoomSample, 127, 64, 100, 0, 3);
+    if (live_thing(owner)) sim_hooks.play_sound_at(owner, kBoomSample, 127, 64, 100, 0, 3);
     create_explosion(b.x, b.y, b.z, kExplosionBlastType);
     fire_ring(b, owner);
 }

@@ -122,14 +122,15 @@ void update_sentry_gun(Thing* gun) {
     if (g.flags & THING_FLAG_DESTROYED) return;
     if (g.weapon_timer > 3) g.weapon_timer = 0;
     use_person_weapon(gun);
-    if (is_thing_index(static_cast<int32_t>(g.PTARG))) {
-        Thing& t = *thing_at(static_cast<int32_t>(g.PTARG));
-        const int32_t d = quick_distance((t.x >> 8) - (g.x >> 8), (t.z >> 8) - (g.z >> 8));
-        if (t.type == THING_TYPE_NONE || d > weapon_range_cells(g.current_weapon) * 256) {
+    if (g.PTARG != 0) {
+        const Thing* t = live_thing(static_cast<int32_t>(g.PTARG));
+        const int32_t d =
+            t == nullptr ? 0 : quick_distance((t->x >> 8) - (g.x >> 8), (t->z >> 8) - (g.z >> 8));
+        if (t == nullptr || d > weapon_range_cells(g.current_weapon) * 256) {
             g.PTARG = 0;
             g.TARG2 = 0;
-        } else if (is_line_of_fire_clear(g.x >> 8, (g.y >> 8) + kLineHeight, g.z >> 8, t.x >> 8,
-                                         (t.y >> 8) + kLineHeight, t.z >> 8)) {
+        } else if (is_line_of_fire_clear(g.x >> 8, (g.y >> 8) + kLineHeight, g.z >> 8, t->x >> 8,
+                                         (t->y >> 8) + kLineHeight, t->z >> 8)) {
             g.flags |= THING_FLAG_TRIGGER;
             if (is_thing_index(g.vehicle)) thing_at(g.vehicle)->flags |= THING_FLAG_AT_VEHICLE;
         }

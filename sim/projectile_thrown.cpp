@@ -36,7 +36,6 @@ bool on_map_world(int32_t x, int32_t z) {
 void remove_thrown(Thing& t) {
     unlink_thing_from_mapwho(&t);
     free_thing(t.index);
-    t.type = THING_TYPE_NONE;
 }
 
 void land(Thing& t) {

@@ -18,8 +18,7 @@ bool is_fixed_gun(const Thing& shooter) {
 
 int32_t live_target(const Thing& shooter) {
     const int32_t t = static_cast<int32_t>(shooter.PTARG);
-    if (!is_thing_index(t) || thing_at(t)->type == THING_TYPE_NONE) return 0;
-    return t;
+    return live_thing(t) != nullptr ? t : 0;
 }
 
 bool aim_shot(Thing& s, int32_t range_cells, bool ahead_allowed, ShotLine& line) {

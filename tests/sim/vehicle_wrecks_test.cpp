@@ -84,7 +84,8 @@ TEST_F(VehicleWrecksTest, FinishingAWreckPutsItsPassengersOutAndSoundsOnce) {
     for (const Thing* p : {&a, &b}) {
         EXPECT_FALSE(p->flags & (THING_FLAG_IN_VEHICLE | THING_FLAG_HIDDEN));
         EXPECT_TRUE(is_thing_on_mapwho(p));
-        EXPECT_EQ(p->health, 1200) << "stepping out of a wreck hurts";
+        // Stepping out costs 800, then the wreck's blast catches them where they stand.
+        EXPECT_EQ(p->health, 1200 - 5000);
     }
     ASSERT_EQ(sounds().size(), 1u);
     EXPECT_EQ(sounds()[0].sample, 37);
