@@ -17,6 +17,7 @@
 #include "sim/person_frames.h"
 #include "sim/person_items.h"
 #include "sim/person_orders.h"
+#include "sim/person_weapon_use.h"
 #include "sim/weapon_choice.h"
 #include "sim/world_indices.h"
 

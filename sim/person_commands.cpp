@@ -163,10 +163,14 @@ void retarget_group_member(Thing* p, int32_t group, int32_t persuasion) {
 int32_t is_command_complete(Thing* p) {
     const Command* c = checked_command(p->comcur);
     if (c == nullptr) return 1;
-    const GroupCount* g = checked_group(c->target) ? &group_counts[c->target] : nullptr;
+    // Only the group opcodes name a group in `target`; the others hold a Thing or a count.
+    const auto group = [c]() -> const GroupCount* {
+        return checked_group(c->target) ? &group_counts[c->target] : nullptr;
+    };
     switch (c->opcode) {
         case COM_KILL_MEM_GROUP:
         case COM_KILL_ALL_GROUP: {
+            const GroupCount* g = group();
             if (g == nullptr) return 1;
             const bool done = c->opcode == COM_KILL_MEM_GROUP
                                   ? g->lost >= static_cast<uint16_t>(c->count)
@@ -177,7 +181,7 @@ int32_t is_command_complete(Thing* p) {
         }
         case COM_PERSUADE_MEM_GROUP:
         case COM_PERSUADE_ALL_GROUP: {
-            if (g == nullptr) return 1;
+            if (group() == nullptr) return 1;
             const int32_t n = c->opcode == COM_PERSUADE_MEM_GROUP ? c->count : -1;
             if (count_persuaded_members(c->target, p, n)) return 1;
             retarget_group_member(p, c->target, 1);

@@ -12,6 +12,7 @@
 #include "sim/person_order_helpers.h"
 #include "sim/person_orders.h"
 #include "sim/person_states.h"
+#include "sim/person_weapon_use.h"
 #include "sim/sim_hooks.h"
 #include "sim/vehicle_wrecks.h"
 

@@ -9,6 +9,7 @@
 #include "sim/person_actions.h"
 #include "sim/person_frames.h"
 #include "sim/person_order_helpers.h"
+#include "sim/person_reactions.h"
 #include "sim/person_stats.h"
 #include "sim/vehicle_orders.h"
 #include "sim/walk_faces.h"

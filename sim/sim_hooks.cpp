@@ -25,6 +25,7 @@ void no_point(int32_t, int32_t) {}
 void no_circle(int32_t, int32_t, int32_t, int32_t, uint8_t) {}
 void no_person(int32_t) {}
 void no_key(uint16_t) {}
+void no_player(uint8_t) {}
 
 void no_camera_point(int32_t* x, int32_t* z) {
     *x = 0;
@@ -48,6 +49,7 @@ constexpr SimHooks kDefaults = {
     .reshade_scanner_area = no_reshade,
     .count_class_kill = no_class_kill,
     .count_player_kill = no_player_kill,
+    .count_lost_agent = nothing,
 
     .is_sample_playing = not_playing,
     .play_person_sound = no_sound,
@@ -61,6 +63,8 @@ constexpr SimHooks kDefaults = {
     .draw_world_circle = no_circle,
     .show_crowded_cell = no_person,
     .end_thermal_view = nothing,
+    .create_player_agents = no_player,
+    .request_danger_music = nothing,
     .release_key = no_key,
 
     .camera_point = no_camera_point,

@@ -32,6 +32,8 @@ struct SimHooks {
     // network game a kill of one player's agent credited to another player.
     void (*count_class_kill)(int32_t kill_class);
     void (*count_player_kill)(int32_t killer_player, int32_t victim_player);
+    // The debriefing's tally: one of the local player's agents was lost.
+    void (*count_lost_agent)();
 
     // The world's turn and people.
     // Non-zero while a sample of that owner plays; only ever decides what is heard.
@@ -59,6 +61,11 @@ struct SimHooks {
     void (*show_crowded_cell)(int32_t person);
     // The thermal view ran out of energy: the ordinary palette again.
     void (*end_thermal_view)();
+    // A network game that brings dead players back: the player's agents are made again. The
+    // game fills it in alike on every station.
+    void (*create_player_agents)(uint8_t player);
+    // A fight against one of the players' agents: the danger music may start.
+    void (*request_danger_music)();
     // Forgets that the key (a key code) is held.
     void (*release_key)(uint16_t key);
 

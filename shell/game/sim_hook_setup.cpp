@@ -9,6 +9,7 @@
 #include "gfx/keyboard.h"
 #include "gfx/palette.h"
 #include "net/packet_applier.h"
+#include "shell/game/level_preparation.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/packed_files.h"
 #include "shell/services/thing_pools.h"
@@ -90,6 +91,8 @@ void install_sim_hooks() {
         std::snprintf(name, sizeof name, "qdata/pal%d.dat", palette_number);
         load_file(name, palette, kPaletteBytes);
     };
+    sim_hooks.create_player_agents = [](uint8_t player) { create_player_agents(player, 0); };
+    sim_hooks.request_danger_music = [] { danger_music_request = 1; };
     sim_hooks.release_key = [](uint16_t key) {
         if (key < kKeyTableSize) key_table[key] = 0;
     };

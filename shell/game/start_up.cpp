@@ -33,6 +33,7 @@
 #include "sim/effect_detail.h"
 #include "sim/explosions.h"
 #include "sim/fire.h"
+#include "sim/person_stats.h"
 #include "sim/sim_services.h"
 #include "view/camera.h"
 #include "view/lighting.h"
@@ -140,6 +141,7 @@ void init_game() {
     register_world_state();
     install_sim_navigation_hooks();
     install_sim_hooks();
+    install_person_stats_hooks();
     connect_front_end();
     allocate_main_buffer();
     load_required_texture_pages();

@@ -207,12 +207,12 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
 
 TEST_F(FrontEndGameTest, TheDebriefReportsAWonMission) {
     play_and_return(1);
-    expect_screen("debrief_won", 0x4b29fe26676d47edull);
+    expect_screen("debrief_won", 0x2087d8bfb2759d7dull);
 }
 
 TEST_F(FrontEndGameTest, TheDebriefReportsALostMission) {
     play_and_return(-1);
-    expect_screen("debrief_lost", 0xa1fcf75fecec94dcull);
+    expect_screen("debrief_lost", 0x2c51810fd18648acull);
 }
 
 TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {

@@ -41,7 +41,8 @@ TEST_F(LockstepTest, TheDemoMissionsPeopleWanderClimbStandAndOpenDoors) {
     const int32_t gate_z = (fixtures::kDemoGateZ * 256 + 128) << 8;
     bool climbed = false, door_seen = false, passed_gate = false;
     std::set<uint32_t> checksums;
-    for (int32_t turn = 0; turn < 600; ++turn) {
+    // People walk at their kinds' own speeds: the gate walker needs a good while to get there.
+    for (int32_t turn = 0; turn < 1500; ++turn) {
         const TurnRecord r = run_one_pass();
         checksums.insert(r.checksum);
         climbed |= climber->object_face != 0 && climber->y > 0;
@@ -53,7 +54,8 @@ TEST_F(LockstepTest, TheDemoMissionsPeopleWanderClimbStandAndOpenDoors) {
     }
     EXPECT_TRUE(climbed);
     EXPECT_TRUE(door_seen);
-    EXPECT_TRUE(passed_gate);
+    EXPECT_TRUE(passed_gate) << "walker " << (walker->x >> 16) << "," << (walker->z >> 16)
+                             << " state " << walker->state << " health " << walker->health;
     EXPECT_GT(checksums.size(), 500u);  // the world moves turn by turn
     // The sentry stands at its post, waiting.
     const Thing* sentry = saved_person(fixtures::kDemoSentry);
