@@ -3,4 +3,3 @@
 
 void init_scanner() {}
 void reset_agent_selection() {}
-void clear_chat_lines() {}

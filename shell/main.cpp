@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "net/ipx_launcher.h"
 #include "platform/address_space.h"
 #include "platform/cd_drive.h"
 #include "platform/dos_memory.h"
@@ -9,6 +10,7 @@
 #include "platform/dpmi_real_mode.h"
 #include "platform/host.h"
 #include "platform/input_devices.h"
+#include "platform/ipx_udp.h"
 #include "platform/sdl_host.h"
 #include "platform/video_devices.h"
 #include "shell/game/program_entry.h"
@@ -21,6 +23,8 @@ bool machine_running = false;
 void stop_machine() {
     if (!machine_running) return;
     machine_running = false;
+    remove_launcher();
+    remove_ipx_driver();
     remove_cd_drive();
     remove_video_devices();
     shutdown_host_backend();
@@ -44,7 +48,10 @@ int main(int argc, char** argv) {
     install_cd_drive();
     install_video_devices();
     attach_input_devices();
-    const int exit_code = game_main(argc, argv);
+    // The network launcher finds the IPX driver and runs the game with the block it shares.
+    install_ipx_driver();
+    const int exit_code = run_launcher(argc, argv, game_main);
+    remove_ipx_driver();
     stop_machine();
     return exit_code;
 }
