@@ -275,7 +275,7 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
 }
 
 // Host information first, so that a drop the host made is known before its table is used.
-bool ipx_receive_turn_table(LauncherBlock& b, uint8_t* table, size_t total) {
+bool receive_turn_table(LauncherBlock& b, uint8_t* table, size_t total) {
     bool arrived = false;
     const uint8_t host = b.host_station;
     for (int pass = 0; pass < 2; ++pass) {
@@ -322,7 +322,7 @@ int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
         if (exchange_timeout != kNoLimit &&
             ticks_since(start, now()) > exchange_timeout + kLostHostGrace)
             return kHostLost;
-        if (ipx_receive_turn_table(b, table, entry * kMaxStations)) {
+        if (receive_turn_table(b, table, entry * kMaxStations)) {
             uint8_t after[kMaxStations];
             get_ipx_present_stations(after);
             if (count_present(after) < count_present(before)) result = -1;
@@ -598,6 +598,16 @@ int32_t get_ipx_player_name(char* buffer, uint8_t station) {
 
 void get_ipx_present_stations(uint8_t present[kMaxStations]) {
     for (uint8_t s = 0; s < kMaxStations; ++s) present[s] = station_present(s) ? 1 : 0;
+}
+
+int32_t ipx_receive_turn_table(void* table, int32_t total_length) {
+    LauncherBlock* b = block();
+    if (!b || b->session_state == 0 || total_length <= 0 ||
+        total_length > kMaxTurnEntry * kMaxStations)
+        return 0;
+    return receive_turn_table(*b, static_cast<uint8_t*>(table), static_cast<size_t>(total_length))
+               ? 1
+               : 0;
 }
 
 int32_t ipx_exchange_turn(void* table, int32_t entry_size) {

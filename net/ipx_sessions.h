@@ -70,6 +70,9 @@ int32_t get_ipx_player_name(char* buffer, uint8_t station);
 uint8_t get_ipx_session_state();
 
 int32_t ipx_exchange_turn(void* table, int32_t entry_size);
+// A client's look at what the last poll brought: 1 when the host's table of the current turn
+// was among it (copied into the table), else 0. Host information updates the station table.
+int32_t ipx_receive_turn_table(void* table, int32_t total_length);
 // Byte k = 1 for every station k whose record is present.
 void get_ipx_present_stations(uint8_t present[kMaxStations]);
 

@@ -1,5 +1,6 @@
 #include "shell/game/network_start.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,16 +29,20 @@ constexpr uint16_t kGameId = 0x5443;
 constexpr uint32_t kListTicks = 200;
 constexpr uint32_t kFindTicks = 3000;
 constexpr uint8_t kNetworkStateWaiting = 14;
+constexpr int kJoinAttempts = 20;
 
 Role role = Role::kNone;
 std::string session_name;
 uint8_t players_wanted = 2;
+uint16_t socket_offset = 0;
+constexpr long kMostSocketOffset = 2746;
 
 bool open_ipx() {
     TransportConfig config = {};
     config.kind = TRANSPORT_IPX;
     config.game_id = kGameId;
     config.link_class = 2;
+    config.socket_offset = socket_offset;
     if (open_transport(config) == 1) return true;
     std::fprintf(stderr, "game: no network: the IPX driver is missing\n");
     return false;
@@ -131,12 +136,11 @@ void take_session_players() {
     }
 }
 
-bool read_players(const std::string& text) {
+// A whole decimal number within [least, most], or -1.
+long read_number(const std::string& text, long least, long most) {
     char* end = nullptr;
     const long n = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || n < 2 || n > kMaxStations) return false;
-    players_wanted = static_cast<uint8_t>(n);
-    return true;
+    return text.empty() || *end != '\0' || n < least || n > most ? -1 : n;
 }
 
 }  // namespace
@@ -145,7 +149,8 @@ bool read_network_options(std::vector<std::string>& words) {
     std::vector<std::string> rest;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
-        const bool takes_value = w == "--host" || w == "--join" || w == "--players";
+        const bool takes_value =
+            w == "--host" || w == "--join" || w == "--players" || w == "--socket";
         if (takes_value && i + 1 >= words.size()) {
             std::fprintf(stderr, "game: %s wants a value\n", w.c_str());
             return false;
@@ -154,10 +159,19 @@ bool read_network_options(std::vector<std::string>& words) {
             role = w == "--host" ? Role::kHost : Role::kJoin;
             session_name = words[++i].substr(0, kSessionNameBytes - 1);
         } else if (w == "--players") {
-            if (!read_players(words[++i])) {
+            const long n = read_number(words[++i], 2, kMaxStations);
+            if (n < 0) {
                 std::fprintf(stderr, "game: --players takes a number from 2 to 8\n");
                 return false;
             }
+            players_wanted = static_cast<uint8_t>(n);
+        } else if (w == "--socket") {
+            const long n = read_number(words[++i], 0, kMostSocketOffset);
+            if (n < 0) {
+                std::fprintf(stderr, "game: --socket takes a number from 0 to 2746\n");
+                return false;
+            }
+            socket_offset = static_cast<uint16_t>(n);
         } else if (w == "--list") {
             role = Role::kList;
         } else {
