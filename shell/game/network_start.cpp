@@ -12,6 +12,7 @@
 #include "net/ipx_sessions.h"
 #include "net/transport.h"
 #include "net/turn_exchange.h"
+#include "platform/host.h"
 #include "shell/game/map_loader.h"
 #include "shell/game/mission_start.h"
 #include "shell/services/frame_state.h"
@@ -97,7 +98,10 @@ bool host_or_join() {
 bool wait_for_players() {
     for (;;) {
         const int32_t own = get_own_player_number();
-        if (own < 0) return false;
+        uint8_t present[kMaxPlayers];
+        get_present_player_mask(present);
+        // Closing the window ends the wait; a station the host dropped is out.
+        if (own < 0 || !present[own] || host_quit_requested()) return false;
         host_player = static_cast<uint8_t>(get_host_player_number());
         NetworkPlayerState& mine = network_player_states[own];
         const bool hosting = own == host_player;
@@ -209,8 +213,25 @@ int list_network_sessions() {
     return 0;
 }
 
+namespace {
+
+// A joining station that the host dropped before the start asks to join again.
+bool enter_session() {
+    for (int attempt = 0; attempt < kJoinAttempts && !host_quit_requested(); ++attempt) {
+        if (!host_or_join()) return false;
+        if (wait_for_players()) return true;
+        if (role == Role::kHost) return false;
+        if (get_own_player_number() >= 0)
+            remove_session_player(static_cast<uint8_t>(get_own_player_number()));
+    }
+    return false;
+}
+
+}  // namespace
+
 bool start_command_line_network_game() {
-    if (!open_ipx() || !host_or_join() || !wait_for_players()) {
+    if (!open_ipx() || !enter_session()) {
+        std::fprintf(stderr, "game: the network game did not start\n");
         close_transport();
         return false;
     }

@@ -1,8 +1,8 @@
 // A network game from the command line: "--host NAME" hosts a session of that name, "--join
 // NAME" joins it, "--list" prints the sessions on the network; "--players N" (2 to 8, 2 when
 // not given) is the number of stations that play; "--socket N" (0 to 2746) moves the
-// session to another socket, as the link set-up's socket button does. The host starts the mission when N
-// stations are in; the demo's first mission, or the one given with -m.
+// session to another socket, as the link set-up's socket button does. The host starts the mission
+// when N stations are in; the demo's first mission, or the one given with -m.
 #pragma once
 
 #include <string>

@@ -26,7 +26,7 @@ constexpr int kTimeScale = 4;
 constexpr int kShortTurns = 100;
 #else
 constexpr int kHangSeconds = 300;
-constexpr int kTimeScale = 20;
+constexpr int kTimeScale = 10;
 constexpr int kShortTurns = 500;
 #endif
 
@@ -42,9 +42,9 @@ struct StationSetup {
     int turns = 100;
     int socket = 0;
     int drop_percent = 5;
-    int victim = -1;        // killed once its log holds this many turns
+    int victim = -1;  // killed once its log holds this many turns
     int victim_turns = 0;
-    int odd_station = -1;   // plays from data whose first level differs
+    int odd_station = -1;  // plays from data whose first level differs
 };
 
 struct StationResult {
@@ -96,12 +96,12 @@ class StationsTest : public ::testing::Test {
 
     std::string station_command(const StationSetup& s, int k) const {
         const fs::path where = k == s.odd_station ? odd_demo() : demo();
-        const std::string role = k == 0 ? "--host NET" + std::to_string(s.socket) +
-                                              " --players " + std::to_string(s.stations)
+        const std::string role = k == 0 ? "--host NET" + std::to_string(s.socket) + " --players " +
+                                              std::to_string(s.stations)
                                         : "--join NET" + std::to_string(s.socket);
-        const std::string game = k == s.victim ? std::string("exec '") + GAME_BINARY + "'"
-                                               : "timeout " + std::to_string(kHangSeconds) +
-                                                     " '" + GAME_BINARY + "'";
+        const std::string game =
+            k == s.victim ? std::string("exec '") + GAME_BINARY + "'"
+                          : "timeout " + std::to_string(kHangSeconds) + " '" + GAME_BINARY + "'";
         return "(cd '" + where.string() + "' && GAME_DIGEST_LOG='" + file(".log", k).string() +
                "' " + game + " " + role + " --socket " + std::to_string(s.socket) + " -sP" +
                std::to_string(k) + " > '" + file(".out", k).string() + "' 2>&1; echo $? > '" +
@@ -118,10 +118,12 @@ class StationsTest : public ::testing::Test {
     }
 
     std::vector<StationResult> play(const StationSetup& s) {
-        std::string script = "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-                             "GAME_IPX_TIME_SCALE=" + std::to_string(kTimeScale) +
-                             " GAME_IPX_DROP_PERCENT=" + std::to_string(s.drop_percent) +
-                             " GAME_QUIT_AFTER_TURNS=" + std::to_string(s.turns) + "; ";
+        std::string script =
+            "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+            "GAME_IPX_TIME_SCALE=" +
+            std::to_string(kTimeScale) +
+            " GAME_IPX_DROP_PERCENT=" + std::to_string(s.drop_percent) +
+            " GAME_QUIT_AFTER_TURNS=" + std::to_string(s.turns) + "; ";
         for (int k = 0; k < s.stations; ++k) {
             script += station_command(s, k) + " & ";
             if (k == s.victim) script += "victim=$!; " + victim_watch(s) + " ";
@@ -134,8 +136,8 @@ class StationsTest : public ::testing::Test {
         std::vector<StationResult> results(static_cast<size_t>(s.stations));
         for (int k = 0; k < s.stations; ++k) {
             StationResult& r = results[static_cast<size_t>(k)];
-            const fs::path log = fs::exists(file(".log", k)) ? file(".log", k)
-                                                             : file(".log.tmp", k);
+            const fs::path log =
+                fs::exists(file(".log", k)) ? file(".log", k) : file(".log.tmp", k);
             r.checksums = checksum_lines(log);
             r.output = read_all(file(".out", k));
             std::ifstream(file(".rc", k)) >> r.exit_code;
@@ -161,8 +163,7 @@ struct LossyRun {
     int socket;
 };
 
-class StationsPlayTogether : public StationsTest,
-                             public ::testing::WithParamInterface<LossyRun> {};
+class StationsPlayTogether : public StationsTest, public ::testing::WithParamInterface<LossyRun> {};
 
 TEST_P(StationsPlayTogether, AgreeOnEveryTurnThoughDatagramsAreLost) {
     StationSetup setup;
