@@ -263,8 +263,15 @@ void connect_network() {
         set_modem_hangup_hook(idle);
     };
     hooks.read_modem_config = [] { return read_modem_config("modem.cfg"); };
-    hooks.own_player_number = [] { return static_cast<uint8_t>(get_own_player_number()); };
-    hooks.session_player_count = [] { return static_cast<uint8_t>(get_session_player_count()); };
+    // Without a session the station is player 0 of one, as in a game of its own.
+    hooks.own_player_number = [] {
+        const int32_t own = get_own_player_number();
+        return static_cast<uint8_t>(own < 0 ? 0 : own);
+    };
+    hooks.session_player_count = [] {
+        const int32_t count = get_session_player_count();
+        return static_cast<uint8_t>(count < 1 ? 1 : count);
+    };
     hooks.transport_kind = [] { return static_cast<uint8_t>(transport_kind); };
     hooks.exchange_turn_data = exchange_turn_data;
 }

@@ -85,7 +85,7 @@ TEST_F(SessionTest, TheHostTakesAJoiningStationAndGathersItsEntry) {
     ASSERT_FALSE(infos.empty());
     const auto& info = *reinterpret_cast<const HostInformation*>(infos.back().data());
     EXPECT_EQ(std::memcmp(info.stations[1].node, p->address().node, 6), 0);
-    EXPECT_EQ(info.header.number, 0u);
+    EXPECT_EQ(uint32_t{info.header.number}, 0u);
 
     // Its entry for turn 1 is gathered and the whole table goes back to it.
     uint8_t packet[sizeof(SessionHeader) + kEntry];
@@ -99,7 +99,7 @@ TEST_F(SessionTest, TheHostTakesAJoiningStationAndGathersItsEntry) {
     const auto tables = of_type(received(*p), SESSION_TURN_DATA);
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(tables[0].size(), sizeof(SessionHeader) + 8 * kEntry);
-    EXPECT_EQ(header_of(tables[0]).number, 1u);
+    EXPECT_EQ(uint32_t{header_of(tables[0]).number}, 1u);
     EXPECT_EQ(tables[0][sizeof(SessionHeader)], 0x22);
 }
 
@@ -175,8 +175,8 @@ TEST_F(SessionTest, AJoiningStationSendsItsFirstEntryUnderTheHostsNextTurn) {
     exchange_turn_data(table_, kEntry);  // the fake host stays silent: the station gives up
     const auto entries = of_type(received(*p), SESSION_TURN_DATA);
     ASSERT_FALSE(entries.empty());
-    EXPECT_EQ(header_of(entries[0]).number, 8u);
-    EXPECT_EQ(header_of(entries[0]).sender_station, 1);
+    EXPECT_EQ(uint32_t{header_of(entries[0]).number}, 8u);
+    EXPECT_EQ(int{header_of(entries[0]).sender_station}, 1);
 }
 
 TEST_F(SessionTest, AClientTakesTheHostsTableAndIgnoresOneFromAnyoneElse) {
@@ -211,7 +211,7 @@ TEST_F(SessionTest, WhenTheHostIsRemovedTheFirstStationLeftTakesOver) {
     remove_session_player(0);
     EXPECT_EQ(get_host_player_number(), 1);
     EXPECT_EQ(get_session_player_count(), 1);
-    EXPECT_EQ(ipx_session_header.header.number, 4u);
+    EXPECT_EQ(uint32_t{ipx_session_header.header.number}, 4u);
 }
 
 // A join that is never answered asks again every few ticks for its 500, not on every pass.
