@@ -8,6 +8,7 @@
 #include "gfx/palette.h"
 #include "gfx/sprite_banks.h"
 #include "shell/game/front_end_links.h"
+#include "shell/game/network_start.h"
 #include "shell/game/host_services.h"
 #include "shell/game/maintainer_facilities.h"
 #include "shell/game/mission_start.h"
@@ -143,6 +144,7 @@ void init_game() {
     install_sim_hooks();
     install_person_stats_hooks();
     connect_front_end();
+    connect_network();
     allocate_main_buffer();
     load_required_texture_pages();
     load_start_up_files();

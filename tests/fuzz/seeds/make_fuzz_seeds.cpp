@@ -161,6 +161,9 @@ void self_built_seeds(const fs::path& root) {
     seed(root, "sound_bank", "sound", Bytes{0});
     seed(root, "sound_bank", "music", Bytes{2});
     seed(root, "map_view", "city", Bytes{0});
+    seed(root, "session_packets", "turn_table", Bytes{0});
+    seed(root, "session_packets", "host_information", Bytes{1});
+    seed(root, "session_packets", "both", Bytes{2});
 }
 
 }  // namespace
