@@ -1,6 +1,7 @@
 // Stand-in until the simulation's person statistics are built: people keep the fields their
-// creator set, stand still and take animation 0.
+// creator set and stand still; their animations are the kinds' own.
 #include "shell/services/world_hooks.h"
+#include "sim/person_animations.h"
 #include "sim/person_stats.h"
 
 void init_person(Thing*) {}
@@ -11,8 +12,8 @@ int16_t person_kind_speed(uint8_t) {
     return 0;
 }
 
-uint16_t person_anim_start(uint8_t, uint8_t) {
-    return 0;
+uint16_t person_anim_start(uint8_t kind, uint8_t anim_kind) {
+    return person_animation(kind, anim_kind);
 }
 
 void install_person_stats_hooks() {

@@ -31,6 +31,7 @@
 #include "sim/fire.h"
 #include "view/camera.h"
 #include "view/lighting.h"
+#include "view/silhouette_page.h"
 #include "view/thing_drawing.h"
 
 namespace {
@@ -144,7 +145,12 @@ void init_game() {
         clear_and_present_screen();
         set_palette(palette);
     }
-    if (skip_menus && map_number != 0) start_mission(0);
+    if (skip_menus && map_number != 0) {
+        // The front end builds the people's shadow page at its first entry; a mission started
+        // straight away never passes there.
+        build_person_texture_page();
+        start_mission(0);
+    }
     if (network_game || front_end_start) display_state = DISPLAY_STATE_FRONT_END;
     if (rebuild_tables == 2) rebuild_tables_from_fade();
 }

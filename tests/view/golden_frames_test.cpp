@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "shell/services/random.h"
 #include "shell/services/world_state.h"
 #include "tests/view/city_view_fixture.h"
 #include "view/draw_list.h"
@@ -36,21 +37,24 @@ constexpr CityCamera kBehindTower640{11600, 17400, 0, 0, kCameraStartPitch, 400,
 constexpr CityCamera kBehindTower320{11600, 17400, 0, 0, kCameraStartPitch, 200, 24};
 
 constexpr GoldenFrame kGoldenFrames[] = {
-    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0xaf71f370824fac48},
-    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x3d959699046f0127},
-    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x12f02821fde94050},
-    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0x7d68c1fe462a5194},
-    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x1e2f256fb11c9409},
-    {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x8649430e1b59aaee},
-    {"see-through-320", MODE_320_200_8, kBehindTower320, Look::kSeeThrough, 0x94fbcc5900f62c34},
+    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0x763cfb1bf1fba545},
+    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x4494d64869eca445},
+    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0xf4d366ba6efa125b},
+    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0xf01667b46e658483},
+    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x20ee44423bcad311},
+    {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x4150688c2c184e73},
+    {"see-through-320", MODE_320_200_8, kBehindTower320, Look::kSeeThrough, 0x536592ee61a7f3fd},
 };
 
 constexpr uint32_t kGoldenTurn = 17;
+constexpr uint32_t kGoldenSeed = 0x2468ACE1;
 
 class GoldenFrameTest : public CityViewTest {
   protected:
     static void set_look(Look look) {
         game_turn = kGoldenTurn;
+        weather = WEATHER_NONE;
+        local_random_seed = kGoldenSeed;
         view_mode = look == Look::kFlatUnlit ? kViewModeFlatGround : 0;
         distance_shading = look == Look::kFlatUnlit ? 0 : 1;
         if (look == Look::kSeeThrough) {
@@ -59,10 +63,13 @@ class GoldenFrameTest : public CityViewTest {
             game_flags &= ~GAME_FLAG_SEE_THROUGH;
         }
     }
+    // The second frame of the camera: people take their light from the ground as the frame
+    // before lit it.
     static std::vector<uint8_t> frame_of(const GoldenFrame& g) {
         use_screen(g.mode);
         set_look(g.look);
         aim(g.camera);
+        draw_frame();
         return draw_frame();
     }
 };
