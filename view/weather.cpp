@@ -36,6 +36,19 @@ void rain_pixel(uint8_t* pixel, uint8_t row) {
     *pixel = translucency_table[row * 256 + *pixel];
 }
 
+// A drop of the 320 x 240 grid of 2 x 2 blocks. The grid fills a 640 x 480 screen; on a
+// smaller one what falls outside it is left out rather than written past the buffer.
+void rain_block(int32_t x, int32_t y, uint8_t row) {
+    for (int32_t dy = 0; dy < 2; ++dy) {
+        const int32_t py = 2 * y + dy;
+        if (py >= screen_height) return;
+        for (int32_t dx = 0; dx < 2; ++dx) {
+            const int32_t px = 2 * x + dx;
+            if (px < screen_width) rain_pixel(back_buffer + py * screen_width + px, row);
+        }
+    }
+}
+
 }  // namespace
 
 void draw_rain(int32_t bucket) {
@@ -55,9 +68,7 @@ void draw_rain(int32_t bucket) {
             rain_pixel(back_buffer + yk * kLowWidth + x, row);
             continue;
         }
-        uint8_t* block = back_buffer + (2 * yk) * (2 * kLowWidth) + 2 * x;
-        for (int32_t dy = 0; dy < 2; ++dy)
-            for (int32_t dx = 0; dx < 2; ++dx) rain_pixel(block + dy * 2 * kLowWidth + dx, row);
+        rain_block(x, yk, row);
     }
     draw_flags = 0;
 }

@@ -29,6 +29,7 @@
 #include "sim/effect_detail.h"
 #include "sim/explosions.h"
 #include "sim/fire.h"
+#include "sim/person_stats.h"
 #include "view/camera.h"
 #include "view/lighting.h"
 #include "view/silhouette_page.h"
@@ -121,6 +122,8 @@ void rebuild_tables_from_fade() {
 
 void init_game() {
     register_world_state();
+    // People take their kinds' animations from the first level on.
+    install_person_stats_hooks();
     allocate_main_buffer();
     load_required_texture_pages();
     load_start_up_files();

@@ -18,6 +18,7 @@ enum class Look {
     kFlatUnlit,   // the flat view, no shading
     kLit,         // hills, water waves, lamps at night
     kSeeThrough,  // the glass tower between the camera and the view, seen through
+    kRain,        // lit, in the rain
 };
 
 struct GoldenFrame {
@@ -37,13 +38,15 @@ constexpr CityCamera kBehindTower640{11600, 17400, 0, 0, kCameraStartPitch, 400,
 constexpr CityCamera kBehindTower320{11600, 17400, 0, 0, kCameraStartPitch, 200, 24};
 
 constexpr GoldenFrame kGoldenFrames[] = {
-    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0x763cfb1bf1fba545},
-    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x4494d64869eca445},
-    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0xf4d366ba6efa125b},
-    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0xf01667b46e658483},
-    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x20ee44423bcad311},
+    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0xe845494a13c7bc41},
+    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x690d8056ff9de9aa},
+    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x51acb83edf47c814},
+    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0xdc5162a64e33c44e},
+    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x67ac8114303b59e3},
     {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x4150688c2c184e73},
     {"see-through-320", MODE_320_200_8, kBehindTower320, Look::kSeeThrough, 0x536592ee61a7f3fd},
+    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0x47909cd0a5756ad0},
+    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0x89319b02c777d7c4},
 };
 
 constexpr uint32_t kGoldenTurn = 17;
@@ -53,7 +56,7 @@ class GoldenFrameTest : public CityViewTest {
   protected:
     static void set_look(Look look) {
         game_turn = kGoldenTurn;
-        weather = WEATHER_NONE;
+        weather = look == Look::kRain ? WEATHER_RAIN : WEATHER_NONE;
         local_random_seed = kGoldenSeed;
         view_mode = look == Look::kFlatUnlit ? kViewModeFlatGround : 0;
         distance_shading = look == Look::kFlatUnlit ? 0 : 1;
