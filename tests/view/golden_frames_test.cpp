@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 
+#include "shell/services/mapwho.h"
 #include "shell/services/random.h"
+#include "shell/services/thing_creators.h"
+#include "shell/services/thing_pools.h"
 #include "shell/services/world_state.h"
 #include "tests/view/city_view_fixture.h"
 #include "view/draw_list.h"
+#include "view/projection.h"
 
 namespace {
 
@@ -84,6 +89,68 @@ TEST_F(GoldenFrameTest, TheDemoCityLooksAsItDid) {
         if (hash == g.hash) continue;
         ADD_FAILURE() << g.name << ": the frame's hash is 0x" << std::hex << hash << ", written to "
                       << write_picture(g.name, pixels);
+    }
+}
+
+// An agent fires at the block: the beam shows along the line from the agent to its end and
+// nowhere else, and leaves the pools empty.
+TEST_F(GoldenFrameTest, ABeamShowsBetweenItsEnds) {
+    constexpr CityCamera kAgentsAndBlock{12000, 12400, 0, 0, kCameraStartPitch, 400, 30};
+    use_screen(MODE_640_480_8);
+    auto settled = [&] {
+        set_look(Look::kLit);
+        aim(kAgentsAndBlock);
+        draw_frame();
+        set_look(Look::kLit);
+        aim(kAgentsAndBlock);
+        return draw_frame();
+    };
+    const std::vector<uint8_t> city = settled();
+    int16_t agent = 1;
+    while (thing_at(agent)->type != THING_TYPE_PERSON) ++agent;
+    const Thing& shooter = *thing_at(agent);
+    const int32_t end_x = 12800, end_z = 12288;  // the block's near side, map units
+    // Where the two ends are on the screen.
+    auto screen_of = [](int32_t x, int32_t y8, int32_t z) {
+        ProjectedPoint p{};
+        p.X = x - camera_x;
+        p.Y = projection_height(y8, CameraHeightRule::kPlain);
+        p.Z = z - camera_z;
+        project_point(&p);
+        return std::pair{p.sx, p.sy};
+    };
+    for (uint8_t type : {11, 29}) {
+        SCOPED_TRACE(testing::Message() << "type " << int(type));
+        Thing* beam = thing_at(allocate_thing());
+        beam->type = type;
+        beam->leader = agent;
+        beam->frame_timer = 2;
+        beam->vx = end_x;
+        beam->vy = 40;
+        beam->vz = end_z;
+        place_thing(shooter.x >> 8, shooter.y, shooter.z >> 8, beam->index);
+        const std::vector<uint8_t> pixels = settled();
+        EXPECT_EQ(draw_list_count, 1);
+        EXPECT_EQ(screen_point_count, 0);
+        setup_camera();
+        const auto [ax, ay] = screen_of(shooter.x >> 8, 8 * (shooter.y >> 8), shooter.z >> 8);
+        const auto [bx, by] = screen_of(end_x, 8 * 40, end_z);
+        const double length = std::hypot(bx - ax, by - ay);
+        ASSERT_GT(length, 100);
+        size_t changed = 0, far_off = 0;
+        for (int32_t y = 0; y < screen_height; ++y) {
+            for (int32_t x = 0; x < screen_width; ++x) {
+                if (pixels[y * screen_width + x] == city[y * screen_width + x]) continue;
+                ++changed;
+                // Distance from the line through the ends.
+                const double d = std::abs((bx - ax) * (ay - y) - (ax - x) * (by - ay)) / length;
+                far_off += d > 40;
+            }
+        }
+        EXPECT_GT(changed, static_cast<size_t>(length));
+        EXPECT_LT(far_off, changed / 20);
+        unlink_thing_from_mapwho(beam);
+        free_thing(beam->index);
     }
 }
 
