@@ -24,6 +24,7 @@ class FlyOverTest : public CityViewTest {
         use_screen(MODE_640_480_8);
         aim(kCamera);
         weather = WEATHER_NONE;
+        game_flags &= ~GAME_FLAG_FILM_FRAMES;
     }
     static constexpr CityCamera kCamera{12800, 11000, 300, 0, kCameraStartPitch, 256, 24};
     // A fly-over picture over the whole screen.
