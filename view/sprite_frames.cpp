@@ -69,6 +69,24 @@ bool layer_chosen(const uint8_t* layers, const AnimElement& e) {
     return element_choice(e) == chosen;
 }
 
+// Draws the chosen elements of a frame scaled as one box whose corner is the frame's smallest
+// element offset (ox, oy), each with its own flags within mask; the offsets are kept for the
+// pointer's tests.
+template <class Chosen>
+void draw_scaled_elements(uint32_t frame, int32_t ox, int32_t oy, uint16_t mask, Chosen chosen) {
+    for_each_frame_element(frame, [&](const AnimElement& e) {
+        const Sprite* sprite = anim_element_sprite(e);
+        if (sprite == nullptr || !chosen(e)) return true;
+        uint16_t flags = e.flags & mask;
+        if (!(flags & DRAW_GHOST)) flags |= DRAW_GHOST_REVERSED;
+        ElementFlags scoped(flags);
+        draw_sprite_scaled((e.x >> 1) - ox, (e.y >> 1) - oy, sprite);
+        return true;
+    });
+    frame_offset_x = ox;
+    frame_offset_y = oy;
+}
+
 constexpr int32_t kBrightestPersonShade = 60;
 constexpr uint32_t kUnshadedLayer = 4;
 constexpr int32_t kLargestScaledBox = 128;
@@ -120,17 +138,8 @@ void draw_person_frame_zoomed(const uint8_t* layers, uint32_t frame, int32_t x, 
     prepare_sprite_scale(x + ((ox * zoom) >> 8), y + ((oy * zoom) >> 8), w, h, (w * zoom) >> 8,
                          (h * zoom) >> 8);
     remap_row = shade_row(shade);
-    for_each_frame_element(frame, [&](const AnimElement& e) {
-        const Sprite* sprite = anim_element_sprite(e);
-        if (sprite == nullptr || !layer_chosen(layers, e)) return true;
-        uint16_t flags = e.flags & kElementDrawFlags;
-        if (!(flags & DRAW_GHOST)) flags |= DRAW_GHOST_REVERSED;
-        ElementFlags scoped(flags);
-        draw_sprite_scaled((e.x >> 1) - ox, (e.y >> 1) - oy, sprite);
-        return true;
-    });
-    frame_offset_x = ox;
-    frame_offset_y = oy;
+    draw_scaled_elements(frame, ox, oy, kElementDrawFlags,
+                         [&](const AnimElement& e) { return layer_chosen(layers, e); });
 }
 
 void draw_sprite_frame(uint32_t frame, int32_t x, int32_t y, int32_t shade) {
@@ -156,15 +165,5 @@ void draw_sprite_frame_zoomed(uint32_t frame, int32_t x, int32_t y, int32_t z, i
     prepare_sprite_scale(x + ((z * ox) >> 8), y + ((z * oy) >> 8), f.width >> 1, f.height >> 1, w,
                          h);
     remap_row = shade_row(shade);
-    for_each_frame_element(frame, [&](const AnimElement& e) {
-        const Sprite* sprite = anim_element_sprite(e);
-        if (sprite == nullptr || !layer_choice_zero(e)) return true;
-        uint16_t flags = e.flags & kElementScaledFlags;
-        if (!(flags & DRAW_GHOST)) flags |= DRAW_GHOST_REVERSED;
-        ElementFlags scoped(flags);
-        draw_sprite_scaled((e.x >> 1) - ox, (e.y >> 1) - oy, sprite);
-        return true;
-    });
-    frame_offset_x = ox;
-    frame_offset_y = oy;
+    draw_scaled_elements(frame, ox, oy, kElementScaledFlags, layer_choice_zero);
 }
