@@ -7,10 +7,14 @@
 #include "gfx/mouse_pointer.h"
 #include "shell/services/animation_tables.h"
 #include "shell/services/level_arrays.h"
+#include "shell/services/matrices.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/world_objects.h"
 #include "tests/view/view_world_fixture.h"
 #include "view/mouse_picking.h"
+#include "view/object_emitters.h"
+#include "view/object_projection.h"
 #include "view/projection.h"
 #include "view/scene_walk.h"
 #include "view/sprite_emitters.h"
@@ -223,6 +227,64 @@ TEST(PointInTriangleTest, InsideIsStrictOnTheFarEdgeAndADegenerateTriangleHoldsN
             << c.px << ", " << c.py;
     }
     EXPECT_EQ(point_in_triangle(5, 5, 0, 0, 10, 10, 20, 20), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class MovingObjectTest : public ViewWorldTest {
+  protected:
+    // A vehicle at (x, z) world units whose object is a flat square facing up, turned by the
+    // identity; the object's index.
+    uint16_t vehicle_at(int32_t x, int32_t z) {
+        const uint16_t o = roof_object(0, 0, 16, 8, 0, 5);
+        vehicle_ = thing_at(allocate_thing());
+        vehicle_->type = THING_TYPE_VEHICLE;
+        vehicle_->x = x;
+        vehicle_->z = z;
+        vehicle_->comcur = 1;
+        matrix_identity(rotation_matrices[1]);
+        return o;
+    }
+    Thing* vehicle_ = nullptr;
+};
+
+TEST_F(MovingObjectTest, AVehicleDarkensNearTheMapsEdgeAndFlickersWhenHit) {
+    struct Case {
+        int32_t x, z;
+        bool hit;
+        uint32_t turn;
+        uint8_t dimming;
+    };
+    const Case cases[] = {
+        {0x400000, 0x400000, false, 0, 0},  // the middle of the map
+        {0x30000, 0x400000, false, 0, 6},   // three cells from the edge
+        {0x8000, 0x400000, false, 0, 1},    // within the first cell
+        {0x90000, 0x400000, false, 0, 0},   // nine cells in: none
+        {0x400000, 0x7F0000, false, 0, 2},  // near the far edge
+        {0x30000, 0x10000, false, 0, 2},    // an edge in z counts before one in x
+        {0x400000, 0x400000, true, 0, 3},   // hit: 11 - (turn & 3), in eighths
+        {0x400000, 0x400000, true, 1, 2},  {0x400000, 0x400000, true, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.x << ", " << c.z << " turn " << c.turn);
+        reset_draw_pools();
+        const uint16_t o = vehicle_at(c.x, c.z);
+        if (c.hit) vehicle_->flags |= THING_FLAG_AT_VEHICLE;
+        game_turn = c.turn;
+        EXPECT_GT(draw_moving_object(0, 0, 0, o, vehicle_), 0);
+        EXPECT_EQ(moving_quad_dimming[objects[o].first_quad], c.dimming);
+    }
+}
+
+TEST_F(MovingObjectTest, AnObjectTurnedAwayQueuesNothingAndGivesBucket0) {
+    const uint16_t o = vehicle_at(0x400000, 0x400000);
+    // Upside down: the square faces the ground.
+    rotation_matrices[1].m[1][1] = -0x4000;
+    rotation_matrices[1].m[2][2] = -0x4000;
+    EXPECT_EQ(draw_moving_object(0, 0, 0, o, vehicle_), 0);
+    EXPECT_EQ(draw_list_count, 1);
 }
 
 }  // namespace
