@@ -43,15 +43,15 @@ constexpr CityCamera kBehindTower640{11600, 17400, 0, 0, kCameraStartPitch, 400,
 constexpr CityCamera kBehindTower320{11600, 17400, 0, 0, kCameraStartPitch, 200, 24};
 
 constexpr GoldenFrame kGoldenFrames[] = {
-    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0xe845494a13c7bc41},
-    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x690d8056ff9de9aa},
-    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x51acb83edf47c814},
-    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0xdc5162a64e33c44e},
-    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x67ac8114303b59e3},
+    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0xca167125e1f9270b},
+    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x163f7927f60a7129},
+    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x7e267e13a57910ac},
+    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0xb4c4e35555f5e44a},
+    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x28fa4f1b7c726c6e},
     {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x4150688c2c184e73},
     {"see-through-320", MODE_320_200_8, kBehindTower320, Look::kSeeThrough, 0x536592ee61a7f3fd},
-    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0x47909cd0a5756ad0},
-    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0x89319b02c777d7c4},
+    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0x86302d623cc8ddb5},
+    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0xa71677222ce906c3},
 };
 
 constexpr uint32_t kGoldenTurn = 17;
