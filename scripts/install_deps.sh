@@ -2,7 +2,8 @@
 # Installs what building, running and testing need, on Debian 12, when it is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-          libgtest-dev libgmock-dev googletest libbenchmark-dev libsdl2-dev netpbm)
+          libgtest-dev libgmock-dev googletest libbenchmark-dev libsdl2-dev netpbm
+          ffmpeg libavcodec-dev libavformat-dev libavutil-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

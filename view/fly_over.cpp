@@ -24,6 +24,8 @@
 #include "view/thing_drawing.h"
 #include "view/view_hooks.h"
 
+uint8_t flyby_active = 0;
+
 namespace {
 
 constexpr int32_t kCell = 256;

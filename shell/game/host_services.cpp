@@ -23,6 +23,7 @@
 #include "gfx/sprite_banks.h"
 #include "mission_ui/agent_panel.h"
 #include "net/transport.h"
+#include "shell/game/audio_links.h"
 #include "shell/game/movie_memory.h"
 #include "shell/game/screen_setup.h"
 #include "shell/game/sprite_bank_loading.h"
@@ -213,6 +214,7 @@ int32_t setup_host() {
     uint8_t* bonus_page = texture_pages[kBonusGamePage];
     reset_bonus_game(0, 0, 0, 0, bonus_page ? bonus_page + kBonusGameAreaOffset : nullptr);
     install_movie_memory_hooks();
+    install_audio_hooks();
     start_keyboard();
     init_mouse(game_pointer(), kPointerRatio, kPointerRatio);
     set_pointer_sprite(nullptr);

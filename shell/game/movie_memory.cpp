@@ -1,6 +1,6 @@
 #include "shell/game/movie_memory.h"
 
-#include "audio/movie_playback.h"
+#include "audio/movie/movie_alloc.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/missions.h"
 

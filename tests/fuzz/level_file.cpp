@@ -17,6 +17,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_store_snapshots.h"
 #include "tests/fixtures/demo_city.h"
+#include "tests/fixtures/fuzz_inputs.h"
 #include "tests/fixtures/prototype_file_builder.h"
 
 namespace {
@@ -40,26 +41,14 @@ struct Setup {
     }
 };
 
-fixtures::Bytes patched(const fixtures::Bytes& base, const uint8_t* data, size_t size) {
-    fixtures::Bytes image = base;
-    if (size >= 3) {
-        const size_t keep = size_t{data[1]} | size_t{data[2]} << 8;
-        if (keep != 0 && keep < image.size()) image.resize(keep);
-    }
-    for (size_t at = 3; at + 3 <= size && !image.empty(); at += 3) {
-        const uint32_t offset = data[at] | data[at + 1] << 8;
-        image[offset % image.size()] ^= data[at + 2];
-    }
-    return image;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
     if (!setup.ready) return 0;
-    const fixtures::Bytes image = size > 0 && (data[0] & 1) ? patched(setup.level, data, size)
-                                                            : fixtures::Bytes(data, data + size);
+    const fixtures::Bytes image = size > 0 && (data[0] & 1)
+                                      ? fixtures::patch_seed(setup.level, data, size)
+                                      : fixtures::Bytes(data, data + size);
     // Every input starts from the 3D store and matrices as the map left them.
     snapshot_world_store(1);
     snapshot_world_store(0);

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_hooks.h"
+#include "audio/fli_player.h"
+#include "audio/movie/movie_alloc.h"
 #include "gfx/fonts.h"
 #include "gfx/game_sprite_banks.h"
 #include "gfx/palette.h"
 #include "gfx/screen_state.h"
 #include "platform/address_space.h"
 #include "shell/game/host_services.h"
+#include "shell/game/movie_memory.h"
 #include "shell/game/start_up_load_list.h"
 #include "shell/services/animation_tables.h"
 #include "shell/services/configuration.h"
@@ -23,6 +27,7 @@
 #include "tests/fixtures/data_file_bytes.h"
 #include "tests/fixtures/missions_file_builder.h"
 #include "tests/fixtures/sprite_bank_builder.h"
+#include "view/view_hooks.h"
 
 namespace {
 
@@ -55,6 +60,24 @@ TEST_F(StartUpTest, TheTitlePictureIsOnTheScreenInItsOwnColours) {
     EXPECT_EQ(screen_pixels(), title);
     EXPECT_EQ(dac_colours(), demo_file("qdata/title-00.pal"));
     EXPECT_EQ(screen_mode, MODE_640_480_8);
+}
+
+TEST_F(StartUpTest, TheViewShowsTheFilmAndMoviesTakeTheirMemoryFromTheMapArea) {
+    start();
+    EXPECT_TRUE(game_flags & GAME_FLAG_FILM_FRAMES);  // the demo's films are there
+    const Bytes before = bytes_at(texture_pages[4], 256 * 48);
+    open_fli_animation(FLI_FILM);
+    view_hooks.play_film_frame();
+    EXPECT_EQ(fli_slots[0].frames_shown, 1);
+    EXPECT_NE(bytes_at(texture_pages[4], 256 * 48), before);
+
+    auto* block = static_cast<uint8_t*>(movie_alloc(1000));
+    ASSERT_NE(block, nullptr);
+    EXPECT_GE(block, map_file_buffer);
+    EXPECT_LT(block, map_file_buffer + movie_memory_used);
+    audio_hooks.reset_movie_memory();
+    EXPECT_EQ(movie_memory_used, 0);
+    reset_fli_slots();
 }
 
 TEST_F(StartUpTest, WithoutTheTitleNoScreenModeIsSet) {

@@ -1,0 +1,209 @@
+#include "audio/fli_frame_decode.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kChunkHeader = 6;
+
+enum FliChunk : uint16_t {
+    COLOUR256 = 4,
+    SS2 = 7,
+    COLOUR = 11,
+    LC = 12,
+    BLACK = 13,
+    BRUN = 15,
+    COPY = 16,
+};
+
+// Reading a chunk's data: every take is checked against its end.
+class ChunkReader {
+  public:
+    ChunkReader(const uint8_t* p, const uint8_t* end) : p_(p), end_(end) {}
+    bool has(uint32_t n) const { return static_cast<uint64_t>(end_ - p_) >= n; }
+    uint32_t left() const { return static_cast<uint32_t>(end_ - p_); }
+    uint8_t byte() { return *p_++; }
+    int8_t signed_byte() { return static_cast<int8_t>(*p_++); }
+    uint16_t word() {
+        const uint16_t w = static_cast<uint16_t>(p_[0] | p_[1] << 8);
+        p_ += 2;
+        return w;
+    }
+    const uint8_t* take(uint32_t n) {
+        const uint8_t* at = p_;
+        p_ += n;
+        return at;
+    }
+
+  private:
+    const uint8_t* p_;
+    const uint8_t* end_;
+};
+
+// Writes into one row, dropping what falls beyond its width.
+struct Row {
+    uint8_t* pixels;
+    uint32_t width;
+
+    void fill(uint32_t x, uint32_t count, uint8_t value) const {
+        if (x < width) std::memset(pixels + x, value, std::min(count, width - x));
+    }
+    void copy(uint32_t x, const uint8_t* from, uint32_t count) const {
+        if (x < width) std::memcpy(pixels + x, from, std::min(count, width - x));
+    }
+};
+
+Row row_of(const FliPicture& pic, uint32_t y) {
+    return Row{pic.pixels + uint64_t{y} * pic.width, pic.width};
+}
+
+void decode_brun(ChunkReader in, const FliPicture& pic) {
+    for (uint32_t y = 0; y < pic.height; ++y) {
+        const Row row = row_of(pic, y);
+        if (!in.has(1)) return;
+        in.byte();  // the row's packet count, not needed
+        uint32_t x = 0;
+        while (x < pic.width) {
+            if (!in.has(1)) return;
+            const int32_t count = in.signed_byte();
+            if (count > 0) {
+                if (!in.has(1)) return;
+                row.fill(x, static_cast<uint32_t>(count), in.byte());
+                x += static_cast<uint32_t>(count);
+            } else if (count < 0) {
+                const auto n = static_cast<uint32_t>(-count);
+                if (!in.has(n)) return;
+                row.copy(x, in.take(n), n);
+                x += n;
+            }
+        }
+    }
+}
+
+void decode_lc(ChunkReader in, const FliPicture& pic) {
+    if (!in.has(4)) return;
+    const uint32_t first = in.word();
+    const uint32_t lines = in.word();
+    for (uint32_t y = first; y < first + lines && y < pic.height; ++y) {
+        const Row row = row_of(pic, y);
+        if (!in.has(1)) return;
+        uint32_t packets = in.byte();
+        uint32_t x = 0;
+        for (; packets > 0; --packets) {
+            if (!in.has(2)) return;
+            x += in.byte();
+            const int32_t size = in.signed_byte();
+            if (size > 0) {
+                const auto n = static_cast<uint32_t>(size);
+                if (!in.has(n)) return;
+                row.copy(x, in.take(n), n);
+                x += n;
+            } else if (size < 0) {
+                if (!in.has(1)) return;
+                const auto n = static_cast<uint32_t>(-size);
+                row.fill(x, n, in.byte());
+                x += n;
+            }
+        }
+    }
+}
+
+// Writes `count` pixel pairs from `pairs` (or the one pair `count` times), dropping what falls
+// beyond the row: a pair cut by the row's end leaves its first pixel.
+void put_words(const Row& row, uint32_t x, const uint8_t* pairs, uint32_t count, bool repeat) {
+    if (x >= row.width) return;
+    const uint32_t room = row.width - x;
+    const uint32_t whole = std::min(count, room / 2);
+    uint8_t* out = row.pixels + x;
+    if (repeat) {
+        for (uint32_t i = 0; i < whole; ++i) std::memcpy(out + 2 * i, pairs, 2);
+    } else {
+        std::memcpy(out, pairs, 2 * whole);
+    }
+    if (whole < count && room % 2) out[2 * whole] = pairs[repeat ? 0 : 2 * whole];
+}
+
+void decode_ss2(ChunkReader in, const FliPicture& pic) {
+    if (!in.has(2)) return;
+    uint32_t lines = in.word();
+    uint32_t y = 0;
+    for (; lines > 0; --lines, ++y) {
+        uint32_t packets = 0;
+        for (;;) {
+            if (!in.has(2)) return;
+            const uint16_t word = in.word();
+            if ((word & 0xC000) == 0xC000) {
+                y += 0x10000u - word;  // the word read as negative: lines to skip
+                continue;
+            }
+            if ((word & 0xC000) == 0x8000) {
+                if (y < pic.height && pic.width > 0)
+                    row_of(pic, y).pixels[pic.width - 1] = word & 0xFF;
+                if (!in.has(2)) return;
+                packets = in.word();
+            } else {
+                packets = word;
+            }
+            break;
+        }
+        if (y >= pic.height) return;
+        const Row row = row_of(pic, y);
+        uint32_t x = 0;
+        for (; packets > 0; --packets) {
+            if (!in.has(2)) return;
+            x += in.byte();
+            const int32_t count = in.signed_byte();
+            const uint32_t n = static_cast<uint32_t>(count < 0 ? -count : count);
+            const uint32_t bytes = count < 0 ? 2 : 2 * n;
+            if (!in.has(bytes)) return;
+            put_words(row, x, in.take(bytes), n, count < 0);
+            x += 2 * n;
+        }
+    }
+}
+
+}  // namespace
+
+FliFrameResult decode_fli_chunks(const uint8_t* data, uint32_t size, uint32_t chunk_count,
+                                 const FliPicture& pic) {
+    FliFrameResult result;
+    const uint8_t* p = data;
+    const uint8_t* end = data + size;
+    const uint64_t area = uint64_t{pic.width} * pic.height;
+    for (uint32_t i = 0; i < chunk_count; ++i) {
+        uint32_t chunk_size = 0;
+        if (end - p >= static_cast<int64_t>(kChunkHeader)) std::memcpy(&chunk_size, p, 4);
+        if (chunk_size < kChunkHeader || chunk_size > static_cast<uint64_t>(end - p)) {
+            result.damaged = true;
+            return result;
+        }
+        const uint16_t type = static_cast<uint16_t>(p[4] | p[5] << 8);
+        const ChunkReader in(p + kChunkHeader, p + chunk_size);
+        switch (type) {
+            case COLOUR256:
+            case COLOUR:
+                result.colour = true;
+                break;
+            case BRUN:
+                decode_brun(in, pic);
+                break;
+            case LC:
+                decode_lc(in, pic);
+                break;
+            case SS2:
+                decode_ss2(in, pic);
+                break;
+            case BLACK:
+                std::memset(pic.pixels, 0, area);
+                break;
+            case COPY:
+                std::memcpy(pic.pixels, p + kChunkHeader, std::min<uint64_t>(area, in.left()));
+                break;
+            default:
+                break;
+        }
+        p += chunk_size;
+    }
+    return result;
+}

@@ -1,0 +1,197 @@
+#include "audio/fli_player.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "audio/fli_frame_decode.h"
+#include "audio/game_sounds.h"
+#include "audio/samples.h"
+#include "frontend/campaign_state.h"
+#include "gfx/present.h"
+#include "shell/services/data_file_loading.h"
+#include "shell/services/file_services.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/players.h"
+#include "shell/services/random.h"
+#include "shell/services/start_up_settings.h"
+#include "shell/services/texture_pages.h"
+#include "shell/services/thing_pools.h"
+#include "view/building_drawing.h"
+
+FliPlaySlot fli_slots[2];
+
+namespace {
+
+constexpr uint16_t kFrameType = 0xF1FA;
+constexpr uint16_t kPrefixType = 0xF100;
+// Prefix frames in a row before a damaged file is given up.
+constexpr int kMostPrefixFrames = 8;
+constexpr uint32_t kPageBytes = 65536;
+constexpr uint32_t kPanelOffset = 32768;
+constexpr uint16_t kFirstFrameSample = 135;
+constexpr uint16_t kHalfWaySample = 115;
+
+int slot_of(int32_t type) {
+    return type == FLI_EQUIPMENT ? 1 : 0;
+}
+
+uint8_t* texture_page(int page) {
+    return page < kMaxTexturePages ? texture_pages[page] : nullptr;
+}
+
+void close_slot(FliPlaySlot& slot) {
+    if (slot.file >= 0) close_file(slot.file);
+    slot.file = -1;
+}
+
+// The film: one of four, the later ones less often.
+int choose_film() {
+    static constexpr int kFilms[8] = {1, 2, 2, 0, 0, 0, 3, 3};
+    return kFilms[local_random() & 7];
+}
+
+// A comment on the film, one of two, from the screen that shows it.
+void play_film_comment(int film) {
+    static constexpr int16_t kComments[4] = {220, 224, 224, 222};
+    if (film_screen_building == 0 || network_game) return;
+    play_sound_at_thing(thing_at(film_screen_building),
+                        static_cast<int16_t>(kComments[film] + (local_random() & 1)), 127, 64, 100,
+                        0, 1);
+}
+
+// Where the type plays; false for a type that is never opened.
+bool set_place(FliPlaySlot& slot, int32_t type) {
+    switch (type) {
+        case FLI_FILM: {
+            slot.destination = texture_page(4);
+            slot.flags = kFliRepeat;
+            const int film = choose_film();
+            play_film_comment(film);
+            std::snprintf(slot.name, sizeof slot.name, "qdata/demo-1%d.fli", film);
+            break;
+        }
+        case FLI_EQUIPMENT:
+        case FLI_NET:
+            slot.destination = texture_page(5);
+            break;
+        case FLI_PANEL:
+        case FLI_PANEL_LOOP:
+            slot.destination = texture_page(5) ? texture_page(5) + kPanelOffset : nullptr;
+            if (type == FLI_PANEL_LOOP) slot.flags = kFliRepeat;
+            break;
+        default:
+            return false;
+    }
+    slot.room =
+        type == FLI_PANEL || type == FLI_PANEL_LOOP ? kPageBytes - kPanelOffset : kPageBytes;
+    return slot.destination != nullptr;
+}
+
+// An animation that does not fit its place, or whose frames do not fit the frame buffer,
+// stops; the film also stops being asked for.
+void give_up(FliPlaySlot& slot, const char* why) {
+    report_bad_data_file(slot.name, "%s", why);
+    close_slot(slot);
+    slot.flags = 0;
+    if (slot.type == FLI_FILM) game_flags &= ~GAME_FLAG_FILM_FRAMES;
+}
+
+bool read_frame(FliPlaySlot& slot) {
+    if (read_file(slot.file, &slot.frame, sizeof slot.frame) != sizeof slot.frame ||
+        slot.frame.size < sizeof slot.frame ||
+        slot.frame.size - sizeof slot.frame > kScratchAreaSize || !scratch_area) {
+        give_up(slot, "a frame is damaged or larger than the frame buffer");
+        return false;
+    }
+    const auto rest = static_cast<int32_t>(slot.frame.size - sizeof slot.frame);
+    if (read_file(slot.file, scratch_area, static_cast<uint32_t>(rest)) != rest) {
+        give_up(slot, "the file ends inside a frame");
+        return false;
+    }
+    return true;
+}
+
+// Shows the slot's next frame; a prefix frame is passed over for the frame behind it.
+void show_frame(FliPlaySlot& slot) {
+    if (!read_frame(slot)) return;
+    for (int prefixes = 0; slot.frame.type == kPrefixType; ++prefixes) {
+        if (prefixes == kMostPrefixFrames || !read_frame(slot)) return;
+    }
+    if (slot.frame.type != kFrameType) return;
+    const FliPicture picture{slot.destination, slot.header.width, slot.header.height};
+    const FliFrameResult result = decode_fli_chunks(
+        scratch_area, slot.frame.size - sizeof slot.frame, slot.frame.chunks, picture);
+    if (result.damaged) report_bad_data_file(slot.name, "a chunk runs past its frame");
+    if (result.colour) wait_vertical_retrace();
+}
+
+}  // namespace
+
+void reset_fli_slots() {
+    for (FliPlaySlot& slot : fli_slots) {
+        // Start-up opens the film and then resets the slots: its file is closed, not lost.
+        close_slot(slot);
+        slot.frames_shown = 0;
+        slot.flags = 0;
+        slot.name[0] = 0;
+        slot.type = 0;
+    }
+}
+
+void open_fli_animation(int32_t type) {
+    FliPlaySlot& slot = fli_slots[slot_of(type)];
+    close_slot(slot);
+    slot.frames_shown = 0;
+    slot.flags = 0;
+    slot.type = static_cast<uint16_t>(type);
+    if (!set_place(slot, type)) return;
+    slot.name[kFliNameSize - 1] = 0;
+    slot.file = open_game_file(slot.name, 2);
+    if (slot.file < 0) {
+        if (type == FLI_FILM) game_flags &= ~GAME_FLAG_FILM_FRAMES;
+        return;
+    }
+    const FliFileHeader& h = slot.header;
+    if (read_file(slot.file, &slot.header, sizeof slot.header) != sizeof slot.header) {
+        give_up(slot, "it is shorter than its header");
+    } else if (h.width == 0 || h.height == 0 || uint32_t{h.width} * h.height > slot.room) {
+        give_up(slot, "its pictures do not fit the texture page");
+    }
+}
+
+void open_equipment_fli(uint8_t item) {
+    static const char* const kSuffixes[] = {"", "z", "b"};
+    if (player_side <= 2) {
+        FliPlaySlot& slot = fli_slots[slot_of(FLI_EQUIPMENT)];
+        const bool weapon = item < 32;
+        std::snprintf(slot.name, sizeof slot.name, "data/equip/%s-%02d%s.fli",
+                      weapon ? "wep" : "mod", weapon ? item : item - 32, kSuffixes[player_side]);
+    }
+    open_fli_animation(FLI_EQUIPMENT);
+}
+
+void open_net_fli(uint8_t number) {
+    std::snprintf(fli_slots[slot_of(FLI_NET)].name, kFliNameSize, "data/equip/net%02d.fli", number);
+    open_fli_animation(FLI_NET);
+}
+
+int32_t play_fli_frame(int32_t type) {
+    FliPlaySlot& slot = fli_slots[slot_of(type)];
+    // A slot whose file did not open has nothing to show, least of all an old frame.
+    if (slot.file < 0) return 1;
+    if (type == FLI_EQUIPMENT || type == FLI_PANEL) {
+        if (slot.frames_shown == 0) {
+            play_sample(0, kFirstFrameSample, 127, 64, 100, 0, 3);
+        } else if (slot.frames_shown == slot.header.frames / 2) {
+            play_sample(0, kHalfWaySample, 127, 64, 100, 0, 3);
+        }
+    }
+    if (slot.frames_shown >= slot.header.frames) {
+        close_slot(slot);
+        if (slot.flags & kFliRepeat) open_fli_animation(slot.type);
+        return 1;
+    }
+    show_frame(slot);
+    ++slot.frames_shown;
+    return 0;
+}

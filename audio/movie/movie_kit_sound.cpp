@@ -1,0 +1,158 @@
+#include "audio/movie/movie_kit_sound.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "audio/kit/kit_samples.h"
+#include "audio/kit/kit_timers.h"
+#include "audio/movie/movie_alloc.h"
+#include "audio/movie/movie_audio.h"
+#include "audio/movie/movie_timer.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+
+namespace {
+
+constexpr uint32_t kLowestTimerRate = 200;
+constexpr uint32_t kHalfBufferGranule = 4096;
+
+KitDigitalDriver* movie_dig_driver = nullptr;
+MovieKitClock kit_clock;
+KitTimer movie_timer = kNoKitTimer;
+uint32_t movie_timer_users = 0;
+uint32_t movie_timer_ticks = 0;
+
+void movie_timer_tick() {
+    ++movie_timer_ticks;
+}
+
+int32_t track_format(const MovieTrack* track) {
+    return (track->sixteen_bit ? 1 : 0) + (track->stereo ? 2 : 0);
+}
+
+uint32_t now_ms() {
+    return read_movie_timer();
+}
+
+void init_track_sample(MovieTrack* track) {
+    AIL_init_sample(track->sample);
+    AIL_set_sample_type(track->sample, track_format(track),
+                        track->sixteen_bit ? KIT_SAMPLE_SIGNED : 0);
+    AIL_set_sample_playback_rate(track->sample, static_cast<int32_t>(track->sample_rate));
+    AIL_set_sample_volume(track->sample, 127);
+}
+
+bool open_track(uint32_t, MovieTrack* track) {
+    if (!movie_dig_driver) return false;
+    const uint32_t least = AIL_minimum_sample_buffer_size(
+        movie_dig_driver, static_cast<int32_t>(track->sample_rate), track_format(track));
+    track->min_half_size = (least + 3) & ~3u;
+    const uint32_t quarter = track->bytes_per_second / 4;
+    track->half_size =
+        std::max((quarter + kHalfBufferGranule - 1) / kHalfBufferGranule * kHalfBufferGranule,
+                 track->min_half_size);
+    auto* halves = static_cast<uint8_t*>(movie_alloc(2 * track->half_size));
+    if (!halves) return false;
+    track->half_buffers[0] = halves;
+    track->half_buffers[1] = halves + track->half_size;
+    track->sample = AIL_allocate_sample_handle(movie_dig_driver);
+    if (!track->sample) {
+        movie_free(halves);
+        return false;
+    }
+    init_track_sample(track);
+    return true;
+}
+
+void close_track(MovieTrack* track) {
+    AIL_end_sample(track->sample);
+    AIL_release_sample_handle(track->sample);
+    movie_free(track->half_buffers[0]);
+}
+
+// Hands a track's decoded audio to the half buffer the kit can take.
+void feed_track(MovieTrack* track) {
+    if (track->buffer_held <= track->min_half_size && !(track->no_data && track->buffer_held > 3)) {
+        return;
+    }
+    const int32_t i = AIL_sample_buffer_ready(track->sample);
+    if (i != 0 && i != 1) return;
+    const uint32_t n = std::min(track->buffer_held & ~3u, track->half_size);
+    uint8_t* out = track->half_buffers[i];
+    for (uint32_t left = n; left > 0;) {
+        const uint32_t piece =
+            std::min(left, static_cast<uint32_t>(track->buffer_end - track->buffer_read));
+        std::memcpy(out, track->buffer_read, piece);
+        out += piece;
+        left -= piece;
+        track->buffer_read += piece;
+        if (track->buffer_read == track->buffer_end) track->buffer_read = track->buffer_start;
+    }
+    // A sample that has run dry starts again with this buffer: its clock starts again too.
+    if (track->base_time == 0 || AIL_sample_status(track->sample) == KIT_SAMPLE_DONE) {
+        track->base_time = std::max<uint32_t>(now_ms(), 1);
+        track->played_bytes += track->loaded_bytes;
+        track->loaded_bytes = 0;
+    }
+    AIL_load_sample_buffer(track->sample, i, track->half_buffers[i], n);
+    track->loaded_bytes += n;
+    track->buffer_held -= n;
+}
+
+void feed_tracks() {
+    for (MovieTrack* track = movie_track_list; track; track = track->next) feed_track(track);
+}
+
+// Bytes played: estimated from the clock since the current run began, never more than was
+// handed over.
+uint32_t track_position(MovieTrack* track) {
+    feed_tracks();
+    if (track->base_time == 0) return track->played_bytes;
+    const uint64_t since = uint64_t{now_ms() - track->base_time} * track->bytes_per_second / 1000;
+    return track->played_bytes +
+           static_cast<uint32_t>(std::min<uint64_t>(since, track->loaded_bytes));
+}
+
+void restart_track(MovieTrack* track) {
+    AIL_end_sample(track->sample);
+    track->played_bytes = track->loaded_bytes = track->base_time = 0;
+    init_track_sample(track);
+}
+
+void start_kit_clock() {
+    if (movie_timer_users++ > 0) return;
+    movie_timer = AIL_register_timer(movie_timer_tick);
+    if (movie_timer == kNoKitTimer) return;
+    AIL_set_timer_frequency(movie_timer, kit_clock.rate);
+    AIL_start_timer(movie_timer);
+    // The clock starts on a tick.
+    const uint32_t first = movie_timer_ticks;
+    while (movie_timer_ticks == first) pump_point();
+}
+
+// Readings are pump points: busy waits on the clock let the timer's ticks arrive. Without a
+// timer of the kit (all taken) the machine's clock stands in.
+uint32_t read_kit_clock() {
+    pump_point();
+    if (movie_timer == kNoKitTimer) return static_cast<uint32_t>(clock_microseconds() / 1000);
+    return kit_clock.read(movie_timer_ticks);
+}
+
+void stop_kit_clock() {
+    if (movie_timer_users == 0 || --movie_timer_users > 0) return;
+    if (movie_timer != kNoKitTimer) AIL_release_timer_handle(movie_timer);
+    movie_timer = kNoKitTimer;
+}
+
+}  // namespace
+
+int32_t movie_use_digital_driver(uint32_t timer_rate, KitDigitalDriver* driver) {
+    if (movie_timer_read_hook) return 0;
+    movie_dig_driver = driver;
+    kit_clock.rate = std::max(timer_rate, kLowestTimerRate);
+    movie_sound_binding = {open_track, close_track, track_position, restart_track, feed_tracks};
+    movie_timer_start_hook = start_kit_clock;
+    movie_timer_read_hook = read_kit_clock;
+    movie_timer_stop_hook = stop_kit_clock;
+    return 1;
+}

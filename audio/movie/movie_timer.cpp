@@ -1,0 +1,41 @@
+#include "audio/movie/movie_timer.h"
+
+#include "platform/clock.h"
+#include "platform/host.h"
+
+MovieTimerStart movie_timer_start_hook = start_movie_bios_timer;
+MovieTimerRead movie_timer_read_hook = nullptr;
+MovieTimerStop movie_timer_stop_hook = nullptr;
+
+namespace {
+
+MovieBiosClock bios_clock;
+
+}  // namespace
+
+void start_movie_timer() {
+    if (movie_timer_start_hook) movie_timer_start_hook();
+}
+
+uint32_t read_movie_timer() {
+    return movie_timer_read_hook ? movie_timer_read_hook() : 0;
+}
+
+void stop_movie_timer() {
+    if (movie_timer_stop_hook) movie_timer_stop_hook();
+}
+
+// The machine's timer chip always runs at the BIOS rate, so it needs no resetting here.
+void start_movie_bios_timer() {
+    movie_timer_read_hook = read_movie_bios_timer;
+    movie_timer_stop_hook = stop_movie_bios_timer;
+    bios_clock.start(clock_bios_ticks());
+}
+
+// Callers poll this in busy waits, so a reading lets the machine move on.
+uint32_t read_movie_bios_timer() {
+    pump_point();
+    return bios_clock.read(clock_bios_ticks());
+}
+
+void stop_movie_bios_timer() {}

@@ -1,0 +1,15 @@
+#include "shell/game/audio_links.h"
+
+#include "audio/audio_hooks.h"
+#include "audio/fli_player.h"
+#include "shell/game/host_services.h"
+#include "shell/game/movie_memory.h"
+#include "shell/game/screen_setup.h"
+#include "view/view_hooks.h"
+
+void install_audio_hooks() {
+    audio_hooks.setup_screen_mode = setup_screen_mode;
+    audio_hooks.clear_and_present_screen = clear_and_present_screen;
+    audio_hooks.reset_movie_memory = reset_movie_memory;
+    view_hooks.play_film_frame = [] { play_fli_frame(FLI_FILM); };
+}

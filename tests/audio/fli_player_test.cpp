@@ -1,0 +1,207 @@
+// The FLI player: frames in order into their texture pages, the end of an animation and its
+// repetition, prefix frames, file names by side, and damaged animations stopped safely.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "audio/fli_player.h"
+#include "frontend/campaign_state.h"
+#include "shell/services/file_services.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/start_up_settings.h"
+#include "shell/services/texture_pages.h"
+#include "tests/fixtures/fli_file_builder.h"
+#include "tests/gfx/game_folder.h"
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::FliCoding;
+using fixtures::FliSpec;
+
+class FliPlayerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved_scratch_ = scratch_area;
+        scratch_area = scratch_.data();
+        for (int p = 0; p < 6; ++p) texture_pages[p] = pages_[p].data();
+        reset_fli_slots();
+        player_side = 0;
+        game_flags |= GAME_FLAG_FILM_FRAMES;
+    }
+    void TearDown() override {
+        for (FliPlaySlot& slot : fli_slots) {
+            if (slot.file >= 0) close_file(slot.file);
+        }
+        reset_fli_slots();
+        for (int p = 0; p < 6; ++p) texture_pages[p] = nullptr;
+        scratch_area = saved_scratch_;
+    }
+
+    void write(const std::string& name, const Bytes& file) {
+        fixtures::write_file_bytes(folder_.path() / name, file);
+    }
+    // Opens a panel animation of the given file.
+    void open_panel(const std::string& name, int32_t type = FLI_PANEL) {
+        std::snprintf(fli_slots[0].name, kFliNameSize, "%s", name.c_str());
+        open_fli_animation(type);
+    }
+    // The panel picture: the animation's width x height bytes at page 5 + 32,768.
+    Bytes panel_picture(const FliSpec& spec) const {
+        const uint8_t* at = pages_[5].data() + 32768;
+        return Bytes(at, at + size_t{spec.width} * spec.height);
+    }
+
+    std::vector<Bytes> pages_ = std::vector<Bytes>(6, Bytes(65536, 0xEE));
+    Bytes scratch_ = Bytes(kScratchAreaSize);
+    uint8_t* saved_scratch_ = nullptr;
+    GameFolder folder_;
+};
+
+Bytes picture_of(const fixtures::FliFrameSpec& frame, const FliSpec& spec) {
+    return frame.coding == FliCoding::black ? Bytes(size_t{spec.width} * spec.height, 0)
+                                            : frame.pixels;
+}
+
+TEST_F(FliPlayerTest, ShowsEveryFrameThenEndsAndARepeatingTypeStartsAgain) {
+    FliSpec spec = fixtures::fli_test_spec(138, 94, 10);
+    spec.frames[5].coding = FliCoding::black;
+    spec.frames[6].stamp_chunk = true;
+    write("anim.fli", build_fli(spec));
+    for (int32_t type : {FLI_PANEL, FLI_PANEL_LOOP}) {
+        SCOPED_TRACE(type);
+        open_panel("anim.fli", type);
+        ASSERT_GE(fli_slots[0].file, 0);
+        for (size_t k = 0; k < spec.frames.size(); ++k) {
+            EXPECT_EQ(play_fli_frame(type), 0) << "frame " << k;
+            EXPECT_EQ(panel_picture(spec), picture_of(spec.frames[k], spec)) << "frame " << k;
+        }
+        EXPECT_EQ(play_fli_frame(type), 1);
+        if (type == FLI_PANEL) {
+            EXPECT_EQ(fli_slots[0].file, -1);
+            EXPECT_EQ(play_fli_frame(type), 1);
+        } else {
+            EXPECT_EQ(play_fli_frame(type), 0);
+            EXPECT_EQ(panel_picture(spec), spec.frames[0].pixels);
+        }
+    }
+}
+
+TEST_F(FliPlayerTest, APrefixFrameIsPassedOverForTheFrameBehindIt) {
+    FliSpec spec = fixtures::fli_test_spec(64, 40, 4);
+    spec.frames[2].prefix = true;
+    write("anim.fli", build_fli(spec));
+    open_panel("anim.fli");
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(play_fli_frame(FLI_PANEL), 0);
+        EXPECT_EQ(panel_picture(spec), spec.frames[k].pixels) << "frame " << k;
+    }
+    EXPECT_EQ(play_fli_frame(FLI_PANEL), 1);
+}
+
+TEST_F(FliPlayerTest, EquipmentAnimationsAreNamedByItemAndSide) {
+    struct Case {
+        uint8_t item, side;
+        const char* name;
+    };
+    const Case cases[] = {{5, 0, "data/equip/wep-05.fli"},
+                          {40, 1, "data/equip/mod-08z.fli"},
+                          {31, 2, "data/equip/wep-31b.fli"}};
+    for (const Case& c : cases) {
+        player_side = c.side;
+        open_equipment_fli(c.item);
+        EXPECT_STREQ(fli_slots[1].name, c.name);
+    }
+    player_side = 3;  // no side of the campaign: the name stays as it was
+    open_equipment_fli(7);
+    EXPECT_STREQ(fli_slots[1].name, "data/equip/wep-31b.fli");
+    open_net_fli(4);
+    EXPECT_STREQ(fli_slots[0].name, "data/equip/net04.fli");
+}
+
+TEST_F(FliPlayerTest, EquipmentAndFilmPlayInTheirOwnPages) {
+    const FliSpec spec = fixtures::fli_test_spec(200, 140, 2);
+    write("data/equip/wep-03.fli", build_fli(spec));
+    for (int film = 0; film < 4; ++film)
+        write("qdata/demo-1" + std::to_string(film) + ".fli", build_fli(spec));
+    open_equipment_fli(3);
+    open_fli_animation(FLI_FILM);
+    EXPECT_EQ(play_fli_frame(FLI_EQUIPMENT), 0);
+    EXPECT_EQ(play_fli_frame(FLI_FILM), 0);
+    EXPECT_EQ(Bytes(pages_[5].begin(), pages_[5].begin() + 200 * 140), spec.frames[0].pixels);
+    EXPECT_EQ(Bytes(pages_[4].begin(), pages_[4].begin() + 200 * 140), spec.frames[0].pixels);
+    EXPECT_EQ(std::string(fli_slots[0].name).substr(0, 12), "qdata/demo-1");
+}
+
+TEST_F(FliPlayerTest, ResettingTheSlotsClosesTheirFiles) {
+    write("anim.fli", build_fli(fixtures::fli_test_spec(16, 8, 2)));
+    open_panel("anim.fli");
+    const int32_t handle = fli_slots[0].file;
+    ASSERT_GE(handle, 0);
+    reset_fli_slots();
+    EXPECT_EQ(fli_slots[0].file, -1);
+    EXPECT_EQ(close_file(handle), -1);  // already closed
+    EXPECT_EQ(play_fli_frame(FLI_PANEL), 1);
+}
+
+TEST_F(FliPlayerTest, AMissingFilmStopsTheFilmFrames) {
+    open_fli_animation(FLI_FILM);
+    EXPECT_EQ(fli_slots[0].file, -1);
+    EXPECT_EQ(game_flags & GAME_FLAG_FILM_FRAMES, 0u);
+    EXPECT_EQ(play_fli_frame(FLI_FILM), 1);
+}
+
+TEST_F(FliPlayerTest, DamagedAnimationsStopWithoutTouchingWhatIsNotTheirs) {
+    FliSpec spec = fixtures::fli_test_spec(64, 40, 3);
+    spec.frames[2].coding = FliCoding::copy;  // a whole picture, whatever came before
+    const Bytes good = build_fli(spec);
+    struct Damage {
+        const char* what;
+        size_t at;
+        uint32_t value;  // written as 4 bytes
+    };
+    const size_t first_frame = fixtures::kFliHeaderBytes;
+    const Damage damages[] = {
+        {"a frame larger than the frame buffer", first_frame, 0x20000},
+        {"a frame shorter than its header", first_frame, 8},
+        {"too large a picture for the panel", 8, 200 | 200u << 16},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        Bytes file = good;
+        fixtures::set_field(file, d.at, d.value, 4);
+        write("bad.fli", file);
+        std::fill(pages_[5].begin(), pages_[5].end(), 0xEE);
+        open_panel("bad.fli");
+        play_fli_frame(FLI_PANEL);
+        EXPECT_EQ(play_fli_frame(FLI_PANEL), 1);
+        EXPECT_EQ(fli_slots[0].file, -1);
+        EXPECT_EQ(std::count(pages_[5].begin(), pages_[5].begin() + 32768, 0xEE), 32768);
+    }
+    // A chunk that runs past its frame: the frame is left out, the next ones still play.
+    Bytes bad_chunk = good;
+    fixtures::set_field(bad_chunk, first_frame + 16, 0x10000, 4);
+    write("chunk.fli", bad_chunk);
+    open_panel("chunk.fli");
+    EXPECT_EQ(play_fli_frame(FLI_PANEL), 0);
+    EXPECT_EQ(std::count(pages_[5].begin(), pages_[5].begin() + 32768, 0xEE), 32768);
+    EXPECT_EQ(play_fli_frame(FLI_PANEL), 0);
+    EXPECT_EQ(play_fli_frame(FLI_PANEL), 0);
+    EXPECT_EQ(panel_picture(spec), spec.frames[2].pixels);
+
+    Bytes cut = good;
+    cut.resize(good.size() - 100);
+    write("cut.fli", cut);
+    open_panel("cut.fli");
+    EXPECT_EQ(play_fli_frame(FLI_PANEL), 0);
+    EXPECT_EQ(play_fli_frame(FLI_PANEL), 0);
+    EXPECT_EQ(play_fli_frame(FLI_PANEL), 0);  // the last frame is cut: nothing shown
+    EXPECT_EQ(panel_picture(spec), spec.frames[1].pixels);
+    EXPECT_EQ(play_fli_frame(FLI_PANEL), 1);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The movie decoder's sound on the sound kit: the binding is made once, the kit's timer is
+// the movie clock, and a track played through a sample handle paces the video at the rate
+// its audio is heard.
+#include <gtest/gtest.h>
+
+#include "audio/kit/kit_mixer.h"
+#include "audio/kit/kit_samples.h"
+#include "audio/movie/movie_audio.h"
+#include "audio/movie/movie_kit_sound.h"
+#include "audio/movie/movie_pacing.h"
+#include "audio/movie/movie_stream.h"
+#include "audio/movie/movie_timer.h"
+#include "tests/audio/kit_fixture.h"
+#include "tests/audio/movie_test_support.h"
+
+namespace {
+
+// Puts the decoder back to no binding and the BIOS clock, as at program load.
+void unbind_movie_sound() {
+    movie_sound_binding = {};
+    movie_timer_start_hook = start_movie_bios_timer;
+    movie_timer_read_hook = nullptr;
+    movie_timer_stop_hook = nullptr;
+}
+
+class MovieKitSoundTest : public KitTest {
+  protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        unbind_movie_sound();
+    }
+    void TearDown() override {
+        unbind_movie_sound();
+        EXPECT_EQ(CountedMovieMemory::outstanding(), 0u);
+        KitTest::TearDown();
+    }
+
+    // One millisecond of the game's clock, with the mixer taking what the device would.
+    void run_one_millisecond() {
+        for (int i = 0; i < 1000; ++i) pump_point();
+        render(kit_output_rate() / 1000);
+    }
+
+    CountedMovieMemory memory_;
+    GameFolder folder_;
+};
+
+TEST_F(MovieKitSoundTest, TheBindingIsMadeOnceAndNotAfterAMovieOnTheBiosClock) {
+    EXPECT_EQ(movie_use_digital_driver(0, driver_), 1);
+    EXPECT_EQ(movie_use_digital_driver(0, driver_), 0);
+
+    unbind_movie_sound();
+    fixtures::write_file_bytes(folder_.path() / "m.smk",
+                               build_movie(fixtures::test_movie_spec(16, 8, 1)));
+    movie_close(movie_open(kMovieDefaultReadAhead, 0, "m.smk"));
+    EXPECT_EQ(movie_use_digital_driver(0, driver_), 0);
+}
+
+TEST(MovieKitClock, CountsTicksAtItsRateAndNeverGoesBack) {
+    MovieKitClock clock;
+    clock.rate = 200;
+    EXPECT_EQ(clock.read(100), 500u);
+    EXPECT_EQ(clock.read(99), 500u);
+    EXPECT_EQ(clock.read(101), 505u);
+}
+
+TEST_F(MovieKitSoundTest, TheKitTimerIsTheMovieClock) {
+    ASSERT_EQ(movie_use_digital_driver(0, driver_), 1);
+    start_movie_timer();
+    const uint32_t start = read_movie_timer();
+    for (int ms = 0; ms < 500; ++ms) run_one_millisecond();
+    const uint32_t elapsed = read_movie_timer() - start;
+    EXPECT_GE(elapsed, 495u);
+    EXPECT_LE(elapsed, 505u);
+    stop_movie_timer();
+}
+
+TEST_F(MovieKitSoundTest, ATrackPlaysOnTheKitAndPacesTheVideo) {
+    // Ten frames at 15 a second: two thirds of a second of sound.
+    fixtures::MovieSpec spec = fixtures::test_movie_spec(16, 8, 10, {{22050, false, false, true}});
+    spec.rate = -6667;
+    fixtures::write_file_bytes(folder_.path() / "m.smk", build_movie(spec));
+    ASSERT_EQ(movie_use_digital_driver(0, driver_), 1);
+    Movie* movie = movie_open(kMovieDefaultReadAhead, MOVIE_OPEN_TRACK_0, "m.smk");
+    ASSERT_NE(movie, nullptr);
+    const MovieTrack* track = movie->tracks[0];
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(track->sample, nullptr);
+
+    const uint32_t start = read_movie_timer();
+    bool heard = false;
+    for (uint32_t frame = 0; frame < 10; ++frame) {
+        movie_do_frame(movie);
+        movie_next_frame(movie);
+        while (movie_wait(movie)) run_one_millisecond();
+        heard |= AIL_sample_status(track->sample) == KIT_SAMPLE_PLAYING;
+    }
+    const uint32_t took = read_movie_timer() - start;
+    EXPECT_TRUE(heard);
+    // The tenth frame is due when nine frames of sound have played.
+    EXPECT_GE(took, 9 * 1000 / 15 - 20);
+    EXPECT_LE(took, 10 * 1000 / 15 + 80);
+    movie_close(movie);
+    EXPECT_EQ(open_movie_tracks, 0u);
+}
+
+}  // namespace

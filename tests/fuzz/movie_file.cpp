@@ -1,0 +1,104 @@
+// Movie files for the movie decoder: open, then 20 frames of audio and video into a surface
+// of the movie's own size, then close, all without reading or writing outside the decoder's
+// blocks, and with every block given back. An input whose first byte is odd patches a seed
+// movie (its next two bytes say where to cut it, then offset and xor byte triples follow);
+// any other input is taken whole as the file. The file lies in a folder in memory.
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "audio/movie/movie_alloc.h"
+#include "audio/movie/movie_audio.h"
+#include "audio/movie/movie_output.h"
+#include "audio/movie/movie_pacing.h"
+#include "audio/movie/movie_stream.h"
+#include "audio/movie/movie_timer.h"
+#include "tests/fixtures/fuzz_inputs.h"
+#include "tests/fixtures/movie_file_builder.h"
+
+namespace {
+
+constexpr uint64_t kLargestPicture = 320 * 240;
+
+std::map<void*, uint32_t> blocks;
+
+void* allocate(uint32_t size) {
+    void* block = std::malloc(size);
+    blocks[block] = size;
+    return block;
+}
+void release(void* block) {
+    if (blocks.erase(block) != 1) std::abort();
+    std::free(block);
+}
+
+// Takes the decoded audio as the sound kit would.
+void drain() {
+    for (MovieTrack* t = movie_track_list; t; t = t->next) {
+        t->buffer_read = t->buffer_write;
+        t->buffer_held = 0;
+    }
+}
+bool open_track(uint32_t, MovieTrack*) {
+    return true;
+}
+uint32_t position(MovieTrack* track) {
+    return track->decoded_bytes / 2;
+}
+
+// A clock that moves 40 ms at every reading, so that waits end at once.
+uint32_t fake_now = 0;
+uint32_t read_fake_clock() {
+    return fake_now += 40;
+}
+void stop_fake_clock() {}
+void start_fake_clock() {
+    movie_timer_read_hook = read_fake_clock;
+    movie_timer_stop_hook = stop_fake_clock;
+}
+
+struct Setup {
+    fixtures::FuzzFolder folder;
+    fixtures::Bytes seed;
+    Setup() {
+        set_movie_alloc_hook(allocate);
+        set_movie_free_hook(release);
+        movie_sound_binding = {open_track, nullptr, position, nullptr, drain};
+        movie_timer_start_hook = start_fake_clock;
+        fixtures::MovieSpec spec = fixtures::test_movie_spec(
+            32, 16, 5,
+            {{2000, false, false, true}, {1000, true, true, true}, {1000, false, false, false}});
+        spec.ring_frame = true;
+        seed = build_movie(spec);
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fixtures::quiet_fuzz_target(argc, argv);  // every damaged file is named on the console
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Setup setup;
+    setup.folder.write("m.smk", fixtures::fuzz_file(setup.seed, data, size));
+    // Streamed, or read whole.
+    const uint32_t read_ahead = size > 0 && (data[0] & 2) ? 1u << 30 : kMovieDefaultReadAhead;
+    Movie* movie = movie_open(read_ahead, MOVIE_OPEN_ALL_TRACKS, "m.smk");
+    // Large pictures decode as small ones do, only slower.
+    if (movie && uint64_t{movie->header.width} * movie->header.height <= kLargestPicture) {
+        const uint32_t w = movie->header.width, h = movie->header.height;
+        std::vector<uint8_t> surface(size_t{w} * h);
+        movie_set_buffer(surface.data(), h, w, 0, 0, movie);
+        for (int frame = 0; frame < 20; ++frame) {
+            movie_do_frame(movie);
+            movie_next_frame(movie);
+            for (int poll = 0; poll < 4 && movie_wait(movie); ++poll) {
+            }
+        }
+    }
+    movie_close(movie);
+    if (!blocks.empty()) std::abort();
+    return 0;
+}
