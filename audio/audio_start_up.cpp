@@ -73,6 +73,7 @@ void shut_kit() {
     music_driver = nullptr;
     music_sequence = nullptr;
     forget_fade_timer_and_chain();
+    forget_music_track();
 }
 
 void set_name(char (&name)[kDriverNameSize], const char* value) {
@@ -409,6 +410,10 @@ void init_music() {
     audio_log("TW41 - Init music completed");
     music_ready = 1;
     AIL_set_XMIDI_master_volume(music_driver, music_master_volume);
+    // Without an audio output the game has said so already.
+    const char* silent = kit_music_silent_because();
+    if (silent && digital_driver)
+        std::fprintf(stderr, "game: no music: %s; music is silent.\n", silent);
 }
 
 void shutdown_audio() {

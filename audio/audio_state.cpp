@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "audio/cd_audio.h"
+#include "audio/sound_stream.h"
+#include "audio/soundfont.h"
+
 uint8_t SoundAble, MusicAble, sound_on, music_on, digital_ready, music_ready, kit_running;
 uint8_t pan_enabled, LoadSounds_disabled, LoadMusic_disabled, layer_mode, soundfont_preloaded;
 uint8_t stream_set_up;
@@ -51,6 +55,9 @@ void reset_audio_state() {
     std::strcpy(mdi_ini_path, "sound/MDI.INI");
     std::strcpy(audio_driver_folder, "sound");
     std::strcpy(audio_data_folder, "sound");
+    reset_cd_audio();
+    reset_sound_stream();
+    reset_soundfont();
 }
 
 uint8_t get_sound_able() {

@@ -7,6 +7,7 @@
 #include "audio/audio_state.h"
 #include "audio/bank_files.h"
 #include "audio/kit/kit_sequences.h"
+#include "audio/kit/kit_startup.h"
 #include "audio/music_tracks.h"
 #include "audio/samples.h"
 #include "shell/services/data_file_loading.h"
@@ -241,7 +242,9 @@ int32_t load_music_bank(uint16_t bank) {
     }
     for (int32_t track = 1; track <= music_bank.count; ++track) {
         uint32_t size = 0;
-        AIL_init_sequence(music_sequence, image_of(music_bank, track, &size), 0);
+        const uint8_t* image = image_of(music_bank, track, &size);
+        if (!AIL_init_sequence(music_sequence, image, size, 0))
+            report_bad_data_file(music_bank.path, "track %d: %s", track, AIL_last_error());
     }
     MusicAble = 1;
     audio_log("TW51 - load music bank - passed");

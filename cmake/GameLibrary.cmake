@@ -45,7 +45,9 @@ function(game_layering_test)
                      -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake)
 endfunction()
 
-# One GoogleTest program per folder under tests/.
+# One GoogleTest program per folder under tests/. CTest runs each test in a process of its own,
+# or, with GAME_WHOLE_TEST_PROGRAMS (the sanitizer build's default), each program whole, so
+# that a test that leaves something behind for the next one is found.
 function(game_test_suite name dir)
     file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     if(NOT sources)
@@ -53,6 +55,17 @@ function(game_test_suite name dir)
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    # The test framework's header is the largest every test file reads: parsed once a program.
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+    # Test code is not optimised: its own speed does not matter (the libraries it tests are built
+    # as the build type says), and a test file, a mass of expanded test macros, then compiles
+    # about three times faster.
+    target_compile_options(${name} PRIVATE -O0)
+    set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    if(GAME_WHOLE_TEST_PROGRAMS)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+    endif()
 endfunction()

@@ -7,6 +7,7 @@
 #include "gfx/palette.h"
 #include "gfx/screen_state.h"
 #include "shell/services/colour_tables.h"
+#include "shell/services/data_file_loading.h"
 #include "shell/services/packed_files.h"
 
 namespace {
@@ -38,7 +39,8 @@ LoadResult load_checked(const char* name, uint32_t least, uint32_t most,
     data.assign(static_cast<size_t>(length) + kUnpackMargin, 0);
     int32_t loaded = load_file(name, data.data(), static_cast<uint32_t>(data.size()));
     if (loaded != length) {
-        std::fprintf(stderr, "ERROR: File %s could not be read whole.\n", name);
+        report_bad_data_file(name, "%s",
+                             loaded < 0 ? load_file_failure() : "it changed while read");
         return kRefused;
     }
     data.resize(static_cast<size_t>(length));
@@ -92,6 +94,14 @@ int32_t make_ghost_table(const uint8_t* colours, int32_t percent, const char* fi
     return 1;
 }
 
+int32_t load_shade_table(const char* file_name) {
+    return load_exact(file_name, shade_table, kShadeTableBytes) == kLoaded ? 1 : -1;
+}
+
+int32_t load_palette_from(const char* file_name) {
+    return load_palette_file(file_name) == kLoaded ? 1 : -1;
+}
+
 int32_t load_ghost_table_symmetric(const uint8_t*, int32_t, const char* file_name) {
     LoadResult result = load_exact(file_name, translucency_table, kTranslucencyTableBytes);
     ghost_table = translucency_table;
@@ -102,9 +112,11 @@ int32_t load_ghost_table_symmetric(const uint8_t*, int32_t, const char* file_nam
 int32_t rebuild_colour_tables() {
     // The fade picture gets a buffer of its own: the shared work area is far smaller.
     std::vector<uint8_t> fade;
-    if (load_checked(kFadeFile, kFadeRowBytes * kFadeRowsUsed, kMaxFadeBytes, fade) != kLoaded)
-        return -1;
+    LoadResult loaded = load_checked(kFadeFile, kFadeRowBytes * kFadeRowsUsed, kMaxFadeBytes, fade);
+    if (loaded == kMissing) report_bad_data_file(kFadeFile, "it is missing");
+    if (loaded != kLoaded) return -1;
     copy_shades_from_fade(fade.data(), shade_table);
+    // A failed write keeps the old tables file and names it.
     int32_t saved = save_file(kTablesFile, &colour_tables, kColourTablesFileBytes);
     return saved == static_cast<int32_t>(kColourTablesFileBytes) ? 1 : -1;
 }

@@ -22,6 +22,11 @@ int32_t setup_ui_colours();
 // Loads qdata/pal%d.dat (palette_number) into the palette, changes the brightness by delta,
 // applies it and writes the palette to the DAC.
 int32_t load_palette(int32_t delta);
+// Loads a file of exactly one shade table (64 rows of 256) over the shade table: 1, or -1 when
+// it is missing or refused (the table is then unchanged).
+int32_t load_shade_table(const char* file_name);
+// Loads a palette file (768 bytes) into the palette without showing it: 1, or -1 as above.
+int32_t load_palette_from(const char* file_name);
 // Loads qdata/pal3.dat into the palette without showing it.
 int32_t load_palette_3();
 // The palette at the brightness the mission keys keep.

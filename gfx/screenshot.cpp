@@ -8,6 +8,7 @@
 
 #include "gfx/screen_state.h"
 #include "shell/services/file_services.h"
+#include "shell/services/safe_write.h"
 
 namespace {
 
@@ -131,12 +132,11 @@ int32_t save_screenshot(const char* name, const uint8_t* pixels, const uint8_t* 
                    h = static_cast<uint16_t>(screen_height);
     std::vector<uint8_t> file = build_picture_file(w, h, pixels, colours);
     std::string file_name = use_name_as_is ? std::string(name) : next_screenshot_name(name);
-    int32_t handle = open_plain_file(file_name.c_str(), 0);
-    if (handle == kNoFile) return 0;
-    bool written = write_file(handle, file.data(), static_cast<uint32_t>(file.size())) ==
-                   static_cast<int32_t>(file.size());
-    bool closed = close_file(handle) == 1;
-    return written && closed ? 1 : 0;
+    const auto size = static_cast<uint32_t>(file.size());
+    return write_file_safely(file_name.c_str(), file.data(), size, WriteNaming::kPlainName) ==
+                   static_cast<int32_t>(size)
+               ? 1
+               : 0;
 }
 
 uint32_t find_highest_file_number(const char* pattern, int32_t offset, const char* prefix) {

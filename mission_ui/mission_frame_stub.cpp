@@ -2,3 +2,6 @@
 #include "mission_ui/mission_frame.h"
 
 void update_mission_frame() {}
+
+int16_t mission_status = 0;
+uint8_t forced_mission_result = 0;

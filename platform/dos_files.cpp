@@ -19,6 +19,15 @@ constexpr int32_t kFirstHandle = 5;  // 0-4 are the standard devices
 constexpr size_t kMaxHandles = 250;
 
 std::vector<int> descriptors;  // by handle - kFirstHandle; -1 = free
+int64_t largest_file = -1;     // a full disk in tests; -1 = none
+
+// How much of a write of `count` bytes at the file's position still fits.
+uint32_t room_for(int fd, uint32_t count) {
+    if (largest_file < 0) return count;
+    off_t at = lseek(fd, 0, SEEK_CUR);
+    if (at < 0 || at >= largest_file) return 0;
+    return static_cast<uint32_t>(std::min<int64_t>(count, largest_file - at));
+}
 
 int descriptor(int32_t handle) {
     if (handle < kFirstHandle) return -1;
@@ -119,14 +128,16 @@ int32_t dos_write_file(int32_t handle, const void* buffer, uint32_t count) {
     int fd = descriptor(handle);
     if (fd < 0 || (count && !buffer)) return -1;
     count = std::min<uint32_t>(count, std::numeric_limits<int32_t>::max());
+    const uint32_t wanted = count;
+    count = room_for(fd, count);
     uint32_t done = 0;
     while (done < count) {
         ssize_t n = write(fd, static_cast<const uint8_t*>(buffer) + done, count - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return done ? static_cast<int32_t>(done) : -1;
+        if (n <= 0) break;
         done += static_cast<uint32_t>(n);
     }
-    return static_cast<int32_t>(done);
+    return done == 0 && wanted > 0 ? -1 : static_cast<int32_t>(done);
 }
 
 int64_t dos_seek_file(int32_t handle, int32_t offset, uint8_t origin) {
@@ -135,6 +146,12 @@ int64_t dos_seek_file(int32_t handle, int32_t offset, uint8_t origin) {
     int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
     off_t at = lseek(fd, offset, whence);
     return at < 0 ? -1 : static_cast<int64_t>(at);
+}
+
+int32_t dos_commit_file(int32_t handle) {
+    int fd = descriptor(handle);
+    if (fd < 0) return -1;
+    return fsync(fd) == 0 ? 0 : -1;
 }
 
 int32_t dos_delete_file(const char* name) {
@@ -154,6 +171,23 @@ int32_t dos_rename_file(const char* old_name, const char* new_name) {
     if (!resolve_entry(old_name, &from) || !resolve_entry(new_name, &to)) return -1;
     if (!host_stat(from.host, &info) || host_stat(to.host, &info)) return -1;
     return rename(from.host.c_str(), to.host.c_str()) == 0 ? 0 : -1;
+}
+
+int32_t dos_replace_file(const char* new_file, const char* target) {
+    DosPath from, to;
+    struct stat info;
+    if (!resolve_entry(new_file, &from) || !resolve_entry(target, &to)) return -1;
+    if (!host_stat(from.host, &info) || !S_ISREG(info.st_mode)) return -1;
+    if (host_stat(to.host, &info) && !S_ISREG(info.st_mode)) return -1;
+    if (rename(from.host.c_str(), to.host.c_str()) != 0) return -1;
+    // The folder's new entry goes to the disk as well, or a crash could bring the old one back.
+    std::string folder = to.host.substr(0, to.host.rfind('/'));
+    int fd = open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return 0;
 }
 
 int32_t dos_make_directory(const char* name) {
@@ -205,6 +239,10 @@ bool dos_entry_info(const char* host_folder, const char* entry_name, DosEntryInf
     info->date = packed_date(local);
     info->time = packed_time(local);
     return true;
+}
+
+void dos_limit_file_size(int64_t largest) {
+    largest_file = largest;
 }
 
 void dos_close_all_files() {

@@ -23,8 +23,14 @@ int32_t dos_write_file(int32_t handle, const void* buffer, uint32_t count);
 // Origin 0 start, 1 current, 2 end; the new position, or -1 (other origins, before the start).
 int64_t dos_seek_file(int32_t handle, int32_t offset, uint8_t origin);
 
+// Flushes what was written to the handle's file down to the disk (DOS's "commit file").
+int32_t dos_commit_file(int32_t handle);
+
 int32_t dos_delete_file(const char* name);
 int32_t dos_rename_file(const char* old_name, const char* new_name);  // never over a file
+// Puts a file in the place of another in one step: a reader finds either the old file whole or
+// the new one, never a mix or none. The target may exist (not as a folder) or not.
+int32_t dos_replace_file(const char* new_file, const char* target);
 int32_t dos_make_directory(const char* name);
 int32_t dos_remove_directory(const char* name);
 // The DOS attributes of a file or folder, or -1 when it does not exist.
@@ -40,3 +46,7 @@ bool dos_entry_info(const char* host_path, const char* entry_name, DosEntryInfo*
 
 // Closes every open handle (tests, shutdown).
 void dos_close_all_files();
+
+// Tests: a disk that is full once a file would grow past `largest_file` bytes; writes beyond
+// that fail part-way, as on a full disk. A negative size lifts the limit (the default).
+void dos_limit_file_size(int64_t largest_file);

@@ -127,3 +127,11 @@ uint32_t dos_memory_largest_free() {
     forget_stale_blocks();
     return largest_gap();
 }
+
+bool dos_memory_block_base(uint16_t selector, uint32_t* base) {
+    forget_stale_blocks();
+    auto it = blocks.find(selector);
+    if (it == blocks.end()) return false;
+    *base = it->second.segment * 16;
+    return true;
+}

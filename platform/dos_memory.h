@@ -15,3 +15,6 @@ inline constexpr uint16_t kDosMemoryTopSegment = 0xA000;
 void install_dos_memory();
 // The largest block that 0100h would give now, in paragraphs.
 uint32_t dos_memory_largest_free();
+
+// The linear base of an allocated block by its selector; false for a selector that is not one.
+bool dos_memory_block_base(uint16_t selector, uint32_t* base);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/dos_memory.h"
 #include "platform/dpmi.h"
 
 namespace {
@@ -19,6 +20,8 @@ constexpr uint16_t kErrorBadSelector = 0x8022;
 constexpr uint16_t kErrorNoDescriptor = 0x8011;
 
 std::map<uint16_t, Descriptor> descriptors;
+std::map<uint16_t, uint16_t> segment_selectors;  // real-mode segment -> its selector
+constexpr uint32_t kSegmentLimit = 0xFFFF;
 
 uint16_t word(uint32_t value) {
     return static_cast<uint16_t>(value & 0xFFFF);
@@ -66,20 +69,50 @@ Descriptor* find_descriptor(CpuRegisters& regs) {
     return nullptr;
 }
 
+void segment_to_descriptor(CpuRegisters& regs) {
+    const uint16_t segment = word(regs.ebx);
+    auto known = segment_selectors.find(segment);
+    if (known != segment_selectors.end()) {
+        set_ax(regs, known->second);
+        return;
+    }
+    const uint16_t selector = new_selector();
+    if (!selector) {
+        fail(regs, kErrorNoDescriptor);
+        return;
+    }
+    descriptors[selector] = {uint32_t{segment} * 16, kSegmentLimit, 0};
+    segment_selectors[segment] = selector;
+    set_ax(regs, selector);
+}
+
+void get_base(CpuRegisters& regs) {
+    uint32_t base = 0;
+    auto it = descriptors.find(word(regs.ebx));
+    if (it != descriptors.end()) {
+        base = it->second.base;
+    } else if (!dos_memory_block_base(word(regs.ebx), &base)) {
+        fail(regs, kErrorBadSelector);
+        return;
+    }
+    regs.ecx = (regs.ecx & 0xFFFF0000u) | (base >> 16);
+    regs.edx = (regs.edx & 0xFFFF0000u) | (base & 0xFFFF);
+}
+
 }  // namespace
 
 void install_dpmi_descriptors() {
     descriptors.clear();
+    segment_selectors.clear();
     set_dpmi_function(0x0000, allocate_descriptors);
+    set_dpmi_function(0x0002, segment_to_descriptor);
     set_dpmi_function(0x0001, [](CpuRegisters& regs) {
-        if (find_descriptor(regs)) descriptors.erase(word(regs.ebx));
+        if (!find_descriptor(regs)) return;
+        descriptors.erase(word(regs.ebx));
+        std::erase_if(segment_selectors,
+                      [&](const auto& entry) { return entry.second == word(regs.ebx); });
     });
-    set_dpmi_function(0x0006, [](CpuRegisters& regs) {
-        if (Descriptor* d = find_descriptor(regs)) {
-            regs.ecx = (regs.ecx & 0xFFFF0000u) | (d->base >> 16);
-            regs.edx = (regs.edx & 0xFFFF0000u) | (d->base & 0xFFFF);
-        }
-    });
+    set_dpmi_function(0x0006, get_base);
     set_dpmi_function(0x0007, [](CpuRegisters& regs) {
         if (Descriptor* d = find_descriptor(regs)) d->base = pair(regs.ecx, regs.edx);
     });

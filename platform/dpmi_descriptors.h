@@ -1,7 +1,9 @@
 // The DPMI host's descriptor functions: 0000h allocate (CX descriptors; AX the first
-// selector), 0001h free (BX), 0006h get base (BX; CX:DX), 0007h set base (BX, CX:DX),
-// 0008h set limit (BX, CX:DX), 0009h set access rights (BX, CX). A descriptor's base is a
-// linear address of the machine's address space; far calls go through it.
+// selector), 0001h free (BX), 0002h a descriptor for a real-mode segment (BX the segment; AX
+// its selector, the same one each time, as DPMI hands it out), 0006h get base (BX; CX:DX;
+// conventional memory blocks' selectors included), 0007h set base (BX, CX:DX), 0008h set
+// limit (BX, CX:DX), 0009h set access rights (BX, CX). A descriptor's base is a linear
+// address of the machine's address space; far calls go through it.
 #pragma once
 
 #include <cstdint>

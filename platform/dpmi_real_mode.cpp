@@ -1,5 +1,29 @@
 #include "platform/dpmi_real_mode.h"
 
+#include <cstring>
+
+#include "platform/address_space.h"
+#include "platform/dpmi.h"
+
+namespace {
+
+constexpr uint16_t kErrorInvalidValue = 0x8021;
+
+void simulate_for_program(CpuRegisters& regs) {
+    uint8_t* place = linear_range_to_ptr(regs.edi, sizeof(RealModeRegisters));
+    if (!place) {
+        regs.eax = (regs.eax & 0xFFFF0000u) | kErrorInvalidValue;
+        regs.carry = true;
+        return;
+    }
+    RealModeRegisters block;
+    std::memcpy(&block, place, sizeof block);
+    simulate_real_mode_interrupt(static_cast<uint8_t>(regs.ebx & 0xFF), block);
+    std::memcpy(place, &block, sizeof block);
+}
+
+}  // namespace
+
 void simulate_real_mode_interrupt(uint8_t number, RealModeRegisters& block) {
     CpuRegisters regs;
     regs.eax = block.eax;
@@ -31,4 +55,9 @@ void simulate_real_mode_interrupt(uint8_t number, RealModeRegisters& block) {
     if (regs.carry) flags |= kRealModeCarryFlag;
     if (regs.zero) flags |= kRealModeZeroFlag;
     block.flags = flags;
+}
+
+void install_dpmi_real_mode() {
+    set_dpmi_function(0x0300, simulate_for_program);
+    if (!dpmi_installed()) install_dpmi();
 }

@@ -1,30 +1,41 @@
 #!/usr/bin/env bash
-# test.sh: builds and runs every test twice (a normal build, then one with AddressSanitizer
-# and UndefinedBehaviorSanitizer), then runs each fuzz target for a few seconds.
+# test.sh: builds and runs every test twice: each test alone in a normal build, then each test
+# program whole in a build with AddressSanitizer and UndefinedBehaviorSanitizer (so that a test
+# that leaves something behind for the next is found); then runs each fuzz target for a few
+# seconds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install_deps.sh"
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+stage() { echo "== $1 (at $((SECONDS / 60))m$((SECONDS % 60))s)"; }
 
-echo "== normal build"
+stage "normal build"
 "$root/scripts/build.sh" "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCH=ON
 (cd "$root/build-test" && ctest --output-on-failure --parallel "$jobs")
 
-echo "== sanitizer build"
+# The sanitizer build optimises lightly: its tests run several times faster than at -O0, and
+# the sanitizers' reports keep their lines.
+stage "sanitizer build"
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON \
-    -DGAME_FUZZ=ON -DGAME_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    -DGAME_FUZZ=ON -DGAME_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 (cd "$root/build-asan" && ctest --output-on-failure --parallel "$jobs")
 
-echo "== fuzzing"
+stage "fuzzing"
 seconds=${FUZZ_SECONDS:-5}
 shopt -s nullglob
 for target in "$root"/build-asan/tests/fuzz_*; do
-    corpus="$root/build-asan/corpus/$(basename "$target")"
+    name=$(basename "$target")
+    corpus="$root/build-asan/corpus/$name"
+    seeds=("$root/build-asan/fuzz-seeds/$name")
+    [ -d "${seeds[0]}" ] || seeds=()
     mkdir -p "$corpus"
-    echo "-- $(basename "$target") for ${seconds}s"
-    "$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 3
+    echo "-- $name for ${seconds}s"
+    # New inputs go to the corpus; the seeds the fixtures made are read as well.
+    "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$corpus/" \
+        "$corpus" "${seeds[@]}" 2>&1 | tail -n 3
     [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz target $(basename "$target") failed"; exit 1; }
 done
-echo "all tests passed"
+echo "all tests passed in $((SECONDS / 60))m$((SECONDS % 60))s"

@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 #include "platform/address_space.h"
+#include "platform/cd_drive.h"
 #include "platform/dos_memory.h"
 #include "platform/dpmi_descriptors.h"
+#include "platform/dpmi_real_mode.h"
 #include "platform/host.h"
 #include "platform/input_devices.h"
 #include "platform/sdl_host.h"
@@ -19,6 +21,7 @@ bool machine_running = false;
 void stop_machine() {
     if (!machine_running) return;
     machine_running = false;
+    remove_cd_drive();
     remove_video_devices();
     shutdown_host_backend();
     release_address_space();
@@ -37,6 +40,8 @@ int main(int argc, char** argv) {
     }
     install_dos_memory();
     install_dpmi_descriptors();
+    install_dpmi_real_mode();
+    install_cd_drive();
     install_video_devices();
     attach_input_devices();
     const int exit_code = game_main(argc, argv);

@@ -12,7 +12,8 @@
 namespace {
 
 constexpr const char* kDigitalDrivers[] = {"HOST.DIG", "SB16.DIG", "SBPRO.DIG", "SBLASTER.DIG"};
-constexpr const char* kMusicDrivers[] = {"HOST.MDI", "MPU401.MDI"};
+constexpr const char* kMusicDrivers[] = {"HOST.MDI", "MPU401.MDI", "SBAWE32.MDI"};
+constexpr char kAwe32Driver[] = "SBAWE32.MDI";
 constexpr int32_t kGeneralMidi = 0;
 constexpr int32_t kLowestRate = 8000, kHighestRate = 48000;
 
@@ -79,6 +80,7 @@ KitDigitalDriver* AIL_install_DIG_driver_file(const char* file_name, const KitIo
         kit_fail("%s", why.c_str());
         return nullptr;
     }
+    kit_open_music_synth();
     return &kit.digital;
 }
 
@@ -111,12 +113,16 @@ KitMusicDriver* AIL_install_MDI_driver_file(const char* file_name, const KitIoPa
     kit_pump();
     if (!installable(kMusicDrivers, file_name, "music")) return nullptr;
     if (!kit.music.installed) {
+        std::lock_guard<std::mutex> hold(kit_lock());
         kit.music = {};
         kit.music.type = kGeneralMidi;
         kit.music.master_volume = 127;
         kit.music.io = io_or_none(io);
+        kit.music.silent_because = "there is no audio output";
+        kit.music.awe32 = strcasecmp(base_name(file_name), kAwe32Driver) == 0;
         kit.music.installed = true;
     }
+    kit_open_music_synth();
     return &kit.music;
 }
 
@@ -129,7 +135,26 @@ int32_t AIL_install_MDI_INI(const KitIni* ini, KitMusicDriver** driver) {
 void AIL_uninstall_MDI_driver(KitMusicDriver* driver) {
     kit_pump();
     if (driver != &kit.music) return;
+    kit_reset_awe32();
+    std::unique_ptr<MidiSynth> synth;
+    std::lock_guard<std::mutex> hold(kit_lock());
+    synth.swap(kit.music.synth);
     kit.music = {};
+}
+
+void kit_open_music_synth() {
+    if (!kit.music.installed || !kit.digital.installed || kit.music.synth) return;
+    std::string why;
+    std::unique_ptr<MidiSynth> synth = open_midi_synth(kit.digital.rate, &why);
+    std::lock_guard<std::mutex> hold(kit_lock());
+    kit.music.synth = std::move(synth);
+    kit.music.silent_because = why;
+}
+
+const char* kit_music_silent_because() {
+    return kit.music.installed && !kit.music.silent_because.empty()
+               ? kit.music.silent_because.c_str()
+               : nullptr;
 }
 
 int32_t AIL_MDI_driver_type(KitMusicDriver* driver) {

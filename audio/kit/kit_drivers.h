@@ -9,7 +9,9 @@
 // name.
 //   Digital drivers: HOST.DIG, and SB16.DIG, SBPRO.DIG and SBLASTER.DIG, which the movie
 //   player asks for by name; all of them play through the host's audio output.
-//   Music drivers: HOST.MDI and MPU401.MDI, General MIDI (type 0).
+//   Music drivers: HOST.MDI, MPU401.MDI and SBAWE32.MDI, General MIDI (type 0), played by the
+//   machine's synthesiser (platform/midi_synth.h) through the mixer. SBAWE32.MDI also takes a
+//   SoundFont bank through AIL_call_driver (kit_awe32.h).
 #pragma once
 
 #include <cstdint>
@@ -52,6 +54,18 @@ KitMusicDriver* AIL_install_MDI_driver_file(const char* file_name, const KitIoPa
 void AIL_uninstall_MDI_driver(KitMusicDriver* driver);
 // 0 General MIDI, 1 FM (OPL2), 2 FM (OPL3).
 int32_t AIL_MDI_driver_type(KitMusicDriver* driver);
+// Why the installed music driver plays nothing (no audio output, no synthesiser or no
+// SoundFont), or null when it plays or none is installed.
+const char* kit_music_silent_because();
+// The registers of a driver's extended function: 16 bits each.
+struct KitDriverCall {
+    uint16_t ax, bx, cx, dx, si, di;
+};
+// Calls an extended function of the music driver: 1 with its answer in *out when the driver
+// has the function, else 0 (and AX 0xFFFF).
+int32_t AIL_call_driver(KitMusicDriver* driver, int32_t function, const KitDriverCall* in,
+                        KitDriverCall* out);
+
 // Where FM drivers would find their instrument files; kept, not read.
 void AIL_set_GTL_filename_prefix(const char* prefix);
 const char* kit_gtl_filename_prefix();

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "audio/kit/kit_drivers.h"
 #include "audio/kit/kit_samples.h"
 #include "audio/kit/kit_startup.h"
+#include "platform/midi_synth.h"
 
 inline constexpr int kKitSampleHandles = 32;
 inline constexpr uint32_t kKitDefaultRate = 22050;
@@ -60,6 +62,12 @@ struct KitMusicDriver {
     int32_t type;
     int32_t master_volume;
     KitIoParameters io;
+    // The synthesiser it plays on, opened once the mixer runs (a digital driver is installed);
+    // null while it cannot be heard or did not start.
+    std::unique_ptr<MidiSynth> synth;
+    // Why the music is silent although the driver is installed; empty when it is not.
+    std::string silent_because;
+    bool awe32;  // the AWE32 driver, which takes SoundFont banks
 };
 
 struct KitState {
@@ -75,7 +83,7 @@ struct KitState {
 
 extern KitState kit;
 
-// Guards what the mixer reads and writes: the samples and the digital driver.
+// Guards what the mixer reads and writes: the samples, the sequences and both drivers.
 std::mutex& kit_lock();
 
 // Records why a call failed (AIL_last_error).
@@ -93,3 +101,10 @@ void kit_deliver_sequence_events();
 
 // Called by the mixer, under the lock, when a sample has played out or run dry.
 void kit_queue_end_of_sample(KitSample* sample);
+// Called by the mixer, under the lock: advances the playing sequences over the frames at the
+// rate and adds the synthesiser's sound to sums.
+void kit_render_music(int32_t* sums, uint32_t frame_count, uint32_t rate);
+// Opens the music driver's synthesiser once both drivers are installed.
+void kit_open_music_synth();
+// Forgets a SoundFont upload under way and the bank uploaded (the driver goes).
+void kit_reset_awe32();

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "audio/kit/kit_internal.h"
+#include "platform/cd_drive.h"
 
 namespace {
 
@@ -114,6 +115,8 @@ void mix_chunk(int16_t* frames, uint32_t frame_count) {
         const uint64_t step = (uint64_t{s.rate} << 32) / driver.rate;
         mix_sample(s, sums, frame_count, step, gains);
     }
+    kit_render_music(sums, frame_count, driver.rate);
+    cd_drive_render(sums, frame_count, driver.rate);
     for (uint32_t i = 0; i < 2 * frame_count; ++i)
         frames[i] = static_cast<int16_t>(std::clamp(sums[i], -32768, 32767));
 }

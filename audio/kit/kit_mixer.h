@@ -6,7 +6,10 @@
 // output rate frames, with linear interpolation between neighbouring frames, 16 bits of
 // fraction), 8-bit sound becomes 16-bit ((byte - 128) x 256, or byte x 256 when signed), and
 // each side is scaled by kit_side_gain: the sample's volume, the side's share of the pan and
-// the driver's master volume. The sides of all samples are summed and clamped to 16 bits.
+// the driver's master volume. The music driver's synthesiser adds its sound, its sequences
+// advanced over the same frames (kit_sequences.h), and so does the machine's CD drive
+// (platform/cd_drive.h), as through a sound card's CD input. The sides are summed and
+// clamped to 16 bits.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,15 @@
 // XMIDI sequences of the music driver: one handle per sequence, its status, volume, tempo and
 // channel messages, and the trigger callback of the XMIDI callback controller.
+//
+// A playing sequence is advanced by the mixer, in ticks of 1/120 s at tempo 100 %, so its
+// events sound at the place in the mixer's output where they fall: the events of tick n sound
+// from output frame ceil(n x rate x 100 / (120 x tempo)) after the start at the mixer's rate
+// (kit_xmidi.h gives the events). The sequences share the synthesiser's 16 channels, a
+// sequence's channel n playing on the synthesiser's channel n. A sequence's volume scales the
+// channel volume (controller 7) that its events set, and so does the driver's master volume:
+// the synthesiser gets controller 7 = track's value x volume x master / 127². Volume and tempo
+// move to a new value in a straight line over the time asked, in output frames. Stopping or
+// ending a sequence ends its notes at once; a note's end comes from its duration.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +26,12 @@ enum KitSequenceStatus : uint32_t {
 
 KitSequence* AIL_allocate_sequence_handle(KitMusicDriver* driver);
 void AIL_release_sequence_handle(KitSequence* sequence);
-// Takes sequence number `number` of the XMIDI image (read in place); 1, or 0 when refused.
-int32_t AIL_init_sequence(KitSequence* sequence, const void* image, int32_t number);
+// Ends any playing and takes sequence `number` of the XMIDI image of image_bytes bytes, read
+// now; volume from the preference, tempo 100 %, no trigger callback, status 2. 1, or 0 when
+// the image is refused (the reason in AIL_last_error; the sequence then has nothing to play).
+int32_t AIL_init_sequence(KitSequence* sequence, const void* image, uint32_t image_bytes,
+                          int32_t number);
+// Plays from the start.
 void AIL_start_sequence(KitSequence* sequence);
 void AIL_stop_sequence(KitSequence* sequence);
 void AIL_resume_sequence(KitSequence* sequence);
@@ -27,10 +41,12 @@ uint32_t AIL_sequence_status(KitSequence* sequence);
 void AIL_set_sequence_volume(KitSequence* sequence, int32_t volume, int32_t milliseconds);
 void AIL_set_sequence_tempo(KitSequence* sequence, int32_t percent, int32_t milliseconds);
 void AIL_set_XMIDI_master_volume(KitMusicDriver* driver, int32_t volume);
-// A channel voice message (status byte with its channel, two data bytes) sent as if the
-// sequence had played it.
+// A channel voice message (status byte with its channel, two data bytes) sent now as if the
+// sequence had played it; with no sequence it goes to the synthesiser as it stands.
 void AIL_send_channel_voice_message(KitMusicDriver* driver, KitSequence* sequence, int32_t status,
                                     int32_t data_1, int32_t data_2);
+// Runs for each trigger event of the sequence, at the first pump after the mixer played it;
+// it is dropped when the sequence is initialised again before then. Returns the previous one.
 using KitTriggerCallback = void (*)(KitSequence* sequence, int32_t channel, int32_t value);
 KitTriggerCallback AIL_register_trigger_callback(KitSequence* sequence,
                                                  KitTriggerCallback callback);

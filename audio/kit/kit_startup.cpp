@@ -76,6 +76,7 @@ void AIL_shutdown() {
     kit_reset_samples();
     kit_reset_timers();
     kit_reset_sequences();
+    kit_reset_awe32();
     kit.started = false;
 }
 

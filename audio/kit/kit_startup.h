@@ -40,8 +40,8 @@ inline constexpr int32_t kKitPreferenceCount = 32;
 int32_t AIL_set_preference(int32_t number, int32_t value);
 
 // The game's allocation and release functions. The kit keeps fixed tables and reads the
-// game's sample and buffer memory in place, so it allocates nothing itself; it only keeps
-// the hooks.
+// game's sample and buffer memory in place; only a sequence's events, read from its XMIDI
+// image, and the synthesiser live in memory of the kit's own. It keeps the hooks.
 using KitAllocate = void* (*)(uint32_t size);
 using KitRelease = int32_t (*)(void* block);
 void AIL_mem_use_malloc(KitAllocate allocate);

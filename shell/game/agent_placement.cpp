@@ -180,9 +180,10 @@ void equip_created_agent(Thing* t, int32_t index, uint8_t player, int32_t i) {
     p.agents[i] = index;
     t->flags = THING_FLAG_PLAYER_AGENT;
     t->home_group = t->effective_group = player_groups[player];
-    assign_controller_slot(t, index, player, i);
+    const bool alive = assign_controller_slot(t, index, player, i);
     left_pressed = right_pressed = middle_pressed = 0;
-    t->state = 0;
+    // A slot without a controller in a network game starts dead and stays so, as when fielded.
+    if (alive) t->state = 0;
     t->mood = 0;
     t->first_command = 0;
     t->TARG2 = 0;

@@ -5,12 +5,14 @@
 #include <utility>
 
 #include "shell/game/level_loader.h"
+#include "shell/services/animation_tables.h"
 #include "shell/services/data_file_loading.h"
 #include "shell/services/level_records.h"
 #include "shell/services/prototype_objects.h"
 #include "shell/services/record_fields.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
+#include "shell/services/world_objects.h"
 
 namespace {
 
@@ -23,10 +25,33 @@ constexpr uint32_t kGroupBlock = kGroupCount * sizeof(Group);
 constexpr uint32_t kUnusedRecordBytes = 15;
 constexpr uint32_t kUnusedV9Bytes = 80;
 constexpr uint32_t kMiscBytes = kLevelMiscCount * sizeof(LevelMisc);
+constexpr uint32_t kFrameBytes = 8;
 constexpr uint8_t kLastOpcode = 145;
 constexpr uint8_t kLastPersonKind = 14;
 constexpr uint8_t kPersonAnimKinds = 22;
 constexpr uint8_t kFacings = 8;
+constexpr uint8_t kLastWeaponKind = 32;
+constexpr uint16_t kLastObjectiveKind = 25;
+constexpr uint8_t kCameraStartExtra = 1;
+// Objective kinds whose target is a group number: all, member and gang kinds.
+constexpr uint16_t kGroupTargetKinds[] = {2, 3, 5, 7, 8, 10, 11, 18, 19, 22, 23};
+// Kinds whose target is a saved Thing or SimpleThing index that relinking translates.
+constexpr uint16_t kObjectTargetKinds[] = {1, 6, 9, 13, 17};
+constexpr uint16_t kUseVehicleKind = 24;  // target: the vehicle; count byte: the group
+// Records of these types are full Things; a SimpleThing never is one.
+constexpr uint8_t kFullThingTypes[] = {THING_TYPE_VEHICLE, THING_TYPE_PERSON, 4,
+                                       THING_TYPE_BUILDING, THING_TYPE_VEHICLE_TURRET};
+
+template <class Table>
+bool listed(const Table& table, uint32_t value) {
+    for (auto entry : table)
+        if (entry == value) return true;
+    return false;
+}
+
+bool is_group(int32_t group) {
+    return group >= 0 && group < kGroupCount;
+}
 
 bool is_reference(int32_t index) {
     return index > -kSimpleThingRecords && index < kThingRecords;
@@ -40,7 +65,8 @@ class LevelCheck {
 
     bool run() {
         return version() && things() && commands() && fixed_blocks() && simple_things() && tail() &&
-               people() && vehicles() && scripts() && objectives();
+               people() && vehicles() && scripts() && simple_thing_fields() && extras() &&
+               objectives();
     }
 
   private:
@@ -167,6 +193,8 @@ class LevelCheck {
             }
             if (!command_index(record_field<int16_t>(r, offsetof(Thing, first_command))))
                 return fail("person %zu starts at a command the level does not have", i + 1);
+            if (!is_group(r[offsetof(Thing, home_group)]))
+                return fail("person %zu is of group %u", i + 1, r[offsetof(Thing, home_group)]);
             for (size_t field :
                  {offsetof(Thing, leader), offsetof(Thing, gotoTI), offsetof(Thing, vehicle),
                   offsetof(Thing, TARG2), offsetof(Thing, previous_target)}) {
@@ -201,11 +229,66 @@ class LevelCheck {
         return true;
     }
 
+    // Every field of the level's SimpleThings that is later used as an index.
+    bool simple_thing_fields() {
+        const uint32_t frames =
+            anim_frames ? static_cast<uint32_t>((anim_frames_end - anim_frames) / kFrameBytes) : 0;
+        for (uint32_t i = 0; i < layout_.simple_thing_count; ++i) {
+            SimpleThing s;
+            std::memcpy(&s, b_ + layout_.simple_things + i * sizeof s, sizeof s);
+            if (listed(kFullThingTypes, s.type))
+                return fail("simple thing %u is of type %u, which only full things are", i + 1,
+                            s.type);
+            if (s.type == THING_TYPE_CARRIED_ITEM) continue;  // dropped when loaded
+            for (int32_t reference :
+                 {int32_t{s.type_list_next}, int32_t{s.group_list_next}, int32_t{s.source}}) {
+                if (!is_reference(reference))
+                    return fail("simple thing %u names an object outside the pools", i + 1);
+            }
+            if (s.owner >= kThingRecords)
+                return fail("simple thing %u is owned by thing %u", i + 1, s.owner);
+            const uint32_t faces = s.face >= 0 ? next_object_face : next_object_face4;
+            if (s.face != 0 && static_cast<uint32_t>(s.face < 0 ? -s.face : s.face) >= faces)
+                return fail("simple thing %u lies on face %d, which the map does not have", i + 1,
+                            s.face);
+            if (s.type == THING_TYPE_ITEM) {
+                if (s.value > kLastWeaponKind || s.subtype > kLastWeaponKind)
+                    return fail("item %u is of weapon kind %u (%u)", i + 1, s.value, s.subtype);
+            } else if (frames != 0 && s.frame >= frames) {
+                return fail("simple thing %u shows frame %u of %u", i + 1, s.frame, frames);
+            }
+        }
+        return true;
+    }
+
+    bool extras() {
+        if (layout_.miscs == 0) return true;
+        for (uint32_t i = 0; i < kLevelMiscCount; ++i) {
+            LevelMisc misc;
+            std::memcpy(&misc, b_ + layout_.miscs + i * sizeof misc, sizeof misc);
+            if (misc.type == kCameraStartExtra && !is_group(misc.group))
+                return fail("extra %u gives a turret group %u", i, misc.group);
+        }
+        return true;
+    }
+
+    bool objective_target(const Objective& o) const {
+        if (listed(kGroupTargetKinds, o.kind)) return is_group(o.target);
+        if (listed(kObjectTargetKinds, o.kind)) return is_reference(o.target);
+        if (o.kind == kUseVehicleKind)
+            return o.target >= 0 && o.target < kThingRecords && is_group(o.count);
+        return true;
+    }
+
     bool objectives() {
-        for (uint32_t o = 0; o < layout_.objective_count; ++o) {
-            const uint16_t next = file_u16(b_ + layout_.objectives + o * sizeof(Objective));
-            if (next >= layout_.objective_count && next != 0)
-                return fail("objective %u goes on to %u", o, next);
+        for (uint32_t i = 0; i < layout_.objective_count; ++i) {
+            Objective o;
+            std::memcpy(&o, b_ + layout_.objectives + i * sizeof o, sizeof o);
+            if (o.next >= layout_.objective_count && o.next != 0)
+                return fail("objective %u goes on to %u", i, o.next);
+            if (o.kind > kLastObjectiveKind) return fail("objective %u is of kind %u", i, o.kind);
+            if (!objective_target(o))
+                return fail("objective %u of kind %u has target %d", i, o.kind, o.target);
         }
         return true;
     }

@@ -281,7 +281,7 @@ int32_t load_level(int32_t level) {
     game_turn = 0;
     set_pointer_sprite(nullptr);
     place_commands();
-    load_prototype_objects(kPrototypeFile);
+    const bool prototypes = load_prototype_objects(kPrototypeFile) == 1;
 
     char name[40];
     level_file_name(map_number, n, name, sizeof name);
@@ -293,9 +293,9 @@ int32_t load_level(int32_t level) {
     }
 
     std::vector<uint8_t> bytes;
-    if (read_data_file(name, kLargestLevelFile, bytes) == DataFileResult::kLoaded)
-        take_level_image(name, bytes.data(), bytes.size());
+    bool read = read_needed_data_file(name, kLargestLevelFile, bytes) == DataFileResult::kLoaded &&
+                take_level_image(name, bytes.data(), bytes.size()) == 1;
     if (key_table[KEY_F]) mark_condition_commands();
     relink_level();
-    return n;
+    return read && prototypes ? n : -1;
 }

@@ -56,9 +56,10 @@ bool check_level_image(const uint8_t* bytes, size_t size, const LevelRoom& room,
                        LevelLayout* layout, char* why, size_t why_size);
 
 // Loads level -level of the current map (callers pass the level negated; 0 or a positive
-// value loads nothing and returns 0). A missing level, or a damaged one (refused with a
-// message), adds nothing but is otherwise taken as loaded: the commands and objectives in
-// memory are still relinked. Returns the level number.
+// value loads nothing and returns 0). A missing level, or a damaged one, is named with its
+// reason and adds nothing, but is otherwise taken as loaded: the commands and objectives in
+// memory are still relinked. Returns the level number, or -1 when the level file or the
+// prototypes file could not be read (a mission must not start on it).
 int32_t load_level(int32_t level);
 
 // Reads a level file image held in memory into the world as load_level reads the file (after

@@ -145,11 +145,13 @@ void chain_spare_col_vects() {
 
 void reset_mission_stats() {
     if (network_game) {
-        for (int p = 0; p < kMaxPlayers; ++p) mission_stats[p].kills[0] = 0;
+        for (int p = 0; p < kMaxPlayers; ++p) mission_stats[p].counts[0] = 0;
         return;
     }
-    if (mission_stats_slot >= kMissionStatsRecords) return;
-    MissionStats& stats = mission_stats[mission_stats_slot];
-    std::memset(stats.kills, 0, sizeof stats.kills);
-    std::memset(stats.tail, 0, sizeof stats.tail);
+    MissionStats* stats = current_mission_stats();
+    if (!stats) return;
+    constexpr int kClassCounts = 6;
+    std::memset(stats->counts, 0, kClassCounts * sizeof stats->counts[0]);
+    stats->agents_lost = 0;
+    stats->persuasions = 0;
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "audio/cd_audio.h"
-#include "audio/music_track_start.h"
+#include "audio/music_tracks.h"
 #include "audio/samples.h"
 #include "gfx/colour_tables_load.h"
 #include "mission_ui/mission_camera.h"
@@ -19,7 +19,6 @@
 #include "shell/services/level_state.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/missions.h"
-#include "shell/services/packed_files.h"
 #include "shell/services/person_kinds.h"
 #include "shell/services/player_settings.h"
 #include "shell/services/players.h"
@@ -55,7 +54,6 @@ constexpr uint8_t kOpcodeHardAsAgent = 136;
 constexpr uint8_t kOpcodeStop = 144;
 constexpr uint32_t kShieldWeapon = 23;
 constexpr uint16_t kViewDistance = 120;
-constexpr char kGroundPage[] = "data/tex00.dat";
 
 // Ambient sounds of the weather.
 constexpr int16_t kAmbientCity = 8;
@@ -116,8 +114,9 @@ void play_ambient(int16_t sample) {
     play_sample(kNoOwner, sample, 64, 64, 100, kLoopForever, SAMPLE_PLAY_ONCE);
 }
 
+// The weather marks the ground page: it is read again whole, or kept when its file is damaged.
 void reload_ground_page() {
-    if (texture_pages[0] != nullptr) load_file(kGroundPage, texture_pages[0], kTexturePageSize);
+    if (texture_pages[0] != nullptr) reload_texture_page(0);
 }
 
 bool is_harbour_map() {

@@ -309,8 +309,9 @@ class ImageCheck {
 bool check_map_image(const uint8_t* bytes, size_t size, uint32_t room, MapLayout* layout, char* why,
                      size_t why_size) {
     MapLayout found{};
-    if (bytes == nullptr) return false;
-    ImageCheck check(bytes, size, room, found, why, why_size);
+    static const uint8_t kNothing = 0;
+    ImageCheck check(bytes != nullptr ? bytes : &kNothing, bytes != nullptr ? size : 0, room, found,
+                     why, why_size);
     if (!check.run()) return false;
     if (layout != nullptr) *layout = found;
     return true;

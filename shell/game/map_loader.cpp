@@ -85,9 +85,12 @@ constexpr uint16_t kStateDestroyedOnSave = 9;
 constexpr int16_t kTurretHealth = 6000;
 constexpr uint32_t kMatrixFlag = 0x1000;
 
-// One map file read whole and checked, not yet used.
+// One map file image read whole and checked, not yet used: the file's bytes held here, or an
+// image in memory the caller keeps.
 struct StagedMap {
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> file;
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
     MapLayout layout;
 };
 
@@ -99,8 +102,8 @@ void map_file_name(int32_t map, char* out, size_t size) {
 
 bool check_staged(const char* name, StagedMap& staged) {
     char why[160] = "";
-    if (check_map_image(staged.bytes.data(), staged.bytes.size(), map_file_room(), &staged.layout,
-                        why, sizeof why)) {
+    if (check_map_image(staged.bytes, staged.size, map_file_room(), &staged.layout, why,
+                        sizeof why)) {
         return true;
     }
     report_bad_data_file(name, "%s", why);
@@ -110,7 +113,9 @@ bool check_staged(const char* name, StagedMap& staged) {
 Staging stage_map_file(int32_t map, StagedMap& staged) {
     char name[kLargestMapName];
     map_file_name(map, name, sizeof name);
-    const DataFileResult read = read_data_file(name, map_file_room(), staged.bytes);
+    const DataFileResult read = read_needed_data_file(name, map_file_room(), staged.file);
+    staged.bytes = staged.file.data();
+    staged.size = staged.file.size();
     if (read == DataFileResult::kMissing) return Staging::kMissing;
     if (read == DataFileResult::kRefused || !check_staged(name, staged)) return Staging::kRefused;
     return Staging::kLoaded;
@@ -122,7 +127,7 @@ void point_array(const MapSection& section, uint8_t* at) {
 
 // Steps 4 to 8: the image goes into the buffer and its sections become the arrays.
 bool install_sections(const StagedMap& staged) {
-    std::memcpy(map_file_buffer, staged.bytes.data(), staged.bytes.size());
+    std::memcpy(map_file_buffer, staged.bytes, staged.size);
     for (int s = 0; s < kMapSections; ++s) {
         const MapSection& section = map_section_table[s];
         if (section.count != nullptr) *section.count = staged.layout.counts[s];
@@ -339,15 +344,10 @@ int32_t load_staged(int32_t map, const StagedMap* staged, Staging staging) {
 
 }  // namespace
 
-uint32_t map_file_room() {
-    if (main_buffer == nullptr || map_file_buffer == nullptr) return 0;
-    const uint8_t* limit = main_buffer + memory_pool_size - kBriefingTextRoom;
-    return limit > map_file_buffer ? static_cast<uint32_t>(limit - map_file_buffer) : 0;
-}
-
 int32_t load_map_image(const uint8_t* bytes, size_t size) {
     StagedMap staged;
-    staged.bytes.assign(bytes, bytes + size);
+    staged.bytes = bytes;
+    staged.size = size;
     if (!check_staged("map image", staged)) return -1;
     start_map_load();
     use_staged_map(staged);

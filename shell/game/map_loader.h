@@ -51,14 +51,11 @@ struct MapLayout {
 bool check_map_image(const uint8_t* bytes, size_t size, uint32_t room, MapLayout* layout, char* why,
                      size_t why_size);
 
-// The bytes of the main buffer that a map file may fill, from map_file_buffer up to the
-// briefing texts at its end.
-uint32_t map_file_room();
-
 // Makes the map current: sets map_number, resets the pools, loads the map file and folds the
 // textures of page 5 into page 4. Map 0 only resets the pools. A map file that is damaged or
 // does not fit is refused with a message before anything changes (map_number and the pools
-// included). Returns 1 when a map was loaded, 0 when there was none to load, -1 when refused.
+// included); a missing one is named too. Returns 1 when a map was loaded, 0 when there was
+// none to load (map 0, or a missing file), -1 when refused.
 int32_t change_map(uint16_t map);
 // Loads and prepares the map (above, without the pool reset). A map of 0 or less, or a missing
 // file, leaves the arrays as they are: 0. A refused file: -1. Loaded: 1.

@@ -10,10 +10,19 @@
 #include "shell/services/start_up_settings.h"
 
 MissionStartCalls mission_start_calls = {
-    .change_map = [](uint16_t map) { change_map(map); },
-    .load_level = [](int32_t level) { load_level(level); },
+    .change_map = change_map,
+    .load_level = load_level,
     .prepare_level = [] { prepare_level(); },
 };
+
+namespace {
+
+int32_t refuse(uint16_t mission) {
+    std::fprintf(stderr, "game: mission %u cannot start.\n", static_cast<unsigned>(mission));
+    return 0;
+}
+
+}  // namespace
 
 int32_t start_mission(uint8_t use_alternative_level) {
     // The number may come from the command line: a mission that does not exist is refused
@@ -26,11 +35,15 @@ int32_t start_mission(uint8_t use_alternative_level) {
     const Mission& mission = missions[current_mission];
     // Compared with the map actually loaded: map_number may already name the mission's map
     // (-m sets it) while no map file has been read.
-    if (mission.map != loaded_map_number) mission_start_calls.change_map(mission.map);
+    // A map or level that cannot be loaded has been named with its reason: the mission does
+    // not start, and the game stays where it was.
+    if (mission.map != loaded_map_number && mission_start_calls.change_map(mission.map) != 1)
+        return refuse(current_mission);
     const uint8_t level = use_alternative_level && mission.alternative_level
                               ? mission.alternative_level
                               : mission.level;
-    mission_start_calls.load_level(-static_cast<int32_t>(level));
+    if (mission_start_calls.load_level(-static_cast<int32_t>(level)) < 0)
+        return refuse(current_mission);
     if (game_type == 0) game_type = 2;
     mission_start_calls.prepare_level();
     level_running = 1;

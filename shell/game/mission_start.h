@@ -6,13 +6,15 @@
 
 // What starting a mission calls outside this module; tests replace the entries to watch it.
 struct MissionStartCalls {
-    void (*change_map)(uint16_t map);
-    void (*load_level)(int32_t level);
+    int32_t (*change_map)(uint16_t map);
+    int32_t (*load_level)(int32_t level);
     void (*prepare_level)();
 };
 extern MissionStartCalls mission_start_calls;
 
 // Starts current_mission: its map when that is not the one loaded, its level (the
 // alternative one when asked for and the mission has one), then the level's preparation;
-// the mission view comes next. Returns 1, or 0 when current_mission names no mission.
+// the mission view comes next. Returns 1, or 0 when current_mission names no mission or its
+// map or level cannot be loaded (named with the reason); the display state is then left as
+// it was, so that the caller stays where the mission was started from.
 int32_t start_mission(uint8_t use_alternative_level);

@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "audio/cd_audio.h"
 #include "audio/master_volume.h"
 #include "frontend/player_account.h"
 #include "gfx/controllers.h"
 #include "shell/game/agent_control_words.h"
+#include "shell/services/data_file_loading.h"
 #include "shell/services/file_services.h"
 #include "shell/services/player_settings.h"
+#include "shell/services/safe_write.h"
 #include "shell/services/start_up_settings.h"
 #include "sim/effect_detail.h"
 #include "view/camera.h"
@@ -26,7 +29,9 @@ PlayerOptionsCalls player_options_calls = {
 
 namespace {
 
-constexpr uint8_t kOpenCreate = 0, kOpenUpdate = 1, kOpenRead = 2;
+constexpr uint8_t kOpenRead = 2;
+// The cheat flags lie 6 bytes before the end of the default file.
+constexpr int32_t kCheatFlagsFromEnd = 6;
 constexpr uint8_t kSeekEnd = 2;
 constexpr uint8_t kDefaultControllerKind = 18;
 constexpr int8_t kStartPanelStyle = -2;
@@ -145,13 +150,19 @@ void make_settings_bytes(uint8_t* b) {
 
 namespace {
 
-// Reads up to a whole settings file; the count read, or -1 when the file is not there.
+// Reads a whole settings file: the count read, or -1 when the file is not there. A short or
+// empty file (a write cut short) is damaged: it is named and taken as missing, so that the
+// next file or the defaults are used rather than half a file.
 int32_t read_settings_file(const char* name, uint8_t* bytes) {
     int32_t handle = open_game_file(name, kOpenRead);
     if (handle == kNoFile) return -1;
     int32_t count = read_file(handle, bytes, kSettingsFileSize);
     close_file(handle);
-    return count < 0 ? 0 : count;
+    if (count != kSettingsFileSize) {
+        report_bad_data_file(name, "%d bytes, not %d", count < 0 ? 0 : count, kSettingsFileSize);
+        return -1;
+    }
+    return count;
 }
 
 void read_default_file_tail() {
@@ -226,21 +237,24 @@ int32_t save_options() {
     if (!settings_file_name(player_name, name, sizeof name)) return -1;
     uint8_t bytes[kSettingsFileSize];
     make_settings_bytes(bytes);
-    int32_t handle = open_game_file(name, kOpenCreate);
-    if (handle == kNoFile) return -1;
-    bool written = write_file(handle, bytes, kSettingsFileSize) == kSettingsFileSize;
-    bool closed = close_file(handle) == 1;
-    return written && closed ? 1 : -1;
+    return write_file_safely(name, bytes, kSettingsFileSize) == kSettingsFileSize ? 1 : -1;
 }
 
 int32_t save_options_flags() {
-    int32_t handle = open_game_file(kDefaultSettingsFile, kOpenUpdate);
+    // The default file is read whole, changed and written back whole, never patched in place.
+    int32_t length = file_length(kDefaultSettingsFile);
+    if (length < kCheatFlagsFromEnd) return -1;
+    std::vector<uint8_t> file(static_cast<size_t>(length));
+    int32_t handle = open_game_file(kDefaultSettingsFile, kOpenRead);
     if (handle == kNoFile) return -1;
-    uint8_t flags[2];
-    write_u16(flags, cheat_flags);
-    bool written = seek_file(handle, -6, kSeekEnd) >= 0 && write_file(handle, flags, 2) == 2;
+    bool read = read_file(handle, file.data(), static_cast<uint32_t>(length)) == length;
     close_file(handle);
-    return written ? 1 : -1;
+    if (!read) return -1;
+    write_u16(file.data() + length - kCheatFlagsFromEnd, cheat_flags);
+    return write_file_safely(kDefaultSettingsFile, file.data(), static_cast<uint32_t>(length)) ==
+                   length
+               ? 1
+               : -1;
 }
 
 int32_t reload_player() {

@@ -16,7 +16,7 @@
 ProgramEntryCalls program_entry_calls = {
     .init_controllers = [] { init_controllers(); },
     .shutdown_controllers = [] { shutdown_controllers(); },
-    .load_config = [] { load_config(); },
+    .load_config = load_config,
     .init_game = [] { init_game(); },
     .run_game_loop = [] { run_game_loop(); },
     .shut_down_game = [] { shut_down_game(); },
@@ -36,7 +36,11 @@ int game_main(int argc, const char* const* argv) {
         program_entry_calls.shutdown_controllers();
         return 0;
     }
-    program_entry_calls.load_config();
+    if (program_entry_calls.load_config() <= 0) {  // named with its reason
+        program_entry_calls.shutdown_controllers();
+        program_entry_calls.release_all_memory();
+        return 1;
+    }
     program_entry_calls.init_game();
     program_entry_calls.run_game_loop();
     program_entry_calls.shut_down_game();

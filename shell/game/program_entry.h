@@ -8,7 +8,7 @@
 struct ProgramEntryCalls {
     void (*init_controllers)();
     void (*shutdown_controllers)();
-    void (*load_config)();
+    int32_t (*load_config)();
     void (*init_game)();
     void (*run_game_loop)();
     void (*shut_down_game)();
@@ -17,6 +17,7 @@ struct ProgramEntryCalls {
 };
 extern ProgramEntryCalls program_entry_calls;
 
-// Runs the game with the command line's argument words; always returns 0. A character on
-// the command line that is no switch ends the program without starting the game.
+// Runs the game with the command line's argument words; returns the exit code: 0, or 1 when
+// the language text cannot be loaded (the game cannot speak without it). A character on the
+// command line that is no switch ends the program without starting the game.
 int game_main(int argc, const char* const* argv);

@@ -5,13 +5,15 @@
 #include "gfx/screenshot.h"
 #include "shell/services/file_services.h"
 #include "shell/services/players.h"
+#include "shell/services/safe_write.h"
 #include "shell/services/start_up_settings.h"
 
 int32_t recording_file = kNoFile;
 
 namespace {
 
-constexpr uint8_t kOpenCreate = 0, kOpenRead = 2;
+constexpr uint8_t kOpenUpdate = 1, kOpenRead = 2;
+constexpr uint8_t kSeekEnd = 2;
 constexpr char kFolder[] = "qdata/savegame/";
 
 void recording_name(char* out, size_t size, uint32_t number) {
@@ -31,10 +33,11 @@ void start_recording() {
     uint32_t number = find_highest_file_number(pattern, stem_length, "") + 1;
     char name[64];
     recording_name(name, sizeof name, number);
-    recording_file = open_game_file(name, kOpenCreate);
-    if (recording_file == kNoFile) return;
+    // Written whole and safely, then kept open behind what was written.
     uint8_t map[2] = {static_cast<uint8_t>(map_number), static_cast<uint8_t>(map_number >> 8)};
-    write_file(recording_file, map, sizeof map);
+    if (write_file_safely(name, map, sizeof map) != sizeof map) return;
+    recording_file = open_game_file(name, kOpenUpdate);
+    if (recording_file != kNoFile) seek_file(recording_file, 0, kSeekEnd);
 }
 
 void stop_recording() {

@@ -7,6 +7,7 @@
 #include "gfx/colour_tables_load.h"
 #include "gfx/palette.h"
 #include "gfx/sprite_banks.h"
+#include "shell/game/front_end_links.h"
 #include "shell/game/host_services.h"
 #include "shell/game/mission_start.h"
 #include "shell/game/player_options.h"
@@ -18,6 +19,7 @@
 #include "shell/services/level_arrays.h"
 #include "shell/services/memory_manager.h"
 #include "shell/services/missions.h"
+#include "shell/services/packed_files.h"
 #include "shell/services/person_kinds.h"
 #include "shell/services/players.h"
 #include "shell/services/prototype_objects.h"
@@ -45,6 +47,7 @@ constexpr uint8_t kAllFourAgents = 15;
 constexpr uint16_t kObjectScale = 64;
 constexpr uint16_t kVehiclePrototypeBase = 1000;
 constexpr char kPrototypeFile[] = "qdata/primveh.obj";
+constexpr char kColourTablesFile[] = "data/tables.dat";
 
 struct RecordSize {
     StartUpLoadEntry entry;
@@ -70,7 +73,9 @@ void load_required_texture_pages() {
     load_texture_pages();
     if (quit_game && !quit_before) stop_start_up("ERROR: Allocation texture pages.");
     for (int page = 0; page < kTexturePagesNeeded; ++page) {
-        if (!texture_pages[page]) stop_start_up("ERROR: File data/tex%02d.dat.", page);
+        if (!texture_pages[page])
+            stop_start_up("ERROR: File data/tex%02d.dat: it is missing.", page);
+        if (!texture_page_whole(page)) quit_to_dos();  // named with its reason
     }
 }
 
@@ -106,22 +111,33 @@ void prepare_world_data() {
     object_scale_y = kObjectScale;
     object_scale_z = kObjectScale;
     vehicle_prototype_base = kVehiclePrototypeBase;
-    load_prototype_objects(kPrototypeFile);
-    load_walk_surface_table();
+    // Both are named with their reason when they cannot be read.
+    if (load_prototype_objects(kPrototypeFile) != 1 || load_walk_surface_table() != 1)
+        quit_to_dos();
     display_state = DISPLAY_STATE_FRONT_END;
     distance_shading = 1;
 }
 
+// Without its tables every shaded pixel would be colour 0; only -f, which writes them anew, may
+// start without them.
+void load_required_colour_tables() {
+    if (load_colour_tables() == 1 || rebuild_tables == 2) return;
+    if (packed_file_length(kColourTablesFile) < 0)
+        stop_start_up("ERROR: File %s: it is missing.", kColourTablesFile);
+    quit_to_dos();  // damaged: named with its reason
+}
+
+// The rebuild asked for with -f: a failure has been reported for the file it concerns (the
+// fade picture read, or the tables written, whose old file is kept) and ends the game.
 void rebuild_tables_from_fade() {
-    if (rebuild_colour_tables() != 1) {
-        std::fprintf(stderr, "ERROR: data/tables.dat could not be rebuilt from data/fade.dat.\n");
-    }
+    if (rebuild_colour_tables() != 1) quit_to_dos();
 }
 
 }  // namespace
 
 void init_game() {
     register_world_state();
+    connect_front_end();
     // People take their kinds' animations from the first level on.
     install_person_stats_hooks();
     allocate_main_buffer();
@@ -132,7 +148,7 @@ void init_game() {
     set_effect_detail(0);
     init_fire_pool();
     projectile_object_count = 0;
-    load_colour_tables();
+    load_required_colour_tables();
     split_language_strings();
     setup_host();
     load_options();
@@ -152,7 +168,8 @@ void init_game() {
         // The front end builds the people's shadow page at its first entry; a mission started
         // straight away never passes there.
         build_person_texture_page();
-        start_mission(0);
+        // A mission asked for on the command line that cannot start ends the game.
+        if (start_mission(0) != 1) quit_to_dos();
     }
     if (network_game || front_end_start) display_state = DISPLAY_STATE_FRONT_END;
     if (rebuild_tables == 2) rebuild_tables_from_fade();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "shell/services/data_file_loading.h"
 #include "shell/services/file_services.h"
@@ -9,6 +10,8 @@
 namespace {
 
 constexpr size_t kMemberNameLength = sizeof(ArchiveEntry::name);
+// No archive has more members than a 16-bit count.
+constexpr int32_t kLargestDirectory = 65535 * static_cast<int32_t>(sizeof(ArchiveEntry));
 
 char ascii_upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
@@ -39,24 +42,19 @@ int32_t find_entry(const char* archive, const char* member, ArchiveEntry* found)
     int32_t handle = open_game_file(index_name, 2);
     if (handle == kNoFile) return 0;
     int32_t length = open_file_length(handle);
-    if (length < 0 || length % static_cast<int32_t>(sizeof(ArchiveEntry)) != 0) {
+    if (length < 0 || length % static_cast<int32_t>(sizeof(ArchiveEntry)) != 0 ||
+        length > kLargestDirectory) {
         close_file(handle);
-        report_bad_data_file(index_name, "%d bytes is not a whole number of %zu-byte entries",
+        report_bad_data_file(index_name,
+                             "%d bytes is not a whole number of %zu-byte entries, 65535 at most",
                              length, sizeof(ArchiveEntry));
         return -1;
     }
-    size_t member_length = std::strlen(member);
-    int32_t result = 0;
-    ArchiveEntry entry;
-    while (read_file(handle, &entry, sizeof entry) == static_cast<int32_t>(sizeof entry)) {
-        if (entry_matches(entry, member, member_length)) {
-            *found = entry;
-            result = 1;
-            break;
-        }
-    }
+    std::vector<uint8_t> directory(static_cast<size_t>(length));
+    bool read = read_file(handle, directory.data(), static_cast<uint32_t>(length)) == length;
     close_file(handle);
-    return result;
+    if (!read) return 0;
+    return find_archive_entry(directory.data(), static_cast<uint32_t>(length), member, found);
 }
 
 // Opens archive.WAD at the member's start once the entry is known to lie inside it.
@@ -66,8 +64,7 @@ int32_t open_member_at(const char* archive, const ArchiveEntry& entry) {
     int32_t handle = open_game_file(contents_name, 2);
     if (handle == kNoFile) return kNoFile;
     int32_t length = open_file_length(handle);
-    if (length < 0 || entry.offset > static_cast<uint32_t>(length) ||
-        entry.length > static_cast<uint32_t>(length) - entry.offset) {
+    if (length < 0 || !archive_entry_within(entry, static_cast<uint32_t>(length))) {
         close_file(handle);
         char member[kMemberNameLength + 1] = {};
         std::memcpy(member, entry.name, kMemberNameLength);
@@ -85,13 +82,33 @@ int32_t open_member_at(const char* archive, const ArchiveEntry& entry) {
 }
 
 int32_t open_member(const char* name, const char* archive, ArchiveEntry* entry) {
-    char member[kMemberNameLength + 1];
-    if (!name || !archive || !archive_member_name(name, member)) return kNoFile;
-    if (find_entry(archive, member, entry) != 1) return kNoFile;
+    if (!name || !archive) return kNoFile;
+    if (find_entry(archive, name, entry) != 1) return kNoFile;
     return open_member_at(archive, *entry);
 }
 
 }  // namespace
+
+int32_t find_archive_entry(const uint8_t* directory, uint32_t size, const char* name,
+                           ArchiveEntry* found) {
+    if (size % sizeof(ArchiveEntry) != 0) return -1;
+    char member[kMemberNameLength + 1];
+    if (!name || !archive_member_name(name, member)) return 0;
+    const size_t member_length = std::strlen(member);
+    for (uint32_t at = 0; at < size; at += sizeof(ArchiveEntry)) {
+        ArchiveEntry entry;
+        std::memcpy(&entry, directory + at, sizeof entry);
+        if (entry_matches(entry, member, member_length)) {
+            *found = entry;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+bool archive_entry_within(const ArchiveEntry& entry, uint32_t contents_length) {
+    return entry.offset <= contents_length && entry.length <= contents_length - entry.offset;
+}
 
 bool archive_member_name(const char* name, char out[13]) {
     const char* slash = std::strrchr(name, '/');

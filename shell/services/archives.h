@@ -29,6 +29,12 @@ int32_t read_archive_file(const char* name, const char* archive, void* buffer, u
 // `length`, when given, receives the member's length.
 int32_t open_archive_member(const char* name, const char* archive, uint32_t* length = nullptr);
 
+// The directory (the .IDX bytes) searched for a member: 1 and its entry, 0 when it is not
+// there, -1 when the directory is not a whole number of entries.
+int32_t find_archive_entry(const uint8_t* directory, uint32_t size, const char* name,
+                           ArchiveEntry* found);
+// Whether the entry's bytes lie inside a .WAD file of the given length.
+bool archive_entry_within(const ArchiveEntry& entry, uint32_t contents_length);
 // The name an archive member is looked up by: the part after the last "/", in upper case.
 // False when it is longer than an entry's 12 characters (no entry can then match).
 bool archive_member_name(const char* name, char out[13]);

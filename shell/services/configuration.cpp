@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "shell/services/data_file_loading.h"
 #include "shell/services/file_services.h"
 #include "shell/services/memory_manager.h"
 #include "shell/services/packed_files.h"
@@ -123,7 +124,14 @@ int32_t load_config() {
     }
     free_language_text();
     int32_t unpacked = packed_file_length(name);
-    if (unpacked < 0) return -1;
+    if (unpacked < 0) {
+        report_bad_data_file(name, "it is missing");
+        return -1;
+    }
+    if (unpacked == 0) {
+        report_bad_data_file(name, "it is empty");
+        return 0;
+    }
     // Room for the unpacked text and its unpacking leeway, or the stored file when that is
     // longer, and a zero after the text.
     uint64_t room = static_cast<uint64_t>(unpacked) + kUnpackMargin;
@@ -134,6 +142,7 @@ int32_t load_config() {
     if (!language_text) return 0;
     int32_t loaded = load_file(name, language_text, static_cast<uint32_t>(room));
     if (loaded < 0) {
+        report_bad_data_file(name, "%s", load_file_failure());
         free_language_text();
         return -1;
     }

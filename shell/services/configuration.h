@@ -23,7 +23,8 @@ extern const char* language_strings[kLanguageStringCount];
 // Reads config.ini (missing: everything keeps its default), then loads the language text:
 // "%slanguage/%s/text.dat" with the install path and language code while the "data" folder is
 // redirected, else "data/text.dat". Returns the text's length, -1 when it could not be
-// loaded, 0 when no memory was had for it.
+// loaded, 0 when it is empty or no memory was had for it; a text that is missing, empty or
+// damaged is named with its reason.
 int32_t load_config();
 // Applies the text of a config.ini, of which only the first 1024 bytes count.
 void read_config_text(const char* text, uint32_t length);

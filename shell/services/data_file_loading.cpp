@@ -11,9 +11,16 @@ namespace {
 // Room after the data for unpacking a packed file in place (its leeway is one byte).
 constexpr uint32_t kUnpackMargin = 256;
 
+bool reports_shown = true;
+
 }  // namespace
 
+void show_data_file_reports(bool shown) {
+    reports_shown = shown;
+}
+
 void report_bad_data_file(const char* name, const char* format, ...) {
+    if (!reports_shown) return;
     char why[256];
     va_list arguments;
     va_start(arguments, format);
@@ -40,10 +47,17 @@ DataFileResult read_data_file(const char* name, uint32_t most, std::vector<uint8
     bytes.assign(static_cast<size_t>(room), 0);
     int32_t loaded = load_file(name, bytes.data(), static_cast<uint32_t>(room));
     if (loaded != length) {
-        report_bad_data_file(name, "it could not be read whole");
+        report_bad_data_file(name, "%s",
+                             loaded < 0 ? load_file_failure() : "it changed while read");
         bytes.clear();
         return DataFileResult::kRefused;
     }
     bytes.resize(static_cast<size_t>(length));
     return DataFileResult::kLoaded;
+}
+
+DataFileResult read_needed_data_file(const char* name, uint32_t most, std::vector<uint8_t>& bytes) {
+    const DataFileResult result = read_data_file(name, most, bytes);
+    if (result == DataFileResult::kMissing) report_bad_data_file(name, "it is missing");
+    return result;
 }

@@ -16,10 +16,16 @@ enum class DataFileResult { kLoaded, kMissing, kRefused };
 // by the result; a file longer than `most` bytes, or one that cannot be read or unpacked, is
 // refused with a message.
 DataFileResult read_data_file(const char* name, uint32_t most, std::vector<uint8_t>& bytes);
+// The same for a file the game cannot do without: a missing one is named too ("it is
+// missing"), so that missing and damaged data are reported alike.
+DataFileResult read_needed_data_file(const char* name, uint32_t most, std::vector<uint8_t>& bytes);
 
 // Prints "ERROR: File <name>: <why>." on the console, for data files that are refused.
 void report_bad_data_file(const char* name, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+// Whether those messages are shown (the default). Fuzz targets, which feed the loaders
+// thousands of damaged files a second, turn them off.
+void show_data_file_reports(bool shown);
 
 // Little-endian fields of a file image; the caller has checked that the bytes are there.
 inline uint16_t file_u16(const uint8_t* p) {

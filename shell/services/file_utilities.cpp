@@ -2,14 +2,15 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "shell/services/file_services.h"
+#include "shell/services/safe_write.h"
 
 namespace {
 
 constexpr uint32_t kMinimumSearchBuffer = 256;
 constexpr size_t kLongestSearchText = 128;
-constexpr uint32_t kCopyChunk = 1024;
 
 uint8_t upper(uint8_t c) {
     return static_cast<uint8_t>(std::toupper(c));
@@ -84,21 +85,12 @@ int32_t copy_file(const char* source, const char* destination) {
     if (length < 0) return -1;
     int32_t in = open_game_file(source, 2);
     if (in < 0) return -1;
-    int32_t out = open_game_file(destination, 0);
-    if (out < 0) {
-        close_file(in);
-        return -1;
-    }
-    uint8_t chunk[kCopyChunk];
-    bool ok = true;
-    for (int32_t left = length; left > 0 && ok;) {
-        uint32_t n =
-            left < static_cast<int32_t>(kCopyChunk) ? static_cast<uint32_t>(left) : kCopyChunk;
-        ok = read_file(in, chunk, n) == static_cast<int32_t>(n) &&
-             write_file(out, chunk, n) == static_cast<int32_t>(n);
-        left -= static_cast<int32_t>(n);
-    }
+    // Read whole first: the copy is written safely, so an old destination survives a failure.
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    bool read = read_file(in, bytes.data(), static_cast<uint32_t>(length)) == length;
     close_file(in);
-    close_file(out);
-    return ok ? 1 : -1;
+    if (!read) return -1;
+    return write_file_safely(destination, bytes.data(), static_cast<uint32_t>(length)) == length
+               ? 1
+               : -1;
 }

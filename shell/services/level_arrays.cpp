@@ -4,6 +4,7 @@
 #include <span>
 
 #include "shell/services/memory_manager.h"
+#include "shell/services/missions.h"
 #include "shell/services/world_state.h"
 
 uint8_t* main_buffer = nullptr;
@@ -273,4 +274,10 @@ void register_level_arrays_world_state() {
         });
     }
     register_world_variable("command_count", &command_count, sizeof command_count);
+}
+
+uint32_t map_file_room() {
+    if (main_buffer == nullptr || map_file_buffer == nullptr) return 0;
+    const uint8_t* limit = main_buffer + memory_pool_size - kBriefingTextRoom;
+    return limit > map_file_buffer ? static_cast<uint32_t>(limit - map_file_buffer) : 0;
 }

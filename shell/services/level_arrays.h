@@ -98,6 +98,9 @@ extern LevelArray memory_arena_table[LEVEL_ARRAY_COUNT + 1];
 extern uint8_t* main_buffer;
 extern int32_t memory_pool_size;
 extern uint8_t* map_file_buffer;
+// The bytes of the main buffer from map_file_buffer up to the briefing texts at its end: the
+// room of a map file, and of the front end's files while no mission runs.
+uint32_t map_file_room();
 extern uint8_t* scratch_area;  // kScratchAreaSize bytes of its own
 extern uint8_t* secondary_pool_next;
 extern int32_t secondary_pool_free;

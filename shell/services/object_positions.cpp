@@ -14,31 +14,34 @@ namespace {
 
 constexpr char kPositionArchive[] = "qdata/posdefs";
 
-bool read_exactly(int32_t handle, void* buffer, uint32_t bytes) {
-    return read_file(handle, buffer, bytes) == static_cast<int32_t>(bytes);
-}
-
 }  // namespace
+
+int32_t read_object_positions(const uint8_t* member, uint32_t length) {
+    object_position_count = 0;
+    if (length < 1 || member[0] > kMaxObjectPositions ||
+        length - 1 < member[0] * sizeof(BriefingEntry)) {
+        return -1;
+    }
+    std::memcpy(object_positions, member + 1, member[0] * sizeof(BriefingEntry));
+    object_position_count = member[0];
+    return 1;
+}
 
 void load_object_positions(int32_t a, int32_t b) {
     object_position_count = 0;
-    char member[32];
-    std::snprintf(member, sizeof member, "obj%02d%02d.dat", a, b);
+    char name[32];
+    std::snprintf(name, sizeof name, "obj%02d%02d.dat", a, b);
     uint32_t length = 0;
-    int32_t handle = open_archive_member(member, kPositionArchive, &length);
+    int32_t handle = open_archive_member(name, kPositionArchive, &length);
     if (handle == kNoFile) return;
-    uint8_t count = 0;
-    BriefingEntry records[kMaxObjectPositions];
-    bool whole = length >= 1 && read_exactly(handle, &count, 1) && count <= kMaxObjectPositions &&
-                 length - 1 >= count * sizeof(BriefingEntry) &&
-                 read_exactly(handle, records, count * sizeof(BriefingEntry));
+    // Only the count and the records it may declare are read.
+    uint8_t member[1 + kMaxObjectPositions * sizeof(BriefingEntry)];
+    const uint32_t wanted = length < sizeof member ? length : static_cast<uint32_t>(sizeof member);
+    const bool read = read_file(handle, member, wanted) == static_cast<int32_t>(wanted);
     close_file(handle);
-    if (!whole) {
-        report_bad_data_file(member,
+    if (!read || read_object_positions(member, wanted) != 1) {
+        report_bad_data_file(name,
                              "%u bytes do not hold the count and up to %d records it declares",
                              length, kMaxObjectPositions);
-        return;
     }
-    std::memcpy(object_positions, records, count * sizeof(BriefingEntry));
-    object_position_count = count;
 }

@@ -33,3 +33,5 @@ extern uint8_t object_position_count;
 // one (a count above 10, or fewer records than the count), with a message and no record
 // written.
 void load_object_positions(int32_t a, int32_t b);
+// The same from the member's bytes: 1, or -1 for a damaged member (the count is then 0).
+int32_t read_object_positions(const uint8_t* member, uint32_t length);

@@ -9,6 +9,7 @@ Player players[kMaxPlayers] = {};
 uint8_t local_player = 0;
 uint8_t network_game = 0;
 uint8_t active_players = 1;
+char player_names[kMaxPlayers][kPlayerNameBytes] = {};
 
 uint8_t agent_count = 0;
 int16_t player_group = 0;

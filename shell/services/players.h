@@ -74,6 +74,10 @@ extern Player players[kMaxPlayers];
 extern uint8_t local_player;
 extern uint8_t network_game;    // 1 in a network game
 extern uint8_t active_players;  // bit p: player p takes part
+// The names of a network game's players (the first is the local player's in a campaign); an
+// empty name starts with 0, and a full one has no terminator.
+inline constexpr int kPlayerNameBytes = 16;
+extern char player_names[kMaxPlayers][kPlayerNameBytes];
 
 // Level start.
 extern uint8_t agent_count;                  // agent slots per player in this level

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "shell/services/data_file_loading.h"
 #include "shell/services/file_services.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/world_state.h"
@@ -38,10 +39,14 @@ struct Section {
 
 }  // namespace
 
-int32_t read_prototype_objects(const uint8_t* data, size_t size) {
-    if (size < kHeaderBytes || read_u32(data) == 1) return 0;
+namespace {
+
+// Why the image cannot be read, or null; `sections` is filled from its header.
+const char* image_fault(const uint8_t* data, size_t size, Section (&sections)[6]) {
+    if (size < kHeaderBytes) return "it is shorter than its header";
+    if (read_u32(data) == 1) return "it is of version 1, which is not read";
     const uint8_t* h = data + 4;
-    Section sections[] = {
+    const Section all[] = {
         {read_u16(h + 0), sizeof(ObjectPoint), LEVEL_ARRAY_PRIM_OBJECT_POINTS, prim_object_points},
         {read_u16(h + 2), sizeof(ObjectFace), LEVEL_ARRAY_PRIM_OBJECT_FACES, prim_object_faces},
         {read_u16(h + 4), sizeof(ObjectFace4), LEVEL_ARRAY_PRIM_OBJECT_FACES4, prim_object_faces4},
@@ -50,13 +55,26 @@ int32_t read_prototype_objects(const uint8_t* data, size_t size) {
         {read_u16(h + 10), sizeof(FaceTexture), LEVEL_ARRAY_PRIM_FACE_TEXTURES, prim_face_textures},
     };
     size_t needed = kHeaderBytes;
-    for (const Section& s : sections) {
-        if (s.count > level_array_capacity(s.array)) return 0;
-        if (s.count != 0 && s.destination == nullptr) return 0;
-        needed += s.count * s.record_size;
+    for (size_t i = 0; i < 6; ++i) {
+        sections[i] = all[i];
+        if (all[i].count > level_array_capacity(all[i].array))
+            return "it holds more prototype records than there is room for";
+        if (all[i].count != 0 && all[i].destination == nullptr)
+            return "there is no room for the prototypes yet";
+        needed += all[i].count * all[i].record_size;
     }
-    if (size < needed) return 0;
+    if (size < needed) return "it is shorter than the records its header counts";
+    return nullptr;
+}
 
+const char* last_fault = nullptr;
+
+}  // namespace
+
+int32_t read_prototype_objects(const uint8_t* data, size_t size) {
+    Section sections[6];
+    last_fault = image_fault(data, size, sections);
+    if (last_fault) return 0;
     const uint8_t* p = data + kHeaderBytes;
     for (const Section& s : sections) {
         size_t bytes = s.count * s.record_size;
@@ -69,13 +87,16 @@ int32_t read_prototype_objects(const uint8_t* data, size_t size) {
     prim_object_count = sections[3].count;
     prim4_texture_count = sections[4].count;
     prim_face_texture_count = sections[5].count;
-    vehicle_prototype_base = read_u16(h + 12);
+    vehicle_prototype_base = read_u16(data + 4 + 12);
     return 1;
 }
 
 int32_t load_prototype_objects(const char* name) {
     int32_t handle = open_game_file(name, 2);
-    if (handle == kNoFile) return 0;
+    if (handle == kNoFile) {
+        report_bad_data_file(name, "it is missing");
+        return 0;
+    }
     std::vector<uint8_t> image;
     uint8_t chunk[4096];
     for (;;) {
@@ -86,7 +107,9 @@ int32_t load_prototype_objects(const char* name) {
         if (image.size() > (size_t{1} << 22)) break;
     }
     close_file(handle);
-    return read_prototype_objects(image.data(), image.size());
+    if (read_prototype_objects(image.data(), image.size()) == 1) return 1;
+    report_bad_data_file(name, "%s", last_fault);
+    return image.size() >= kHeaderBytes && read_u32(image.data()) == 1 ? 0 : -1;
 }
 
 void register_prototype_objects_world_state() {

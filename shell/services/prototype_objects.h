@@ -17,10 +17,11 @@ extern uint16_t prim4_texture_count;
 extern uint16_t prim_face_texture_count;
 extern uint16_t vehicle_prototype_base;
 
-// 1, or 0 when the file is missing, of version 1, short, or holds more records than the
-// prototype arrays (the store is then left as it was).
+// 1; 0 when the file is missing or of version 1; -1 when it is damaged: short, or holding
+// more records than the prototype arrays. Anything but 1 is named with its reason and leaves
+// the store as it was.
 int32_t load_prototype_objects(const char* name);
-// The same from a file image in memory.
+// A file image in memory, without messages: 1, or 0 when it cannot be read.
 int32_t read_prototype_objects(const uint8_t* data, size_t size);
 
 void register_prototype_objects_world_state();

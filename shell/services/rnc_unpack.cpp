@@ -280,6 +280,29 @@ int32_t unpack_stream(const uint8_t* data, uint32_t packed, Output& out) {
 
 }  // namespace
 
+const char* unpack_failure_text(int32_t result) {
+    switch (result) {
+        case kBadHeader:
+            return "its packed header is damaged";
+        case kTruncated:
+            return "its packed data is cut short";
+        case kBadTable:
+            return "a code table of its packed data is damaged";
+        case kBadCode:
+            return "its packed data holds a bit pattern that is no code";
+        case kBadReference:
+            return "its packed data refers outside what it unpacks";
+        case kPackedChecksum:
+            return "its packed data does not match its check value";
+        case kUnpackedChecksum:
+            return "what it unpacks to does not match its check value";
+        case kNoRoom:
+            return "it unpacks to more than the room it is given";
+        default:
+            return "it could not be unpacked";
+    }
+}
+
 int32_t unpack_rnc(const uint8_t* source, uint32_t source_size, uint8_t* destination,
                    uint32_t destination_capacity) {
     if (!source || source_size < 4 || std::memcmp(source, "RNC\x01", 4) != 0) return 0;

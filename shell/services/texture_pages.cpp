@@ -22,6 +22,8 @@ namespace {
 constexpr uint32_t kPageAlignment = 65536;
 constexpr char kWalkSurfaceFile[] = "data\\textwalk.dat";
 
+bool whole_pages[kMaxTexturePages] = {};
+
 void page_file_name(int page, char* out, size_t size) {
     std::snprintf(out, size, "data/tex%02d.dat", page);
 }
@@ -40,17 +42,20 @@ int count_page_files() {
     return count;
 }
 
-// Loads one page file into its page; a damaged one leaves the page as it was.
-void load_page(int page) {
+// Loads one page file into its page; a missing or damaged one is named and leaves the page as
+// it was.
+bool load_page(int page) {
     char name[32];
     page_file_name(page, name, sizeof name);
     std::vector<uint8_t> bytes;
-    if (read_data_file(name, kTexturePageSize, bytes) != DataFileResult::kLoaded) return;
+    if (read_needed_data_file(name, kTexturePageSize, bytes) != DataFileResult::kLoaded)
+        return false;
     if (bytes.size() != static_cast<size_t>(kTexturePageSize)) {
         report_bad_data_file(name, "%zu bytes, not one page of %d", bytes.size(), kTexturePageSize);
-        return;
+        return false;
     }
     std::memcpy(texture_pages[page], bytes.data(), kTexturePageSize);
+    return true;
 }
 
 void load_all_pages() {
@@ -69,7 +74,7 @@ void load_all_pages() {
     secondary_pool_free = static_cast<int32_t>(first - start);
     for (int page = 0; page < count; ++page) {
         texture_pages[page] = block + (first - start) + page * kPageAlignment;
-        load_page(page);
+        whole_pages[page] = load_page(page);
     }
     texture_page_max = static_cast<uint8_t>(count - 1);
 }
@@ -87,10 +92,20 @@ void load_texture_pages() {
     }
 }
 
+bool texture_page_whole(int page) {
+    return page >= 0 && page < kMaxTexturePages && texture_pages[page] && whole_pages[page];
+}
+
+int32_t reload_texture_page(int page) {
+    if (page < 0 || page >= kMaxTexturePages || !texture_pages[page]) return -1;
+    return load_page(page) ? 1 : -1;
+}
+
 void free_texture_pages() {
     if (texture_block) free_memory(texture_block);
     texture_block = nullptr;
     std::memset(texture_pages, 0, sizeof texture_pages);
+    std::memset(whole_pages, 0, sizeof whole_pages);
     texture_page_max = 0;
     secondary_pool_next = nullptr;
     secondary_pool_free = 0;
@@ -98,7 +113,8 @@ void free_texture_pages() {
 
 int32_t load_walk_surface_table() {
     std::vector<uint8_t> bytes;
-    if (read_data_file(kWalkSurfaceFile, kWalkSurfaceKindsSize, bytes) != DataFileResult::kLoaded)
+    if (read_needed_data_file(kWalkSurfaceFile, kWalkSurfaceKindsSize, bytes) !=
+        DataFileResult::kLoaded)
         return -1;
     if (bytes.size() != kWalkSurfaceKindsSize) {
         report_bad_data_file(kWalkSurfaceFile, "%zu bytes, not %u", bytes.size(),

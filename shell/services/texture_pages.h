@@ -22,10 +22,15 @@ extern uint8_t walk_surface_kinds[kWalkSurfaceKindsSize];
 // (quit_game). Later calls load pages 0 to 4 again. A page file that is not exactly one page
 // long is refused with a message and its page keeps what it held.
 void load_texture_pages();
+// Whether a placed page holds its file whole: false after its file was refused.
+bool texture_page_whole(int page);
+// Loads one placed page again from its file: 1, or -1 when the file is missing or damaged
+// (named with its reason; the page keeps what it held).
+int32_t reload_texture_page(int page);
 // Frees the block; the pages and the secondary pool are gone.
 void free_texture_pages();
 // Reads data\textwalk.dat into walk_surface_kinds: 1, or -1 when it is missing or not 640
-// bytes long (the table is then left as it was).
+// bytes long (named with its reason; the table is then left as it was).
 int32_t load_walk_surface_table();
 
 void register_texture_pages_world_state();

@@ -1,7 +1,8 @@
 // Audio started as the game starts it, on the test host with the virtual clock, from a sound
 // folder that each test fills: a bank of numbered test samples unless told otherwise. Every
 // test sample n is a 16-bit mono sound at 22050 Hz whose frames all hold n x 100, so that the
-// mixer's output says which samples sound.
+// mixer's output says which samples sound. The machine's synthesiser is a recording one
+// (recording_synth.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include "shell/game/host_services.h"
 #include "shell/services/memory_manager.h"
 #include "shell/services/start_up_settings.h"
+#include "tests/audio/recording_synth.h"
 #include "tests/fixtures/scratch_dir.h"
 #include "tests/fixtures/sound_bank_builder.h"
 
@@ -59,6 +61,7 @@ class AudioMachineTest : public ::testing::Test {
         auto test_host = std::make_unique<TestHost>();
         host_ = test_host.get();
         install_host(std::move(test_host));
+        record_synthesiser();
         reset_audio_state();
         game_flags = 0;
         capture_audio_log(&log_);
@@ -76,6 +79,7 @@ class AudioMachineTest : public ::testing::Test {
         clear_machine_environment();
         release_all_memory();
         shutdown_host_backend();
+        restore_synthesiser();
         clock_use_virtual(false);
         release_address_space();
         set_dos_root(previous_root_.c_str());

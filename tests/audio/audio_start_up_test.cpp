@@ -5,6 +5,7 @@
 #include "audio/kit/kit_startup.h"
 #include "audio/sound_banks.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/fixtures/xmidi_builder.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class AudioStartUpTest : public AudioMachineTest {
         dir_.write("sound/MDI.INI", fixtures::sound_kit_ini("HOST.MDI"));
         BankFileSpec music;
         music.banks.assign(1, std::vector<std::optional<BankPartSpec>>(4));
-        music.banks[0][0] = BankPartSpec{{fixtures::bytes_of("FORM")}};
+        music.banks[0][0] = BankPartSpec{{fixtures::xmidi_image({fixtures::XmidiSequenceSpec{}})}};
         dir_.write("sound/MUSIC.DAT", fixtures::music_dat_file(music));
     }
     // Starts audio and returns what it printed on the console's error stream.
@@ -53,6 +54,7 @@ TEST_F(AudioStartUpTest, TheGamesStartUpBringsUpSoundAndMusic) {
               "TW34 - MDI.INI driver installation - passed\n"
               "TW40 - musicg bank allocation - allocation successful\n"
               "TW41 - Init music completed\n"
+              "no cd drive or mscdex not installed\n"
               "TW54 - MA   1\n"
               "TW55 - SA   1\n"
               "TW56 - music driver = HOST.MDI\n"

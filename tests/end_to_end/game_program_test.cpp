@@ -82,7 +82,7 @@ TEST_F(GameProgramTest, WithoutDataItSaysWhichFileIsMissingAndFails) {
         EXPECT_NE(outcome.exit_code, 0);
         EXPECT_NE(outcome.exit_code, 124) << "the game hung";
         ASSERT_EQ(outcome.lines.size(), 1u);
-        EXPECT_NE(outcome.lines[0].find("data/"), std::string::npos) << outcome.lines[0];
+        EXPECT_EQ(outcome.lines[0], "ERROR: File language//text.dat: it is missing.");
     }
 }
 
@@ -112,19 +112,46 @@ TEST_F(DemoGameTest, TheFirstMissionStartsFromTheCommandLineAndRuns) {
     for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
 }
 
-// The mission reads the city's map and level: each, damaged, is named and refused, and the
-// game goes on without it.
-TEST_F(DemoGameTest, ADamagedMapOrLevelOfTheMissionIsNamedAndRefused) {
+// The mission reads the city's map and level: each, damaged or missing, is named with its
+// reason and the mission does not start; started with -m, the game ends with exit code 1.
+TEST_F(DemoGameTest, AMissionWhoseMapOrLevelCannotBeLoadedDoesNotStart) {
     for (const char* file : {"maps/map001.mad", "levels/c001l001.dat"}) {
+        for (bool missing : {false, true}) {
+            SCOPED_TRACE(std::string(file) + (missing ? " missing" : " damaged"));
+            ASSERT_TRUE(fixtures::write_demo_data(demo()));
+            const fs::path path = demo() / file;
+            if (missing) {
+                fs::remove(path);
+            } else {
+                fs::resize_file(path, fs::file_size(path) / 2);
+            }
+            const Outcome outcome =
+                run_in(demo(), "GAME_QUIT_AFTER_TURNS=20", "-m1", "< /dev/null");
+            EXPECT_EQ(outcome.exit_code, 1);
+            const std::vector<std::string> lines = beside_sound_notice(outcome.lines);
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_EQ(lines[0].rfind(std::string("ERROR: File ") + file + ": ", 0), 0u) << lines[0];
+            if (missing) {
+                EXPECT_EQ(lines[0], std::string("ERROR: File ") + file + ": it is missing.");
+            }
+            EXPECT_EQ(lines[1], "game: mission 1 cannot start.");
+        }
+    }
+}
+
+// Data the game needs from its start, missing, is named and ends the game with exit code 1.
+TEST_F(DemoGameTest, MissingDataNeededAtStartUpEndsTheGame) {
+    for (const char* file : {"data/text.dat", "data/tables.dat", "qdata/primveh.obj"}) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(fixtures::write_demo_data(demo()));
-        const fs::path path = demo() / file;
-        fs::resize_file(path, fs::file_size(path) / 2);
-        const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=20", "-m1", "< /dev/null");
-        EXPECT_EQ(outcome.exit_code, 0);
-        const std::vector<std::string> lines = beside_sound_notice(outcome.lines);
-        ASSERT_GE(lines.size(), 1u);
-        EXPECT_EQ(lines[0].rfind(std::string("ERROR: File ") + file + ": ", 0), 0u) << lines[0];
+        fs::remove(demo() / file);
+        const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=5", "", "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 1);
+        // The sound starts before some of the data are read, and says so once it has.
+        std::vector<std::string> lines = outcome.lines;
+        std::erase(lines, kNoSoundNotice);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], std::string("ERROR: File ") + file + ": it is missing.");
     }
 }
 
@@ -163,6 +190,20 @@ TEST_F(DemoGameTest, AMissingDataFileIsNamedAndTheGameEndsWithoutWaiting) {
         ASSERT_GE(outcome.lines.size(), 2u);
         EXPECT_EQ(outcome.lines[0], "ERROR: File data/font0-0.dat.");
         EXPECT_EQ(outcome.lines[1], "Press return to continue");
+    }
+}
+
+// The front end cannot be shown without its files: the game names the file and ends.
+TEST_F(DemoGameTest, AMissingFrontEndFileIsNamedAndTheGameEnds) {
+    for (const char* file : {"data/mouse-0.dat", "data/font0-4.tab", "data/mapout02.dat"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(fixtures::write_demo_data(demo()));
+        fs::remove(demo() / file);
+        const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=20", "", "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 1);
+        const std::vector<std::string> lines = beside_sound_notice(outcome.lines);
+        ASSERT_GE(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(std::string("ERROR: File ") + file, 0), 0u) << lines[0];
     }
 }
 

@@ -1,8 +1,9 @@
 // Level files for the level loader, on the demo city: a refused image adds nothing, and an
 // accepted one is read into the pools, fixed up and relinked without reading or writing
-// outside its arrays. An input whose first byte is odd patches the demo city's first level
-// (its next two bytes say where to cut it, then offset and xor byte triples follow); any other
-// input is taken whole as the image.
+// outside its arrays. Any input is a level image as it stands, so that a whole level file is
+// a valid input, unless its first byte is 0xFF, which no level version starts with: then it
+// patches the demo city's first level (its next two bytes say where to cut it, then offset and
+// xor byte triples follow), so that damaged but acceptable levels are reached quickly.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/address_space.h"
 #include "shell/game/level_loader.h"
 #include "shell/game/map_loader.h"
+#include "shell/services/data_file_loading.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/matrices.h"
 #include "shell/services/memory_manager.h"
@@ -21,6 +23,8 @@
 #include "tests/fixtures/prototype_file_builder.h"
 
 namespace {
+
+constexpr uint8_t kPatchMarker = 0xFF;
 
 struct Setup {
     fixtures::Bytes level;
@@ -34,6 +38,7 @@ struct Setup {
         ready = buffer != nullptr &&
                 lay_out_level_arrays(memory_arena_table, buffer, kDefaultMemoryPoolSize, 0) == 1;
         if (!ready) return;
+        show_data_file_reports(false);
         reset_thing_pools();
         ready = read_prototype_objects(prototypes.data(), prototypes.size()) == 1 &&
                 load_map_image(city.data(), city.size()) == 1;
@@ -46,7 +51,7 @@ struct Setup {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
     if (!setup.ready) return 0;
-    const fixtures::Bytes image = size > 0 && (data[0] & 1)
+    const fixtures::Bytes image = size > 0 && data[0] == kPatchMarker
                                       ? fixtures::patch_seed(setup.level, data, size)
                                       : fixtures::Bytes(data, data + size);
     // Every input starts from the 3D store and matrices as the map left them.

@@ -1,32 +1,68 @@
 // Map files for the map loader: a refused image leaves the world alone, and an accepted one is
 // loaded in place, its scenery and buildings made and its references relinked, without
-// reading or writing outside the main buffer and the pools. An input whose first byte is odd
-// patches the demo city's map (its next two bytes say where to cut it, then offset and xor
-// byte triples follow), so that damaged but acceptable maps are reached quickly; any other
-// input is taken whole as the image.
+// reading or writing outside the main buffer and the pools. Any input is a map image as it
+// stands (a whole map file is a valid input) unless its first byte is 0xFF, which no map file
+// starts with in this game: then it patches the demo city's map, without its navigation meshes
+// (the mesh section target covers those), so that damaged but acceptable maps are reached
+// quickly: the next two bytes say where to cut it, in 16-byte steps, then offset and xor byte
+// quadruples follow. The patches are made in place and undone, so that nothing of the map is copied
+// but by the loader itself.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "nav/mesh.h"
-#include "platform/address_space.h"
 #include "shell/game/map_loader.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/memory_manager.h"
+#include "shell/services/data_file_loading.h"
 #include "shell/services/thing_pools.h"
 #include "tests/fixtures/demo_city.h"
 #include "tests/fuzz/city_map_fuzzing.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static CityMapMachine setup;
-    if (!setup.ready) return 0;
-    const fixtures::Bytes image = size > 0 && (data[0] & 1)
-                                      ? patched_city_map(setup.city, data, size)
-                                      : fixtures::Bytes(data, data + size);
+namespace {
+
+constexpr uint8_t kPatchMarker = 0xFF;
+
+// The demo city without its navigation meshes (the mesh section target covers those).
+struct Setup : CityMapMachine {
+    Setup() {
+        show_data_file_reports(false);
+        fixtures::MapFileSpec map = fixtures::demo_city_map();
+        map.meshes = fixtures::MapFileSpec::empty_mesh_section();
+        city = fixtures::map_file(map);
+    }
+};
+
+void load(const uint8_t* image, size_t size) {
     reset_thing_pools();
-    if (load_map_image(image.data(), image.size()) == 1) {
+    if (load_map_image(image, size) == 1) {
         set_building_heights();
         fold_page5_textures();
+    }
+}
+
+// Flips the bytes the input names (a second call undoes it) and returns the size to load.
+size_t patch(fixtures::Bytes& image, const uint8_t* data, size_t size) {
+    for (size_t at = 3; at + 4 <= size; at += 4) {
+        const uint32_t offset = data[at] | data[at + 1] << 8 | data[at + 2] << 16;
+        image[offset % image.size()] ^= data[at + 3];
+    }
+    const size_t keep = size >= 3 ? (size_t{data[1]} | size_t{data[2]} << 8) * 16 : 0;
+    return keep != 0 && keep < image.size() ? keep : image.size();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Setup setup;
+    if (!setup.ready) return 0;
+    if (size > 0 && data[0] == kPatchMarker) {
+        const size_t length = patch(setup.city, data, size);
+        load(setup.city.data(), length);
+        patch(setup.city, data, size);
+    } else {
+        // Exactly the bytes given, so that a read past them is caught.
+        const std::vector<uint8_t> image(data, data + size);
+        load(image.data(), image.size());
     }
     return 0;
 }

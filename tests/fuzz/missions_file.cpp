@@ -1,23 +1,19 @@
-// Feeds arbitrary missions files to the missions reader, in memory and through the loader with
-// the game's own rooms (briefing text at the end of the main buffer, objectives in their level
-// array).
+// Feeds arbitrary missions files to the missions reader, in memory: into small rooms, and into
+// the game's own (briefing text at the end of the main buffer, objectives in their level array).
 #include <cstdint>
 #include <vector>
 
-#include "platform/dos_paths.h"
+#include "shell/services/data_file_loading.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/missions.h"
-#include "tests/fixtures/data_file_bytes.h"
-#include "tests/fixtures/scratch_dir.h"
 
 namespace {
 
 struct Setup {
-    ScratchDir dir;
     std::vector<uint8_t> main;
     bool ready = false;
     Setup() : main(kDefaultMemoryPoolSize) {
-        set_dos_root(dir.path().c_str());
+        show_data_file_reports(false);
         ready = lay_out_level_arrays(memory_arena_table, main.data(),
                                      static_cast<uint32_t>(main.size()), 0) == 1;
     }
@@ -28,17 +24,24 @@ struct Setup {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
     if (!setup.ready) return 0;
+    // Exactly the bytes given, so that a read past them is caught.
+    const std::vector<uint8_t> image(data, data + size);
 
     static Mission table[8];
     static std::vector<uint8_t> text(300);
     static std::vector<uint8_t> objectives(4 * kObjectiveRecordSize);
-    MissionsRoom small = {
+    const MissionsRoom small = {
         table, 8, text.data(), static_cast<uint32_t>(text.size()), objectives.data(), 4};
     MissionsFileCounts counts;
-    read_missions_image(data, size, small, &counts);
+    read_missions_image(image.data(), image.size(), small, &counts);
 
-    fixtures::write_file_bytes(setup.dir.host("levels/all000.mis"),
-                               fixtures::Bytes(data, data + size));
-    load_missions(0);
+    // The game's own rooms: the mission table, the end of the main buffer, the objectives' array.
+    const MissionsRoom game = {mission_table,
+                               kMissionCapacity,
+                               setup.main.data() + setup.main.size() - kBriefingTextRoom,
+                               kBriefingTextRoom,
+                               reinterpret_cast<uint8_t*>(used_objectives),
+                               level_array_capacity(LEVEL_ARRAY_USED_OBJECTIVES)};
+    read_missions_image(image.data(), image.size(), game, &counts);
     return 0;
 }

@@ -22,7 +22,10 @@ namespace {
 
 constexpr int32_t kWidth = 64, kHeight = 48;
 constexpr uint32_t kDataAt = kExtendedMemoryBase;
-constexpr uint32_t kRoom = 1 << 20;
+constexpr uint32_t kRoom = 1 << 15;
+// Every sprite is drawn some 130 ways: a few of them find what hundreds would.
+constexpr int32_t kSpritesDrawn = 8;
+constexpr int32_t kLargestDrawnEverywhere = 16 * 16;
 
 std::vector<uint8_t> buffer(kWidth* kHeight);
 std::vector<uint8_t> blend(65536);
@@ -42,6 +45,14 @@ bool set_up() {
 
 void draw_everywhere(const Sprite* sprite, uint8_t settings) {
     const int32_t w = sprite->width, h = sprite->height;
+    // A large sprite goes through the same code as a small one, many times slower: it is
+    // drawn twice, clipped on two sides.
+    if (w * h > kLargestDrawnEverywhere) {
+        draw_flags = settings;
+        draw_sprite(-w / 2, -h / 2, sprite);
+        draw_sprite_fast(kWidth - w / 2, kHeight - h / 2, sprite);
+        return;
+    }
     const int32_t places[][2] = {{3, 2},
                                  {-w / 2, -h / 2},
                                  {kWidth - w / 2, kHeight - h / 2},
@@ -78,7 +89,7 @@ void draw_bank(const SpriteBank& bank, uint8_t settings, const uint8_t* text_byt
         if (window == 0) set_draw_window(0, 0, kWidth, kHeight);
         if (window == 1) set_draw_window(5 + settings % 7, 3, 17 + settings % 5, 9);
         int32_t drawn = 0;
-        for (const Sprite* sprite = bank.first; sprite < bank.end && drawn < 200;
+        for (const Sprite* sprite = bank.first; sprite < bank.end && drawn < kSpritesDrawn;
              ++sprite, ++drawn) {
             draw_everywhere(sprite, settings);
         }

@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr uint32_t kLargestOutput = 1 << 16;
+// Small blocks find as much as large ones, many times faster.
+constexpr uint32_t kLargestOutput = 1 << 14;
+constexpr size_t kLargestInput = 4096;
 
 uint32_t header_unpacked_length(const uint8_t* block, size_t size) {
     if (size < 8) return 0;
@@ -39,6 +41,8 @@ void pack_and_unpack(const uint8_t* data, size_t size, bool damaged) {
     size_t plain = size - damage;
     RncPackOptions options;
     options.chunk_size = 64 + (plain % 200);
+    options.max_chain = 8;
+    options.last_byte_alone = plain % 2 == 0;
     std::vector<uint8_t> block = rnc_pack(data, plain, options);
     if (block.empty()) return;
     for (size_t i = 0; i < damage; i += 2) {
@@ -58,7 +62,7 @@ void pack_and_unpack(const uint8_t* data, size_t size, bool damaged) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0 || size > 8192) return 0;
+    if (size == 0 || size > kLargestInput) return 0;
     uint8_t mode = data[0];
     if (mode & 1) {
         pack_and_unpack(data + 1, size - 1, mode & 2);

@@ -9,6 +9,7 @@
 #include "gfx/palette.h"
 #include "shell/services/colour_tables.h"
 #include "tests/fixtures/colour_files.h"
+#include "tests/fixtures/full_disk.h"
 #include "tests/gfx/game_folder.h"
 #include "tests/gfx/screen_machine.h"
 
@@ -132,6 +133,34 @@ TEST_F(ColourFiles, RebuildRefusesAFadePictureOfTooFewRows) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("data/fade.dat"), std::string::npos);
     EXPECT_EQ(tables_now(), before);
     EXPECT_FALSE(std::filesystem::exists(folder_->path() / "data/tables.dat"));
+}
+
+TEST_F(ColourFiles, RebuildWithoutAFadePictureNamesIt) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rebuild_colour_tables(), -1);
+    EXPECT_NE(
+        testing::internal::GetCapturedStderr().find("ERROR: File data/fade.dat: it is missing"),
+        std::string::npos);
+}
+
+// A disk that fills up while the tables are written keeps the old tables file and names it.
+TEST_F(ColourFiles, ARebuildThatCannotBeWrittenKeepsTheOldTablesFile) {
+    const std::vector<uint8_t> old_file =
+        fixtures::tables_file(pattern(16384, 3), pattern(65536, 5));
+    write("data/tables.dat", old_file);
+    write("data/fade.dat", fixtures::fade_file(pattern(16384, 9), 64));
+    testing::internal::CaptureStderr();
+    {
+        FullDisk disk(30000);
+        EXPECT_EQ(rebuild_colour_tables(), -1);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::ifstream in(folder_->path() / "data/tables.dat", std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), old_file);
+    EXPECT_NE(said.find("ERROR: File data/tables.dat: it could not be written whole"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("fade.dat"), std::string::npos) << said;
 }
 
 TEST_F(ColourFiles, PaletteIsLoadedAtTheBrightnessAndShown) {

@@ -10,6 +10,7 @@
 
 #include "gfx/screen_state.h"
 #include "tests/fixtures/colour_files.h"
+#include "tests/fixtures/full_disk.h"
 #include "tests/gfx/game_folder.h"
 
 namespace {
@@ -135,6 +136,19 @@ TEST_F(Screenshot, ReportsAFileThatCannotBeCreated) {
     use_screen(320, 200);
     EXPECT_EQ(save_screenshot("no_such_folder/x.lbm", pixels_.data(), colours_.data(), 1), 0);
     EXPECT_FALSE(std::filesystem::exists(folder_.path() / "no_such_folder"));
+}
+
+TEST_F(Screenshot, APictureThatCannotBeWrittenWholeLeavesNoFile) {
+    use_screen(320, 200);
+    testing::internal::CaptureStderr();
+    {
+        FullDisk disk(1000);
+        EXPECT_EQ(save_screenshot("vntgm", pixels_.data(), colours_.data(), 0), 0);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::filesystem::path tmp = folder_.path() / "tmp";
+    EXPECT_TRUE(!std::filesystem::exists(tmp) || std::filesystem::is_empty(tmp));
+    EXPECT_NE(said.find("vntgm001.LBM: it could not be written whole"), std::string::npos) << said;
 }
 
 TEST(HighestFileNumber, ReadsTheNumberAfterThePrefixOfEachName) {

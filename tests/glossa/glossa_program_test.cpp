@@ -116,14 +116,17 @@ TEST_F(GlossaProgram, AFolderItMayNotWriteInIsReported) {
     }
     const Outcome outcome = run("ger", folder);
     fs::permissions(game_, fs::perms::owner_write, fs::perm_options::add);
-    expect_kept(outcome, 2, "", "glossa: cannot write config.ini: Permission denied\n");
+    expect_kept(outcome, 2, "",
+                "glossa: cannot write config.ini: it could not be created (Permission denied)\n");
 }
 
 TEST_F(GlossaProgram, AWriteCutShortKeepsTheOldConfigIni) {
     // No file of glossa's may grow, as on a full disk; the signal the limit sends is ignored
     // so that the write itself fails.
     const Outcome outcome = run("ita", game_, "trap '' XFSZ; ulimit -f 0;");
-    expect_kept(outcome, 2, "", "glossa: cannot write config.ini: File too large\n");
+    expect_kept(
+        outcome, 2, "",
+        "glossa: cannot write config.ini: it could not be written whole (File too large)\n");
     EXPECT_TRUE(only_config_in_game_folder());
 }
 

@@ -8,11 +8,11 @@
 #include "platform/dos_paths.h"
 #include "shell/services/configuration.h"
 #include "shell/services/file_services.h"
+#include "shell/services/safe_write.h"
 #include "tests/fixtures/config_files.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/shell/data_files_fixture.h"
 #include "tools/glossa/language_setup.h"
-#include "tools/glossa/whole_file.h"
 
 namespace {
 
@@ -45,7 +45,9 @@ TEST_F(ReadBack, TheGameTakesTheLanguageAndFindsItsFoldersThroughTheLinesWritten
         const char* arguments[] = {"glossa", language.code};
         const LanguageSetup setup = set_up_language(2, arguments, dos_current_directory());
         std::string reason;
-        ASSERT_TRUE(replace_whole_file(host("config.ini").c_str(), setup.text, &reason)) << reason;
+        ASSERT_TRUE(write_file_safely("config.ini", setup.text.data(),
+                                      static_cast<uint32_t>(setup.text.size()), &reason))
+            << reason;
 
         ASSERT_GT(load_config(), 0);
         EXPECT_STREQ(install_path, "C:\\\\");

@@ -14,7 +14,10 @@ namespace {
 class DosFiles : public ::testing::Test {
   protected:
     void SetUp() override { set_dos_root(dir.path().c_str()); }
-    void TearDown() override { dos_close_all_files(); }
+    void TearDown() override {
+        dos_limit_file_size(-1);
+        dos_close_all_files();
+    }
     ScratchDir dir;
 };
 
@@ -94,6 +97,38 @@ TEST_F(DosFiles, RenamesAndDeletesNeverOverAnotherFile) {
     EXPECT_EQ(dos_rename_file("missing", "other"), -1);
     EXPECT_EQ(dos_delete_file("NEW.DAT"), 0);
     EXPECT_FALSE(dir.exists("new.dat"));
+}
+
+TEST_F(DosFiles, ReplacesAFileInOneStep) {
+    dir.write("new.tmp", "new");
+    dir.write("OLD.DAT", "old");
+    dir.make_folder("folder");
+    EXPECT_EQ(dos_replace_file("new.tmp", "old.dat"), 0);
+    EXPECT_EQ(dir.read_text("OLD.DAT"), "new");
+    EXPECT_FALSE(dir.exists("new.tmp"));
+    dir.write("second.tmp", "second");
+    EXPECT_EQ(dos_replace_file("second.tmp", "fresh.dat"), 0);  // no old file
+    EXPECT_EQ(dir.read_text("fresh.dat"), "second");
+    EXPECT_EQ(dos_replace_file("fresh.dat", "folder"), -1);
+    EXPECT_EQ(dos_replace_file("missing.tmp", "old.dat"), -1);
+    EXPECT_EQ(dir.read_text("OLD.DAT"), "new");
+    int32_t h = dos_open_file("old.dat", DosAccess::read);
+    EXPECT_EQ(dos_commit_file(h), 0);
+    EXPECT_EQ(dos_close_file(h), 0);
+    EXPECT_EQ(dos_commit_file(h), -1);
+}
+
+TEST_F(DosFiles, AFullDiskTakesWhatFitsThenRefuses) {
+    dos_limit_file_size(5);
+    int32_t h = dos_create_file("full.dat");
+    EXPECT_EQ(dos_write_file(h, "abc", 3), 3);
+    EXPECT_EQ(dos_write_file(h, "defg", 4), 2);
+    EXPECT_EQ(dos_write_file(h, "h", 1), -1);
+    EXPECT_EQ(dos_write_file(h, "", 0), 0);
+    dos_limit_file_size(-1);
+    EXPECT_EQ(dos_write_file(h, "h", 1), 1);
+    EXPECT_EQ(dos_close_file(h), 0);
+    EXPECT_EQ(dir.read_text("full.dat"), "abcdeh");
 }
 
 TEST_F(DosFiles, MakesAndRemovesFoldersButNotTheCurrentOne) {

@@ -6,6 +6,9 @@
 
 #include "platform/address_space.h"
 #include "platform/dpmi.h"
+#include "platform/dpmi_descriptors.h"
+#include "platform/dpmi_real_mode.h"
+#include "platform/multiplex.h"
 
 namespace {
 
@@ -84,6 +87,45 @@ TEST_F(DosMemory, UnknownFunctionsAndANewSpace) {
     CpuRegisters full = dpmi(0x0100, 1);
     EXPECT_TRUE(full.carry);
     EXPECT_EQ(full.eax & 0xFFFF, 8u);
+}
+
+TEST_F(DosMemory, ABlocksSelectorGivesItsBaseAndASegmentGetsOneSelector) {
+    install_dpmi_descriptors();
+    const CpuRegisters block = dpmi(0x0100, 2);
+    ASSERT_FALSE(block.carry);
+    const CpuRegisters base = dpmi(0x0006, block.edx & 0xFFFF);
+    ASSERT_FALSE(base.carry);
+    EXPECT_EQ((base.ecx & 0xFFFF) << 16 | (base.edx & 0xFFFF), (block.eax & 0xFFFF) * 16);
+    const CpuRegisters first = dpmi(0x0002, 0x1234);
+    const CpuRegisters again = dpmi(0x0002, 0x1234);
+    ASSERT_FALSE(first.carry);
+    EXPECT_EQ(first.eax & 0xFFFF, again.eax & 0xFFFF);
+    const CpuRegisters mapped = dpmi(0x0006, first.eax & 0xFFFF);
+    EXPECT_EQ((mapped.ecx & 0xFFFF) << 16 | (mapped.edx & 0xFFFF), 0x12340u);
+    EXPECT_TRUE(dpmi(0x0006, 0x7777).carry);
+}
+
+TEST_F(DosMemory, ARealModeInterruptRunsWithTheRegisterBlockInMemory) {
+    install_dpmi_real_mode();
+    set_multiplex_function(0x42, [](CpuRegisters& regs) { regs.ebx = regs.ecx + 1; });
+    const CpuRegisters block = dpmi(0x0100, 4);
+    const uint32_t linear = (block.eax & 0xFFFF) * 16;
+    RealModeRegisters registers{};
+    registers.eax = 0x4200;
+    registers.ecx = 41;
+    std::memcpy(linear_to_ptr(linear), &registers, sizeof registers);
+    CpuRegisters call;
+    call.eax = 0x0300;
+    call.ebx = 0x2F;
+    call.edi = linear;
+    call_interrupt(kDpmiInterrupt, call);
+    ASSERT_FALSE(call.carry);
+    std::memcpy(&registers, linear_to_ptr(linear), sizeof registers);
+    EXPECT_EQ(registers.ebx, 42u);
+    call.edi = 0xFFFFFFF0u;  // the block outside memory
+    call_interrupt(kDpmiInterrupt, call);
+    EXPECT_TRUE(call.carry);
+    set_multiplex_function(0x42, nullptr);
 }
 
 }  // namespace

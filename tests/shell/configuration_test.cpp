@@ -102,7 +102,9 @@ TEST_F(Configuration, OnlyTheFirst1024BytesCount) {
     // A comment line fills the text so that Data's line ends exactly at byte 1024 and Maps'
     // line starts right after it.
     const std::string data_line = "Data=\"Max\"\n";
-    std::string text = std::string(1024 - data_line.size() - 1, 'c') + "\n" + data_line;
+    // Built by appending: g++ 12 at -O2 warns falsely about operator+ on long strings.
+    std::string text(1024 - data_line.size() - 1, 'c');
+    text.append("\n").append(data_line);
     ASSERT_EQ(text.size(), 1024u);
     text += "Maps=\"Max\"\r\n";
     read(text);
@@ -110,7 +112,8 @@ TEST_F(Configuration, OnlyTheFirst1024BytesCount) {
 
     // A line cut by the limit is read only as far as the limit: "Lev" has no "=".
     fresh_defaults();
-    std::string cut = std::string(1020, 'c') + "\nLevels=\"Max\"\n";
+    std::string cut(1020, 'c');
+    cut.append("\nLevels=\"Max\"\n");
     read(cut);
     EXPECT_EQ(redirect_flags(), kAllRedirected);
 }
@@ -161,9 +164,12 @@ TEST_F(Configuration, PackedTextLoads) {
     EXPECT_STREQ(language_strings[652], "TEXT 652");
 }
 
-TEST_F(Configuration, MissingTextGivesEmptyStrings) {
+TEST_F(Configuration, MissingTextIsNamedAndGivesEmptyStrings) {
     fixtures::write_config_ini(host("config.ini"), ConfigSpec{});
+    testing::internal::CaptureStderr();
     EXPECT_EQ(load_config(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR: File data/text.dat: it is missing.\n");
     EXPECT_EQ(language_text, nullptr);
     split_language_strings();
     for (int i = 0; i < kLanguageStringCount; ++i) {

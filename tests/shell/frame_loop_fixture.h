@@ -27,9 +27,19 @@
 
 class FrameLoopTest : public ::testing::Test {
   protected:
-    FrameLoopTest() : saved_calls_(frame_loop_calls) {}
+    // What the fixture replaces is saved once, before the test: starting afresh inside a test
+    // must not save the test's own values in place of the real ones.
+    FrameLoopTest()
+        : saved_calls_(frame_loop_calls),
+          saved_page_(texture_pages[0]),
+          saved_tables_(shade_table, shade_table + sizeof(ColourTables)),
+          saved_palette_(palette) {}
 
-    void SetUp() override {
+    void SetUp() override { start_afresh(); }
+
+    // The recorded calls, the clock, the settings, the page, the tables and the palette as at
+    // the start of a test.
+    void start_afresh() {
         frame_loop_calls = {
             .pin_playing_samples = [] { note_call("pin_playing_samples"); },
             .setup_screen_mode =
@@ -101,12 +111,9 @@ class FrameLoopTest : public ::testing::Test {
         translucent_.resize(256 * 256);
         for (size_t i = 0; i < translucent_.size(); ++i)
             translucent_[i] = static_cast<uint8_t>(i >> 8);
-        saved_page_ = texture_pages[0];
         texture_pages[0] = page_.data();
-        saved_tables_.assign(shade_table, shade_table + sizeof(ColourTables));
         std::copy(shades_.begin(), shades_.end(), shade_table);
         std::copy(translucent_.begin(), translucent_.end(), translucency_table);
-        saved_palette_ = palette;
         palette = palette_colours_;
     }
 
@@ -141,7 +148,7 @@ class FrameLoopTest : public ::testing::Test {
 
   private:
     FrameLoopCalls saved_calls_;
-    uint8_t* saved_page_ = nullptr;
+    uint8_t* saved_page_;
     std::vector<uint8_t> saved_tables_;
-    uint8_t* saved_palette_ = nullptr;
+    uint8_t* saved_palette_;
 };

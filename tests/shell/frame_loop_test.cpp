@@ -58,7 +58,7 @@ TEST_F(FrameLoopTest, WhatEachDisplayStateDrawsRunsAndPresents) {
           "poll_controllers", "present_and_clear 0"}},
     };
     for (const auto& c : cases) {
-        SetUp();
+        start_afresh();
         SCOPED_TRACE(c.state);
         display_state = c.state;
         run_game_pass();
@@ -111,7 +111,7 @@ TEST_F(FrameLoopTest, GameSpeedFromTheTurnsOfTheLastSecond) {
         uint16_t speed;
     } cases[] = {{25, 0, 32}, {3, 0, 266}, {1, 0, 400}, {20, 0, 40}, {801, 0, 0}, {25, 1, 80}};
     for (const auto& c : cases) {
-        SetUp();
+        start_afresh();
         SCOPED_TRACE(c.turns);
         network_game = c.network;
         run_passes(c.turns);
@@ -224,7 +224,7 @@ TEST_F(FrameLoopTest, ControllersFoldIntoSlotZero) {
         {DISPLAY_STATE_WORLD, 2, 1, 0, 0},
     };
     for (const auto& c : cases) {
-        SetUp();
+        start_afresh();
         SCOPED_TRACE(c.state);
         display_state = c.state;
         players[0].controller_agents = c.controller_agents;

@@ -380,8 +380,12 @@ TEST_F(LevelLoaderTest, CameraExtrasWithoutATurretAreDeleted) {
     EXPECT_EQ(record_field<uint8_t>(turret, 136), 0x55);
 }
 
+// A missing level is named and read as empty, but the mission must not start on it: -1.
 TEST_F(LevelLoaderTest, AMissingLevelStillRelinksWhatIsInMemory) {
-    EXPECT_EQ(load_level(-3), 3);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_level(-3), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR: File levels/c002l003.dat: it is missing.\n");
     EXPECT_EQ(level_number, 3);
     EXPECT_EQ(level_just_loaded, 1);
     EXPECT_EQ(things_in_use, things_after_map_);
@@ -390,7 +394,8 @@ TEST_F(LevelLoaderTest, AMissingLevelStillRelinksWhatIsInMemory) {
     EXPECT_EQ(level_number, 3);
 }
 
-// Damaged levels: each is refused and adds nothing; the level is then taken as missing.
+// Damaged levels: each is refused and adds nothing; the level is then taken as missing, and the
+// result says that it could not be read.
 TEST_F(LevelLoaderTest, DamagedLevelsAreRefused) {
     auto base = [] {
         LevelFileSpec spec;
@@ -438,6 +443,55 @@ TEST_F(LevelLoaderTest, DamagedLevelsAreRefused) {
         {"a command going on past the last", [](LevelFileSpec& s) { s.commands[1].next = 2; }},
         {"an opcode past the last", [](LevelFileSpec& s) { s.commands[1].opcode = 146; }},
         {"an objective going on past the last", [](LevelFileSpec& s) { s.objectives[1].next = 2; }},
+        // Fields that later code uses as indices.
+        {"a person of group 32", [](LevelFileSpec& s) { s.things[0].record.home_group = 32; }},
+        {"a turret extra of group 40",
+         [](LevelFileSpec& s) {
+             s.miscs[0].type = 1;
+             s.miscs[0].group = 40;
+         }},
+        {"an objective of kind 26", [](LevelFileSpec& s) { s.objectives[1].kind = 26; }},
+        {"a group objective for group 32",
+         [](LevelFileSpec& s) {
+             s.objectives[1].kind = 2;
+             s.objectives[1].target = 32;
+         }},
+        {"a group objective for group -1",
+         [](LevelFileSpec& s) {
+             s.objectives[1].kind = 11;
+             s.objectives[1].target = -1;
+         }},
+        {"a target person outside the pools",
+         [](LevelFileSpec& s) {
+             s.objectives[1].kind = 1;
+             s.objectives[1].target = 1000;
+         }},
+        {"a vehicle to use outside the pools",
+         [](LevelFileSpec& s) {
+             s.objectives[1].kind = 24;
+             s.objectives[1].target = -3;
+         }},
+        {"a vehicle to use by group 33",
+         [](LevelFileSpec& s) {
+             s.objectives[1].kind = 24;
+             s.objectives[1].target = 5;
+             s.objectives[1].count = 33;
+         }},
+        {"a simple thing that is a person",
+         [](LevelFileSpec& s) { s.simple_things[0].type = THING_TYPE_PERSON; }},
+        {"an item of weapon kind 33",
+         [](LevelFileSpec& s) {
+             s.simple_things[0].type = THING_TYPE_ITEM;
+             s.simple_things[0].value = 33;
+         }},
+        {"a simple thing owned outside the pools",
+         [](LevelFileSpec& s) { s.simple_things[0].owner = 1000; }},
+        {"a simple thing from outside the pools",
+         [](LevelFileSpec& s) { s.simple_things[0].source = -1500; }},
+        {"a simple thing on a face the map does not have",
+         [](LevelFileSpec& s) { s.simple_things[0].face = -1; }},
+        {"a simple thing showing a frame past the frames",
+         [](LevelFileSpec& s) { s.simple_things[0].frame = kTestFrames; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -445,7 +499,7 @@ TEST_F(LevelLoaderTest, DamagedLevelsAreRefused) {
         LevelFileSpec spec = base();
         c.damage(spec);
         write_level(kMap, 1, spec);
-        EXPECT_EQ(load_level(-1), 1);
+        EXPECT_EQ(load_level(-1), -1);
         EXPECT_EQ(things_in_use, things_after_map_);
         EXPECT_EQ(simple_things_in_use, 0);
         EXPECT_EQ(command_count, 1);

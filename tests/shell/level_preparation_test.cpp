@@ -138,23 +138,30 @@ TEST_F(LevelPreparationTest, WithoutAgentsInTheLevelTheSquadIsCreatedAtTheStartC
     EXPECT_EQ(players[0].weapon_counts[1][1], 0);
 }
 
+// Fielded from the level or created anew, an agent whose slot has no controller in a network
+// game starts dead and stays so.
 TEST_F(LevelPreparationTest, NetworkSlotsWithoutAControllerStartDead) {
-    network_game = 1;
-    active_players = 1;
-    players[0].controller_agents = 1;
-    load_people(4, 0);
-    prepare_level();
-    EXPECT_EQ(agent_count, 4);
-    for (int slot = 0; slot < 4; ++slot) {
-        SCOPED_TRACE(slot);
-        const Thing* t = thing_at(players[0].agents[slot]);
-        const bool controlled = slot <= 1;
-        EXPECT_EQ(players[0].controlled_agents[slot], controlled ? players[0].agents[slot] : 0);
-        EXPECT_EQ((t->flags & THING_FLAG_HIDDEN) != 0, !controlled);
-        EXPECT_EQ((t->flags & THING_FLAG_DESTROYED) != 0, !controlled);
-        EXPECT_EQ(t->state, controlled ? 0 : 13);
+    for (bool created : {false, true}) {
+        SCOPED_TRACE(created ? "created" : "fielded");
+        ASSERT_EQ(change_map(kMap), 1);
+        network_game = 1;
+        active_players = 1;
+        players[0].controller_agents = 1;
+        load_people(4, 0);
+        prepare_level();
+        if (created) create_player_agents(0, 1);
+        EXPECT_EQ(agent_count, 4);
+        for (int slot = 0; slot < 4; ++slot) {
+            SCOPED_TRACE(slot);
+            const Thing* t = thing_at(players[0].agents[slot]);
+            const bool controlled = slot <= 1;
+            EXPECT_EQ(players[0].controlled_agents[slot], controlled ? players[0].agents[slot] : 0);
+            EXPECT_EQ((t->flags & THING_FLAG_HIDDEN) != 0, !controlled);
+            EXPECT_EQ((t->flags & THING_FLAG_DESTROYED) != 0, !controlled);
+            EXPECT_EQ(t->state, controlled ? 0 : 13);
+        }
+        network_game = 0;
     }
-    network_game = 0;
 }
 
 TEST_F(LevelPreparationTest, RainComesWithAMultipleOfFourThingsExceptOnSomeMaps) {

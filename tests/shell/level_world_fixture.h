@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/keyboard.h"
+#include "gfx/palette.h"
 #include "nav/mesh.h"
 #include "nav/traffic_nodes.h"
 #include "platform/address_space.h"
@@ -29,6 +30,7 @@
 #include "shell/services/random.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/surface_normals.h"
+#include "shell/services/texture_pages.h"
 #include "shell/services/thing_creators.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_hooks.h"
@@ -48,11 +50,23 @@ inline uint16_t test_anim_start(uint32_t n) {
     return static_cast<uint16_t>(3 * n);
 }
 
+// Frames of the tests' animation tables: enough for every start and a few frames after it.
+inline constexpr uint32_t kTestFrames = 3 * 4000 + 16;
+
 class LevelWorldTest : public ::testing::Test {
   protected:
+    // Level start loads the palette file over the palette buffer: this world has its own.
+    LevelWorldTest() : saved_palette_(palette) {}
+
     void SetUp() override {
+        palette = palette_colours_;
         set_dos_root(dir.path().c_str());
         release_all_memory();
+        // The palette and the texture pages of an earlier test's start-up went with the release.
+        palette = nullptr;
+        texture_block = nullptr;
+        std::memset(texture_pages, 0, sizeof texture_pages);
+        texture_page_max = 0;
         reset_interrupts();
         init_address_space(32u * 1024 * 1024);
         reset_memory_arena_table();
@@ -68,6 +82,9 @@ class LevelWorldTest : public ::testing::Test {
             starts_[n] = test_anim_start(static_cast<uint32_t>(n));
         anim_starts = starts_.data();
         anim_starts_end = starts_.data() + starts_.size();
+        frames_.assign(size_t{kTestFrames} * 8, 0);  // every frame anim_starts names
+        anim_frames = frames_.data();
+        anim_frames_end = frames_.data() + frames_.size();
         current_triangulation = -1;
         clear_triangulations();
         reset_thing_pools();
@@ -100,7 +117,10 @@ class LevelWorldTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        palette = saved_palette_;
+        discard_world_store_snapshot();
         anim_starts = anim_starts_end = nullptr;
+        anim_frames = anim_frames_end = nullptr;
         current_triangulation = -1;
         clear_triangulations();
         reset_world_service_hooks();
@@ -144,4 +164,7 @@ class LevelWorldTest : public ::testing::Test {
 
   private:
     std::vector<uint16_t> starts_;
+    std::vector<uint8_t> frames_;
+    uint8_t* saved_palette_;
+    uint8_t palette_colours_[768] = {};
 };

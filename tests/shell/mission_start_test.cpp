@@ -17,24 +17,35 @@ using Calls = std::vector<std::string>;
 
 class MissionStartTest : public ::testing::Test {
   protected:
-    MissionStartTest() : saved_calls_(mission_start_calls) {}
+    // Saved once, before the test, so that starting afresh inside it keeps the real values.
+    MissionStartTest()
+        : saved_calls_(mission_start_calls),
+          saved_missions_(missions),
+          saved_count_(mission_count) {}
 
-    void SetUp() override {
+    void SetUp() override { start_afresh(); }
+
+    void start_afresh() {
         mission_start_calls = {
             .change_map =
                 [](uint16_t map) {
                     note_call("change_map " + std::to_string(map));
-                    loaded_map_number = map;
+                    if (map_result == 1) loaded_map_number = map;
+                    return map_result;
                 },
-            .load_level = [](int32_t level) { note_call("load_level " + std::to_string(level)); },
+            .load_level =
+                [](int32_t level) {
+                    note_call("load_level " + std::to_string(level));
+                    return level_result == 0 ? -level : level_result;
+                },
             .prepare_level = [] { note_call("prepare_level"); },
         };
         call_log().clear();
+        map_result = 1;
+        level_result = 0;
         table_[1] = mission(5, 2, 0);
         table_[2] = mission(5, 3, 7);
         table_[3] = mission(9, 1, 0);
-        saved_missions_ = missions;
-        saved_count_ = mission_count;
         missions = table_;
         mission_count = 4;
         loaded_map_number = 5;
@@ -59,6 +70,9 @@ class MissionStartTest : public ::testing::Test {
     }
 
     Mission table_[4] = {};
+    // What the map change and the level load give back (a level result of 0: the level).
+    static inline int32_t map_result = 1;
+    static inline int32_t level_result = 0;
 
   private:
     MissionStartCalls saved_calls_;
@@ -82,7 +96,7 @@ TEST_F(MissionStartTest, LoadsTheMapOnlyWhenItIsNotTheOneLoaded) {
         {1, 0, 0, {"change_map 5", "load_level -2", "prepare_level"}},
     };
     for (const auto& c : cases) {
-        SetUp();
+        start_afresh();
         SCOPED_TRACE(c.mission);
         current_mission = c.mission;
         loaded_map_number = c.loaded_map;
@@ -91,6 +105,33 @@ TEST_F(MissionStartTest, LoadsTheMapOnlyWhenItIsNotTheOneLoaded) {
         EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
         EXPECT_EQ(level_running, 1);
         EXPECT_EQ(game_type, 2);
+    }
+}
+
+// A map or level that cannot be loaded has been named by its loader: the mission does not
+// start, and the game stays where the mission was started from.
+TEST_F(MissionStartTest, AMapOrLevelThatCannotBeLoadedKeepsTheMissionFromStarting) {
+    const struct {
+        const char* what;
+        int32_t map_result, level_result;
+        Calls calls;
+    } cases[] = {
+        {"map refused", -1, 0, {"change_map 9"}},
+        {"map missing", 0, 0, {"change_map 9"}},
+        {"level missing or refused", 1, -1, {"change_map 9", "load_level -1"}},
+    };
+    for (const auto& c : cases) {
+        start_afresh();
+        SCOPED_TRACE(c.what);
+        map_result = c.map_result;
+        level_result = c.level_result;
+        current_mission = 3;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(start_mission(0), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "game: mission 3 cannot start.\n");
+        EXPECT_EQ(call_log(), c.calls);
+        EXPECT_EQ(display_state, DISPLAY_STATE_FRONT_END);
+        EXPECT_EQ(level_running, 0);
     }
 }
 
@@ -103,7 +144,7 @@ TEST_F(MissionStartTest, KeepsAGameTypeAlreadyChosen) {
 
 TEST_F(MissionStartTest, RefusesAMissionThatDoesNotExist) {
     for (uint16_t number : {0, 4, 65535}) {
-        SetUp();
+        start_afresh();
         current_mission = number;
         EXPECT_EQ(start_mission(0), 0);
         EXPECT_TRUE(call_log().empty());

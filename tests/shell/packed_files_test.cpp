@@ -629,8 +629,10 @@ TEST_F(PackedFiles, ADamagedFileIsLoggedAndRefused) {
     packed[kRncUnpackedCrcAt] ^= 0xFF;
     dir.write("data/bad.dat", packed);
     Bytes buffer(5000 + 512);
-    // The error log is normally closed: the message goes nowhere.
+    // The error log is normally closed: the message goes nowhere. The reason is kept for
+    // callers that name the file.
     EXPECT_EQ(load_file("data/bad.dat", buffer.data(), 5512), -1);
+    EXPECT_STREQ(load_file_failure(), "what it unpacks to does not match its check value");
     ASSERT_EQ(open_error_log(nullptr, nullptr, 1), 1);
     EXPECT_EQ(load_file("data/bad.dat", buffer.data(), 5512), -1);
     std::string log = dir.read_text("ERROR.LOG");

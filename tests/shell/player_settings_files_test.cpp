@@ -12,6 +12,7 @@
 #include "shell/services/player_settings.h"
 #include "shell/services/players.h"
 #include "shell/services/start_up_settings.h"
+#include "tests/fixtures/full_disk.h"
 #include "tests/fixtures/scratch_dir.h"
 #include "view/camera.h"
 
@@ -173,15 +174,53 @@ TEST_F(SettingsFiles, CheatFlagsGoIntoTheDefaultFile) {
     EXPECT_EQ(file[121], 0x00);
 }
 
-TEST_F(SettingsFiles, ShortFileLeavesTheRestAsItWas) {
-    dir.write("qdata/savegame/AGENT.ini", settings_file({{0, 30}, {92, 9}}, 93));
-    view_mode = 3;
-    cd_music_track = 4;
+// A settings file cut short (a write that did not finish) is damaged: it is named and the next
+// file, or the defaults, are used as when it is missing.
+TEST_F(SettingsFiles, AShortOrEmptyFileFallsBackAsAMissingOneDoes) {
+    dir.write("qdata/keys.dat", settings_file({{0, 40}, {92, 2}, {114, 3}}));
+    for (size_t size : {0, 93, 125}) {
+        SCOPED_TRACE(size);
+        dir.write("qdata/savegame/AGENT.ini", settings_file({{0, 30}, {92, 9}}, size));
+        calls = {};
+        testing::internal::CaptureStderr();
+        load_options();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(key_assignments[0], 40);
+        EXPECT_EQ(calls.kinds_set_up, std::vector<int32_t>{2});
+        EXPECT_EQ(view_mode, 3);
+        EXPECT_NE(said.find("ERROR: File qdata/savegame/AGENT.ini: " + std::to_string(size) +
+                            " bytes, not 126."),
+                  std::string::npos)
+            << said;
+    }
+    dir.write("qdata/keys.dat", settings_file({}, 10));
+    view_mode = 1;
+    testing::internal::CaptureStderr();
     load_options();
-    EXPECT_EQ(key_assignments[0], 30);
-    EXPECT_EQ(calls.kinds_set_up, std::vector<int32_t>{9});
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(view_mode, 5);  // both damaged: the defaults
+}
+
+// Writing the settings never leaves a file cut short: a failed write keeps the old one.
+TEST_F(SettingsFiles, AFailedWriteKeepsTheOldSettings) {
+    const std::vector<uint8_t> old_file = settings_file({{114, 3}});
+    dir.write("qdata/savegame/AGENT.ini", old_file);
+    dir.write("qdata/keys.dat", old_file);
+    view_mode = 4;
+    cheat_flags = 7;
+    testing::internal::CaptureStderr();
+    {
+        FullDisk disk(60);
+        EXPECT_EQ(save_options(), -1);
+        EXPECT_EQ(save_options_flags(), -1);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dir.read("qdata/savegame/AGENT.ini"), old_file);
+    EXPECT_EQ(dir.read("qdata/keys.dat"), old_file);
+    EXPECT_NE(said.find("ERROR: File qdata/savegame/AGENT.ini:"), std::string::npos) << said;
+    EXPECT_NE(said.find("ERROR: File qdata/keys.dat:"), std::string::npos) << said;
+    load_options();
     EXPECT_EQ(view_mode, 3);
-    EXPECT_EQ(cd_music_track, 4);
 }
 
 TEST_F(SettingsFiles, RecordingsAreNumberedAfterTheHighest) {
@@ -212,6 +251,21 @@ TEST_F(SettingsFiles, RecordingsAreNumberedAfterTheHighest) {
     start_recording();
     EXPECT_FALSE(dir.exists("qdata/savegame/rec012.5"));
     network_game = 0;
+}
+
+TEST_F(SettingsFiles, ARecordingThatCannotBeWrittenLeavesNoFile) {
+    current_mission = 12;
+    map_number = 45;
+    testing::internal::CaptureStderr();
+    {
+        FullDisk disk(1);
+        start_recording();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(recording_file, -1);
+    EXPECT_FALSE(dir.exists("qdata/savegame/rec012.1"));
+    EXPECT_FALSE(dir.exists("qdata/savegame/rec012.1.tmp"));
+    EXPECT_NE(said.find("ERROR: File qdata/savegame/rec012.1:"), std::string::npos) << said;
 }
 
 }  // namespace

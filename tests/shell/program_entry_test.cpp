@@ -21,7 +21,11 @@ class ProgramEntryTest : public ::testing::Test {
         program_entry_calls = {
             .init_controllers = [] { note_call("init_controllers"); },
             .shutdown_controllers = [] { note_call("shutdown_controllers"); },
-            .load_config = [] { note_call("load_config"); },
+            .load_config =
+                [] {
+                    note_call("load_config");
+                    return int32_t{9};
+                },
             .init_game = [] { note_call("init_game"); },
             .run_game_loop = [] { note_call("run_game_loop"); },
             .shut_down_game = [] { note_call("shut_down_game"); },
@@ -61,6 +65,23 @@ const std::vector<std::string> kWholeLife = {
 TEST_F(ProgramEntryTest, RunsTheWholeLifeInOrder) {
     EXPECT_EQ(run({}), 0);
     EXPECT_EQ(call_log(), kWholeLife);
+}
+
+// Without its language text the game cannot speak: it ends with exit code 1 before start-up.
+TEST_F(ProgramEntryTest, ALanguageTextThatCannotBeLoadedEndsTheProgram) {
+    for (int32_t loaded : {-1, 0}) {
+        static int32_t result;
+        result = loaded;
+        program_entry_calls.load_config = [] {
+            note_call("load_config");
+            return result;
+        };
+        call_log().clear();
+        EXPECT_EQ(run({}), 1);
+        EXPECT_EQ(call_log(),
+                  (std::vector<std::string>{"init_controllers", "load_config",
+                                            "shutdown_controllers", "release_all_memory"}));
+    }
 }
 
 TEST_F(ProgramEntryTest, SwitchCallsComeBetweenTheControllersAndTheConfiguration) {

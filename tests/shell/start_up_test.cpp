@@ -25,7 +25,10 @@
 #include "start_up_fixture.h"
 #include "tests/fixtures/colour_files.h"
 #include "tests/fixtures/data_file_bytes.h"
+#include "tests/fixtures/demo_front_end.h"
 #include "tests/fixtures/missions_file_builder.h"
+#include "tests/fixtures/prototype_file_builder.h"
+#include "tests/fixtures/rnc_packer.h"
 #include "tests/fixtures/sprite_bank_builder.h"
 #include "view/view_hooks.h"
 
@@ -161,8 +164,9 @@ TEST_F(StartUpTest, TheLevelArraysLieInTheMainBuffer) {
 
 TEST_F(StartUpTest, TheLanguageTextIsSplitIntoItsStrings) {
     start();
-    EXPECT_STREQ(language_strings[0], "TEXT 0");
-    EXPECT_STREQ(language_strings[652], "TEXT 652");
+    const std::vector<std::string> texts = fixtures::demo_language_strings();
+    EXPECT_STREQ(language_strings[0], texts[0].c_str());
+    EXPECT_STREQ(language_strings[652], texts[652].c_str());
 }
 
 TEST_F(StartUpTest, TheLocalPlayerTakesAllFourAgents) {
@@ -281,9 +285,42 @@ std::vector<uint8_t> one_pointer() {
     return bank.files().table;
 }
 
+std::vector<uint8_t> thousand_bytes() {
+    return std::vector<uint8_t>(1000, 7);
+}
+std::vector<uint8_t> prototypes_cut_short() {
+    std::vector<uint8_t> whole = PrototypeFileBuilder::cube(64, 1).bytes();
+    whole.resize(whole.size() - 1);
+    return whole;
+}
+// A whole page, packed, whose check value no longer matches what it unpacks to.
+std::vector<uint8_t> page_failing_its_check() {
+    std::vector<uint8_t> packed = rnc_pack(std::vector<uint8_t>(65536, 3));
+    packed[kRncUnpackedCrcAt] ^= 0xFF;
+    return packed;
+}
+
 const BrokenData kBrokenData[] = {
-    {"no texture pages", "data/tex00.dat", nullptr, "ERROR: File data/tex00.dat\\."},
-    {"too few texture pages", "data/tex05.dat", nullptr, "ERROR: File data/tex05.dat\\."},
+    {"no texture pages", "data/tex00.dat", nullptr, "ERROR: File data/tex00.dat: it is missing\\."},
+    {"too few texture pages", "data/tex05.dat", nullptr,
+     "ERROR: File data/tex05.dat: it is missing\\."},
+    {"a short ground page", "data/tex00.dat", thousand_bytes,
+     "ERROR: File data/tex00.dat: 1000 bytes, not one page of 65536\\."},
+    {"a page failing its check value", "data/tex05.dat", page_failing_its_check,
+     "ERROR: File data/tex05.dat: what it unpacks to does not match its check value\\."},
+    {"no colour tables", "data/tables.dat", nullptr,
+     "ERROR: File data/tables.dat: it is missing\\."},
+    {"short colour tables", "data/tables.dat", thousand_bytes,
+     "ERROR: File data/tables.dat is 1000 bytes long, not 84224\\."},
+    {"no prototypes", "qdata/primveh.obj", nullptr,
+     "ERROR: File qdata/primveh.obj: it is missing\\."},
+    {"short prototypes", "qdata/primveh.obj", broken_frames,
+     "ERROR: File qdata/primveh.obj: it is shorter than its header\\."},
+    {"prototypes cut short", "qdata/primveh.obj", prototypes_cut_short,
+     "ERROR: File qdata/primveh.obj: it is shorter than the records its header counts\\."},
+    {"no walk surfaces", "data/textwalk.dat", nullptr, "textwalk.dat: it is missing\\."},
+    {"short walk surfaces", "data/textwalk.dat", broken_frames,
+     "textwalk.dat: 13 bytes, not 640\\."},
     {"a missing font", "data/font0-0.tab", nullptr,
      "ERROR: File data/font0-0.tab\\.\nPress return to continue"},
     {"an empty pointer file", "data/pointers.dat", empty, "ERROR: File data/pointers.dat\\."},

@@ -31,7 +31,7 @@ TEST_F(WeatherTest, EveryPassDrawsTheSameNumberOfRandomValues) {
     } cases[] = {{WEATHER_NONE, 0}, {WEATHER_RAIN, 333}, {WEATHER_SNOW, 10}};
     for (const auto& c : cases) {
         for (bool with_page : {true, false}) {
-            SetUp();
+            start_afresh();
             SCOPED_TRACE(c.weather);
             if (!with_page) texture_pages[0] = nullptr;
             weather = c.weather;

@@ -16,6 +16,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_hooks.h"
 #include "shell/services/world_objects.h"
+#include "shell/services/world_store_snapshots.h"
 
 class WorldTest : public ::testing::Test {
   protected:
@@ -35,9 +36,11 @@ class WorldTest : public ::testing::Test {
         next_texture = next_face_texture = next_anim_tmap = next_normal = 1;
         next_rotation_matrix = 1;
         object_scale_x = object_scale_y = object_scale_z = 64;
+        discard_world_store_snapshot();  // an earlier test's load snapshot is not this world's
     }
 
     void TearDown() override {
+        discard_world_store_snapshot();
         reset_world_service_hooks();
         reset_memory_arena_table();
     }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/dos_paths.h"
+#include "shell/services/safe_write.h"
 #include "tools/glossa/language_setup.h"
-#include "tools/glossa/whole_file.h"
 
 int main(int argc, char** argv) {
     // The folder as the game's machine names it: its own folder is the root of drive C, so
@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
             break;
     }
     std::string reason;
-    if (!replace_whole_file("config.ini", setup.text, &reason)) {
+    if (!write_file_safely("config.ini", setup.text.data(),
+                           static_cast<uint32_t>(setup.text.size()), &reason)) {
         std::fprintf(stderr, "glossa: cannot write config.ini: %s\n", reason.c_str());
         return 2;
     }

@@ -1,0 +1,301 @@
+#include "audio/adpcm_wav.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+#include "shell/services/file_services.h"
+
+namespace {
+
+constexpr int32_t kAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614,
+                                     768, 614, 512, 409, 307, 230, 230, 230};
+constexpr int32_t kLeastStep = 16;
+constexpr int32_t kLargestStep = INT_MAX / 768;  // so that the next step cannot overflow
+constexpr uint32_t kChunkHeader = 8;
+constexpr uint32_t kShortestFormat = 16;
+constexpr uint32_t kFormatRecordBytes = 22;
+constexpr uint32_t kHeaderBytesPerChannel = 7;
+constexpr uint8_t kReadOnly = 2;
+
+uint16_t u16_at(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+int16_t s16_at(const uint8_t* p) {
+    return static_cast<int16_t>(u16_at(p));
+}
+uint32_t u32_at(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+struct ChannelState {
+    int32_t coefficient_1, coefficient_2;
+    int32_t step;
+    int32_t sample_1, sample_2;  // the last sample and the one before it
+};
+
+// Inlined so that the channel's state stays in registers over a block.
+[[gnu::always_inline]] inline int16_t expand_nibble(ChannelState& c, uint32_t nibble) {
+    int32_t predicted = (c.sample_1 * c.coefficient_1 + c.sample_2 * c.coefficient_2) / 256;
+    const int32_t signed_nibble = static_cast<int32_t>(nibble << 28) >> 28;
+    predicted += signed_nibble * c.step;
+    c.sample_2 = c.sample_1;
+    c.sample_1 = std::clamp(predicted, -32768, 32767);
+    c.step = (kAdaptation[nibble] * c.step) >> 8;
+    if (c.step < kLeastStep) c.step = kLeastStep;
+    if (c.step > kLargestStep) c.step = kLargestStep;
+    return static_cast<int16_t>(c.sample_1);
+}
+
+// Each byte holds two nibbles, the high one first: in stereo one for each channel, in mono
+// both for the one.
+template <bool kStereo>
+void decode_nibbles(ChannelState* states, const uint8_t* nibbles, uint32_t count, int16_t* out) {
+    ChannelState a = states[0];
+    ChannelState b = kStereo ? states[1] : states[0];
+    for (uint32_t n = 0; n + 1 < count; n += 2) {
+        const uint8_t byte = *nibbles++;
+        *out++ = expand_nibble(a, byte >> 4);
+        *out++ = expand_nibble(kStereo ? b : a, byte & 0x0F);
+    }
+    if (count & 1) *out = expand_nibble(a, *nibbles >> 4);
+    states[0] = a;
+    if (kStereo) states[1] = b;
+}
+
+class GameFileSource : public AdpcmSource {
+  public:
+    explicit GameFileSource(int32_t handle) : handle_(handle) {}
+    ~GameFileSource() override { close_file(handle_); }
+    int32_t read(void* into, uint32_t count) override { return read_file(handle_, into, count); }
+    bool seek(uint32_t position) override {
+        return position <= INT32_MAX && seek_file(handle_, static_cast<int32_t>(position), 0) >= 0;
+    }
+
+  private:
+    int32_t handle_;
+};
+
+struct OpenWav {
+    AdpcmSource* source = nullptr;
+    std::unique_ptr<GameFileSource> file;
+    AdpcmFormat format{};
+    uint32_t data_left = 0;
+    uint32_t fact = 0;
+    uint32_t decoded = 0;
+    uint32_t frames_per_block = 0;
+};
+
+OpenWav wav;
+const char* last_error = "";
+
+// What the chunk walk found.
+struct Found {
+    bool format = false, fact = false, data = false;
+    uint32_t format_size = 0;
+    uint32_t data_position = 0, data_size = 0;
+};
+
+const char* read_format(AdpcmSource& source, uint32_t size, AdpcmFormat* format) {
+    if (size < kShortestFormat) return "its \"fmt \" chunk is too short";
+    uint8_t record[kFormatRecordBytes] = {};
+    const uint32_t wanted = std::min(size, kFormatRecordBytes);
+    if (source.read(record, wanted) != static_cast<int32_t>(wanted))
+        return "its \"fmt \" chunk runs past the end of the file";
+    *format = AdpcmFormat{};
+    format->format_tag = u16_at(record);
+    format->channels = u16_at(record + 2);
+    format->sample_rate = u32_at(record + 4);
+    format->bytes_per_second = u32_at(record + 8);
+    format->block_size = u16_at(record + 12);
+    format->bits_per_sample = u16_at(record + 14);
+    if (size < kFormatRecordBytes) return nullptr;
+    format->extra_size = u16_at(record + 16);
+    format->samples_per_block = u16_at(record + 18);
+    format->coefficient_count = u16_at(record + 20);
+    if (format->coefficient_count > kAdpcmMostCoefficients)
+        return "it has more coefficient pairs than the reader takes";
+    if (kFormatRecordBytes + 4u * format->coefficient_count > size)
+        return "its coefficient pairs run past its \"fmt \" chunk";
+    uint8_t pairs[4 * kAdpcmMostCoefficients];
+    const uint32_t pair_bytes = 4u * format->coefficient_count;
+    if (source.read(pairs, pair_bytes) != static_cast<int32_t>(pair_bytes))
+        return "its coefficient pairs run past the end of the file";
+    for (uint32_t i = 0; i < format->coefficient_count; ++i) {
+        format->coefficients[i][0] = s16_at(pairs + 4 * i);
+        format->coefficients[i][1] = s16_at(pairs + 4 * i + 2);
+    }
+    return nullptr;
+}
+
+// Walks the chunks of the RIFF body (`left` bytes from `at`).
+const char* walk_chunks(AdpcmSource& source, uint32_t at, uint32_t left, AdpcmFormat* format,
+                        uint32_t* fact, Found* found) {
+    while (left >= kChunkHeader) {
+        uint8_t header[kChunkHeader];
+        if (!source.seek(at) ||
+            source.read(header, kChunkHeader) != static_cast<int32_t>(kChunkHeader))
+            break;  // the file is shorter than its RIFF size says: what was there counts
+        // A chunk claiming more than the RIFF holds is taken as far as the RIFF goes.
+        const uint32_t size = std::min(u32_at(header + 4), left - kChunkHeader);
+        const uint32_t body = at + kChunkHeader;
+        if (std::memcmp(header, "fmt ", 4) == 0 && !found->format) {
+            if (const char* why = read_format(source, size, format)) return why;
+            found->format = true;
+            found->format_size = size;
+        } else if (std::memcmp(header, "fact", 4) == 0 && !found->fact && size >= 4) {
+            uint8_t count[4];
+            if (source.read(count, 4) != 4)
+                return "its \"fact\" chunk runs past the end of the file";
+            *fact = u32_at(count);
+            found->fact = true;
+        } else if (std::memcmp(header, "data", 4) == 0 && !found->data) {
+            found->data = true;
+            found->data_position = body;
+            found->data_size = size;
+        }
+        const uint64_t step = uint64_t{kChunkHeader} + size + (size & 1);
+        if (step >= left) break;
+        at += static_cast<uint32_t>(step);
+        left -= static_cast<uint32_t>(step);
+    }
+    return nullptr;
+}
+
+const char* check_format(const AdpcmFormat& f, const Found& found) {
+    if (!found.format) return "it has no \"fmt \" chunk";
+    if (f.format_tag != kAdpcmFormatTag) return "its sound is not Microsoft ADPCM";
+    if (f.channels != 1 && f.channels != 2) return "it has neither one nor two channels";
+    if (f.bits_per_sample != 4) return "its samples are not 4 bits";
+    if (found.format_size < kFormatRecordBytes || f.coefficient_count == 0)
+        return "it has no coefficient pairs";
+    if (f.block_size < kHeaderBytesPerChannel * f.channels)
+        return "its blocks are smaller than their headers";
+    if (!found.data) return "it has no \"data\" chunk";
+    return nullptr;
+}
+
+const char* read_header(AdpcmSource& source, AdpcmFormat* format, uint32_t* fact, Found* found) {
+    uint8_t riff[12];
+    if (!source.seek(0) || source.read(riff, 12) != 12 || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return "it is not a RIFF WAVE file";
+    const uint32_t riff_size = u32_at(riff + 4);
+    if (riff_size < 4) return "its RIFF size is too small";
+    if (const char* why = walk_chunks(source, 12, riff_size - 4, format, fact, found)) return why;
+    return check_format(*format, *found);
+}
+
+}  // namespace
+
+uint32_t adpcm_frames_per_block(uint32_t block_size, uint32_t channels) {
+    if (channels == 0 || block_size < kHeaderBytesPerChannel * channels) return 0;
+    return ((block_size - kHeaderBytesPerChannel * channels) * 8) / (4 * channels) + 2;
+}
+
+int32_t decode_adpcm_samples(const AdpcmFormat& format, const uint8_t* block, uint32_t bytes,
+                             int16_t* out, uint32_t most_frames) {
+    const uint32_t channels = format.channels;
+    if (channels < 1 || channels > 2 || bytes < kHeaderBytesPerChannel * channels) return -1;
+    ChannelState state[2];
+    for (uint32_t c = 0; c < channels; ++c) {
+        const uint8_t predictor = block[c];
+        if (predictor >= format.coefficient_count || predictor >= kAdpcmMostCoefficients) return -1;
+        state[c].coefficient_1 = format.coefficients[predictor][0];
+        state[c].coefficient_2 = format.coefficients[predictor][1];
+        state[c].step = s16_at(block + channels + 2 * c);
+        state[c].sample_1 = s16_at(block + 3 * channels + 2 * c);
+        state[c].sample_2 = s16_at(block + 5 * channels + 2 * c);
+    }
+    const uint32_t frames = std::min(most_frames, adpcm_frames_per_block(bytes, channels));
+    for (uint32_t c = 0; c < channels; ++c) {
+        if (frames > 0) out[c] = static_cast<int16_t>(state[c].sample_2);
+        if (frames > 1) out[channels + c] = static_cast<int16_t>(state[c].sample_1);
+    }
+    const uint8_t* nibbles = block + kHeaderBytesPerChannel * channels;
+    const uint32_t nibble_count = frames > 2 ? (frames - 2) * channels : 0;
+    if (channels == 1) {
+        decode_nibbles<false>(state, nibbles, nibble_count, out + 2);
+    } else {
+        decode_nibbles<true>(state, nibbles, nibble_count, out + 4);
+    }
+    return static_cast<int32_t>(frames);
+}
+
+uint32_t open_adpcm_source(AdpcmSource* source, uint32_t* block_size, uint32_t* decoded_block_size,
+                           AdpcmFormat* format) {
+    if (wav.source) {
+        last_error = "another ADPCM file is open";
+        return 0;
+    }
+    AdpcmFormat read{};
+    uint32_t fact = 0;
+    Found found;
+    last_error = read_header(*source, &read, &fact, &found);
+    if (last_error || !source->seek(found.data_position)) {
+        if (!last_error) last_error = "its sound cannot be reached";
+        wav.file.reset();
+        return 0;
+    }
+    last_error = "";
+    wav.source = source;
+    wav.format = read;
+    wav.data_left = found.data_size;
+    wav.frames_per_block = adpcm_frames_per_block(read.block_size, read.channels);
+    // Without a "fact" chunk every whole block counts.
+    wav.fact = found.fact ? fact : found.data_size / read.block_size * wav.frames_per_block;
+    wav.decoded = 0;
+    if (block_size) *block_size = read.block_size;
+    if (decoded_block_size) *decoded_block_size = wav.frames_per_block * read.channels * 2;
+    if (format) *format = read;
+    return wav.fact;
+}
+
+uint32_t open_adpcm_wav(const char* path, uint32_t* block_size, uint32_t* decoded_block_size,
+                        AdpcmFormat* format) {
+    if (wav.source) {
+        last_error = "another ADPCM file is open";
+        return 0;
+    }
+    const int32_t handle = open_game_file(path, kReadOnly);
+    if (handle == kNoFile) {
+        last_error = "it cannot be opened";
+        return 0;
+    }
+    wav.file = std::make_unique<GameFileSource>(handle);
+    return open_adpcm_source(wav.file.get(), block_size, decoded_block_size, format);
+}
+
+int32_t decode_adpcm_block(uint8_t* block_buffer, int16_t* output) {
+    if (!wav.source) return 0;
+    const uint32_t channels = wav.format.channels;
+    const uint32_t wanted = std::min<uint32_t>(wav.format.block_size, wav.data_left);
+    const int32_t got = wanted ? wav.source->read(block_buffer, wanted) : 0;
+    const uint32_t remaining = wav.fact - std::min(wav.decoded, wav.fact);
+    int32_t frames =
+        got > 0 ? decode_adpcm_samples(wav.format, block_buffer, static_cast<uint32_t>(got), output,
+                                       std::min(wav.frames_per_block, remaining))
+                : 0;
+    const bool damaged = frames < 0;
+    frames = std::max(frames, 0);
+    std::fill(output + static_cast<uint32_t>(frames) * channels,
+              output + wav.frames_per_block * channels, int16_t{0});
+    wav.decoded = damaged ? wav.fact : wav.decoded + static_cast<uint32_t>(frames);
+    wav.data_left -= got > 0 ? static_cast<uint32_t>(got) : 0;
+    return wav.decoded < wav.fact && got == static_cast<int32_t>(wanted) && wav.data_left > 0 ? 1
+                                                                                              : 0;
+}
+
+void close_adpcm_wav() {
+    wav = OpenWav{};
+}
+
+bool adpcm_wav_open() {
+    return wav.source != nullptr;
+}
+
+const char* adpcm_wav_error() {
+    return last_error;
+}

@@ -1,0 +1,16 @@
+// The campaign's open missions and the chains of the missions file.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kOpenMissionSlots = 50;
+
+// Slot 0 holds nothing; the first slot holding 0 ends the list.
+extern int16_t open_missions[kOpenMissionSlots];
+extern int16_t open_mission_results[kOpenMissionSlots];  // 0 undecided, 1 won, -1 failed
+
+// Set by the end of a mission when the campaign is lost.
+extern uint8_t campaign_lost;
+
+// Whether the campaign goes on when this mission fails.
+bool is_mission_failure_allowed(uint16_t mission);

@@ -1,0 +1,42 @@
+#include "frontend/front_end_hooks.h"
+
+namespace {
+
+const FrontEndHooks kDefaultHooks = {
+    .play_sample = [](int32_t, uint16_t, uint8_t, uint8_t, uint16_t, int8_t, uint8_t) {},
+    .stop_sample = [](int32_t, uint16_t) {},
+    .is_sample_playing = [](int32_t, uint16_t) { return false; },
+    .open_equipment_fli = [](int32_t) {},
+    .open_launch_film = [] {},
+    .set_link_wait_hooks = [](int32_t (*)()) {},
+    .read_modem_config = [] { return int32_t{-1}; },
+    .own_player_number = [] { return uint8_t{0}; },
+    .session_player_count = [] { return uint8_t{1}; },
+    .transport_kind = [] { return uint8_t{0}; },
+    .exchange_turn_data = [](void*, int32_t) { return int32_t{-1}; },
+    .change_map = [](uint16_t) { return int32_t{0}; },
+    .load_level = [](int32_t) { return int32_t{0}; },
+    .prepare_level = [] {},
+    .setup_screen_mode = [](uint16_t) {},
+    .clear_and_present_screen = [] {},
+    .load_pointer_sprites = [] {},
+    .load_person_sprites_low = [] {},
+    .load_person_sprites_high = [] {},
+    .build_person_texture_page = [] {},
+    .use_high_resolution_view = [] {},
+    .resources_missing = [] {},
+};
+
+}  // namespace
+
+FrontEndHooks front_end_hooks = kDefaultHooks;
+
+void reset_front_end_hooks() {
+    front_end_hooks = kDefaultHooks;
+}
+
+void play_front_end_sample(uint16_t sample, uint8_t mode) {
+    constexpr uint8_t kVolume = 127, kPan = 64;
+    constexpr uint16_t kRate = 100;
+    front_end_hooks.play_sample(0, sample, kVolume, kPan, kRate, 0, mode);
+}

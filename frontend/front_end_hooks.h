@@ -1,0 +1,58 @@
+// Calls from the front end up into what is built above it: sound and films, the network
+// transport, and the shell's level loading and screen set-up. Start-up fills the entries in;
+// until then each one does the least that lets the front end run (no sound, no link, nothing
+// loaded), so that the front end can be driven alone.
+#pragma once
+
+#include <cstdint>
+
+struct FrontEndHooks {
+    // Sound. Front-end sounds use owner 0, volume 127, pan 64 and rate 100.
+    void (*play_sample)(int32_t owner, uint16_t sample, uint8_t volume, uint8_t pan, uint16_t rate,
+                        int8_t loops, uint8_t mode);
+    void (*stop_sample)(int32_t owner, uint16_t sample);
+    bool (*is_sample_playing)(int32_t owner, uint16_t sample);  // default: never playing
+    // Films: the equipment animation of a weapon or mod, and the launch's film with its
+    // first frame shown.
+    void (*open_equipment_fli)(int32_t animation);
+    void (*open_launch_film)();
+
+    // The network transport.
+    // Sets the transport's wait hooks (all but the player-removed one) to the function, or
+    // to none.
+    void (*set_link_wait_hooks)(int32_t (*idle)());
+    int32_t (*read_modem_config)();  // 1 when read
+    uint8_t (*own_player_number)();
+    uint8_t (*session_player_count)();
+    uint8_t (*transport_kind)();
+    int32_t (*exchange_turn_data)(void* table, int32_t entry_size);
+
+    // The shell: loading the mission, the screen mode and the banks that go with it.
+    int32_t (*change_map)(uint16_t map);
+    int32_t (*load_level)(int32_t level);
+    void (*prepare_level)();
+    void (*setup_screen_mode)(uint16_t mode);
+    void (*clear_and_present_screen)();
+    void (*load_pointer_sprites)();
+    void (*load_person_sprites_low)();
+    void (*load_person_sprites_high)();
+    // The 3D view: the people's texture page, and the view of a high-resolution mission
+    // (zoom 400, 30 by 30 cells).
+    void (*build_person_texture_page)();
+    void (*use_high_resolution_view)();
+
+    // A file the front end cannot run without is missing or damaged (already reported).
+    void (*resources_missing)();
+};
+
+extern FrontEndHooks front_end_hooks;
+
+// Puts every entry back to its default.
+void reset_front_end_hooks();
+
+// The front end's sounds: once (mode 1), once unless playing (mode 2), restarted (mode 3).
+inline constexpr uint8_t kSamplePlayNew = 1;
+inline constexpr uint8_t kSamplePlayOnce = 2;
+inline constexpr uint8_t kSamplePlayRestart = 3;
+inline constexpr int8_t kLoopEndlessly = -1;
+void play_front_end_sample(uint16_t sample, uint8_t mode);

@@ -1,0 +1,272 @@
+// The launch: the random seed, the launch box, loading the mission's map and level, and the
+// switch of palette, tables, screen mode and sprites to the mission's. Leaving the front end
+// without a mission takes the same road without loading anything.
+#include <cstdlib>
+#include <cstring>
+
+#include "frontend/calendar.h"
+#include "frontend/campaign_chain.h"
+#include "frontend/campaign_messages.h"
+#include "frontend/campaign_state.h"
+#include "frontend/cities.h"
+#include "frontend/front_end.h"
+#include "frontend/front_end_background.h"
+#include "frontend/front_end_hooks.h"
+#include "frontend/front_end_network.h"
+#include "frontend/front_end_resources.h"
+#include "frontend/front_end_services.h"
+#include "frontend/front_end_texts.h"
+#include "frontend/menu_draw_list.h"
+#include "frontend/widget_set.h"
+#include "gfx/colour_tables_load.h"
+#include "gfx/key_codes.h"
+#include "gfx/keyboard.h"
+#include "gfx/mouse_pointer.h"
+#include "gfx/palette.h"
+#include "gfx/present.h"
+#include "gfx/screen_state.h"
+#include "mission_ui/mission_frame.h"
+#include "platform/host.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/game_clock.h"
+#include "shell/services/missions.h"
+#include "shell/services/player_settings.h"
+#include "shell/services/players.h"
+#include "shell/services/random.h"
+#include "shell/services/start_up_settings.h"
+#include "sim/effect_detail.h"
+#include "view/lighting.h"
+
+namespace {
+
+constexpr uint16_t kLaunchSample = 118;
+constexpr int32_t kLaunchBoxFrames = 2000;  // far more than its text ever takes
+constexpr uint32_t kWaitTicks = 500;        // five seconds
+constexpr uint8_t kTwoStationLink = 3;
+constexpr uint8_t kSerialTransport = 1;
+constexpr int32_t kGhostPercent = 50;
+
+bool is_mission(uint16_t mission) {
+    return mission >= 1 && mission < mission_count;
+}
+
+uint8_t city_map(uint8_t city) {
+    return city < city_count ? cities[city].map : 0;
+}
+
+// The mission of the chain that starts at `mission` and is played on the map; 0 when none.
+uint16_t chain_mission_on_map(uint16_t mission, uint8_t map) {
+    for (uint16_t steps = 0; is_mission(mission) && steps < mission_count; ++steps) {
+        if (missions[mission].map == map) return mission;
+        mission = missions[mission].next_mission;
+    }
+    return 0;
+}
+
+// The 1-based mission entry whose chain reaches the world map's city, or 0.
+int16_t entry_for_city() {
+    const uint8_t map = city_map(world_map_city);
+    for (uint16_t i = 0; i < mission_list_count; ++i)
+        if (chain_mission_on_map(mission_list[i].number, map)) return static_cast<int16_t>(i + 1);
+    return 0;
+}
+
+void exchange_network_seed() {
+    open_missions[1] = static_cast<int16_t>(current_mission);
+    open_missions[2] = 0;
+    open_mission_results[1] = open_mission_results[2] = 0;
+    NetworkPlayerState& host = network_player_states[host_player % kMaxPlayers];
+    if (front_end_hooks.own_player_number() == host_player) host.random_seed = calendar_seconds();
+    front_end_hooks.exchange_turn_data(network_player_states, sizeof(NetworkPlayerState));
+    random_seed = host.random_seed;
+}
+
+void show_launch_box() {
+    MenuTextBox& box = widgets.launch_box;
+    for (int32_t frame = 0; frame < kLaunchBoxFrames && !(box.state & kTextBoxTextFrozen);
+         ++frame) {
+        restore_background();
+        reset_text_pool();
+        if (shortcut_applies(box.state, false)) box.state |= kWidgetFinish;
+        draw_menu_text_box(box);
+        flush_menu_draw_list();
+        present_frame();
+        if (host_quit_requested()) break;
+    }
+    box.state = kWidgetRestart;
+    wait_for_sample_end(kLaunchSample);
+}
+
+// Players' groups are dealt from 0 to 7 without replacement.
+void deal_player_groups() {
+    uint8_t left[kMaxPlayers] = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        const int remaining = kMaxPlayers - i;
+        const int pick = game_random() % remaining;
+        player_groups[i] = left[pick];
+        left[pick] = left[remaining - 1];
+    }
+}
+
+// When no mission has the city's map, mission 1 is played, and is the current mission.
+void load_network_mission() {
+    const uint8_t map = city_map(network_city);
+    uint16_t mission = 1;
+    for (uint16_t m = 1; m < mission_count; ++m) {
+        if (missions[m].map == map) {
+            mission = m;
+            break;
+        }
+    }
+    current_mission = mission;
+    if (is_mission(mission)) {
+        front_end_hooks.change_map(missions[mission].map);
+        front_end_hooks.load_level(-missions[mission].level);
+    }
+    deal_player_groups();
+}
+
+void load_campaign_mission() {
+    load_mission_name(selected_mission());
+    front_end_hooks.change_map(city_map(world_map_city));
+}
+
+void load_mission() {
+    display_state = DISPLAY_STATE_MISSION;
+    if (network_game)
+        load_network_mission();
+    else
+        load_campaign_mission();
+    mission_status = 0;
+    distance_shading = 1;
+    level_running = 1;
+    if (!network_game && world_map_city < city_count && cities[world_map_city].level != 0)
+        front_end_hooks.load_level(-cities[world_map_city].level);
+}
+
+void clear_screen_buffer() {
+    if (back_buffer) std::memset(back_buffer, 0, kBackgroundBytes);
+}
+
+void switch_to_mission_screen() {
+    clear_screen_buffer();
+    front_end_hooks.build_person_texture_page();
+    clear_screen_buffer();
+    front_end_hooks.clear_and_present_screen();
+    present_frame();
+    load_palette_from("qdata/pal.pal");
+    if (palette) set_palette(palette);
+    if (!high_resolution_mission)
+        front_end_hooks.setup_screen_mode(MODE_320_200_8);
+    else
+        front_end_hooks.use_high_resolution_view();
+    load_colour_tables();
+    load_ghost_table_symmetric(palette, kGhostPercent, "data/vntghost.tab");
+}
+
+void start_campaign_mission() {
+    for (auto& name : player_names) name[0] = 0;
+    const size_t length = strnlen(player_name, kPlayerNameBytes);
+    std::memcpy(player_names[0], player_name, length);
+    if (length < kPlayerNameBytes) player_names[0][length] = 0;
+    if (MissionStats* stats = current_mission_stats()) {
+        stats->last_days = stats->last_hours = 0;
+        std::memset(stats->counts, 0, sizeof stats->counts);
+        stats->agents_lost = stats->persuasions = 0;
+    }
+    account_mission_time(1);
+    if (world_map_city < city_count) cities[world_map_city].flags &= ~CITY_MISSION;
+    current_mission = chain_mission_on_map(selected_mission(), city_map(world_map_city));
+    forced_mission_result = 0;
+}
+
+void start_network_mission() {
+    if (front_end_hooks.transport_kind() != kSerialTransport) active_players = kTwoStationLink;
+    low_effect_detail = 0;
+    set_effect_detail(low_effect_detail);
+    account_mission_time(1);
+    std::memset(mission_stats, 0, kMaxPlayers * sizeof mission_stats[0]);
+    game_turn = 0;
+}
+
+void start_mission_play() {
+    front_end_hooks.load_pointer_sprites();
+    if (high_resolution_mission)
+        front_end_hooks.load_person_sprites_high();
+    else
+        front_end_hooks.load_person_sprites_low();
+    front_end_hooks.prepare_level();
+    front_end_hooks.open_launch_film();
+    if (network_game)
+        start_network_mission();
+    else
+        start_campaign_mission();
+    left_button = left_pressed = 0;
+}
+
+}  // namespace
+
+uint32_t calendar_seconds() {
+    DateRecord date{};
+    TimeRecord time{};
+    get_date(&date);
+    get_time(&time);
+    // Days since 1970-01-01 of the civil date.
+    const int32_t y = date.year - (date.month <= 2 ? 1 : 0);
+    const int32_t era = (y >= 0 ? y : y - 399) / 400;
+    const int32_t year_of_era = y - era * 400;
+    const int32_t month = date.month > 2 ? date.month - 3 : date.month + 9;
+    const int32_t day_of_year = (153 * month + 2) / 5 + date.day - 1;
+    const int32_t day_of_era =
+        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    const int64_t days = int64_t{era} * 146097 + day_of_era - 719468;
+    return static_cast<uint32_t>(days * 86400 + time.hour * 3600 + time.minute * 60 + time.second);
+}
+
+int32_t front_end_link_idle() {
+    constexpr int32_t kAbort = -7;
+    present_frame();
+    return key_table[KEY_ESC] ? kAbort : 0;
+}
+
+void wait_for_sample_end(uint16_t sample) {
+    const uint32_t start = get_ticks();
+    while (front_end_hooks.is_sample_playing(0, sample) && get_ticks() - start < kWaitTicks &&
+           !host_quit_requested())
+        present_frame();
+}
+
+void run_launch_sequence() {
+    const bool launching = launch_mission;
+    // The world map offers only cities with a mission; should none match, nothing launches.
+    if (launching && !network_game) {
+        mission_stats_slot = entry_for_city();
+        if (mission_stats_slot == 0) {
+            launch_mission = leave_front_end = 0;
+            return;
+        }
+    }
+    if (launching && network_game) {
+        exchange_network_seed();
+    } else {
+        random_seed = calendar_seconds();
+    }
+    std::srand(random_seed);
+    set_pointer_sprite(nullptr);
+    load_world_map_background();
+    play_front_end_sample(kLaunchSample, kSamplePlayRestart);
+    show_launch_box();
+    if (launching) {
+        load_mission();
+    } else {
+        set_pointer_sprite(front_end_sprite(FRONT_POINTER_BANK, 1));
+        display_state = DISPLAY_STATE_WORLD;
+    }
+    front_end_state = FRONT_END_RETURNING;
+    reload_background = 1;
+    switch_to_mission_screen();
+    if (launching) start_mission_play();
+    leave_front_end = launch_mission = reload_background = 0;
+    front_end_hooks.set_link_wait_hooks(nullptr);
+    front_end_hooks.stop_sample(0, kFrontEndLoopSample);
+}

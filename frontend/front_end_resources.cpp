@@ -1,0 +1,134 @@
+#include "frontend/front_end_resources.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "frontend/fe_text.h"
+#include "frontend/front_end_hooks.h"
+#include "gfx/game_sprite_banks.h"
+#include "gfx/sprite_banks.h"
+#include "shell/services/data_file_loading.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/packed_files.h"
+
+std::array<std::array<int16_t, 326>, 6> map_outlines = {};
+std::array<int16_t, kMapInsideValues> map_inside = {};
+
+namespace {
+
+// Every font needs its space record; the banks are read record by record, null past the end.
+constexpr uint32_t kLeastRecords = 2;
+// No front-end table file holds more records than this.
+constexpr uint32_t kLargestTable = 6 * 1024;
+constexpr uint32_t kDataAlignment = 4;
+
+constexpr const char* kBankNames[kFrontEndBanks] = {"data/icons0-0", "data/w-icons",
+                                                    "data/panel0-0", "data/mouse-0"};
+
+SpriteBank banks[kFrontEndBanks];
+// The tables are relocated in place, so each keeps memory of its own.
+std::vector<uint8_t> tables[kFrontEndBanks + kFrontEndFonts];
+
+// Pixel files go one after another into the map-file buffer, inside the game's address space.
+struct Area {
+    uint8_t* next;
+    uint32_t room;
+};
+
+bool refuse(const char* name, const char* why) {
+    report_bad_data_file(name, "%s", why);
+    return false;
+}
+
+bool load_pixels(Area& area, const char* name, uint8_t*& data, uint32_t& length) {
+    const int32_t loaded = load_file(name, area.next, area.room);
+    if (loaded < 0) return refuse(name, packed_file_length(name) < 0 ? "missing" : "too large");
+    data = area.next;
+    length = static_cast<uint32_t>(loaded);
+    const uint32_t used = (length + kDataAlignment - 1) & ~(kDataAlignment - 1);
+    area.next += used;
+    area.room = used < area.room ? area.room - used : 0;
+    return true;
+}
+
+bool load_table(const char* name, std::vector<uint8_t>& table) {
+    const DataFileResult read = read_data_file(name, kLargestTable, table);
+    if (read == DataFileResult::kMissing) return refuse(name, "missing");
+    return read == DataFileResult::kLoaded;
+}
+
+// A pair of files named base.tab and base.dat, in the order the loader reads them.
+bool load_bank(Area& area, const char* base, bool table_first, std::vector<uint8_t>& table,
+               SpriteBank& bank) {
+    char table_name[40], data_name[40];
+    std::snprintf(table_name, sizeof table_name, "%s.tab", base);
+    std::snprintf(data_name, sizeof data_name, "%s.dat", base);
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    const bool loaded =
+        table_first ? load_table(table_name, table) && load_pixels(area, data_name, data, length)
+                    : load_pixels(area, data_name, data, length) && load_table(table_name, table);
+    if (!loaded) return false;
+    const int32_t result = setup_sprite_bank(table.data(), static_cast<uint32_t>(table.size()),
+                                             data, length, kLeastRecords, table_name, &bank);
+    if (result == SPRITE_BANK_READY) return true;
+    // A table that is whole but points past the pixels may as well be a short pixel file.
+    const bool table_fault =
+        result == SPRITE_BANK_TABLE_TRUNCATED || result == SPRITE_BANK_TOO_FEW_RECORDS;
+    return refuse(table_fault ? table_name : data_name, sprite_bank_error_text(result));
+}
+
+bool load_values(const char* name, int16_t* values, uint32_t count) {
+    std::vector<uint8_t> bytes;
+    const DataFileResult read = read_data_file(name, count * 2, bytes);
+    if (read == DataFileResult::kMissing) return refuse(name, "missing");
+    if (read != DataFileResult::kLoaded) return false;
+    if (bytes.size() != count * 2) {
+        char why[64];
+        std::snprintf(why, sizeof why, "%zu bytes, not %u", bytes.size(), count * 2);
+        return refuse(name, why);
+    }
+    for (uint32_t i = 0; i < count; ++i) values[i] = static_cast<int16_t>(file_u16(&bytes[i * 2]));
+    return true;
+}
+
+bool load_everything() {
+    Area area{map_file_buffer, map_file_room()};
+    for (int b = 0; b < kFrontEndBanks; ++b)
+        if (!load_bank(area, kBankNames[b], true, tables[b], banks[b])) return false;
+    for (int f = FONT_1; f < kFrontEndFonts; ++f) {
+        char base[24];
+        std::snprintf(base, sizeof base, "data/font0-%d", f);
+        SpriteBank font{};
+        if (!load_bank(area, base, false, tables[kFrontEndBanks + f], font)) return false;
+        front_end_fonts[f] = {font.first, font.end};
+    }
+    for (size_t m = 0; m < map_outlines.size(); ++m) {
+        char name[24];
+        std::snprintf(name, sizeof name, "data/mapout%02zu.dat", m);
+        if (!load_values(name, map_outlines[m].data(), kMapOutlineValues[m])) return false;
+    }
+    return load_values("data/mapinsid.dat", map_inside.data(), kMapInsideValues);
+}
+
+}  // namespace
+
+const Sprite* front_end_sprite(FrontEndBank bank, uint32_t record) {
+    if (bank >= kFrontEndBanks) return nullptr;
+    return bank_sprite(banks[bank].first, banks[bank].end, record);
+}
+
+void forget_front_end_resources() {
+    for (SpriteBank& bank : banks) bank = SpriteBank{};
+    for (int f = FONT_1; f < kFrontEndFonts; ++f) front_end_fonts[f] = FontTable{};
+}
+
+int32_t load_front_end_resources() {
+    forget_front_end_resources();
+    if (load_everything()) return 1;
+    forget_front_end_resources();
+    display_state = DISPLAY_STATE_WORLD;
+    front_end_hooks.resources_missing();
+    return -1;
+}

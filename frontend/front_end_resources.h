@@ -1,0 +1,34 @@
+// The front end's resource files, loaded at its first entry and again after every mission
+// (the mission reuses their memory): four sprite banks, five fonts, and the outlines of the
+// world map's regions.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "gfx/sprite.h"
+
+enum FrontEndBank : uint8_t {
+    ICON_BANK = 0,           // data/icons0-0: tabs, the message icon, list items
+    WIDE_ICON_BANK = 1,      // data/w-icons
+    PANEL_BANK = 2,          // data/panel0-0
+    FRONT_POINTER_BANK = 3,  // data/mouse-0: the pointer, scroll arrows and flares
+    kFrontEndBanks = 4,
+};
+
+// Record n of a bank, or null when the bank is not loaded or has no such record.
+const Sprite* front_end_sprite(FrontEndBank bank, uint32_t record);
+
+// The outlines of the six regions (int16 x, y pairs; x = 0 breaks a line) and the inner
+// lines, with the number of values each file holds.
+inline constexpr std::array<uint32_t, 6> kMapOutlineValues = {260, 110, 292, 160, 326, 192};
+inline constexpr uint32_t kMapInsideValues = 418;
+extern std::array<std::array<int16_t, 326>, 6> map_outlines;
+extern std::array<int16_t, kMapInsideValues> map_inside;
+
+// Loads every resource file into the map-file buffer (outlines into their own tables). A
+// file that is missing or damaged is reported by name, display_state becomes 1 (the front
+// end is not shown), the resources_missing hook is told, and the result is -1; else 1.
+int32_t load_front_end_resources();
+// Forgets the banks and fonts (their memory has been reused).
+void forget_front_end_resources();

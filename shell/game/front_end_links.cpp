@@ -1,0 +1,60 @@
+#include "shell/game/front_end_links.h"
+
+#include "audio/fli_player.h"
+#include "audio/samples.h"
+#include "frontend/campaign_state.h"
+#include "frontend/front_end_hooks.h"
+#include "shell/game/host_services.h"
+#include "shell/game/level_loader.h"
+#include "shell/game/level_preparation.h"
+#include "shell/game/map_loader.h"
+#include "shell/game/screen_setup.h"
+#include "shell/game/start_up.h"
+#include "shell/services/data_file_hooks.h"
+#include "view/camera.h"
+#include "view/silhouette_page.h"
+
+namespace {
+
+// A mission at 640 x 480 sees more of the city, and from further away.
+constexpr int16_t kHighResolutionZoom = 400;
+constexpr uint16_t kHighResolutionViewCells = 30;
+
+}  // namespace
+
+void connect_front_end() {
+    FrontEndHooks& hooks = front_end_hooks;
+    hooks.play_sample = [](int32_t owner, uint16_t sample, uint8_t volume, uint8_t pan,
+                           uint16_t rate, int8_t loops, uint8_t mode) {
+        play_sample(owner, static_cast<int16_t>(sample), volume, pan, rate, loops, mode);
+    };
+    hooks.stop_sample = [](int32_t owner, uint16_t sample) {
+        stop_sample(owner, static_cast<int16_t>(sample));
+    };
+    hooks.is_sample_playing = [](int32_t owner, uint16_t sample) {
+        return is_sample_playing(owner, static_cast<int16_t>(sample), nullptr);
+    };
+    hooks.open_equipment_fli = [](int32_t animation) {
+        open_equipment_fli(static_cast<uint8_t>(animation));
+    };
+    hooks.open_launch_film = [] {
+        open_fli_animation(FLI_FILM);
+        play_fli_frame(FLI_FILM);
+    };
+    hooks.change_map = change_map;
+    hooks.load_level = load_level;
+    hooks.prepare_level = prepare_level;
+    hooks.setup_screen_mode = setup_screen_mode;
+    hooks.clear_and_present_screen = clear_and_present_screen;
+    hooks.load_pointer_sprites = [] { load_anim_sprites(); };
+    hooks.load_person_sprites_low = [] { load_person_sprites_low(); };
+    hooks.load_person_sprites_high = [] { load_person_sprites_high(); };
+    hooks.build_person_texture_page = build_person_texture_page;
+    hooks.use_high_resolution_view = [] {
+        zoom = kHighResolutionZoom;
+        view_cells_x = view_cells_z = kHighResolutionViewCells;
+    };
+    // The front end cannot be shown without its files; the message has named the file.
+    hooks.resources_missing = [] { quit_to_dos(); };
+    data_file_hooks.clear_mission_stats = clear_mission_stats;
+}

@@ -1,0 +1,80 @@
+// The game started on the demo data into its front end, on the test host: frames are run
+// as the frame loop runs them, with keys and the mouse fed to the emulated devices.
+#pragma once
+
+#include <algorithm>
+#include <string>
+
+#include "frontend/campaign_services.h"
+#include "frontend/campaign_state.h"
+#include "frontend/front_end.h"
+#include "frontend/front_end_hooks.h"
+#include "frontend/front_end_resources.h"
+#include "gfx/mouse_pointer.h"
+#include "platform/clock.h"
+#include "platform/input_devices.h"
+#include "platform/keyboard_controller.h"
+#include "platform/mouse_driver.h"
+#include "shell/game/frame_loop.h"
+#include "tests/fixtures/frame_pictures.h"
+#include "tests/shell/start_up_fixture.h"
+
+class FrontEndGame : public StartUpTest {
+  protected:
+    void SetUp() override {
+        StartUpTest::SetUp();
+        attach_input_devices();
+        // The status bar shows the real time; a fixed one keeps the frames the same.
+        clock_fix_calendar({2024, 5, 14, 2, 10, 30, 0, 0});
+        reset_front_end();
+        reset_front_end_hooks();
+        front_end_mode = FRONT_END_MODE_CAMPAIGN;
+        reset_campaign();
+        clear_mission_stats();
+        // The driver's motion counters start again; so does the pointer's reading of them.
+        last_mickey_x = last_mickey_y = 0;
+        start();
+    }
+    void TearDown() override {
+        clock_clear_fixed_calendar();
+        forget_front_end_resources();
+        StartUpTest::TearDown();
+        // The language text is freed; nothing may point into it any more.
+        std::fill(std::begin(language_strings), std::end(language_strings), nullptr);
+    }
+
+    void run_frames(int frames) {
+        for (int i = 0; i < frames; ++i) run_game_pass();
+    }
+    void tap_key(uint16_t key) {
+        keyboard_controller_press(key);
+        run_frames(1);
+        keyboard_controller_release(key);
+        run_frames(1);
+    }
+    // Moves the pointer by whole pixels (the front end's pointer moves a pixel a mickey).
+    void move_pointer(int32_t dx, int32_t dy) {
+        mouse_driver_move(dx, dy);
+        run_frames(1);
+    }
+
+    static fixtures::FramePicture screen() {
+        fixtures::FramePicture frame;
+        frame.pixels = screen_pixels();
+        const VideoPicture picture = video_picture();
+        frame.width = picture.geometry.width;
+        frame.height = picture.geometry.height;
+        frame.palette = dac_colours();
+        return frame;
+    }
+    // Compares the screen with a golden hash; a frame that differs is written out.
+    void expect_screen(const std::string& name, uint64_t golden) {
+        const fixtures::FramePicture frame = screen();
+        const uint64_t hash = fixtures::frame_hash(frame);
+        if (hash == golden) return;
+        const auto path = fixtures::frame_folder() / (name + ".ppm");
+        fixtures::write_ppm(path, frame);
+        ADD_FAILURE() << name << ": frame hash 0x" << std::hex << hash << ", expected 0x" << golden
+                      << "; the frame is in " << path.string();
+    }
+};

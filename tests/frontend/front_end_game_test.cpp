@@ -1,0 +1,235 @@
+// The front end as the game runs it on the demo data: its first entry, keys and the mouse,
+// screen requests, the launch of a mission and the return from it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "audio/fli_player.h"
+#include "frontend/calendar.h"
+#include "frontend/campaign_messages.h"
+#include "frontend/campaign_services.h"
+#include "frontend/campaign_state.h"
+#include "frontend/cities.h"
+#include "frontend/front_end_texts.h"
+#include "frontend/widget_set.h"
+#include "gfx/controllers.h"
+#include "gfx/key_codes.h"
+#include "gfx/keyboard.h"
+#include "gfx/mouse_pointer.h"
+#include "mission_ui/mission_frame.h"
+#include "shell/game/map_loader.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/missions.h"
+#include "shell/services/player_settings.h"
+#include "tests/frontend/front_end_game.h"
+#include "view/camera.h"
+
+namespace {
+
+class FrontEndGameTest : public FrontEndGame {
+  protected:
+    // Moves the pointer onto a point and clicks there with the left button.
+    void click(int32_t x, int32_t y) {
+        move_pointer(x - pointer_x, y - pointer_y);
+        mouse_driver_press(MOUSE_LEFT);
+        run_frames(1);
+        mouse_driver_release(MOUSE_LEFT);
+        run_frames(1);
+    }
+    void click(const MenuButton& b) { click(b.x + b.w / 2, b.y + b.h / 2); }
+    // A campaign with the first mission of side 0 filed and its city chosen on the map.
+    void open_campaign_mission(uint8_t city) {
+        add_incoming_message(MESSAGE_BRIEFING, 104);
+        file_incoming_message();
+        mission_stats_slot = 1;
+        world_map_city = city;
+    }
+    void show_screen(uint8_t screen) {
+        front_end_screen = screen;
+        text_entry_active = 0;
+        screen_changed = 1;
+    }
+};
+
+TEST_F(FrontEndGameTest, TheGameStartsIntoTheStartMenu) {
+    EXPECT_EQ(display_state, DISPLAY_STATE_FRONT_END);
+    run_frames(20);
+    EXPECT_EQ(front_end_state, FRONT_END_RUNNING);
+    EXPECT_EQ(front_end_screen, SCREEN_START_MENU);
+    EXPECT_EQ(screen_mode, MODE_640_480_8);
+    EXPECT_EQ(credits, kStartingCredits);
+    EXPECT_EQ(city_count, 3);
+    EXPECT_STREQ(city_line(0, 0), "HARBOUR CITY");
+    EXPECT_GT(widgets.quit_button.counter, kWidgetOpenAfter);
+    expect_screen("start_menu", 0x3c5adaa93cbbc937ull);
+}
+
+TEST_F(FrontEndGameTest, TheBarsFrameAnEmptyScreen) {
+    run_frames(2);
+    open_campaign_mission(0);
+    add_incoming_message(MESSAGE_MAIL, -1);
+    credits = 1234567;
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(3);
+    expect_screen("bars_only", 0xea5acf89ef0f225dull);
+}
+
+TEST_F(FrontEndGameTest, TheMouseOpensTheNewGameSetUpAndEscapeLeadsBackAndOut) {
+    run_frames(20);
+    click(widgets.new_game_button);
+    EXPECT_EQ(front_end_screen, SCREEN_NEW_GAME);
+    EXPECT_EQ(text_entry_active, 1);
+    run_frames(20);
+    tap_key(KEY_ESC);
+    EXPECT_EQ(front_end_screen, SCREEN_START_MENU);
+    run_frames(20);
+    tap_key(KEY_ESC);
+    EXPECT_EQ(quit_game, 1);
+}
+
+TEST_F(FrontEndGameTest, FunctionKeysChangeScreensOnlyWhereTheyMay) {
+    run_frames(2);
+    tap_key(KEY_F2);
+    EXPECT_EQ(front_end_screen, SCREEN_START_MENU);  // no F keys on the start menu
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(1);
+    tap_key(KEY_F2);
+    EXPECT_EQ(front_end_screen, SCREEN_WORLD_MAP);
+    EXPECT_STREQ(widgets.title_box.text, game_text(368));
+    tap_key(KEY_F5);  // no research: nothing
+    EXPECT_EQ(front_end_screen, SCREEN_WORLD_MAP);
+    tap_key(KEY_F6);  // no message selected: nothing
+    EXPECT_EQ(front_end_screen, SCREEN_WORLD_MAP);
+    tap_key(KEY_F1);
+    EXPECT_EQ(front_end_screen, SCREEN_SYSTEM_MENU);
+    tab_bar_locked = 1;
+    tap_key(KEY_F4);
+    EXPECT_EQ(front_end_screen, SCREEN_SYSTEM_MENU);
+    tab_bar_locked = 0;
+}
+
+TEST_F(FrontEndGameTest, F6OpensTheSelectedMessage) {
+    run_frames(2);
+    open_campaign_mission(0);
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(1);
+    tap_key(KEY_F6);
+    EXPECT_EQ(front_end_screen, SCREEN_MAIL);
+    EXPECT_NE(std::string(message_text).find("FIRST CONTACT"), std::string::npos);
+}
+
+TEST_F(FrontEndGameTest, APressNoScreenTookIsGoneTheNextFrame) {
+    run_frames(2);
+    left_pressed = 1;
+    pointer_press_x = pointer_press_y = 5;
+    run_front_end();
+    EXPECT_EQ(left_pressed, 0);
+}
+
+TEST_F(FrontEndGameTest, AHeldControllerButtonClicksOnce) {
+    run_frames(20);
+    const MenuButton& b = widgets.new_game_button;
+    move_pointer(b.x + 4 - pointer_x, b.y + 4 - pointer_y);
+    controller_state.buttons[0] = 1;
+    run_front_end();
+    EXPECT_EQ(front_end_screen, SCREEN_START_MENU);
+    run_front_end();
+    controller_state.buttons[0] = 0;
+    run_front_end();
+    EXPECT_EQ(front_end_screen, SCREEN_NEW_GAME);
+}
+
+TEST_F(FrontEndGameTest, MissingResourcesStopTheFrontEnd) {
+    std::filesystem::remove(dir.path() + "/data/icons0-0.tab");
+    static int stopped = 0;
+    stopped = 0;
+    front_end_hooks.resources_missing = [] { ++stopped; };
+    testing::internal::CaptureStderr();
+    run_frames(1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("data/icons0-0.tab"), std::string::npos);
+    EXPECT_EQ(display_state, DISPLAY_STATE_WORLD);
+    EXPECT_EQ(stopped, 1);
+}
+
+TEST_F(FrontEndGameTest, ALaunchLoadsTheChosenCitysMissionAndTheReturnShowsTheDebrief) {
+    run_frames(2);
+    open_campaign_mission(0);
+    launch_mission = 1;
+    run_frames(1);
+    EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
+    EXPECT_EQ(front_end_state, FRONT_END_RETURNING);
+    EXPECT_EQ(current_mission, 104);
+    EXPECT_EQ(loaded_map_number, missions[104].map);
+    EXPECT_STREQ(mission_name, "FIRST CONTACT");
+    EXPECT_EQ(screen_mode, MODE_320_200_8);
+    EXPECT_EQ(launch_mission, 0);
+    run_frames(3);
+    // The mission ends won.
+    mission_stats[1].counts[0] = 4;
+    mission_status = 1;
+    const uint8_t day = game_day;
+    display_state = DISPLAY_STATE_FRONT_END;
+    run_frames(1);
+    EXPECT_EQ(front_end_state, FRONT_END_RUNNING);
+    EXPECT_EQ(front_end_screen, SCREEN_DEBRIEF);
+    EXPECT_EQ(screen_mode, MODE_640_480_8);
+    EXPECT_EQ(mission_list_count, 0);
+    EXPECT_EQ(mission_stats[0].counts[0], 4);
+    EXPECT_EQ(mission_stats_slot, 0);
+    EXPECT_NE(game_day, day);
+}
+
+TEST_F(FrontEndGameTest, AHighResolutionLaunchWidensTheViewAndShowsTheFilmsFirstFrame) {
+    const int16_t old_zoom = zoom;
+    const uint16_t old_cells_x = view_cells_x, old_cells_z = view_cells_z;
+    run_frames(2);
+    open_campaign_mission(0);
+    high_resolution_mission = 1;
+    launch_mission = 1;
+    run_frames(1);
+    EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
+    EXPECT_EQ(screen_mode, MODE_640_480_8);
+    EXPECT_EQ(zoom, 400);
+    EXPECT_EQ(view_cells_x, 30);
+    EXPECT_EQ(view_cells_z, 30);
+    const FliPlaySlot& film = fli_slots[0];
+    EXPECT_EQ(film.type, FLI_FILM);
+    EXPECT_GE(film.file, 0) << film.name;
+    EXPECT_EQ(film.frames_shown, 1);
+    reset_fli_slots();
+    zoom = old_zoom;
+    view_cells_x = old_cells_x;
+    view_cells_z = old_cells_z;
+}
+
+TEST_F(FrontEndGameTest, ALaunchWithoutAMissionForTheCityIsRefused) {
+    run_frames(2);
+    open_campaign_mission(1);  // a city on another map
+    show_screen(SCREEN_WORLD_MAP);
+    run_frames(1);
+    launch_mission = 1;
+    run_frames(1);
+    EXPECT_EQ(display_state, DISPLAY_STATE_FRONT_END);
+    EXPECT_EQ(front_end_state, FRONT_END_RUNNING);
+    EXPECT_EQ(launch_mission, 0);
+    EXPECT_EQ(front_end_screen, SCREEN_WORLD_MAP);
+}
+
+TEST_F(FrontEndGameTest, TheLinksWaitsAbortWhileEscapeIsHeld) {
+    run_frames(1);
+    EXPECT_EQ(front_end_link_idle(), 0);
+    key_table[KEY_ESC] = 1;
+    EXPECT_EQ(front_end_link_idle(), -7);
+    key_table[KEY_ESC] = 0;
+}
+
+TEST_F(FrontEndGameTest, LeavingWithoutAMissionLetsTheWorldRunUndrawn) {
+    run_frames(2);
+    leave_front_end = 1;
+    run_frames(1);
+    EXPECT_EQ(display_state, DISPLAY_STATE_WORLD);
+    EXPECT_EQ(front_end_state, FRONT_END_RETURNING);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "frontend/front_end_resources.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/fixtures/data_file_bytes.h"
+#include "tests/frontend/front_end_resources_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(FrontEndResourcesTest, TheDemosFilesLoadIntoBanksFontsAndOutlines) {
+    ASSERT_EQ(load_front_end_resources(), 1);
+    EXPECT_EQ(display_state, DISPLAY_STATE_FRONT_END);
+    EXPECT_NE(front_end_sprite(ICON_BANK, 168), nullptr);
+    EXPECT_EQ(front_end_sprite(ICON_BANK, 168)->width, 52);
+    EXPECT_NE(front_end_sprite(FRONT_POINTER_BANK, 14), nullptr);
+    EXPECT_EQ(front_end_sprite(FRONT_POINTER_BANK, 400), nullptr);
+    for (int font = FONT_1; font < kFrontEndFonts; ++font)
+        EXPECT_NE(front_end_fonts[font].first, nullptr);
+    const auto outlines = fixtures::demo_map_outlines();
+    EXPECT_EQ(map_outlines[4][0], outlines[4][0].x);
+    EXPECT_EQ(map_outlines[4][325], outlines[4][162].y);
+    EXPECT_EQ(map_inside[1], fixtures::demo_map_inside()[0].y);
+    EXPECT_EQ(missing_reported, 0);
+}
+
+// Each file the front end cannot run without, missing or damaged, is named and stops it.
+struct BadResource {
+    const char* name;
+    const char* file;
+    int64_t size;  // -1: removed; otherwise cut to this size
+};
+
+class BadResourceTest : public FrontEndResourcesTest,
+                        public ::testing::WithParamInterface<BadResource> {};
+
+TEST_P(BadResourceTest, IsNamedAndTheFrontEndIsNotShown) {
+    const BadResource& bad = GetParam();
+    if (bad.size < 0)
+        fs::remove(file(bad.file));
+    else
+        fs::resize_file(file(bad.file), static_cast<uintmax_t>(bad.size));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_front_end_resources(), -1);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(bad.file), std::string::npos) << message;
+    EXPECT_EQ(display_state, DISPLAY_STATE_WORLD);
+    EXPECT_EQ(missing_reported, 1);
+    EXPECT_EQ(front_end_sprite(ICON_BANK, 1), nullptr);
+    EXPECT_EQ(front_end_fonts[FONT_1].first, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadResourceTest,
+    ::testing::Values(BadResource{"MissingIconTable", "data/icons0-0.tab", -1},
+                      BadResource{"MissingPointerPixels", "data/mouse-0.dat", -1},
+                      BadResource{"MissingFont", "data/font0-3.dat", -1},
+                      BadResource{"ShortFontPixels", "data/font0-2.dat", 10},
+                      BadResource{"TableNotWholeRecords", "data/w-icons.tab", 13},
+                      BadResource{"ShortOutline", "data/mapout03.dat", 100},
+                      BadResource{"MissingInnerLines", "data/mapinsid.dat", -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrontEndResourcesTest, AnOutlineLongerThanItsValuesIsRefused) {
+    fixtures::Bytes bytes(521, 1);
+    ASSERT_TRUE(fixtures::write_file_bytes(file("data/mapout00.dat"), bytes));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_front_end_resources(), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("mapout00"), std::string::npos);
+}
+
+TEST_F(FrontEndResourcesTest, FilesThatDoNotFitTheBufferAreRefused) {
+    memory_pool_size = static_cast<int32_t>(kBriefingTextRoom + 1000);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_front_end_resources(), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(missing_reported, 1);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include "frontend/roster.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "frontend/calendar.h"
+#include "frontend/campaign_state.h"
+#include "shell/services/players.h"
+#include "shell/services/random.h"
+
+namespace {
+
+class RosterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        random_seed = 12345;
+        player_side = 0;
+        local_player = 0;
+        std::memset(players, 0, sizeof players);
+        new_roster();
+    }
+    void TearDown() override { std::memset(players, 0, sizeof players); }
+};
+
+TEST_F(RosterTest, ANewRosterHasEightAgentsWithShuffledNamesAndTheStartingWeapons) {
+    EXPECT_EQ(roster_count, kNewRosterAgents);
+    std::vector<int> names(roster_name_index, roster_name_index + kRosterSlots);
+    const int first = *std::min_element(names.begin(), names.end());
+    EXPECT_LT(first, 69);
+    std::sort(names.begin(), names.end());
+    for (int j = 0; j < kRosterSlots; ++j) EXPECT_EQ(names[j], first + j);
+    EXPECT_LE(roster_name_set, 0xFFu);
+    for (int slot = 0; slot < kNewRosterAgents; ++slot) EXPECT_EQ(roster_weapons[slot], 1u);
+    const Player& local = players[0];
+    EXPECT_EQ(local.agent_weapons[0], (1u << 1) | (1u << 26));
+    EXPECT_EQ(local.agent_weapons[3], (1u << 0) | (1u << 26));
+    EXPECT_EQ(local.agent_mods[2], 0);
+}
+
+TEST_F(RosterTest, TheSameSeedGivesTheSameRoster) {
+    const std::vector<uint8_t> first(roster_name_index, roster_name_index + kRosterSlots);
+    const uint32_t set = roster_name_set;
+    random_seed = 12345;
+    new_roster();
+    EXPECT_EQ(std::vector<uint8_t>(roster_name_index, roster_name_index + kRosterSlots), first);
+    EXPECT_EQ(roster_name_set, set);
+}
+
+TEST_F(RosterTest, RemovingAnAgentMovesTheOthersUpAndItsNameToTheEnd) {
+    for (int slot = 0; slot < 8; ++slot) roster_weapons[slot] = 1u << slot;
+    roster_name_set = 0b10;
+    const uint8_t removed_name = roster_name_index[0];
+    const uint8_t next_name = roster_name_index[1];
+    remove_roster_agent(0);
+    EXPECT_EQ(roster_count, 7);
+    for (int slot = 0; slot < 7; ++slot) EXPECT_EQ(roster_weapons[slot], 1u << (slot + 1));
+    EXPECT_EQ(roster_name_set & 1u, 1u);
+    EXPECT_EQ(roster_name_index[0], next_name);
+    EXPECT_EQ(roster_name_index[kRosterSlots - 1], removed_name);
+    remove_roster_agent(40);
+    EXPECT_EQ(roster_count, 7);
+}
+
+TEST_F(RosterTest, FewerThanFourAgentsLeaveTheirSquadPlacesUnchosen) {
+    players[0].chosen_agents = 15;
+    while (roster_count > 3) remove_roster_agent(0);
+    EXPECT_EQ(players[0].chosen_agents, 0b0111);
+}
+
+TEST_F(RosterTest, AnAddedAgentKeepsSixAllowedWeaponsAndStacksOfOne) {
+    const uint32_t carried = (1u << 0) | (1u << 5) | (1u << 9) | (1u << 11) | (1u << 13) |
+                             (1u << 15) | (1u << 20) | (1u << 22) | (1u << 25) | (1u << 28) |
+                             (1u << 30);
+    add_roster_agent(carried, 0x123);
+    const int n = roster_count - 1;
+    EXPECT_EQ(roster_weapons[n],
+              (1u << 0) | (1u << 5) | (1u << 9) | (1u << 11) | (1u << 25) | (1u << 28));
+    EXPECT_EQ(roster_mods[n], 0x123);
+    const uint8_t stacks[kRosterStacks] = {1, 0, 1, 1, 0};  // indices 11, 12, 5, 9, 10
+    EXPECT_TRUE(std::equal(stacks, stacks + kRosterStacks, roster_stacks[n]));
+}
+
+TEST_F(RosterTest, AFullRosterTakesNobody) {
+    while (roster_count < kRosterSlots) add_roster_agent(1, 0);
+    add_roster_agent(1, 0);
+    EXPECT_EQ(roster_count, kRosterSlots);
+}
+
+TEST_F(RosterTest, TakingAWeaponCountsStacksOrCarriedWeapons) {
+    roster_stacks[0][stack_position(12)] = 3;
+    EXPECT_TRUE(can_take_weapon(0, 12));
+    roster_stacks[0][stack_position(12)] = 4;
+    EXPECT_FALSE(can_take_weapon(0, 12));
+    players[0].agent_weapons[0] = 0x3F;  // six weapons
+    EXPECT_FALSE(can_take_weapon(0, 2));
+    EXPECT_TRUE(can_take_weapon(0, 5));  // stackable: the six-weapon limit does not apply
+    roster_weapons[6] = 0x1F;
+    EXPECT_TRUE(can_take_weapon(6, 2));
+    EXPECT_FALSE(can_take_weapon(32, 2));
+}
+
+class CalendarTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        set_game_date(2, 6, 74);
+        game_hour = 10;
+        mission_stats_slot = 1;
+        mission_stats[1] = MissionStats{};
+    }
+    void TearDown() override { mission_stats_slot = 0; }
+};
+
+TEST_F(CalendarTest, TheDateCarriesIntoMonthsAndYears) {
+    struct Case {
+        uint8_t day, month, year;
+        int32_t days;
+        uint8_t to_day, to_month, to_year;
+    };
+    const Case cases[] = {{31, 12, 99, 1, 1, 1, 0},
+                          {28, 2, 74, 1, 1, 3, 74},
+                          {28, 2, 74, 5, 5, 3, 74},
+                          {30, 6, 74, 0, 30, 6, 74},
+                          {1, 1, 74, 365, 1, 1, 75}};
+    for (const Case& c : cases) {
+        set_game_date(c.day, c.month, c.year);
+        advance_game_date(c.days);
+        EXPECT_EQ(game_day, c.to_day);
+        EXPECT_EQ(game_month, c.to_month);
+        EXPECT_EQ(game_year, c.to_year);
+    }
+}
+
+TEST_F(CalendarTest, AMissionTakesBetweenOneAndSevenDaysAndIsRecorded) {
+    for (uint32_t seed = 1; seed < 200; ++seed) {
+        random_seed = seed;
+        set_game_date(1, 1, 74);
+        game_hour = 23;
+        mission_stats[1] = MissionStats{};
+        account_mission_time(0);
+        const MissionStats& stats = mission_stats[1];
+        const uint32_t taken = stats.last_days * 24 + stats.last_hours;
+        EXPECT_GE(taken, 15u);
+        EXPECT_LE(taken, 86u);
+        EXPECT_LT(stats.total_hours, 24u);
+        EXPECT_GE(stats.total_days, 1u);
+        EXPECT_LE(stats.total_days, 6u);
+        EXPECT_GE(game_day, 2);
+        EXPECT_LE(game_day, 8);
+        EXPECT_LT(game_hour, 24);
+    }
+}
+
+TEST_F(CalendarTest, AtTheLaunchNothingIsAccounted) {
+    account_mission_time(1);
+    EXPECT_EQ(game_day, 2);
+    EXPECT_EQ(mission_stats[1].total_days, 0u);
+}
+
+}  // namespace

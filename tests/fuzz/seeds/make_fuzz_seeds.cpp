@@ -1,0 +1,150 @@
+// Writes a small seed corpus for each fuzz target, made by the fixture builders, so that the
+// fuzzers start from inputs the loaders accept: make_fuzz_seeds FOLDER writes FOLDER/fuzz_NAME/.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/archive_builder.h"
+#include "tests/fixtures/data_file_bytes.h"
+#include "tests/fixtures/demo_city.h"
+#include "tests/fixtures/demo_sprites.h"
+#include "tests/fixtures/level_file_builder.h"
+#include "tests/fixtures/missions_file_builder.h"
+#include "tests/fixtures/prototype_file_builder.h"
+#include "tests/fixtures/rnc_packer.h"
+#include "tests/fixtures/road_network_builder.h"
+#include "tests/fixtures/small_data_files.h"
+
+namespace fs = std::filesystem;
+using fixtures::Bytes;
+
+namespace {
+
+bool all_written = true;
+
+void seed(const fs::path& root, const std::string& target, const std::string& name,
+          const Bytes& bytes) {
+    const fs::path folder = root / ("fuzz_" + target);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!fixtures::write_file_bytes(folder / name, bytes)) {
+        std::fprintf(stderr, "make_fuzz_seeds: cannot write %s\n", (folder / name).c_str());
+        all_written = false;
+    }
+}
+
+Bytes joined(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+Bytes u16(uint32_t value) {
+    Bytes out;
+    fixtures::put_u16(out, value);
+    return out;
+}
+
+void archive_seeds(const fs::path& root) {
+    fixtures::BriefingEntrySpec entry;
+    entry.cost = 3;
+    entry.target_x = {10, 20, 0, 0, 0};
+    entry.target_z = {12, 22, 0, 0, 0};
+    const fixtures::ArchiveFiles files = fixtures::archive_files(
+        {{"OBJ.TXT", fixtures::object_text({"DEMO OBJECT", "SECOND", "THIRD"})},
+         {"OBJ0102.DAT", fixtures::object_positions_member({entry, entry})}});
+    seed(root, "archive_reader", "two_members",
+         joined({u16(static_cast<uint32_t>(files.index.size())), files.index, files.contents}));
+}
+
+void level_seeds(const fs::path& root) {
+    seed(root, "level_file", "demo_level", fixtures::level_file(fixtures::demo_first_level()));
+    fixtures::LevelFileSpec small;
+    small.things = {{fixtures::level_person(300, 3, 2, 40, 40)}};
+    seed(root, "level_file", "one_person", fixtures::level_file(small));
+    seed(root, "level_file", "patched_demo_level", Bytes{0xFF, 0, 0, 30, 0, 0x01});
+}
+
+void map_seeds(const fs::path& root) {
+    seed(root, "map_file", "patched_demo_map", Bytes{0xFF, 0, 0, 0x40, 0x80, 0x04, 0x01});
+    seed(root, "map_file", "demo_map_cut", Bytes{0xFF, 0x00, 0x10});
+}
+
+void missions_seeds(const fs::path& root) {
+    fixtures::MissionsFileSpec missions;
+    missions.briefing_text = "BRIEFING";
+    missions.missions = {fixtures::MissionSpec{}, fixtures::demo_first_mission()};
+    missions.objectives = fixtures::demo_campaign_objectives();
+    seed(root, "missions_file", "demo_campaign", fixtures::missions_file(missions));
+}
+
+void road_seeds(const fs::path& root) {
+    const fixtures::RoadNetworkBuilder grid = fixtures::street_grid(3, 2, 700, 300, 300);
+    const Bytes section = grid.section(0);
+    const uint32_t count = static_cast<uint32_t>(grid.nodes().size());
+    seed(root, "road_nodes", "street_grid", joined({u16(count), Bytes{0}, section}));
+    seed(root, "road_nodes", "patched_grid", Bytes{0, 0, 1, 40, 0, 0x02});
+}
+
+void sprite_seeds(const fs::path& root) {
+    const SpriteBankFiles font = fixtures::demo_game_font();
+    const Bytes table(font.table.begin(),
+                      font.table.begin() + std::min<size_t>(font.table.size(), 6 * 12));
+    seed(root, "sprite_bank", "font_start",
+         joined({u16(static_cast<uint32_t>(table.size())), Bytes{0x05}, table, font.data}));
+}
+
+void unpack_seeds(const fs::path& root) {
+    const Bytes text = fixtures::bytes_of("THE AGENTS OF THE CITY, THE AGENTS OF THE CITY. 0123");
+    seed(root, "unpack_rnc", "packed_block", joined({Bytes{0}, rnc_pack(text)}));
+    RncPackOptions whole;
+    whole.last_byte_alone = false;
+    seed(root, "unpack_rnc", "packed_whole_words", joined({Bytes{0}, rnc_pack(text, whole)}));
+    seed(root, "unpack_rnc", "pack_then_unpack", joined({Bytes{1}, text}));
+}
+
+void other_seeds(const fs::path& root) {
+    seed(root, "prototype_objects", "cubes", PrototypeFileBuilder::cube(64, 2).bytes());
+    seed(root, "settings_file", "defaults", Bytes(126, 1));
+    seed(root, "grip_library", "sound_header", Bytes(40, 0x03));
+    seed(root, "mesh_section", "patched_section", Bytes{0x01, 8, 0, 0, 0, 0x10});
+    Bytes triangle = {40, 100, 0, 4, 3, 9};
+    for (int32_t v : {2, 3, 0, 0, 10, 30, 5, 64, 0, 20, 12, 40, 64, 64, 40}) {
+        for (int i = 0; i < 4; ++i) triangle.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    seed(root, "triangle_raster", "one_triangle", triangle);
+}
+
+// Targets that build their good file themselves start from it untouched, in each of their
+// modes.
+void self_built_seeds(const fs::path& root) {
+    seed(root, "fli_animation", "briefing", Bytes{1});
+    seed(root, "fli_animation", "body_picture", Bytes{3});
+    seed(root, "movie_file", "streamed", Bytes{1});
+    seed(root, "movie_file", "read_whole", Bytes{3});
+    seed(root, "sound_bank", "sound", Bytes{0});
+    seed(root, "sound_bank", "music", Bytes{2});
+    seed(root, "map_view", "city", Bytes{0});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    archive_seeds(root);
+    level_seeds(root);
+    map_seeds(root);
+    missions_seeds(root);
+    road_seeds(root);
+    sprite_seeds(root);
+    unpack_seeds(root);
+    other_seeds(root);
+    self_built_seeds(root);
+    return all_written ? 0 : 1;
+}

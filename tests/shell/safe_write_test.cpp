@@ -1,0 +1,122 @@
+#include "shell/services/safe_write.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "platform/dos_paths.h"
+#include "shell/services/file_services.h"
+#include "shell/services/packed_files.h"
+#include "tests/fixtures/full_disk.h"
+#include "tests/fixtures/scratch_dir.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes counting(size_t size) {
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + 1);
+    return bytes;
+}
+
+class SafeWrite : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        set_dos_root(dir.path().c_str());
+        dir.make_folder("data");
+    }
+    void TearDown() override { dos_close_all_files(); }
+
+    // The names in a folder of the scratch folder.
+    std::vector<std::string> names_in(const std::string& folder) const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.host(folder)))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ScratchDir dir;
+};
+
+TEST_F(SafeWrite, WritesNewFilesAndReplacesOldOnesWhole) {
+    const Bytes first = counting(3000), second = counting(40);
+    EXPECT_EQ(write_file_safely("data\\TABLES.DAT", first.data(), 3000), 3000);
+    EXPECT_EQ(dir.read("data/TABLES.DAT"), first);
+    // The old file is found whatever the case of the name, and replaced, shorter as it is.
+    EXPECT_EQ(write_file_safely("data/tables.dat", second.data(), 40), 40);
+    EXPECT_EQ(dir.read("data/TABLES.DAT"), second);
+    EXPECT_EQ(write_file_safely("data/empty.dat", nullptr, 0), 0);
+    EXPECT_EQ(dir.read("data/empty.dat"), Bytes{});
+    EXPECT_EQ(names_in("data"), (std::vector<std::string>{"TABLES.DAT", "empty.dat"}))
+        << "no temporary file is left";
+}
+
+TEST_F(SafeWrite, AWriteThatFailsKeepsTheOldFileAndNamesIt) {
+    const Bytes old_file = counting(100), new_file = counting(20000);
+    dir.write("data/tables.dat", old_file);
+    testing::internal::CaptureStderr();
+    {
+        FullDisk disk(4096);
+        EXPECT_EQ(write_file_safely("data/tables.dat", new_file.data(), 20000), -1);
+        EXPECT_EQ(save_file("data/tables.dat", new_file.data(), 20000), -1);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dir.read("data/tables.dat"), old_file);
+    EXPECT_EQ(names_in("data"), std::vector<std::string>{"tables.dat"});
+    EXPECT_NE(said.find("ERROR: File data/tables.dat: it could not be written whole"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("the old file is kept"), std::string::npos) << said;
+}
+
+TEST_F(SafeWrite, ANameThatCannotBeWrittenIsRefusedAndNamed) {
+    dir.make_folder("data/folder.dat");
+    const Bytes bytes = counting(10);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(write_file_safely("missing/x.dat", bytes.data(), 10), -1);
+    EXPECT_EQ(write_file_safely("data/folder.dat", bytes.data(), 10), -1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("ERROR: File missing/x.dat: it could not be created"), std::string::npos);
+    EXPECT_NE(said.find("ERROR: File data/folder.dat:"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.host("data/folder.dat")));
+    EXPECT_EQ(names_in("data"), std::vector<std::string>{"folder.dat"});
+}
+
+TEST_F(SafeWrite, GameNamesGoWhereTheirFolderIsRedirected) {
+    dir.make_folder("cd/data");
+    std::snprintf(install_path, sizeof install_path, "cd/");
+    const Bytes bytes = counting(10);
+    EXPECT_EQ(write_file_safely("data/x.dat", bytes.data(), 10), 10);
+    EXPECT_EQ(write_file_safely("data/y.dat", bytes.data(), 10, WriteNaming::kPlainName), 10);
+    install_path[0] = 0;
+    EXPECT_EQ(dir.read("cd/data/x.dat"), bytes);
+    EXPECT_EQ(dir.read("data/y.dat"), bytes);
+}
+
+TEST_F(SafeWrite, TheQuietFormGivesTheReasonInsteadOfSayingIt) {
+    const Bytes old_file = counting(100), new_file = counting(20000);
+    dir.write("data/config.ini", old_file);
+    std::string reason;
+    testing::internal::CaptureStderr();
+    {
+        FullDisk disk(4096);
+        EXPECT_FALSE(write_file_safely("data/config.ini", new_file.data(), 20000, &reason));
+    }
+    EXPECT_EQ(reason, "it could not be written whole (is the disk full?)");
+    EXPECT_FALSE(write_file_safely("missing/config.ini", new_file.data(), 10, &reason));
+    EXPECT_EQ(reason, "it could not be created (No such file or directory)");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(dir.read("data/config.ini"), old_file);
+
+    ASSERT_TRUE(write_file_safely("data/config.ini", new_file.data(), 20000, &reason)) << reason;
+    EXPECT_EQ(dir.read("data/config.ini"), new_file);
+    EXPECT_EQ(names_in("data"), std::vector<std::string>{"config.ini"});
+}
+
+}  // namespace
