@@ -53,9 +53,7 @@ void read_briefing_texts(const char* text, size_t length, uint8_t map, uint8_t l
     }
 }
 
-namespace {
-
-void show_next_price(const City& city) {
+void show_next_briefing_price(const City& city) {
     MenuInfoBox& price = widgets.briefing_price_box;
     if (city.entries_bought < object_position_count) {
         std::snprintf(briefing_price_text, sizeof briefing_price_text, "%d",
@@ -67,8 +65,6 @@ void show_next_price(const City& city) {
     }
     price.right_text = briefing_price_text;
 }
-
-}  // namespace
 
 void load_briefing_entries(uint8_t city_index, uint8_t level) {
     if (city_index >= city_count) return;
@@ -86,5 +82,5 @@ void load_briefing_entries(uint8_t city_index, uint8_t level) {
             ++free_entries;
         city.entries_bought = free_entries;
     }
-    show_next_price(city);
+    show_next_briefing_price(city);
 }

@@ -12,5 +12,8 @@ extern int16_t open_mission_results[kOpenMissionSlots];  // 0 undecided, 1 won, 
 // Set by the end of a mission when the campaign is lost.
 extern uint8_t campaign_lost;
 
+// Opens a mission of the campaign: it joins the open missions and its briefing is queued.
+// The last missions are never opened this way.
+int32_t add_open_mission(uint16_t mission);
 // Whether the campaign goes on when this mission fails.
 bool is_mission_failure_allowed(uint16_t mission);

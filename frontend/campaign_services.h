@@ -9,6 +9,9 @@ inline constexpr size_t kBriefingTextBytes = 16384;
 extern char briefing_text_area[kBriefingTextBytes];
 extern char briefing_price_text[16];  // the briefing price box's value
 
+struct City;
+// The briefing price box: the cost of the city's next entry, or that all are bought.
+void show_next_briefing_price(const City& city);
 // Recomputes every city's flags and level from the message lists; `entry` is the selected
 // 1-based mission entry or 0.
 void update_city_flags(uint8_t entry);

@@ -5,9 +5,14 @@ namespace {
 const FrontEndHooks kDefaultHooks = {
     .play_sample = [](int32_t, uint16_t, uint8_t, uint8_t, uint16_t, int8_t, uint8_t) {},
     .stop_sample = [](int32_t, uint16_t) {},
+    .set_sound_master_volume = [](int32_t) {},
+    .set_music_master_volume = [](int32_t) {},
+    .set_cd_volume = [](uint8_t) {},
     .is_sample_playing = [](int32_t, uint16_t) { return false; },
     .open_equipment_fli = [](int32_t) {},
     .open_launch_film = [] {},
+    .open_net_fli = [](uint8_t) {},
+    .play_fli_frame = [](int32_t) { return int32_t{1}; },
     .set_link_wait_hooks = [](int32_t (*)()) {},
     .read_modem_config = [] { return int32_t{-1}; },
     .own_player_number = [] { return uint8_t{0}; },
@@ -24,6 +29,7 @@ const FrontEndHooks kDefaultHooks = {
     .load_person_sprites_high = [] {},
     .build_person_texture_page = [] {},
     .use_high_resolution_view = [] {},
+    .load_player_options = [] { return int32_t{-1}; },
     .resources_missing = [] {},
 };
 

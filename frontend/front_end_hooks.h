@@ -11,11 +11,19 @@ struct FrontEndHooks {
     void (*play_sample)(int32_t owner, uint16_t sample, uint8_t volume, uint8_t pan, uint16_t rate,
                         int8_t loops, uint8_t mode);
     void (*stop_sample)(int32_t owner, uint16_t sample);
+    // The master volumes 0 .. 127 of the samples, the music and the CD.
+    void (*set_sound_master_volume)(int32_t volume);
+    void (*set_music_master_volume)(int32_t volume);
+    void (*set_cd_volume)(uint8_t volume);
     bool (*is_sample_playing)(int32_t owner, uint16_t sample);  // default: never playing
     // Films: the equipment animation of a weapon or mod, and the launch's film with its
     // first frame shown.
     void (*open_equipment_fli)(int32_t animation);
     void (*open_launch_film)();
+    // The briefing entry's film, and the next frame of a film of the play type: 1 when it had
+    // ended (nothing shown), else 0.
+    void (*open_net_fli)(uint8_t number);
+    int32_t (*play_fli_frame)(int32_t type);
 
     // The network transport.
     // Sets the transport's wait hooks (all but the player-removed one) to the function, or
@@ -41,6 +49,9 @@ struct FrontEndHooks {
     void (*build_person_texture_page)();
     void (*use_high_resolution_view)();
 
+    // The player's settings for player_name, read and applied (the new game's start).
+    int32_t (*load_player_options)();
+
     // A file the front end cannot run without is missing or damaged (already reported).
     void (*resources_missing)();
 };
@@ -49,6 +60,10 @@ extern FrontEndHooks front_end_hooks;
 
 // Puts every entry back to its default.
 void reset_front_end_hooks();
+
+// The play types of the front end's films.
+inline constexpr int32_t kFliEquipment = 2;
+inline constexpr int32_t kFliNet = 9;
 
 // The front end's sounds: once (mode 1), once unless playing (mode 2), restarted (mode 3).
 inline constexpr uint8_t kSamplePlayNew = 1;

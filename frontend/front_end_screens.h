@@ -3,6 +3,7 @@
 // the controller sets when it enters a screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "frontend/widget_types.h"
@@ -33,6 +34,8 @@ uint8_t draw_side_choice(MenuBox& box);
 uint8_t edit_player_name(MenuBox& box);
 uint8_t draw_volume_box(MenuBox& box);
 uint8_t draw_music_box(MenuBox& box);
+// The options page, drawn in the page box once it is open.
+uint8_t draw_options_panel(MenuBox& box);
 
 // Click functions (argument: 1 for a right click).
 uint8_t close_message_popup(uint8_t right);
@@ -56,7 +59,86 @@ uint8_t cycle_pointer_set(uint8_t right);
 uint8_t toggle_link_flag(uint8_t right);
 uint8_t step_link_socket(uint8_t right);
 
+// A box's content has drawn its fixed part and frozen it into the background; a screen
+// change clears it with the rest of the box's state.
+inline constexpr uint16_t kContentFixed = 0x8000;
+
+// The new-game set-up. A name that begins with the developer code turns on the developer
+// keys; the code is a setting, this its default.
+inline constexpr size_t kDeveloperCodeBytes = 9;
+extern char developer_code[kDeveloperCodeBytes];
+// The first letter of every word upper case, every other letter lower case.
+void capitalise_player_name(char* name);
+
+// Every widget given appears at once (the shortcut of a screen).
+template <typename... Widgets>
+void finish_widgets(Widgets&... w) {
+    ((w.state |= kWidgetFinish), ...);
+}
+
+// The briefing's city view: whether its image and entries are loaded, the entry whose film
+// plays, and how fast the view turns (-256 .. 256).
+struct BriefingView {
+    bool loaded = false;
+    bool animation_playing = false;
+    uint8_t animation_entry = 255;
+    int32_t turn_speed = 0;
+};
+extern BriefingView briefing_view;
+// The world map was reached through the briefing's accept button; its back button returns.
+extern uint8_t came_from_briefing;
+
+// The world map's drawing: the phase of its opening (0 beams converge on the outlines' ends,
+// 1 the outlines grow, 2 and 3 the inner lines, 4 the cities), whether it was shown at once,
+// the outlines' ends taken when it opened, and whether the cross-hair reached the picked city.
+struct MapPoint {
+    int32_t x, y;
+};
+struct WorldMapView {
+    uint8_t phase = 0;
+    bool all_at_once = false;
+    MapPoint first[6] = {}, last[6] = {};
+    uint8_t cursor_arrived = 0;
+};
+extern WorldMapView world_map_view;
+
+// The network debrief's scores, by player and by team number, and the line of lost.txt the
+// debrief shows with a count of changes.
+extern int16_t player_scores[8];
+extern int16_t team_scores[8];
+inline constexpr size_t kLostLineBytes = 128;
+extern char lost_line[kLostLineBytes];
+
+// The equipment screens. The info box shows the item's description (else its film); the
+// agent a dragged weapon came from.
+extern uint8_t show_item_text;
+extern uint8_t pick_source;
+// The agent pods' hover (2) and pressed (4) bits, and whether each screen's pods (equipment,
+// cybernetics) have opened.
+extern uint8_t pod_input[4];
+extern bool pods_opened[2];
+// The pods of both screens; only the equipment screen's take a dragged weapon.
+void draw_agent_pods(bool take_drops);
+// A dragged weapon dropped on an agent: false when the agent cannot take it.
+bool drop_weapon(uint8_t weapon, int target);
+// The weapon list's length: the weapons on offer that are listed at all.
+void count_listed_weapons();
+// The pips of a stack of weapons in an inventory slot at (x, y).
+void draw_stack_pips(int32_t x, int32_t y, int32_t stack);
+// A purchase in a network game that marks them tells the other stations (state 15 a weapon,
+// 14 a modification) and moves the game turn on.
+void mark_network_purchase(uint8_t state);
+// The cybernetics screen's purchase of the selected modification.
+uint8_t buy_selected_mod();
+// The levels of the selected agent's (or all four's least) body parts, in the order of the
+// base, the third, the second and the first category.
+extern uint8_t mod_part_levels[4];
+void compute_mod_part_levels();
+// The modifications the list shows for the selection.
+uint16_t count_listed_mods();
+
 // Screen state the controller reads and sets.
+inline constexpr uint8_t kNetworkPage = 3;
 extern uint8_t system_menu_page;          // the system menu's page
 extern uint8_t system_menu_page_changed;  // enter the page at the next frame
 extern uint8_t weapon_list_marker;        // the equipment screen's list marker

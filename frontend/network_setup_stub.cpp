@@ -3,6 +3,4 @@
 
 uint8_t player_teams[kMaxPlayers] = {};
 uint8_t player_agent_looks[kMaxPlayers] = {};
-uint8_t network_options = 0;
-uint8_t network_weapon_tier = 0;
 uint8_t network_weapon_counts[kMaxPlayers][kAgentSlots][kStackableWeapons] = {};

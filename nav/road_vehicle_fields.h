@@ -88,6 +88,8 @@ static_assert(kChainPrevAt == offsetof(Thing, serial));
 static_assert(kBridgeFarNodeAt == offsetof(Thing, shield));
 static_assert(kBridgeCostAt == offsetof(Thing, shield_flash));
 
+// A field at a byte offset of the record, read and written by name (the vehicle code declares
+// its own vehicle fields with it too).
 #define ROAD_THING_FIELD(name, type, offset)        \
     inline type name(const Thing& t) {              \
         return thing_bytes::read<type>(t, offset);  \
@@ -115,8 +117,6 @@ ROAD_THING_FIELD(end_dx, int8_t, kEndDxAt)
 ROAD_THING_FIELD(end_dz, int8_t, kEndDzAt)
 ROAD_THING_FIELD(bridge_far_node, int16_t, kBridgeFarNodeAt)
 ROAD_THING_FIELD(bridge_cost, int16_t, kBridgeCostAt)
-
-#undef ROAD_THING_FIELD
 
 inline void clear_motion_words(Thing& t) {
     thing_bytes::write<int16_t>(t, kMotionWordAt, 0);

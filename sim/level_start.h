@@ -12,14 +12,6 @@ extern uint16_t targeting_list_count;  // 1 = empty
 // Clears the status of the current mission's objectives.
 void reset_mission_objectives();
 extern uint16_t objective_effect_count;
-void init_stations();
-void setup_crater_textures();
-// Up to 10 trains of four carriages at level start.
-void create_trains();
-// A vehicle's turn by its kind.
-void update_vehicle(Thing* vehicle);
-// Rebuilds the per-type and per-group lists of the used Things.
-void build_thing_type_lists();
 // The walking machines: their arena after the map data, their animations, one per vehicle
 // of model 59.
 void init_mech_system();
@@ -27,10 +19,7 @@ void reset_mechs();
 void create_mech(int16_t vehicle);
 // A building of subtype 47 within 15 cells of (x, z) map units, or 0.
 int16_t find_building_near_point(int32_t x, int32_t z, int32_t mode);
-// The first quad of the object after `after` whose flags hold the mask and whose key is key.
-uint16_t find_object_quad(uint16_t object, uint8_t mask, uint8_t key, uint16_t after);
-// Registers the counters above, the group counters and the collision vectors' free lists
-// with the world state.
+// Registers the counters above with the world state.
 void register_level_start_world_state();
 // Places a weapon item of the tier on a free cell (mode 0) or upgrades those lying (mode 1).
 void spawn_random_weapon(uint8_t tier, int32_t mode);

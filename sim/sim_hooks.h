@@ -1,10 +1,46 @@
-// Calls from the world up into subsystems built above it. Each subsystem fills in its entries
-// at start-up; until then each entry changes no world state and draws no random numbers.
+// Calls from the world up into the subsystems built above it (sound, the 3D view, the mission
+// interface and the front end's statistics). The higher subsystems, or the game's start-up,
+// fill the entries in; until then each entry is a no-op that changes no world state and draws
+// no random number, so that the world runs the same whether or not anything listens.
 #pragma once
 
 #include <cstdint>
 
 struct SimHooks {
+    // Effects and destruction.
+    // A sample owned by a world object (a positive Thing or a negative SimpleThing index):
+    // volume 0 to 127, pan 16 to 111 (64 centre), rate in percent, loops (255 endless), play
+    // mode. The calls play_sound_at_thing and play_sound_at_simple_thing both come here.
+    void (*play_sound_at)(int32_t owner, uint16_t sample, uint8_t volume, uint8_t pan,
+                          uint16_t rate, uint8_t loops, uint8_t mode);
+    void (*stop_sample)(int32_t owner, uint16_t sample);
+    // Lets a looping sample end after its current pass.
+    void (*stop_sample_looping)(int32_t owner, uint16_t sample);
+    // A sound emitter (a SimpleThing of type 53) at a map point: its negative index, or 0 when
+    // none was made (the default).
+    int16_t (*create_sound_emitter)(int32_t x, int32_t y, int32_t z, uint16_t sample,
+                                    uint8_t volume, int32_t loops);
+    // 3D view: a glow on the ground of the drawn area (fires, burning people), at (x, z) in map
+    // units, for this frame.
+    void (*add_view_light)(int16_t x, int16_t z, uint16_t strength);
+    // The scanner's picture of the ground: wiped, or redrawn over rows and columns (half
+    // cells, inclusive).
+    void (*clear_scanner_map)();
+    void (*reshade_scanner_area)(uint8_t first_row, uint8_t first_column, uint8_t last_row,
+                                 uint8_t last_column);
+    // The debriefing's tallies: a kill of the local player's side in class 0, 1 or 2, and in a
+    // network game a kill of one player's agent credited to another player.
+    void (*count_class_kill)(int32_t kill_class);
+    void (*count_player_kill)(int32_t killer_player, int32_t victim_player);
+
+    // The world's turn and people.
+    // Non-zero while a sample of that owner plays; only ever decides what is heard.
+    int32_t (*is_sample_playing)(int32_t owner, uint16_t sample);
+    // The spoken sample 129 + line at the person, with the values of play_sound_at.
+    void (*play_person_sound)(int32_t person, uint16_t line, uint8_t volume, uint8_t pan,
+                              uint16_t rate, uint8_t loops, uint8_t mode);
+    // Once a world turn: the volume and pan of every playing sound from where it is.
+    void (*update_positional_sounds)();
     // 3D view, once a turn in this order before the things move: the animated textures step,
     // the light commands run (they draw game_random), last turn's dynamic lights go.
     void (*animate_textures)();
@@ -13,11 +49,28 @@ struct SimHooks {
     // 3D view: a light for this turn at a point in map units (flash lights, flames); a
     // non-zero key allows one light per source.
     void (*add_dynamic_light)(int16_t x, int16_t y, int16_t z, int16_t intensity, int16_t key);
-    // 3D view: a glow on the ground of the drawn area (fires, burning people).
-    void (*add_view_light)(int16_t x, int16_t z, uint16_t strength);
+    // The Thing the camera follows, 0 for none: a person keeps quiet while it is not 0.
+    int16_t (*camera_follow_thing)();
+    // Points the camera at a map point, as when the local player's agent ends its script.
+    void (*move_camera_target)(int32_t x, int32_t z);
+    // Developer aids: a circle on the ground round a world point, and a collision search at
+    // the person that met a mapwho list of 400 objects or more.
+    void (*draw_world_circle)(int32_t x, int32_t y, int32_t z, int32_t radius, uint8_t colour);
+    void (*show_crowded_cell)(int32_t person);
+    // The thermal view ran out of energy: the ordinary palette again.
+    void (*end_thermal_view)();
+    // Forgets that the key (a key code) is held.
+    void (*release_key)(uint16_t key);
+
+    // Vehicles.
+    // Where the camera looks, in map units: a passing vehicle is heard only near it.
+    void (*camera_point)(int32_t* x, int32_t* z);
+    // A line between two world points (map units) drawn into this frame's view.
+    void (*draw_world_line)(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2,
+                            uint8_t colour);
 };
 
 extern SimHooks sim_hooks;
 
-// Puts every entry back to its default.
+// Puts every entry back to its no-op.
 void reset_sim_hooks();

@@ -15,6 +15,7 @@
 #include "shell/services/texture_pages.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "sim/shared_anim_cursors.h"
 #include "view/camera.h"
 #include "view/draw_list.h"
 #include "view/face_drawing.h"

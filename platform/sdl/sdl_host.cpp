@@ -36,6 +36,13 @@ class SdlHost : public HostBackend {
         }
         sdl_input_attach();
         sdl_audio_attach();
+        // Without a display the game keeps its own time: each pass of the frame loop takes
+        // exactly one turn of the paced rate, so that a run's speed, and with it the world it
+        // makes, is the same every time.
+        if (!real_display && !clock_is_virtual()) {
+            clock_use_virtual(true);
+            keeps_time_ = true;
+        }
         next_turn_us_ = clock_microseconds();
         turns_left_ = turns_before_quit();
     }
@@ -49,13 +56,20 @@ class SdlHost : public HostBackend {
             if (event.type == SDL_QUIT) host_request_quit();
             for (auto& listener : listeners) listener(event);
         }
-        sdl_video_refresh();
+        // Without a display nobody sees the window: the game's own clock pumps at every pump
+        // point, and a picture for nobody would cost more than the game.
+        if (real_display) sdl_video_refresh();
     }
 
     void pace_turn() override {
         if (turns_left_ > 0 && --turns_left_ == 0) host_request_quit();
-        if (!real_display || std::getenv("GAME_UNPACED")) return;
         const uint64_t slot = 1000000 / kPacedTurnsPerSecond;
+        if (!real_display) {
+            const uint64_t now = clock_microseconds();
+            clock_advance_microseconds((now / slot + 1) * slot - now);
+            return;
+        }
+        if (std::getenv("GAME_UNPACED")) return;
         next_turn_us_ += slot;
         uint64_t now = clock_microseconds();
         if (next_turn_us_ < now) {
@@ -81,6 +95,7 @@ class SdlHost : public HostBackend {
     void shutdown() override {
         if (!started_) return;
         started_ = false;
+        if (keeps_time_) clock_use_virtual(false);
         sdl_audio_detach();
         sdl_input_detach();
         sdl_video_detach();
@@ -100,6 +115,7 @@ class SdlHost : public HostBackend {
     }
 
     bool started_ = true;
+    bool keeps_time_ = false;
     uint64_t next_turn_us_ = 0;
     long turns_left_ = 0;
     std::string failure_;

@@ -1,7 +1,5 @@
 #include "shell/game/frame_loop.h"
 
-#include "shell/game/recordings.h"
-
 #include <algorithm>
 
 #include "audio/cd_audio.h"
@@ -18,6 +16,9 @@
 #include "mission_ui/mission_frame.h"
 #include "net/packet_applier.h"
 #include "platform/host.h"
+#include "shell/game/input_script.h"
+#include "shell/game/maintainer_facilities.h"
+#include "shell/game/recordings.h"
 #include "shell/game/screen_setup.h"
 #include "shell/game/weather.h"
 #include "shell/services/colour_tables.h"
@@ -189,6 +190,7 @@ void count_down_devastation() {
 void run_game_pass() {
     // The host's events reach the devices here, the loop's one poll a pass.
     host_pump();
+    feed_scripted_input();
     if (host_quit_requested()) quit_game = 1;
     frame_loop_calls.pin_playing_samples();
     reset_screen_mode_on_ctrl_f8();
@@ -197,9 +199,12 @@ void run_game_pass() {
     measure_game_speed();
     run_mode_frame();
     frame_loop_calls.update_mission_frame();
+    take_scripted_shots();
     refresh_palette_on_flag_change();
-    if (world_runs(display_state)) frame_loop_calls.update_world();
+    const bool world_ran = world_runs(display_state);
+    if (world_ran) frame_loop_calls.update_world();
     if (display_state != DISPLAY_STATE_FRONT_END) frame_loop_calls.apply_command_packets();
+    if (world_ran) log_turn_digest();
     merge_controllers();
     present();
     host_pace_turn();

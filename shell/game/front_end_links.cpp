@@ -8,6 +8,7 @@
 #include "shell/game/level_loader.h"
 #include "shell/game/level_preparation.h"
 #include "shell/game/map_loader.h"
+#include "shell/game/player_options.h"
 #include "shell/game/screen_setup.h"
 #include "shell/game/start_up.h"
 #include "shell/services/data_file_hooks.h"
@@ -34,6 +35,13 @@ void connect_front_end() {
     hooks.is_sample_playing = [](int32_t owner, uint16_t sample) {
         return is_sample_playing(owner, static_cast<int16_t>(sample), nullptr);
     };
+    hooks.set_sound_master_volume = [](int32_t volume) {
+        player_options_calls.set_sound_master_volume(volume);
+    };
+    hooks.set_music_master_volume = [](int32_t volume) {
+        player_options_calls.set_music_master_volume(volume);
+    };
+    hooks.set_cd_volume = [](uint8_t volume) { player_options_calls.set_cd_volume(volume); };
     hooks.open_equipment_fli = [](int32_t animation) {
         open_equipment_fli(static_cast<uint8_t>(animation));
     };
@@ -41,7 +49,10 @@ void connect_front_end() {
         open_fli_animation(FLI_FILM);
         play_fli_frame(FLI_FILM);
     };
+    hooks.open_net_fli = [](uint8_t number) { open_net_fli(number); };
+    hooks.play_fli_frame = [](int32_t type) { return play_fli_frame(type); };
     hooks.change_map = change_map;
+    hooks.load_player_options = load_options;
     hooks.load_level = load_level;
     hooks.prepare_level = prepare_level;
     hooks.setup_screen_mode = setup_screen_mode;

@@ -28,6 +28,8 @@
 #include "shell/services/world_objects.h"
 #include "shell/services/world_store_snapshots.h"
 #include "sim/level_start.h"
+#include "sim/thing_lists.h"
+#include "sim/vehicle_update.h"
 #include "view/camera.h"
 
 namespace {
@@ -118,6 +120,7 @@ void take_vehicle(Thing* t, int16_t index, const uint8_t* matrix, uint32_t versi
     t->state_timer = matrix_heading(m);
     attach_vehicle_turret(t, t->anim_base);
     t->state_timer = matrix_heading(m);
+    settle_level_vehicle(t);
     if (t->subtype == kMechModel) {
         if (!mechs_ready) {
             init_mech_system();

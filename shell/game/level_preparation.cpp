@@ -31,6 +31,7 @@
 #include "shell/services/world_hooks.h"
 #include "shell/services/world_objects.h"
 #include "shell/services/world_store_snapshots.h"
+#include "sim/craters.h"
 #include "sim/debris.h"
 #include "sim/effect_detail.h"
 #include "sim/explosions.h"
@@ -38,6 +39,10 @@
 #include "sim/group_counts.h"
 #include "sim/level_start.h"
 #include "sim/person_stats.h"
+#include "sim/shared_anim_cursors.h"
+#include "sim/train_stations.h"
+#include "sim/vehicle_road_drive.h"
+#include "sim/vehicle_update.h"
 #include "sim/weapon_choice.h"
 #include "sim/world_update.h"
 #include "view/camera.h"
@@ -252,6 +257,7 @@ void init_level() {
     game_flags &= ~GAME_FLAG_THERMAL_VIEW;
     if (!network_game) active_players = 1;
     reset_shared_anim_cursors();
+    start_world_turns();
     targeting_list_count = 1;
     reset_effects_and_camera();
     settle_trains();
@@ -264,6 +270,7 @@ void init_level() {
     init_route_store();
     start_things();
     prepare_road_network();
+    clear_car_node_holds();
     if (faded_map_number != map_number) fade_map_border();
     init_scanner();
     faded_map_number = map_number;

@@ -15,6 +15,7 @@
 #include "shell/services/used_things.h"
 #include "shell/services/world_objects.h"
 #include "sim/level_start.h"
+#include "sim/walk_faces.h"
 #include "view/camera.h"
 
 namespace {

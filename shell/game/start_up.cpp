@@ -9,8 +9,10 @@
 #include "gfx/sprite_banks.h"
 #include "shell/game/front_end_links.h"
 #include "shell/game/host_services.h"
+#include "shell/game/maintainer_facilities.h"
 #include "shell/game/mission_start.h"
 #include "shell/game/player_options.h"
+#include "shell/game/sim_hook_setup.h"
 #include "shell/game/sprite_bank_loading.h"
 #include "shell/game/start_up_load_list.h"
 #include "shell/game/world_state_setup.h"
@@ -32,6 +34,7 @@
 #include "sim/explosions.h"
 #include "sim/fire.h"
 #include "sim/person_stats.h"
+#include "sim/sim_services.h"
 #include "view/camera.h"
 #include "view/lighting.h"
 #include "view/silhouette_page.h"
@@ -137,6 +140,8 @@ void rebuild_tables_from_fade() {
 
 void init_game() {
     register_world_state();
+    install_sim_navigation_hooks();
+    install_sim_hooks();
     connect_front_end();
     // People take their kinds' animations from the first level on.
     install_person_stats_hooks();
@@ -164,6 +169,7 @@ void init_game() {
         clear_and_present_screen();
         set_palette(palette);
     }
+    start_maintainer_facilities();
     if (skip_menus && map_number != 0) {
         // The front end builds the people's shadow page at its first entry; a mission started
         // straight away never passes there.
@@ -176,6 +182,7 @@ void init_game() {
 }
 
 void shut_down_game() {
+    stop_maintainer_facilities();
     shutdown_host();
     free_texture_pages();
     free_data_files(load_list);

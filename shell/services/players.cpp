@@ -9,6 +9,8 @@ Player players[kMaxPlayers] = {};
 uint8_t local_player = 0;
 uint8_t network_game = 0;
 uint8_t active_players = 1;
+uint8_t network_options = 0;
+uint8_t network_weapon_tier = 0;
 char player_names[kMaxPlayers][kPlayerNameBytes] = {};
 
 uint8_t agent_count = 0;
@@ -52,4 +54,7 @@ void register_players_world_state() {
     register_world_variable("player_group", &player_group, sizeof player_group);
     register_world_variable("player_groups", player_groups, sizeof player_groups);
     register_world_variable("start_positions", start_positions, sizeof start_positions);
+    register_world_variable("network_options", &network_options, sizeof network_options);
+    register_world_variable("network_weapon_tier", &network_weapon_tier,
+                            sizeof network_weapon_tier);
 }

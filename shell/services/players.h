@@ -74,6 +74,11 @@ extern Player players[kMaxPlayers];
 extern uint8_t local_player;
 extern uint8_t network_game;    // 1 in a network game
 extern uint8_t active_players;  // bit p: player p takes part
+// What the network game's set-up chose for the whole game.
+extern uint8_t network_options;
+inline constexpr uint8_t kNetworkScatterWeapons = 1u << 4;  // and random weapons appear
+inline constexpr uint8_t kNetworkRandomStarts = 1u << 5;
+extern uint8_t network_weapon_tier;
 // The names of a network game's players (the first is the local player's in a campaign); an
 // empty name starts with 0, and a full one has no terminator.
 inline constexpr int kPlayerNameBytes = 16;

@@ -16,6 +16,8 @@ int16_t used_simple_thing_head = 0;
 uint16_t simple_things_in_use = 0;
 int32_t pool_resets = 0;
 uint16_t reuse_thing_index = 0;
+int16_t thing_walk_next = 0;
+int16_t simple_thing_walk_next = 0;
 
 namespace {
 
@@ -113,6 +115,7 @@ int32_t take_thing(int32_t index) {
 void free_thing(int32_t index) {
     if (!is_thing_index(index)) return;
     Thing* t = thing_at(index);
+    if (index == thing_walk_next) thing_walk_next = t->next;
     if (t->prev == 0) {
         used_thing_head = t->next;
     } else {
@@ -145,6 +148,7 @@ int16_t allocate_simple_thing() {
 void free_simple_thing(int32_t index) {
     if (!is_simple_thing_index(index)) return;
     SimpleThing* s = simple_thing_at(index);
+    if (index == simple_thing_walk_next) simple_thing_walk_next = s->next;
     if (index == used_simple_thing_head) {
         used_simple_thing_head = s->next;
     } else {

@@ -29,6 +29,12 @@ extern uint16_t simple_things_in_use;
 extern int32_t pool_resets;
 extern uint16_t reuse_thing_index;
 
+// The record that the world's walk over the used records visits next (0 while no walk runs).
+// Freeing that record moves the walk on to the record after it, so that a handler that frees
+// another record than its own never sends the walk into the free list.
+extern int16_t thing_walk_next;
+extern int16_t simple_thing_walk_next;
+
 // Index 0 is the shared sentinel; 1000 ends the free list.
 inline Thing* thing_at(int32_t index) {
     assert(index >= 0 && index <= kThingRecords);

@@ -17,19 +17,35 @@ enum ThingType : uint8_t {
     THING_TYPE_NONE = 0,  // a free record (a freed SimpleThing gets 0)
     THING_TYPE_DESTROYED_VEHICLE = 1,
     THING_TYPE_VEHICLE = 2,
-    THING_TYPE_PERSON = 3,  // type 4 is updated and drawn the same way
+    THING_TYPE_PERSON = 3,
+    THING_TYPE_PERSON_ALT = 4,  // a person updated and drawn as type 3
     THING_TYPE_SCENERY = 5,
     THING_TYPE_PROJECTILE = 6,
     THING_TYPE_BUILDING = 9,
+    THING_TYPE_LASER_BEAM = 11,  // types 29 and 38 are beams too
     THING_TYPE_MINE = 15,
+    THING_TYPE_THROWN = 16,
+    THING_TYPE_SPARK = 17,
+    THING_TYPE_ELECTRIC_BOLT = 19,
     THING_TYPE_DOOR = 20,
+    THING_TYPE_EFFECT_SPRITE = 21,
+    THING_TYPE_BLAST = 22,
+    THING_TYPE_SMOKE_EMITTER = 24,
     THING_TYPE_ITEM = 25,
     THING_TYPE_CARRIED_ITEM = 26,
+    THING_TYPE_ELECTRIC_ARC = 27,
+    THING_TYPE_BEAM_29 = 29,
+    THING_TYPE_GAS_CLOUD = 32,
     THING_TYPE_VEHICLE_TURRET = 33,
     THING_TYPE_MECH_PART = 35,
+    THING_TYPE_DOME = 36,
+    THING_TYPE_HOMING_ORB = 37,
+    THING_TYPE_BEAM_38 = 38,
     THING_TYPE_EXPLOSION = 50,
     THING_TYPE_FLAME = 52,
     THING_TYPE_SOUND_EMITTER = 53,
+    THING_TYPE_TIMED_LIGHT = 54,
+    THING_TYPE_RUIN = 55,  // a collapsed building: kept, no longer updated as a building
 };
 
 #pragma pack(push, 1)

@@ -19,8 +19,18 @@ std::vector<WorldBlock>& registry() {
 constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
 constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 
+// FNV-1a over 8-byte words (then the bytes left over): the digest runs every turn in the
+// lock-step tests, over several megabytes.
 uint64_t fold_bytes(uint64_t hash, const uint8_t* bytes, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        hash ^= word;
+        hash *= kFnvPrime;
+        hash ^= hash >> 29;
+    }
+    for (; i < size; ++i) {
         hash ^= bytes[i];
         hash *= kFnvPrime;
     }

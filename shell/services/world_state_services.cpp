@@ -1,3 +1,4 @@
+#include "shell/services/frame_state.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/level_state.h"
 #include "shell/services/map_sections.h"
@@ -26,6 +27,8 @@ void register_services_world_state() {
     register_map_sections_world_state();
     register_level_state_world_state();
     register_players_world_state();
+    // Whether the level's things run: the world's walks and the pre-run turns depend on it.
+    register_world_variable("level_running", &level_running, sizeof level_running);
     // local_random is the station's own and stays out.
     register_world_variable("random_seed", &random_seed, sizeof random_seed,
                             [](std::span<uint8_t>) { random_seed = kInitialRandomSeed; });

@@ -1,5 +1,7 @@
 #include "shell/services/world_store_snapshots.h"
 
+#include <type_traits>
+
 #include "shell/services/matrices.h"
 #include "shell/services/prototype_objects.h"
 #include "shell/services/surface_normals.h"
@@ -10,19 +12,29 @@ uint16_t spare_objects[kSpareObjectCount] = {};
 
 namespace {
 
+// A block of the world state: no padding, so that its digest sees only what it holds.
 struct StoreCounters {
     uint16_t object, object_face, object_face4, object_point, normal, face_texture, texture,
         rotation_matrix;
     uint8_t held;
+    uint8_t unused;  // always 0
 };
+static_assert(std::has_unique_object_representations_v<StoreCounters>);
 
 StoreCounters level_start_snapshot = {};
 StoreCounters load_snapshot = {};
 
 void save_counters(StoreCounters& s) {
-    s = {next_object,       next_object_face,     next_object_face4,
-         next_object_point, next_normal,          next_face_texture,
-         next_texture,      next_rotation_matrix, 1};
+    s = {next_object,
+         next_object_face,
+         next_object_face4,
+         next_object_point,
+         next_normal,
+         next_face_texture,
+         next_texture,
+         next_rotation_matrix,
+         1,
+         0};
 }
 
 void restore_counters(StoreCounters& s) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,14 @@ struct Outcome {
     int exit_code = -1;
     std::vector<std::string> lines;  // standard output and error together
 };
+
+// A run that takes longer has hung. The sanitizer build runs many times slower, the more so
+// on a busy machine.
+#ifdef GAME_SANITIZE
+constexpr int kHangSeconds = 900;
+#else
+constexpr int kHangSeconds = 60;
+#endif
 
 // The game runs without an audio device, as on a machine without sound, and says so once.
 constexpr char kNoSoundNotice[] =
@@ -54,9 +63,9 @@ class GameProgramTest : public ::testing::Test {
         const fs::path output = folder_ / "output.txt";
         const fs::path code = folder_ / "code.txt";
         const std::string command = "cd '" + where.string() + "' && SDL_AUDIODRIVER=dummy " +
-                                    environment + " timeout 60 '" + GAME_BINARY + "' " + switches +
-                                    " " + input + " > '" + output.string() + "' 2>&1; echo $? > '" +
-                                    code.string() + "'";
+                                    environment + " timeout " + std::to_string(kHangSeconds) +
+                                    " '" + GAME_BINARY + "' " + switches + " " + input + " > '" +
+                                    output.string() + "' 2>&1; echo $? > '" + code.string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
         Outcome outcome;
         std::ifstream(code) >> outcome.exit_code;
@@ -213,6 +222,154 @@ TEST_F(DemoGameTest, WithoutVideoTheGameSaysSoAndEnds) {
     ASSERT_EQ(outcome.lines.size(), 1u);
     EXPECT_EQ(outcome.lines[0].rfind("game: cannot start: SDL could not start its video", 0), 0u)
         << outcome.lines[0];
+}
+
+// The facilities a maintainer drives the game with: the digest log of every world turn and
+// the timed input script.
+class MaintainerRunTest : public DemoGameTest {
+  protected:
+    static std::vector<std::string> lines_of(const fs::path& file) {
+        std::vector<std::string> all;
+        std::ifstream text(file);
+        for (std::string line; std::getline(text, line);) all.push_back(line);
+        return all;
+    }
+    static void write(const fs::path& file, const std::string& text) {
+        std::ofstream(file) << text;
+    }
+};
+
+TEST_F(MaintainerRunTest, TwoRunsWriteTheSameDigestLogLineForLine) {
+    const fs::path one = folder_ / "one.log", two = folder_ / "two.log";
+    for (const fs::path& log : {one, two}) {
+        const Outcome outcome =
+            run_in(demo(), "GAME_QUIT_AFTER_TURNS=300 GAME_DIGEST_LOG='" + log.string() + "'",
+                   "-m1", "< /dev/null");
+        ASSERT_EQ(outcome.exit_code, 0);
+        for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
+    }
+    const std::vector<std::string> first = lines_of(one);
+    ASSERT_GE(first.size(), 290u);
+    EXPECT_EQ(first, lines_of(two));
+    EXPECT_FALSE(fs::exists(one.string() + ".tmp"));
+    const std::regex turn_line("turn [0-9]+ checksum [0-9A-F]{8} digest [0-9A-F]{16}");
+    for (const std::string& line : first) EXPECT_TRUE(std::regex_match(line, turn_line)) << line;
+    // The turns follow one another, and the world changes from turn to turn.
+    for (size_t i = 1; i < first.size(); ++i) {
+        EXPECT_EQ(std::stoul(first[i].substr(5)), std::stoul(first[i - 1].substr(5)) + 1);
+        EXPECT_NE(first[i].substr(first[i].size() - 16), first[i - 1].substr(first[i].size() - 16));
+    }
+}
+
+TEST_F(MaintainerRunTest, AnInputScriptTakesScreenshotsAndEndsTheGame) {
+    fs::create_directories(demo() / "tmp");
+    const fs::path script = folder_ / "input.txt";
+    write(script,
+          "# a screenshot, then a few keys and clicks, then the end\n"
+          "12 shot\n"
+          "13 key down TAB\n"
+          "14 key up TAB   # released again\n"
+          "14 mouse move 100 80\n"
+          "15 mouse down left\n"
+          "16 mouse up left\n"
+          "20 shot\n"
+          "25 quit\n");
+    const fs::path log = folder_ / "run.log";
+    const Outcome outcome =
+        run_in(demo(),
+               "GAME_INPUT_SCRIPT='" + script.string() + "' GAME_DIGEST_LOG='" + log.string() + "'",
+               "-m1", "< /dev/null");
+    ASSERT_EQ(outcome.exit_code, 0);
+    for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
+    EXPECT_TRUE(fs::exists(demo() / "tmp" / "vntgm001.LBM"));
+    EXPECT_TRUE(fs::exists(demo() / "tmp" / "vntgm002.LBM"));
+    EXPECT_FALSE(fs::exists(demo() / "tmp" / "vntgm003.LBM"));
+    const std::vector<std::string> turns = lines_of(log);
+    ASSERT_FALSE(turns.empty());
+    EXPECT_EQ(turns.back().rfind("turn 25 ", 0), 0u) << turns.back();
+}
+
+// The 3D view checked from outside: twin runs show the same frame at turn 50, and input that
+// only changes the picture (buildings hidden with B, the see-through colours stepped, the
+// wire edges held off, the pointer moved) changes that frame but never the world's digests.
+TEST_F(MaintainerRunTest, TheViewIsTheSameInTwinRunsAndNeverChangesTheWorld) {
+    fs::create_directories(demo() / "tmp");
+    const fs::path shot = demo() / "tmp" / "vntgm001.LBM";
+    const auto run_script = [&](const std::string& name, const std::string& text) {
+        const fs::path script = folder_ / (name + ".txt"), log = folder_ / (name + ".log");
+        write(script, text);
+        fs::remove(shot);
+        const Outcome outcome = run_in(
+            demo(),
+            "GAME_INPUT_SCRIPT='" + script.string() + "' GAME_DIGEST_LOG='" + log.string() + "'",
+            "-m1", "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 0);
+        for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
+        std::ifstream file(shot, std::ios::binary);
+        EXPECT_TRUE(file.good()) << name << ": no screenshot";
+        return std::make_pair(std::string{std::istreambuf_iterator<char>(file), {}}, lines_of(log));
+    };
+    const std::string plain = "50 shot\n60 quit\n";
+    const std::string view_only =
+        "3 mouse move 200 120\n"
+        "5 key down B\n"
+        "20 key down LEFT_CTRL\n"
+        "21 key down J\n"
+        "22 key up J\n"
+        "23 key down H\n"
+        "24 key up H\n"
+        "25 key up LEFT_CTRL\n"
+        "30 key down RIGHT_ALT\n"
+        "40 mouse move 20 20\n"
+        "50 shot\n"
+        "55 key up B\n"
+        "56 key up RIGHT_ALT\n"
+        "60 quit\n";
+    const auto [first_frame, first_log] = run_script("first", plain);
+    const auto [twin_frame, twin_log] = run_script("twin", plain);
+    const auto [other_frame, other_log] = run_script("other", view_only);
+
+    ASSERT_FALSE(first_frame.empty());
+    EXPECT_TRUE(first_frame == twin_frame) << "the twin run's frame differs";
+    EXPECT_FALSE(first_frame == other_frame) << "the input changed nothing in the picture";
+    ASSERT_GE(first_log.size(), 50u);
+    EXPECT_EQ(first_log, twin_log);
+    EXPECT_EQ(first_log, other_log);
+}
+
+TEST_F(MaintainerRunTest, AScriptThatIsNoScriptIsNamedWithItsLineAndRefused) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"10 key down NO_SUCH_KEY\n", "line 1: no key has that name"},
+        {"5 shot\n\n3 quit\n", "line 3: its turn comes before the turn of the line above"},
+        {"soon quit\n", "line 1: it does not start with a turn number"},
+        {"7 mouse move 100\n", "line 1: not an entry of an input script"},
+        {"7 mouse down thumb\n", "line 1: the button is not left, right or middle"},
+        {"7 mouse move 99999 1\n", "line 1: the point is not a point of the screen"},
+    };
+    const fs::path script = folder_ / "input.txt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        write(script, c.text);
+        const Outcome outcome =
+            run_in(demo(), "GAME_INPUT_SCRIPT='" + script.string() + "'", "-m1", "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 1);
+        const std::vector<std::string> printed = beside_sound_notice(outcome.lines);
+        ASSERT_FALSE(printed.empty());
+        EXPECT_EQ(printed[0], "game: cannot start: the input script " + script.string() + ": " +
+                                  c.reason + ".");
+    }
+}
+
+TEST_F(MaintainerRunTest, ALogThatCannotBeCreatedStopsTheStart) {
+    const std::string log = (folder_ / "no-such-folder" / "run.log").string();
+    const Outcome outcome = run_in(demo(), "GAME_DIGEST_LOG='" + log + "'", "-m1", "< /dev/null");
+    EXPECT_EQ(outcome.exit_code, 1);
+    const std::vector<std::string> printed = beside_sound_notice(outcome.lines);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed[0], "game: cannot start: the digest log " + log + " cannot be created.");
 }
 
 }  // namespace

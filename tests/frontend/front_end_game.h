@@ -33,6 +33,10 @@ class FrontEndGame : public StartUpTest {
         clear_mission_stats();
         // The driver's motion counters start again; so does the pointer's reading of them.
         last_mickey_x = last_mickey_y = 0;
+        // The test host's mixer runs only when a test renders it, so no sample would ever end
+        // and the front end's waits for one would each run to their time limit. These tests
+        // do not listen.
+        host_->set_audio_device(false);
         start();
     }
     void TearDown() override {

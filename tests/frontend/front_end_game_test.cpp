@@ -2,26 +2,34 @@
 // screen requests, the launch of a mission and the return from it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "audio/fli_player.h"
 #include "frontend/calendar.h"
+#include "frontend/campaign_chain.h"
 #include "frontend/campaign_messages.h"
 #include "frontend/campaign_services.h"
 #include "frontend/campaign_state.h"
 #include "frontend/cities.h"
+#include "frontend/front_end_screens.h"
 #include "frontend/front_end_texts.h"
+#include "frontend/roster.h"
 #include "frontend/widget_set.h"
 #include "gfx/controllers.h"
 #include "gfx/key_codes.h"
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
+#include "mission_ui/front_end_scanner.h"
 #include "mission_ui/mission_frame.h"
 #include "shell/game/map_loader.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/missions.h"
 #include "shell/services/player_settings.h"
+#include "shell/services/random.h"
+#include "shell/services/start_up_settings.h"
+#include "sim/weapon_prices.h"
 #include "tests/frontend/front_end_game.h"
 #include "view/camera.h"
 
@@ -44,6 +52,24 @@ class FrontEndGameTest : public FrontEndGame {
         file_incoming_message();
         mission_stats_slot = 1;
         world_map_city = city;
+    }
+    // The first mission launched, ended with the status, and the debrief shown.
+    void play_and_return(int16_t status) {
+        // The launch waits for its sound to end; here it has ended at once.
+        front_end_hooks.is_sample_playing = [](int32_t, uint16_t) { return false; };
+        run_frames(2);
+        open_campaign_mission(0);
+        launch_mission = 1;
+        run_frames(4);
+        ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
+        mission_stats[1].counts[0] = 4;
+        mission_stats[1].counts[1] = 2;
+        mission_stats[1].agents_lost = 1;
+        credits += 700;
+        mission_status = status;
+        display_state = DISPLAY_STATE_FRONT_END;
+        run_frames(150);  // every box open and its text typed
+        EXPECT_EQ(front_end_screen, SCREEN_DEBRIEF);
     }
     void show_screen(uint8_t screen) {
         front_end_screen = screen;
@@ -88,6 +114,25 @@ TEST_F(FrontEndGameTest, TheMouseOpensTheNewGameSetUpAndEscapeLeadsBackAndOut) {
     EXPECT_EQ(quit_game, 1);
 }
 
+TEST_F(FrontEndGameTest, ANewGameTakesTheTypedNameAndOpensTheFirstBriefing) {
+    run_frames(20);
+    click(widgets.new_game_button);
+    run_frames(20);
+    // The name of the last player stands in the box until it is rubbed out.
+    for (size_t i = std::strlen(player_name); i > 0; --i) tap_key(KEY_BACKSPACE);
+    for (uint16_t key : {KEY_J, KEY_O, KEY_E, KEY_SPACE, KEY_B, KEY_O}) tap_key(key);
+    EXPECT_STREQ(player_name, "JOE BO");
+    expect_screen("new_game_setup", 0xa927564397ae626aull);
+    click(widgets.start_button);
+    EXPECT_STREQ(player_name, "Joe Bo");
+    EXPECT_EQ(front_end_screen, SCREEN_BARS_ONLY);
+    EXPECT_EQ(credits, kStartingCredits);
+    EXPECT_EQ(open_missions[1], 104);
+    EXPECT_TRUE(has_new_messages());
+    run_frames(5);
+    expect_screen("new_game_started", 0xe93ba4020d04cbb7ull);
+}
+
 TEST_F(FrontEndGameTest, FunctionKeysChangeScreensOnlyWhereTheyMay) {
     run_frames(2);
     tap_key(KEY_F2);
@@ -117,6 +162,128 @@ TEST_F(FrontEndGameTest, F6OpensTheSelectedMessage) {
     tap_key(KEY_F6);
     EXPECT_EQ(front_end_screen, SCREEN_MAIL);
     EXPECT_NE(std::string(message_text).find("FIRST CONTACT"), std::string::npos);
+}
+
+TEST_F(FrontEndGameTest, TheBriefingShowsItsCityAndSellsItsEntries) {
+    run_frames(2);
+    open_campaign_mission(0);
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(1);
+    tap_key(KEY_F6);
+    run_frames(60);
+    EXPECT_EQ(briefing_city, 0);
+    EXPECT_TRUE(briefing_view.loaded);
+    EXPECT_EQ(cities[0].entries_bought, 1);  // the free entry
+    EXPECT_EQ(briefing_entry, 0);
+    EXPECT_EQ(scanner_map[0], 8);  // the demo city's image: a road in the corner
+    click(widgets.briefing_buy_button);
+    EXPECT_EQ(cities[0].entries_bought, 2);
+    EXPECT_EQ(credits, kStartingCredits - 500);
+    run_frames(10);
+    expect_screen("briefing", 0xb5bd21b8eafc8be8ull);
+    click(widgets.show_on_map_button);
+    EXPECT_EQ(front_end_screen, SCREEN_WORLD_MAP);
+}
+
+TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMission) {
+    run_frames(2);
+    open_campaign_mission(0);
+    world_map_city = kNothing;
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(1);
+    tap_key(KEY_F2);
+    run_frames(80);
+    EXPECT_EQ(world_map_view.phase, 4);
+    const City& home = cities[0];
+    click(widgets.world_map_box.x + home.map_x + 2, widgets.world_map_box.y + home.map_y + 3);
+    EXPECT_EQ(world_map_city, 0);
+    run_frames(40);
+    EXPECT_EQ(world_map_view.cursor_arrived, 1);
+    expect_screen("world_map", 0x643c9a77cf27235full);
+    click(widgets.accept_button);
+    EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
+    EXPECT_EQ(current_mission, 104);
+}
+
+TEST_F(FrontEndGameTest, TheDebriefReportsAWonMission) {
+    play_and_return(1);
+    expect_screen("debrief_won", 0x4b29fe26676d47edull);
+}
+
+TEST_F(FrontEndGameTest, TheDebriefReportsALostMission) {
+    play_and_return(-1);
+    expect_screen("debrief_lost", 0xa1fcf75fecec94dcull);
+}
+
+TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
+    run_frames(2);
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(1);
+    tap_key(KEY_F1);
+    run_frames(30);
+    click(widgets.tabs[3]);
+    run_frames(60);
+    EXPECT_EQ(system_menu_page, 4);
+    expect_screen("system_menu_sound", 0x3d672d8200ad66bull);
+    click(widgets.tabs[4]);
+    run_frames(60);
+    EXPECT_EQ(system_menu_page, 5);
+    expect_screen("system_menu_options", 0x78adc3c4407aaf9aull);
+    const uint8_t skip = skip_opening_animations;
+    click(widgets.option_buttons[skip ? 0 : 1]);
+    EXPECT_EQ(skip_opening_animations, skip ? 0 : 1);
+    click(widgets.tabs[5]);
+    EXPECT_EQ(front_end_screen, SCREEN_START_MENU);
+    skip_opening_animations = skip;
+}
+
+TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
+    run_frames(2);
+    reset_research();
+    random_seed = kInitialRandomSeed;  // the same agents' names whatever ran before
+    new_roster();
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(1);
+    tap_key(KEY_F4);
+    run_frames(80);
+    tap_key(KEY_4);
+    EXPECT_EQ(selected_agent, 3);
+    const MenuTextBox& list = widgets.weapon_list_box;
+    // The second weapon on offer, which the fourth agent does not carry yet.
+    click(list.x + 60, list.y + list.top_offset + list.line_height * 3 / 2);
+    EXPECT_EQ(selected_weapon, 1);
+    run_frames(20);  // the buy button opens
+    const int32_t before = credits;
+    click(widgets.buy_button);
+    EXPECT_EQ(credits, before - weapon_price(2) * 100);
+    EXPECT_NE(local_player_record().agent_weapons[3] & 2u, 0u);
+    EXPECT_NE(roster_weapons[3] & 2u, 0u);
+    run_frames(20);
+    expect_screen("equipment", 0x5ee25cf0dc16ba23ull);
+}
+
+TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
+    run_frames(2);
+    reset_research();
+    random_seed = kInitialRandomSeed;
+    new_roster();
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(1);
+    tap_key(KEY_F3);
+    run_frames(80);
+    tap_key(KEY_1);
+    EXPECT_EQ(selected_agent, 0);
+    run_frames(10);
+    // Without the base only the base modifications are listed; the first is level 1.
+    const MenuTextBox& info = widgets.cybernetics_info_box;
+    click(info.x + 40, info.y + 8);
+    EXPECT_EQ(selected_mod, 6);
+    run_frames(20);
+    click(widgets.buy_button);
+    EXPECT_EQ(local_player_record().agent_mods[0] >> 6 & 7, 1);
+    EXPECT_EQ(credits, kStartingCredits - 5000);
+    run_frames(20);
+    expect_screen("cybernetics", 0x3f3a7c9c95298bb8ull);
 }
 
 TEST_F(FrontEndGameTest, APressNoScreenTookIsGoneTheNextFrame) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "call_log.h"
 #include "level_world_fixture.h"
 #include "shell/game/level_loader.h"
 #include "shell/game/level_preparation.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/thing_flags.h"
+#include "tests/fixtures/demo_traffic.h"
 
 namespace {
 
@@ -18,7 +21,7 @@ class DemoCityTest : public LevelWorldTest {
     void SetUp() override {
         LevelWorldTest::SetUp();
         ASSERT_TRUE(write_demo_city(dir.path()));
-        write_prototypes(PrototypeFileBuilder::cube(64, 1));
+        write_prototypes(PrototypeFileBuilder::cube(64, kDemoPrototypes));
         mission_table_[1].map = static_cast<uint8_t>(kDemoCityMap);
         mission_table_[1].level = static_cast<uint8_t>(kDemoFirstLevel);
         mission_table_[1].pre_run_turns = demo_first_mission().pre_run_turns;
@@ -33,13 +36,19 @@ class DemoCityTest : public LevelWorldTest {
 TEST_F(DemoCityTest, TheCityLoadsWithItsBlocksWallsRoadsAndScenery) {
     ASSERT_EQ(change_map(kDemoCityMap), 1);
     const size_t blocks = std::size(kDemoBlocks);
-    EXPECT_EQ(used_things(THING_TYPE_BUILDING).size(), blocks);
-    EXPECT_EQ(next_object, blocks + 1);
-    EXPECT_EQ(next_object_face4, 5 * blocks + 1);  // four walls and a roof each
-    EXPECT_EQ(next_col_vect, 4 * blocks + 1);
-    EXPECT_EQ(next_walk_header, blocks + 1);
-    EXPECT_EQ(next_traffic, 9);          // eight nodes round the ring
-    EXPECT_EQ(simple_things_in_use, 7);  // four lamps and three trees
+    const size_t railway = kDemoRailwayBuildings;
+    EXPECT_EQ(used_things(THING_TYPE_BUILDING).size(), blocks + railway);
+    // The gate is an object of one quad with one wall; the ramp a quad of the first block
+    // with the wall at its foot and a walk group; the railway an object each piece, a bed each
+    // and four platforms with one walk group for each pair.
+    EXPECT_EQ(next_object, blocks + 2 + railway);
+    EXPECT_EQ(next_object_face4, 5 * blocks + 3 + railway + 4);  // four walls and a roof each
+    EXPECT_EQ(next_col_vect, 4 * blocks + 3);
+    EXPECT_EQ(next_walk_header, blocks + 2 + 2);
+    EXPECT_EQ(next_traffic, 13);  // eight nodes round the ring, two on each side road
+    // Four lamps and three trees; a barrel, a fuel store and three trees round it, and a street
+    // of three lamps, two signs and a shop window.
+    EXPECT_EQ(simple_things_in_use, 7 + 5 + 6);
     // Each building owns its object and stands where it begins.
     for (int16_t b : used_things(THING_TYPE_BUILDING)) {
         const Thing* t = thing_at(b);
@@ -61,11 +70,15 @@ TEST_F(DemoCityTest, TheFirstMissionStartsWithTheSquadPlacedAndItsDraws) {
     ASSERT_EQ(load_level(-kDemoFirstLevel), kDemoFirstLevel);
     const LevelFileSpec level = demo_first_level();
     EXPECT_EQ(command_count, level.commands.size());
-    EXPECT_EQ(used_things(THING_TYPE_PERSON).size(), level.things.size());
+    const auto people =
+        std::count_if(level.things.begin(), level.things.end(),
+                      [](const LevelThingSpec& t) { return t.record.type == THING_TYPE_PERSON; });
+    EXPECT_EQ(used_things(THING_TYPE_PERSON).size(), static_cast<size_t>(people));
+    EXPECT_EQ(used_things(THING_TYPE_VEHICLE).size(), level.things.size() - people);
     EXPECT_EQ(player_groups[0], kDemoAgentGroup);
 
-    // Three buildings and thirteen people make sixteen Things: a multiple of four, so it
-    // rains, and starting the rain takes 333 draws; nothing else in the preparation draws.
+    // Eleven buildings, eighteen people and seven vehicles make 36 Things: a multiple of four,
+    // so it rains, and starting the rain takes 333 draws; nothing else in the preparation draws.
     const uint32_t seed = random_seed;
     prepare_level();
     ReferenceRandom reference{seed};
@@ -91,7 +104,7 @@ TEST_F(DemoCityTest, TheFirstMissionStartsWithTheSquadPlacedAndItsDraws) {
         EXPECT_EQ(t->comcur, t->first_command);
         EXPECT_NE(t->first_command, 0);
     }
-    EXPECT_EQ(guards, 3);
+    EXPECT_EQ(guards, 4);  // three guards and the police officer
 }
 
 }  // namespace

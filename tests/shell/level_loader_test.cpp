@@ -429,6 +429,7 @@ TEST_F(LevelLoaderTest, DamagedLevelsAreRefused) {
         {"a person of animation kind 22",
          [](LevelFileSpec& s) { s.things[0].record.anim_kind = 22; }},
         {"a person facing 8", [](LevelFileSpec& s) { s.things[0].record.facing = 8; }},
+        {"a person of group 32", [](LevelFileSpec& s) { s.things[0].record.home_group = 32; }},
         {"a script past the commands",
          [](LevelFileSpec& s) { s.things[0].record.first_command = 2; }},
         {"a leader outside the pools", [](LevelFileSpec& s) { s.things[0].record.leader = 1000; }},

@@ -138,3 +138,29 @@ TEST_F(ThingPools, FreeingTheUsedHeadAndAMiddleRecord) {
     EXPECT_EQ(free_simple_thing_head, -3);
     EXPECT_EQ(simple_thing_at(-3)->next, -2);
 }
+
+namespace {
+
+// A record freed while the world's walk is about to visit it: the walk goes on with the record
+// after it, never into the free list.
+TEST_F(ThingPools, FreeingTheRecordAWalkVisitsNextMovesTheWalkOn) {
+    const int16_t a = allocate_thing(), b = allocate_thing(), c = allocate_thing();
+    // The used list runs c, b, a: a walk at c will visit b next.
+    thing_walk_next = b;
+    free_thing(b);
+    EXPECT_EQ(thing_walk_next, a);
+    free_thing(c);  // another record leaves the walk where it was
+    EXPECT_EQ(thing_walk_next, a);
+    free_thing(a);  // the last one ends the walk
+    EXPECT_EQ(thing_walk_next, 0);
+
+    const int16_t s = allocate_simple_thing(), t = allocate_simple_thing();
+    simple_thing_walk_next = s;
+    free_simple_thing(s);
+    EXPECT_EQ(simple_thing_walk_next, 0);
+    simple_thing_walk_next = 0;
+    free_simple_thing(t);
+    EXPECT_EQ(simple_thing_walk_next, 0);
+}
+
+}  // namespace

@@ -8,71 +8,16 @@
 #include <string>
 
 #include "shell/services/mapwho.h"
+#include "tests/shell/world_checks.h"
 #include "tests/shell/world_fixture.h"
 
 namespace {
-
-int16_t pool_next(int32_t i) {
-    return i > 0 ? thing_at(i)->next : simple_thing_at(i)->next;
-}
-int16_t pool_prev(int32_t i) {
-    return i > 0 ? thing_at(i)->prev : simple_thing_at(i)->prev;
-}
-
-// Walks one pool list from its head: no repeats, back links agree; returns its members.
-std::set<int32_t> walk_pool_list(int32_t head, int32_t sentinel, std::string& fault) {
-    std::set<int32_t> seen;
-    int32_t before = 0;
-    for (int32_t i = head; i != 0 && i != sentinel; i = pool_next(i)) {
-        if (!seen.insert(i).second) {
-            fault = "cycle at " + std::to_string(i);
-            return seen;
-        }
-        if (pool_prev(i) != before) fault = "back link of " + std::to_string(i);
-        before = i;
-    }
-    return seen;
-}
-
-std::string check_pool(bool simple) {
-    std::string fault;
-    int32_t records = simple ? kSimpleThingRecords - 1 : kThingRecords - 1;
-    int32_t sentinel = simple ? -kSimpleThingRecords : kThingRecords;
-    std::set<int32_t> used =
-        walk_pool_list(simple ? used_simple_thing_head : used_thing_head, sentinel, fault);
-    std::set<int32_t> free =
-        walk_pool_list(simple ? free_simple_thing_head : free_thing_head, sentinel, fault);
-    if (!fault.empty()) return fault;
-    uint16_t in_use = simple ? simple_things_in_use : things_in_use;
-    if (used.size() != in_use) return "in-use count";
-    if (used.size() + free.size() != static_cast<size_t>(records)) return "used + free";
-    for (int32_t i : used) {
-        if (free.count(i)) return "in both lists: " + std::to_string(i);
-    }
-    return "";
-}
 
 // Every object of `placed` is in the list of its own cell exactly once, and nothing else is in
 // any list.
 std::string check_mapwho(const std::map<int32_t, bool>& placed) {
     std::map<int32_t, int> found;
-    for (int32_t cz = 0; cz < kMapCells; ++cz) {
-        for (int32_t cx = 0; cx < kMapCells; ++cx) {
-            int32_t before = 0;
-            int32_t steps = 0;
-            for (int32_t i = map_cell(cx, cz).mapwho_head; i != 0;) {
-                if (++steps > 3000) return "cycle in a cell";
-                int32_t x = i > 0 ? thing_at(i)->x : simple_thing_at(i)->x;
-                int32_t z = i > 0 ? thing_at(i)->z : simple_thing_at(i)->z;
-                int32_t prev = i > 0 ? thing_at(i)->mapwho_prev : simple_thing_at(i)->mapwho_prev;
-                if ((x >> 16) != cx || (z >> 16) != cz) return "object in a foreign cell";
-                if (prev != before) return "mapwho back link";
-                ++found[i];
-                before = i;
-                i = i > 0 ? thing_at(i)->mapwho_next : simple_thing_at(i)->mapwho_next;
-            }
-        }
-    }
+    if (std::string fault = world_checks::walk_mapwho(found); !fault.empty()) return fault;
     for (auto [i, on_map] : placed) {
         int expected = on_map ? 1 : 0;
         if (found[i] != expected) return "object " + std::to_string(i) + " listed wrongly";
@@ -140,8 +85,8 @@ TEST_F(WorldInvariants, RandomAllocationsMovesAndFreesKeepEveryListWhole) {
             }
         }
         if (step % 250 == 0 || step > 5900) {
-            ASSERT_EQ(check_pool(false), "") << "step " << step;
-            ASSERT_EQ(check_pool(true), "") << "step " << step;
+            ASSERT_EQ(world_checks::check_pool(false), "") << "step " << step;
+            ASSERT_EQ(world_checks::check_pool(true), "") << "step " << step;
             ASSERT_EQ(check_mapwho(placed), "") << "step " << step;
         }
     }

@@ -43,15 +43,15 @@ constexpr CityCamera kBehindTower640{11600, 17400, 0, 0, kCameraStartPitch, 400,
 constexpr CityCamera kBehindTower320{11600, 17400, 0, 0, kCameraStartPitch, 200, 24};
 
 constexpr GoldenFrame kGoldenFrames[] = {
-    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0xca167125e1f9270b},
-    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x163f7927f60a7129},
-    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x7e267e13a57910ac},
-    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0xb4c4e35555f5e44a},
-    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x28fa4f1b7c726c6e},
-    {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x4150688c2c184e73},
+    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0x9f1d0e051b7a0ec0},
+    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x00aa029b97960aad},
+    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x19771ab531e93fde},
+    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0x68af5fc9bc280657},
+    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0xc81f33328ec39b2a},
+    {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x80cb1881723f8025},
     {"see-through-320", MODE_320_200_8, kBehindTower320, Look::kSeeThrough, 0x536592ee61a7f3fd},
-    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0x86302d623cc8ddb5},
-    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0xa71677222ce906c3},
+    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0xfbccb571c3998224},
+    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0x2af5b6c3e7256341},
 };
 
 constexpr uint32_t kGoldenTurn = 17;

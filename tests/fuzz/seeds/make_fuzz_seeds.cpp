@@ -60,11 +60,14 @@ void archive_seeds(const fs::path& root) {
 }
 
 void level_seeds(const fs::path& root) {
-    seed(root, "level_file", "demo_level", fixtures::level_file(fixtures::demo_first_level()));
     fixtures::LevelFileSpec small;
     small.things = {{fixtures::level_person(300, 3, 2, 40, 40)}};
-    seed(root, "level_file", "one_person", fixtures::level_file(small));
-    seed(root, "level_file", "patched_demo_level", Bytes{0xFF, 0, 0, 30, 0, 0x01});
+    // The level loader's target, and the one that then runs the level's turns.
+    for (const char* target : {"level_file", "level_turns"}) {
+        seed(root, target, "demo_level", fixtures::level_file(fixtures::demo_first_level()));
+        seed(root, target, "one_person", fixtures::level_file(small));
+        seed(root, target, "patched_demo_level", Bytes{0xFF, 0, 0, 30, 0, 0x01});
+    }
 }
 
 void map_seeds(const fs::path& root) {

@@ -1,0 +1,45 @@
+// The input script a maintainer gives with GAME_INPUT_SCRIPT=FILE: input timed by game turn,
+// fed through the emulated keyboard and mouse so that it takes the same way into the game as
+// a player's. One entry a line, the turns in order; a '#' starts a comment:
+//
+//   <turn> key down <name>        <turn> key up <name>      (names as A, F1, ENTER, LEFT_SHIFT)
+//   <turn> mouse move <x> <y>     the pointer to that point of the screen
+//   <turn> mouse down left|right|middle, <turn> mouse up left|right|middle
+//   <turn> shot                   the game's own screenshot of that turn, into c:\tmp
+//   <turn> quit                   ends the game as closing its window does
+//
+// An entry is played in the first pass of the frame loop whose game turn has reached it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum InputScriptAction : uint8_t {
+    SCRIPT_KEY_DOWN,
+    SCRIPT_KEY_UP,
+    SCRIPT_MOUSE_MOVE,
+    SCRIPT_MOUSE_DOWN,
+    SCRIPT_MOUSE_UP,
+    SCRIPT_SHOT,
+    SCRIPT_QUIT,
+};
+
+struct InputScriptEntry {
+    uint32_t turn;
+    InputScriptAction action;
+    int32_t a, b;  // the key code or the button; the point of a move
+};
+
+// The entries of a script's text, or an empty list with `error` saying which line is wrong
+// and why.
+std::vector<InputScriptEntry> parse_input_script(const std::string& text, std::string& error);
+
+// Reads the script file; false with `error` set when it cannot be read or is not a script.
+bool load_input_script(const char* path, std::string& error);
+void clear_input_script();
+// Feeds the keys, buttons and moves that have come due, and a due quit; once a pass, after the
+// host's events.
+void feed_scripted_input();
+// Takes the screenshots that have come due; once a pass, when the frame has been drawn.
+void take_scripted_shots();

@@ -1,0 +1,70 @@
+#include "shell/game/sim_hook_setup.h"
+
+#include <cstdio>
+
+#include "audio/game_sounds.h"
+#include "audio/samples.h"
+#include "audio/sound_emitters.h"
+#include "gfx/keyboard.h"
+#include "gfx/palette.h"
+#include "shell/services/colour_tables.h"
+#include "shell/services/packed_files.h"
+#include "shell/services/thing_pools.h"
+#include "sim/sim_hooks.h"
+#include "view/camera.h"
+
+namespace {
+
+// A world object's sound is placed by the camera; the world's loop count 255 (endless) is the
+// sound layer's -1.
+void play_at(int32_t owner, uint16_t sample, uint8_t volume, uint8_t pan, uint16_t rate,
+             uint8_t loops, uint8_t mode) {
+    const auto id = static_cast<int16_t>(sample);
+    const auto times = static_cast<int8_t>(loops);
+    if (is_thing_index(owner)) {
+        play_sound_at_thing(thing_at(owner), id, volume, pan, rate, times, mode);
+    } else if (is_simple_thing_index(owner)) {
+        play_sound_at_simple_thing(simple_thing_at(owner), id, volume, pan, rate, times, mode);
+    }
+}
+
+int16_t emitter(int32_t x, int32_t y, int32_t z, uint16_t sample, uint8_t volume, int32_t loops) {
+    const SimpleThing* s = create_sound_emitter(x, y, z, static_cast<int16_t>(sample), volume,
+                                                static_cast<int16_t>(loops));
+    return s != nullptr ? s->index : 0;
+}
+
+}  // namespace
+
+void install_sim_hooks() {
+    sim_hooks.play_sound_at = play_at;
+    sim_hooks.stop_sample = [](int32_t owner, uint16_t sample) {
+        stop_sample(owner, static_cast<int16_t>(sample));
+    };
+    sim_hooks.stop_sample_looping = [](int32_t owner, uint16_t sample) {
+        stop_sample_looping(owner, static_cast<int16_t>(sample));
+    };
+    sim_hooks.create_sound_emitter = emitter;
+    sim_hooks.is_sample_playing = [](int32_t owner, uint16_t sample) {
+        return is_sample_playing(owner, static_cast<int16_t>(sample), nullptr) ? 1 : 0;
+    };
+    sim_hooks.camera_follow_thing = [] { return camera_follow_thing; };
+    sim_hooks.camera_point = [](int32_t* x, int32_t* z) {
+        *x = camera_x;
+        *z = camera_z;
+    };
+    sim_hooks.move_camera_target = [](int32_t x, int32_t z) {
+        camera_target_x = x;
+        camera_target_z = z;
+    };
+    // The thermal view's colours end with the level's own palette read again.
+    sim_hooks.end_thermal_view = [] {
+        if (palette == nullptr) return;
+        char name[32];
+        std::snprintf(name, sizeof name, "qdata/pal%d.dat", palette_number);
+        load_file(name, palette, kPaletteBytes);
+    };
+    sim_hooks.release_key = [](uint16_t key) {
+        if (key < kKeyTableSize) key_table[key] = 0;
+    };
+}

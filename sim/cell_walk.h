@@ -1,0 +1,24 @@
+// Walks over what stands on a map cell, for handlers that may remove other objects of the
+// cell (or the cell's walls) while they act: the walk acts on a copy of the list taken before,
+// and each object is checked to be there still when its turn comes.
+#pragma once
+
+#include <cstdint>
+
+struct MapCell;
+
+inline constexpr int32_t kMaxCellWalk = 410;
+
+struct CellContents {
+    int16_t items[kMaxCellWalk];  // positive Things, negative SimpleThings, in list order
+    int32_t count = 0;
+    const int16_t* begin() const { return items; }
+    const int16_t* end() const { return items + count; }
+};
+
+// The objects on the cell's mapwho list (at most kMaxCellWalk); none off the map.
+CellContents things_on_cell(int32_t cell_x, int32_t cell_z);
+// Whether the object is still in use and on that cell's list.
+bool still_on_cell(int16_t index, int32_t cell_x, int32_t cell_z);
+// Whether the link (0 never) is on the cell's list of walls.
+bool cell_links_to(const MapCell& cell, uint16_t link);

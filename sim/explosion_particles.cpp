@@ -1,0 +1,236 @@
+// How each phwoar type of particle looks and moves, and the patterns in which a particle
+// throws out its children.
+#include <array>
+#include <initializer_list>
+
+#include "shell/services/animation_tables.h"
+#include "shell/services/random.h"
+#include "shell/services/sine_table.h"
+#include "shell/services/thing_records.h"
+#include "sim/effect_detail.h"
+#include "sim/effect_numbers.h"
+#include "sim/explosions.h"
+
+namespace {
+
+constexpr uint8_t kNoSpawnTimer = 255;
+
+struct PhwoarType {
+    bool known = false;
+    uint8_t spawn = 0;
+    uint8_t timer = kNoSpawnTimer;  // or the base of a random timer
+    uint8_t timer_mask = 0;         // non-zero: timer + (second draw & mask)
+    int8_t frames = 0;
+    uint8_t motion = 0;  // the base; one draw & 3 is added
+};
+
+struct PhwoarRow {
+    std::initializer_list<uint8_t> types;
+    PhwoarType look;
+};
+
+constexpr PhwoarType no_spawn(int8_t frames, uint8_t motion) {
+    return {true, 0, kNoSpawnTimer, 0, frames, motion};
+}
+constexpr PhwoarType spawns(uint8_t spawn, uint8_t timer, int8_t frames, uint8_t motion,
+                            uint8_t timer_mask = 0) {
+    return {true, spawn, timer, timer_mask, frames, motion};
+}
+
+constexpr std::array<PhwoarType, 256> build_phwoar_table() {
+    const PhwoarRow rows[] = {
+        {{49, 59, 69, 149, 189}, no_spawn(14, 0x75)},
+        {{50}, spawns(0xD6, 3, 14, 0x35, 7)},
+        {{51}, spawns(0x35, 0, 14, 0x07)},
+        {{52, 119, 139, 159, 179}, no_spawn(14, 0x65)},
+        {{53, 120}, spawns(0x23, 0, 14, 0x07)},
+        {{60}, spawns(0xD9, 3, 14, 0x25, 3)},
+        {{61, 71}, spawns(0x39, 0, 14, 0x07)},
+        {{63}, no_spawn(14, 0x57)},
+        {{64, 130}, spawns(0x26, 0, 14, 0x07)},
+        {{70}, spawns(0xD8, 3, 14, 0x25, 3)},
+        {{72}, no_spawn(14, 0x55)},
+        {{73}, spawns(0x24, 0, 14, 0x05)},
+        {{82}, no_spawn(14, 0x47)},
+        {{83, 85, 87}, no_spawn(14, 0x25)},
+        {{84, 90}, spawns(0x03, 0, 14, 0x0B)},
+        {{86}, spawns(0x03, 1, 14, 0x0B)},
+        {{88}, spawns(0x03, 2, 14, 0x0B)},
+        {{89, 96}, no_spawn(14, 0x77)},
+        {{94}, no_spawn(14, 0x17)},
+        {{95}, spawns(0x07, 12, 14, 0x03)},
+        {{97}, spawns(0x23, 12, 14, 0x03)},
+        {{98}, no_spawn(14, 0x73)},
+        {{99, 140}, spawns(0x25, 0, 14, 0x07)},
+        {{100}, no_spawn(4, 0x45)},
+        {{101}, no_spawn(7, 0x75)},
+        {{103}, no_spawn(7, 0x25)},
+        {{104}, spawns(0x04, 0, 7, 0x0B)},
+        {{105}, no_spawn(7, 0x15)},
+        {{106}, spawns(0x09, 0, 7, 0x0B)},
+        {{110}, no_spawn(7, 0x35)},
+        {{111}, spawns(0x23, 0, 7, 0x07)},
+        {{113}, no_spawn(1, 0x11)},
+        {{114}, spawns(0x05, 0, 1, 0x01)},
+        {{129, 169}, no_spawn(14, 0x45)},
+        {{150}, spawns(0x28, 0, 14, 0x07)},
+        {{160}, spawns(0x13, 0, 14, 0x07)},
+        {{170}, spawns(0x16, 0, 14, 0x07)},
+        {{180}, spawns(0x15, 0, 14, 0x07)},
+        {{190}, spawns(0x18, 0, 14, 0x07)},
+    };
+    std::array<PhwoarType, 256> table{};
+    for (const PhwoarRow& row : rows)
+        for (uint8_t type : row.types) table[type] = row.look;
+    return table;
+}
+
+constexpr std::array<PhwoarType, 256> kPhwoarTypes = build_phwoar_table();
+
+// The animation whose first frame a particle of the type starts from.
+uint32_t phwoar_animation(uint8_t type) {
+    if (type == 100) return 905;
+    if (type >= 101 && type <= 111) return 908;
+    if (type == 113 || type == 114) return 925;
+    return 900;
+}
+
+// The velocity of a child heading a at elevation e, as the globe patterns give it.
+void set_globe_velocity(Particle& p, int32_t a, int32_t e, bool mirrored) {
+    p.vx = byte_velocity(((sine_of(a) >> 10) * cosine_of(e)) >> 16);
+    p.vz = byte_velocity(((cosine_of(a) >> 10) * cosine_of(e)) >> 16);
+    p.vy = byte_velocity((mirrored ? -sine_of(e) : sine_of(e)) >> 10);
+}
+
+void add_jitter(Particle& p, uint16_t mask, int32_t centre) {
+    p.vx = byte_velocity(p.vx + (game_random() & mask) - centre);
+    p.vz = byte_velocity(p.vz + (game_random() & mask) - centre);
+}
+
+class ChildSpawner {
+  public:
+    ChildSpawner(const SimpleThing& explosion, uint16_t parent, uint16_t* link)
+        : explosion_(explosion), parent_(particles[parent]), link_(link) {}
+
+    // A child record linked in at the parent's slot, or 0 when the pool is empty.
+    uint16_t take() {
+        const uint16_t child = allocate_particle();
+        if (child == 0) return 0;
+        particles[child].next = *link_;
+        *link_ = child;
+        return child;
+    }
+
+    // What every child gets once its velocity is set.
+    void finish(uint16_t child) {
+        Particle& c = particles[child];
+        c.phwoar_type = static_cast<uint8_t>(parent_.phwoar_type - 1);
+        setup_particle(c);
+        const bool from_parent = parent_.spawn & kSpawnFromParent;
+        c.x = from_parent ? parent_.x : explosion_.x;
+        c.y = from_parent ? parent_.y : explosion_.y;
+        c.z = from_parent ? parent_.z : explosion_.z;
+        const int32_t shift = (parent_.spawn >> 2) & 3;
+        c.vx = byte_velocity(c.vx >> shift);
+        c.vy = byte_velocity(c.vy >> shift);
+        c.vz = byte_velocity(c.vz >> shift);
+        if (parent_.spawn & kSpawnAddsVelocity) {
+            c.vx = byte_velocity(c.vx + parent_.vx);
+            c.vy = byte_velocity(c.vy + parent_.vy);
+            c.vz = byte_velocity(c.vz + parent_.vz);
+        }
+        c.frame_fraction = 0;
+    }
+
+    void ring(const RingPreset& preset) {
+        int32_t a = 0;
+        for (int32_t k = 0; k < preset.count; ++k) {
+            const uint16_t child = take();
+            if (child == 0) continue;
+            Particle& c = particles[child];
+            c.vx = byte_velocity(sine_of(a) >> 10);
+            c.vz = byte_velocity(cosine_of(a) >> 10);
+            c.vy = 0;
+            add_jitter(c, 7, 3);
+            finish(child);
+            a += preset.angle_step;
+        }
+    }
+
+    // Domes advance the heading only past children that were made; spheres past every
+    // position, and above the equator they also throw a mirrored child downward.
+    void globe(const GlobePreset& preset, bool sphere) {
+        for (int32_t ring = 0; ring < preset.rings; ++ring) {
+            const int32_t e = ring * preset.elevation_step;
+            const int32_t across = ((preset.width * cosine_of(e)) >> 16) + 1;
+            const int32_t step = 2048 / across;
+            int32_t a = 0;
+            for (int32_t k = 0; k < across; ++k) {
+                const bool made = globe_child(a, e, false);
+                if (sphere && e != 0) globe_child(a, e, true);
+                if (made || sphere) a += step;
+            }
+        }
+    }
+
+    void burst(int32_t preset) {
+        for (int32_t k = 0; k < 2 * preset + 1; ++k) {
+            const uint16_t child = take();
+            if (child == 0) continue;
+            const int32_t a = game_random() & 0x7FF;
+            const int32_t e = game_random() & 0x3F;
+            set_globe_velocity(particles[child], a, e, false);
+            finish(child);
+        }
+    }
+
+  private:
+    bool globe_child(int32_t a, int32_t e, bool mirrored) {
+        const uint16_t child = take();
+        if (child == 0) return false;
+        set_globe_velocity(particles[child], a, e, mirrored);
+        add_jitter(particles[child], 15, 7);
+        finish(child);
+        return true;
+    }
+
+    const SimpleThing& explosion_;
+    const Particle& parent_;
+    uint16_t* link_;
+};
+
+}  // namespace
+
+void setup_particle(Particle& particle) {
+    const PhwoarType& look = kPhwoarTypes[particle.phwoar_type];
+    if (!look.known) return;  // "bad phwoar type": the particle stays as it was
+    particle.spawn = look.spawn;
+    particle.frames_left = look.frames;
+    particle.motion = static_cast<uint8_t>(look.motion + (game_random() & 3));
+    particle.spawn_timer = look.timer;
+    if (look.timer_mask != 0)
+        particle.spawn_timer = static_cast<uint8_t>(look.timer + (game_random() & look.timer_mask));
+    particle.frame = anim_start(phwoar_animation(particle.phwoar_type));
+}
+
+void spawn_particle_children(const SimpleThing& explosion, uint16_t parent, uint16_t* link) {
+    ChildSpawner spawner(explosion, parent, link);
+    const uint8_t spawn = particles[parent].spawn;
+    const int32_t preset = spawn & 3;
+    const EffectDetail& detail = effect_detail();
+    switch ((spawn >> 4) & 3) {
+        case SPAWN_RING:
+            spawner.ring(detail.rings[preset]);
+            break;
+        case SPAWN_SPHERE:
+            spawner.globe(detail.globes[preset], true);
+            break;
+        case SPAWN_DOME:
+            spawner.globe(detail.globes[preset], false);
+            break;
+        default:
+            spawner.burst(preset);
+            break;
+    }
+    particles[parent].spawn_timer = kNoSpawnTimer;
+}

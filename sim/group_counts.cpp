@@ -1,0 +1,3 @@
+#include "sim/group_counts.h"
+
+GroupCount group_counts[kGroupCounts] = {};

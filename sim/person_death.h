@@ -1,0 +1,12 @@
+// A person's death and the push of a hit.
+#pragma once
+
+#include <cstdint>
+
+struct Thing;
+
+// The person dies; the death kind is the animation kind of its dying (10 a fall, 11 a blast,
+// 12 the ordinary death, 18 self-destruct and burning).
+void kill_person(Thing* person, uint8_t death_kind);
+// The push of a hit coming from the offset (dx, dz); alias knock_back.
+void start_hit_recoil(Thing* person, int32_t dx, int32_t dy, int32_t dz, uint8_t hit_kind);

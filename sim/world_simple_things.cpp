@@ -1,0 +1,74 @@
+#include "sim/world_simple_things.h"
+
+#include "shell/services/animation_tables.h"
+#include "shell/services/mapwho.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/thing_states.h"
+#include "shell/services/world_state.h"
+#include "sim/debris.h"
+#include "sim/sim_hooks.h"
+
+int16_t collapse_sound_thing = 0;
+
+namespace {
+
+constexpr uint16_t kStateBurning = 36, kStateFalling = 12, kStateBurnt = 13;
+constexpr uint16_t kFireSound = 29, kRumble = 46, kCrash = 47;
+constexpr uint16_t kRumbling = 1, kSettled = 2;
+
+bool is_person(int32_t index) {
+    if (!is_thing_index(index)) return false;
+    const uint8_t type = thing_at(index)->type;
+    return type == THING_TYPE_PERSON || type == THING_TYPE_PERSON_ALT;
+}
+
+}  // namespace
+
+void update_burning_scenery(SimpleThing* s, int16_t index) {
+    if (s->state != kStateBurning && s->state != kStateFalling) return;
+    if (s->state == kStateBurning) sim_hooks.play_sound_at(index, kFireSound, 127, 64, 100, 0, 2);
+    s->frame_timer = static_cast<int16_t>(s->frame_timer - 1);
+    if (s->frame_timer == 0) burn_down_scenery(s, index);
+}
+
+void burn_down_scenery(SimpleThing* s, int16_t index) {
+    s->frame = anim_start(s->anim_base);
+    s->state = kStateBurnt;
+    sim_hooks.stop_sample(index, kFireSound);
+}
+
+void update_carried_item(SimpleThing* item, int16_t index) {
+    if (is_person(item->owner)) {
+        const Thing* owner = thing_at(item->owner);
+        item->x = owner->x;
+        item->y = owner->y;
+        item->z = owner->z;
+        if (owner->state != ST_DEAD) return;
+    }
+    // A dead carrier drops it at the body; a carrier that is no person (none, or its record
+    // freed and taken for something else) drops it where it was last carried, rather than be
+    // followed by it.
+    item->type = THING_TYPE_ITEM;
+    link_simple_thing_to_mapwho(index);
+}
+
+void update_collapse_sound(SimpleThing* s, int16_t index) {
+    if (s->state == kRumbling) {
+        if (debris_idle == 0) return;
+        sim_hooks.stop_sample(index, kRumble);
+        sim_hooks.play_sound_at(index, kCrash, 127, 64, 100, 0, 3);
+        s->state = kSettled;
+        s->frame_timer = 100;
+        return;
+    }
+    s->frame_timer = static_cast<int16_t>(s->frame_timer - 1);
+    if (s->frame_timer >= 0) return;
+    free_simple_thing(index);
+    // Whatever its state, a freed emitter must not stay named.
+    if (collapse_sound_thing == index) collapse_sound_thing = 0;
+}
+
+void register_world_simple_things_world_state() {
+    register_world_variable("collapse_sound_thing", &collapse_sound_thing,
+                            sizeof collapse_sound_thing);
+}

@@ -1,0 +1,189 @@
+// The equipment screen: buying and selling for one agent or all four, the limits of what an
+// agent carries, dragging weapons between agents, and the weapons the list offers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "frontend/campaign_state.h"
+#include "frontend/front_end_screens.h"
+#include "frontend/roster.h"
+#include "frontend/widget_set.h"
+#include "shell/services/players.h"
+#include "sim/weapon_prices.h"
+#include "tests/frontend/front_end_fixture.h"
+
+namespace {
+
+constexpr uint8_t kMinigun = 1;  // weapon index, price 120
+constexpr uint8_t kGas = 10;     // stackable (the fifth stack), price 4500
+constexpr int32_t kGasStack = 4;
+
+class EquipmentTest : public FrontEndTest {
+  protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        std::memset(&record(), 0, sizeof(Player));
+        std::memset(roster_weapons, 0, sizeof roster_weapons);
+        std::memset(roster_stacks, 0, sizeof roster_stacks);
+        roster_count = 8;
+        front_end_screen = SCREEN_EQUIPMENT;
+        front_end_mode = FRONT_END_MODE_CAMPAIGN;
+        picked_weapon = kNothing;
+        credits_spent = 0;
+    }
+    static Player& record() { return local_player_record(); }
+    static void give(int agent, uint8_t weapon, uint8_t count = 0) {
+        record().agent_weapons[agent] |= 1u << weapon;
+        roster_weapons[agent] |= 1u << weapon;
+        if (count) {
+            record().weapon_counts[stack_position(weapon)][agent] = count;
+            roster_stacks[agent][stack_position(weapon)] = count;
+        }
+    }
+    static bool carries(int agent, uint8_t weapon) {
+        return (record().agent_weapons[agent] >> weapon) & 1u;
+    }
+    static int count(int agent, uint8_t weapon) {
+        return record().weapon_counts[stack_position(weapon)][agent];
+    }
+};
+
+TEST_F(EquipmentTest, BuyingForAllFourStopsWhenTheMoneyRunsOut) {
+    selected_agent = 4;
+    selected_weapon = kMinigun;
+    credits = 2 * 12000 + 100;
+    EXPECT_EQ(buy_item(0), 1);
+    EXPECT_TRUE(carries(0, kMinigun));
+    EXPECT_TRUE(carries(1, kMinigun));
+    EXPECT_FALSE(carries(2, kMinigun));
+    EXPECT_FALSE(carries(3, kMinigun));
+    EXPECT_EQ(credits, 100);
+    EXPECT_EQ(credits_spent, 24000);
+    EXPECT_EQ(roster_weapons[1], 1u << kMinigun);
+}
+
+TEST_F(EquipmentTest, BuyingForAllFourSkipsAgentsThatCannotTakeIt) {
+    give(0, kMinigun);
+    for (uint8_t w : {2, 3, 4, 6, 7, 8}) give(1, w);  // six weapons: full
+    selected_agent = 4;
+    selected_weapon = kMinigun;
+    credits = 12000;
+    buy_item(0);
+    EXPECT_FALSE(carries(1, kMinigun));
+    EXPECT_TRUE(carries(2, kMinigun));
+    EXPECT_EQ(credits, 0);
+}
+
+TEST_F(EquipmentTest, OneAgentsPurchasesKeepToTheLimits) {
+    struct Case {
+        uint8_t weapon;
+        uint8_t stack_count;  // of the gas the agent holds already
+        int extra_weapons;    // other weapons carried
+        bool bought;
+    };
+    const Case cases[] = {{kGas, 0, 0, true},
+                          {kGas, 3, 0, true},
+                          {kGas, 4, 0, false},
+                          {kMinigun, 0, 5, true},
+                          {kMinigun, 0, 6, false}};
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.stack_count) give(0, kGas, c.stack_count);
+        const uint8_t others[6] = {2, 3, 4, 6, 7, 8};
+        for (int i = 0; i < c.extra_weapons; ++i) give(0, others[i]);
+        selected_agent = 0;
+        selected_weapon = c.weapon;
+        credits = 1000000;
+        EXPECT_EQ(buy_item(0), c.bought ? 1 : 0) << int{c.weapon} << " " << int{c.stack_count};
+        EXPECT_EQ(credits == 1000000, !c.bought);
+    }
+}
+
+TEST_F(EquipmentTest, WithNoAgentSelectedNothingIsBought) {
+    selected_agent = kNothing;
+    selected_weapon = kMinigun;
+    credits = 1000000;
+    EXPECT_EQ(buy_item(0), 0);
+    EXPECT_EQ(credits, 1000000);
+}
+
+TEST_F(EquipmentTest, SellingAStackWithAllFourPaysOnlyForTheAgentsThatCarryIt) {
+    give(0, kGas, 2);
+    give(1, kGas, 1);
+    give(2, kGas, 4);
+    selected_agent = 4;
+    selected_weapon = kGas;
+    credits = 0;
+    EXPECT_EQ(sell_weapon(0), 1);
+    EXPECT_EQ(credits, 3 * 4500 * 50);
+    EXPECT_EQ(count(0, kGas), 1);
+    EXPECT_EQ(count(1, kGas), 0);
+    EXPECT_FALSE(carries(1, kGas));
+    EXPECT_EQ(count(2, kGas), 3);
+    EXPECT_EQ(count(3, kGas), 0);  // not below nothing
+    EXPECT_EQ(roster_stacks[2][kGasStack], 3);
+    EXPECT_EQ(widgets.buy_button.click, buy_item);
+}
+
+TEST_F(EquipmentTest, SellingIsOnlyForTheEquipmentScreen) {
+    give(0, kMinigun);
+    selected_agent = 0;
+    selected_weapon = kMinigun;
+    front_end_screen = SCREEN_CYBERNETICS;
+    EXPECT_EQ(sell_weapon(0), 0);
+    EXPECT_TRUE(carries(0, kMinigun));
+}
+
+TEST_F(EquipmentTest, DroppingMovesAWeaponWithinTheLimits) {
+    give(0, kGas, 2);
+    give(0, kMinigun);
+    give(1, kMinigun);
+    pick_source = 0;
+    EXPECT_TRUE(drop_weapon(kGas, 0));  // onto its own agent: the count stays
+    EXPECT_EQ(count(0, kGas), 2);
+    EXPECT_TRUE(drop_weapon(kGas, 2));
+    EXPECT_EQ(count(0, kGas), 1);
+    EXPECT_EQ(count(2, kGas), 1);
+    EXPECT_TRUE(carries(2, kGas));
+    EXPECT_FALSE(drop_weapon(kMinigun, 1));  // carried already: nothing changes
+    EXPECT_TRUE(carries(0, kMinigun));
+    EXPECT_TRUE(drop_weapon(kMinigun, 3));
+    EXPECT_FALSE(carries(0, kMinigun));
+    EXPECT_TRUE(carries(3, kMinigun));
+    EXPECT_EQ(roster_weapons[3], 1u << kMinigun);
+    pick_source = 4;  // all four: there is no agent to take it from
+    EXPECT_FALSE(drop_weapon(kMinigun, 1));
+}
+
+TEST_F(EquipmentTest, SomeWeaponsAreNeverListed) {
+    weapons_researched = 0xffffffffu;
+    player_side = 0;
+    count_listed_weapons();
+    EXPECT_EQ(widgets.weapon_list_box.line_count, 32 - 3);
+    player_side = 1;
+    count_listed_weapons();
+    EXPECT_EQ(widgets.weapon_list_box.line_count, 32 - 4);
+    player_side = 0;
+    weapons_researched = (1u << 0) | (1u << 13);
+    count_listed_weapons();
+    EXPECT_EQ(widgets.weapon_list_box.line_count, 1);
+}
+
+TEST_F(EquipmentTest, AWeaponCannotBePickedWithAllFourSelected) {
+    give(0, kMinigun);
+    give(1, kMinigun);
+    give(2, kMinigun);
+    give(3, kMinigun);
+    selected_agent = 4;
+    MenuBox box{};
+    init_menu_box(box, 7, 153, 191, 272, kWidgetSpeed);
+    press_at(7 + 20, 153 + 20);
+    draw_agent_inventory(box);
+    EXPECT_EQ(picked_weapon, kNothing);
+    selected_agent = 0;
+    draw_agent_inventory(box);
+    EXPECT_EQ(picked_weapon, kMinigun);
+    EXPECT_EQ(pick_source, 0);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The start menu and the new-game set-up: the name, the side, and what the start does.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "frontend/campaign_chain.h"
+#include "frontend/campaign_state.h"
+#include "frontend/front_end_screens.h"
+#include "frontend/widget_set.h"
+#include "gfx/key_codes.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/start_up_settings.h"
+#include "tests/frontend/front_end_fixture.h"
+
+namespace {
+
+class StartMenuTest : public FrontEndTest {
+  protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        std::memset(player_name, 0, sizeof player_name);
+        std::memset(open_missions, 0, sizeof open_missions);
+        cheat_flags = 0;
+        player_side = 0;
+        network_game = 0;
+        front_end_screen = SCREEN_NEW_GAME;
+        text_entry_active = 1;
+        options_loaded = 0;
+        front_end_hooks.load_player_options = [] {
+            ++options_loaded;
+            return int32_t{1};
+        };
+        language_strings[642] = "SIDE ONE";
+        language_strings[643] = "SIDE TWO";
+    }
+    void TearDown() override {
+        std::memset(player_name, 0, sizeof player_name);
+        cheat_flags = 0;
+        FrontEndTest::TearDown();
+    }
+    static inline int options_loaded = 0;
+};
+
+TEST(CapitalisePlayerName, EveryWordStartsWithACapital) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {{"JOHN SMITH", "John Smith"},
+                          {"3RD MAN", "3Rd Man"},
+                          {"mary  ann", "Mary  Ann"},
+                          {"O'NEIL", "O'neil"},
+                          {"", ""}};
+    for (const Case& c : cases) {
+        char name[20];
+        std::strcpy(name, c.typed);
+        capitalise_player_name(name);
+        EXPECT_STREQ(name, c.shown) << c.typed;
+    }
+}
+
+TEST_F(StartMenuTest, StartingWithoutANameDoesNothing) {
+    EXPECT_EQ(start_new_game(0), 0);
+    EXPECT_EQ(front_end_screen, SCREEN_NEW_GAME);
+    EXPECT_EQ(text_entry_active, 1);
+    EXPECT_EQ(options_loaded, 0);
+}
+
+TEST_F(StartMenuTest, StartingOpensTheSidesFirstMissionAndShowsTheBars) {
+    std::strcpy(player_name, "JOHN SMITH");
+    credits = 5;
+    EXPECT_EQ(start_new_game(0), 1);
+    EXPECT_STREQ(player_name, "John Smith");
+    EXPECT_EQ(options_loaded, 1);
+    EXPECT_EQ(front_end_screen, SCREEN_BARS_ONLY);
+    EXPECT_EQ(text_entry_active, 0);
+    EXPECT_EQ(reload_background, 1);
+    EXPECT_EQ(system_menu_page, 0);
+    EXPECT_EQ(credits, kStartingCredits);
+    EXPECT_EQ(open_missions[1], 104);
+    EXPECT_EQ(local_player_record().chosen_agents, 15);
+}
+
+TEST_F(StartMenuTest, TheSecondSideOpensItsOwnMissionAndTheThirdNone) {
+    std::strcpy(player_name, "A");
+    player_side = 1;
+    start_new_game(0);
+    EXPECT_EQ(open_missions[1], 108);
+    std::memset(open_missions, 0, sizeof open_missions);
+    player_side = 2;
+    start_new_game(0);
+    EXPECT_EQ(open_missions[1], 0);
+}
+
+TEST_F(StartMenuTest, ANetworkGameGoesToTheSystemMenusNetworkPage) {
+    std::strcpy(player_name, "A");
+    network_game = 1;
+    start_new_game(0);
+    network_game = 0;
+    EXPECT_EQ(front_end_screen, SCREEN_SYSTEM_MENU);
+    EXPECT_EQ(system_menu_page, kNetworkPage);
+    EXPECT_EQ(open_missions[1], 0);
+}
+
+TEST_F(StartMenuTest, ANameBeginningWithTheDeveloperCodeTurnsOnTheDeveloperKeys) {
+    MenuBox box{};
+    init_menu_box(box, 150, 128, 337, 22, kWidgetSpeed);
+    std::strcpy(player_name, "QUIETMA");
+    edit_player_name(box);
+    EXPECT_EQ(cheat_flags & CHEAT_FLAG_DEVELOPER_KEYS, 0);
+    std::strcpy(player_name, "QUIETMANX");
+    edit_player_name(box);
+    EXPECT_NE(cheat_flags & CHEAT_FLAG_DEVELOPER_KEYS, 0);
+    ASSERT_FALSE(samples.empty());
+    EXPECT_EQ(samples.back().sample, 71);
+}
+
+TEST_F(StartMenuTest, TheNameBoxTakesTypedLettersAsCapitals) {
+    MenuBox box{};
+    init_menu_box(box, 150, 128, 337, 22, kWidgetSpeed);
+    edit_player_name(box);  // the first draw empties the key queue
+    for (uint8_t key : {KEY_J, KEY_O}) {
+        key_queue[key_queue_write++ % kKeyQueueSize] = key;
+        edit_player_name(box);
+    }
+    EXPECT_STREQ(player_name, "JO");
+}
+
+TEST_F(StartMenuTest, APressOnEitherSideChoiceTakesThatSide) {
+    MenuBox box{};
+    init_menu_box(box, 219, 159, 200, 100, kWidgetSpeed);
+    // Glyphs 6 high and a line step of 10: the choices' lines start 27 and 57 below the window.
+    press_at(300, 163 + 57 + 2);
+    draw_side_choice(box);
+    EXPECT_EQ(player_side, 1);
+    EXPECT_EQ(left_pressed, 0);
+    press_at(300, 163 + 27 + 2);
+    draw_side_choice(box);
+    EXPECT_EQ(player_side, 0);
+    press_at(300, 163 + 45);  // between the two
+    player_side = 1;
+    draw_side_choice(box);
+    EXPECT_EQ(player_side, 1);
+    EXPECT_EQ(left_pressed, 1);
+}
+
+}  // namespace

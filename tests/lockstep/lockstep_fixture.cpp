@@ -1,0 +1,99 @@
+#include "tests/lockstep/lockstep_fixture.h"
+
+#include "platform/clock.h"
+#include "shell/game/command_line.h"
+#include "shell/game/frame_loop.h"
+#include "shell/game/map_loader.h"
+#include "shell/game/mission_start.h"
+#include "shell/services/random.h"
+#include "shell/services/world_state.h"
+#include "sim/world_update.h"
+#include "view/camera_position.h"
+
+namespace {
+
+constexpr uint64_t kTurnSlot = 1000000 / 20;  // the paced rate of a run without a display
+
+// The world snapshot taken when start-up has finished and before any mission ran.
+WorldSnapshot start_up_world;
+
+void pace_like_a_headless_host() {
+    const uint64_t now = clock_microseconds();
+    clock_advance_microseconds((now / kTurnSlot + 1) * kTurnSlot - now);
+}
+
+// The frame loop's measurement of the turn rate starts again with the mission's clock.
+void restart_the_clock() {
+    clock_use_virtual(true);
+    turns_per_second = 0;
+    last_timing_second = 0;
+    turn_at_last_second = 0;
+}
+
+}  // namespace
+
+void LockstepTest::start_demo_mission(bool network) {
+    const char* const argv[] = {"game"};
+    read_switches(1, argv);
+    finish_start_up_settings();
+    start();
+    if (network) {
+        network_game = 1;
+        active_players = 0x03;
+    }
+    start_up_world = take_world_snapshot();
+    restart_the_clock();
+    loaded_map_number = 0;  // a map an earlier game in this process loaded is gone
+    current_mission = 1;
+    ASSERT_EQ(start_mission(0), 1);
+}
+
+void LockstepTest::restart_mission() {
+    reset_world_state();
+    restore_world_snapshot(start_up_world);
+    // The map is read again, as the restarts do.
+    loaded_map_number = 0;
+    restart_the_clock();
+    ASSERT_EQ(start_mission(0), 1);
+}
+
+void LockstepTest::apply_local_state(const LocalState& local) {
+    local_random_seed = local.local_random_seed;
+    local_player = local.local_player;
+    camera_x = local.camera_x;
+    camera_z = local.camera_z;
+    camera_angle = local.camera_angle;
+    display_state = local.view_drawn ? DISPLAY_STATE_MISSION : DISPLAY_STATE_MISSION_NO_VIEW;
+    const auto set_flag = [](uint32_t bit, bool on) {
+        game_flags = on ? (game_flags | bit) : (game_flags & ~bit);
+    };
+    set_flag(GAME_FLAG_SOUND, local.sound_on);
+    set_flag(GAME_FLAG_OVERLAYS, local.developer_displays);
+    set_flag(GAME_FLAG_THERMAL_VIEW, local.thermal_view);
+    cheat_flags = local.developer_displays ? (cheat_flags | CHEAT_FLAG_DEVELOPER_KEYS)
+                                           : (cheat_flags & ~CHEAT_FLAG_DEVELOPER_KEYS);
+}
+
+TurnRecord LockstepTest::run_one_pass() {
+    const uint32_t turn = game_turn;
+    run_game_pass();
+    pace_like_a_headless_host();
+    return {turn, world_checksum, world_digest()};
+}
+
+std::vector<TurnRecord> LockstepTest::run_turns(int32_t turns, const BeforePass& before) {
+    std::vector<TurnRecord> records;
+    records.reserve(static_cast<size_t>(turns));
+    for (int32_t t = 0; t < turns && !quit_game; ++t) {
+        if (before) before(t);
+        records.push_back(run_one_pass());
+    }
+    return records;
+}
+
+int32_t first_difference(const std::vector<TurnRecord>& a, const std::vector<TurnRecord>& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (!(a[i] == b[i])) return static_cast<int32_t>(a[i].turn);
+    return a.size() == b.size() ? -1 : static_cast<int32_t>(n);
+}

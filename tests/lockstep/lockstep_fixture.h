@@ -1,0 +1,49 @@
+// The demo mission started as `game -m1` starts it, on the test host, and run pass by pass
+// through the frame loop; each turn's world checksum and deep digest are recorded. Between
+// two runs the whole world state is reset and the mission started again, as the network
+// restart does. A run may change every piece of the station's own state before each pass,
+// which must never change the world.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "tests/shell/start_up_fixture.h"
+
+struct TurnRecord {
+    uint32_t turn;
+    uint32_t checksum;
+    uint64_t digest;
+    bool operator==(const TurnRecord&) const = default;
+};
+
+// The station's own state: none of it may decide anything in the world.
+struct LocalState {
+    uint32_t local_random_seed = 1;
+    uint8_t local_player = 0;
+    int32_t camera_x = 0, camera_z = 0;
+    uint32_t camera_angle = 0;
+    bool view_drawn = true;
+    bool sound_on = false;
+    bool developer_displays = false;
+    bool thermal_view = false;
+};
+
+class LockstepTest : public StartUpTest {
+  protected:
+    // Start-up with -m1: the demo mission runs from the first pass on. A network game has
+    // players 0 and 1 taking part and the mission started again for them.
+    void start_demo_mission(bool network);
+    // Resets the whole world state and starts the mission again from its files.
+    void restart_mission();
+    // Runs passes of the frame loop; `before`, when given, runs before pass n (from 0).
+    using BeforePass = std::function<void(int32_t)>;
+    std::vector<TurnRecord> run_turns(int32_t turns, const BeforePass& before = {});
+
+    static void apply_local_state(const LocalState& local);
+    TurnRecord run_one_pass();
+};
+
+// The first turn at which two records differ, or -1.
+int32_t first_difference(const std::vector<TurnRecord>& a, const std::vector<TurnRecord>& b);

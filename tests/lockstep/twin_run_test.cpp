@@ -1,0 +1,47 @@
+// The world depends only on the level, the command packets and the game's random numbers:
+// two runs of the demo mission, with the whole world reset between them, agree turn by turn,
+// and so do two runs whose stations differ in everything that is a station's own.
+#include <gtest/gtest.h>
+
+#include "tests/lockstep/lockstep_fixture.h"
+
+namespace {
+
+constexpr int32_t kTurns = 2000;
+
+TEST_F(LockstepTest, TwoRunsOfTheDemoMissionAgreeEveryTurn) {
+    start_demo_mission(false);
+    const std::vector<TurnRecord> first = run_turns(kTurns);
+    restart_mission();
+    const std::vector<TurnRecord> second = run_turns(kTurns);
+    ASSERT_EQ(first.size(), static_cast<size_t>(kTurns));
+    EXPECT_EQ(first_difference(first, second), -1);
+}
+
+TEST_F(LockstepTest, TheStationsOwnStateNeverChangesTheWorld) {
+    start_demo_mission(true);
+    LocalState one;
+    const std::vector<TurnRecord> first =
+        run_turns(kTurns, [&](int32_t) { apply_local_state(one); });
+    restart_mission();
+    // The other station: another player, its own random numbers, its camera elsewhere and
+    // turning, its view drawn only now and then, sound and every developer display on, and
+    // the thermal view switched on and off.
+    const std::vector<TurnRecord> second = run_turns(kTurns, [](int32_t pass) {
+        LocalState other;
+        other.local_random_seed = 0x9E3779B9u * static_cast<uint32_t>(pass + 1);
+        other.local_player = 1;
+        other.camera_x = 4096 + 37 * pass;
+        other.camera_z = 20000 - 11 * pass;
+        other.camera_angle = static_cast<uint32_t>(pass * 5) & 2047;
+        other.view_drawn = pass % 7 < 3;
+        other.sound_on = true;
+        other.developer_displays = true;
+        other.thermal_view = (pass / 50) % 2 == 1;
+        apply_local_state(other);
+    });
+    ASSERT_EQ(first.size(), static_cast<size_t>(kTurns));
+    EXPECT_EQ(first_difference(first, second), -1);
+}
+
+}  // namespace
