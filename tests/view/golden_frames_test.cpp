@@ -13,8 +13,10 @@
 #include "shell/services/thing_creators.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_state.h"
+#include "sim/explosions.h"
 #include "tests/view/city_view_fixture.h"
 #include "view/draw_list.h"
+#include "view/explosion_drawing.h"
 #include "view/projection.h"
 
 namespace {
@@ -56,6 +58,7 @@ constexpr GoldenFrame kGoldenFrames[] = {
 
 constexpr uint32_t kGoldenTurn = 17;
 constexpr uint32_t kGoldenSeed = 0x2468ACE1;
+constexpr uint64_t kExplosionHash = 0xc1be56ca44a6b95b;
 
 class GoldenFrameTest : public CityViewTest {
   protected:
@@ -80,6 +83,39 @@ class GoldenFrameTest : public CityViewTest {
         draw_frame();
         return draw_frame();
     }
+    // The agents and the block, lit, on the second frame of the camera.
+    static std::vector<uint8_t> agents_and_block() {
+        constexpr CityCamera kAgentsAndBlock{12000, 12400, 0, 0, kCameraStartPitch, 400, 30};
+        use_screen(MODE_640_480_8);
+        for (int frame = 0; frame < 2; ++frame) {
+            reset_explosion_drawing();
+            set_look(Look::kLit);
+            aim(kAgentsAndBlock);
+            draw_frame();
+        }
+        return std::vector<uint8_t>(
+            back_buffer, back_buffer + static_cast<size_t>(screen_width) * screen_height);
+    }
+    // A large explosion between the agents and the block, made at a fixed seed and three turns
+    // old: its flash, the spinning fragments and the fireball's particles. Its hash holds for
+    // the city as the level start left it, so the demo city's golden test draws it after its
+    // frames, as the first test of the demo city a run makes.
+    static std::vector<uint8_t> explosion_frame() {
+        int16_t agent = 1;
+        while (thing_at(agent)->type != THING_TYPE_PERSON) ++agent;
+        random_seed = kGoldenSeed;
+        create_explosion(12300 << 8, thing_at(agent)->y, 12500 << 8, kExplosionLarge);
+        std::vector<SimpleThing*> explosions;
+        for (int16_t i = used_simple_thing_head; i != 0; i = simple_thing_at(i)->next) {
+            if (simple_thing_at(i)->type == THING_TYPE_EXPLOSION)
+                explosions.push_back(simple_thing_at(i));
+        }
+        EXPECT_FALSE(explosions.empty());
+        for (int turn = 0; turn < 3; ++turn) {
+            for (SimpleThing* e : explosions) update_explosion(e);
+        }
+        return agents_and_block();
+    }
 };
 
 TEST_F(GoldenFrameTest, TheDemoCityLooksAsItDid) {
@@ -90,6 +126,23 @@ TEST_F(GoldenFrameTest, TheDemoCityLooksAsItDid) {
         ADD_FAILURE() << g.name << ": the frame's hash is 0x" << std::hex << hash << ", written to "
                       << write_picture(g.name, pixels);
     }
+    const std::vector<uint8_t> pixels = explosion_frame();
+    const uint64_t hash = frame_hash(pixels);
+    EXPECT_EQ(hash, kExplosionHash) << "the frame's hash is 0x" << std::hex << hash
+                                    << ", written to " << write_picture("explosion-640", pixels);
+}
+
+// The explosion is drawn over the city, the same each time, and leaves the pools empty.
+TEST_F(GoldenFrameTest, AnExplosionShowsAndLeavesThePoolsEmpty) {
+    const std::vector<uint8_t> city = agents_and_block();
+    const std::vector<uint8_t> first = explosion_frame();
+    EXPECT_EQ(draw_list_count, 1);
+    EXPECT_EQ(screen_point_count, 0);
+    EXPECT_EQ(agents_and_block(), first);
+    // The fireballs show where the city was.
+    size_t changed = 0;
+    for (size_t i = 0; i < first.size(); ++i) changed += first[i] != city[i];
+    EXPECT_GT(changed, 2000u);
 }
 
 // An agent fires at the block: the beam shows along the line from the agent to its end and
