@@ -3,7 +3,8 @@
 // with a time's unit: 0.04s reads as 4 per cent); beside it, where the time goes (the ground
 // queued, the ground queued and drawn), what the rasteriser alone takes to fill the screen once
 // in the ground's mode, and a memset of the screen. Last, the busy frame (a crowd of 64 people
-// about the camera, in the rain) against the quiet frame of the same camera.
+// about the camera, in the rain, with two explosions) against the quiet frame of the same
+// camera.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -29,10 +30,13 @@
 #include "shell/services/frame_state.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/mapwho.h"
+#include "shell/services/random.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/texture_pages.h"
 #include "shell/services/thing_creators.h"
 #include "shell/services/thing_pools.h"
+#include "sim/effect_things.h"
+#include "sim/explosions.h"
 #include "tests/fixtures/demo_data.h"
 #include "view/camera.h"
 #include "view/draw_list.h"
@@ -187,8 +191,22 @@ class Crowd {
             }
         }
         weather = WEATHER_RAIN;
+        // Two large explosions among them, at a fixed seed and a few turns old.
+        random_seed = 0x2468ACE1;
+        for (int32_t side : {-1, 1}) {
+            create_explosion((kCameras[0].x + side * 300) << 8, 0, (kCameras[0].z - 1200) << 8,
+                             kExplosionLarge);
+        }
+        for (int16_t i = used_simple_thing_head; i != 0; i = simple_thing_at(i)->next) {
+            if (simple_thing_at(i)->type == THING_TYPE_EXPLOSION) explosions_.push_back(i);
+        }
+        for (int turn = 0; turn < 3; ++turn) {
+            for (int16_t e : explosions_) update_explosion(simple_thing_at(e));
+        }
     }
     ~Crowd() {
+        for (int16_t e : explosions_) remove_simple_thing(e);
+        init_explosion_pools();
         weather = WEATHER_NONE;
         for (int16_t p : people_) {
             unlink_thing_from_mapwho(thing_at(p));
@@ -196,9 +214,11 @@ class Crowd {
         }
     }
     size_t size() const { return people_.size(); }
+    size_t explosions() const { return explosions_.size(); }
 
   private:
     std::vector<int16_t> people_;
+    std::vector<int16_t> explosions_;
 };
 
 void BM_QuietFrame(benchmark::State& state) {
@@ -214,7 +234,8 @@ void BM_QuietFrame(benchmark::State& state) {
 void BM_BusyFrame(benchmark::State& state) {
     aim(1, 0);
     const Crowd crowd;
-    if (crowd.size() != 64) state.SkipWithError("the crowd could not be placed");
+    if (crowd.size() != 64 || crowd.explosions() == 0)
+        state.SkipWithError("the crowd or the explosions could not be placed");
     for (auto _ : state) {
         draw_mission_view();
         benchmark::ClobberMemory();
