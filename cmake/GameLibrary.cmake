@@ -3,11 +3,17 @@
 #
 #   game_library(NAME FOLDER USES...)
 #
+# FOLDER may be a list ("frontend;frontend/screens") for a library with a subfolder of its own.
+#
 # USES names only the libraries whose headers and calls this one needs: the build then allows
 # exactly the layering of the design, and the layering check below refuses an include from a
 # folder that is not among them (or among what they use in turn).
 function(game_library name dir)
-    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    set(sources "")
+    foreach(folder ${dir})
+        file(GLOB folder_sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+        list(APPEND sources ${folder_sources})
+    endforeach()
     if(sources)
         add_library(${name} STATIC ${sources})
         target_link_libraries(${name} PUBLIC ${ARGN})

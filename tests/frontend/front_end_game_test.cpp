@@ -237,6 +237,22 @@ TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
     skip_opening_animations = skip;
 }
 
+TEST_F(FrontEndGameTest, TheLinkSetUpOffersNoLinkWhereTheMachineHasNone) {
+    const uint8_t skip = skip_opening_animations;
+    run_frames(2);
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(1);
+    tap_key(KEY_F1);
+    run_frames(30);
+    click(widgets.tabs[0]);
+    run_frames(80);
+    EXPECT_EQ(system_menu_page, 1);
+    expect_screen("system_menu_link", 0xc6f540ab80397310ull);
+    click(widgets.link_buttons[0]);  // hosting needs an open link
+    EXPECT_EQ(system_menu_page, 1);
+    skip_opening_animations = skip;
+}
+
 TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
     run_frames(2);
     reset_research();
@@ -264,6 +280,7 @@ TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
 
 TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
     run_frames(2);
+    load_item_texts();  // as a new game does
     reset_research();
     random_seed = kInitialRandomSeed;
     new_roster();
@@ -283,7 +300,20 @@ TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
     EXPECT_EQ(local_player_record().agent_mods[0] >> 6 & 7, 1);
     EXPECT_EQ(credits, kStartingCredits - 5000);
     run_frames(20);
-    expect_screen("cybernetics", 0x3f3a7c9c95298bb8ull);
+    expect_screen("cybernetics", 0xb1aa413801a2a376ull);
+    // With the base fitted every researched mod is listed; the first is of the legs.
+    click(info.x + 40, info.y + 8);
+    EXPECT_EQ(selected_mod, 0);
+    run_frames(40);
+    expect_screen("cybernetics_mod", 0x7cd640ae88900db2ull);
+    // Its description in place of its film, then back to the list.
+    click(info.x + 60, info.y + 60);
+    EXPECT_EQ(show_item_text, 1);
+    run_frames(40);
+    expect_screen("cybernetics_description", 0xdfec85ade0dd51a7ull);
+    click(widgets.cybernetics_back_button);
+    EXPECT_EQ(selected_mod, kNothing);
+    EXPECT_TRUE(widgets.buy_button.state & kWidgetRestart);
 }
 
 TEST_F(FrontEndGameTest, APressNoScreenTookIsGoneTheNextFrame) {

@@ -25,6 +25,7 @@
 
 uint8_t system_menu_page = 0;
 uint8_t system_menu_page_changed = 0;
+uint8_t settings_changed = 0;
 
 namespace {
 
@@ -38,6 +39,24 @@ constexpr int32_t kVolumeTitles[3] = {419, 420, 516};
 constexpr int32_t kMusicLines[3] = {528, 529, 530};
 constexpr int32_t kOptionLabels[7] = {464, 469, 470, 471, 481, 480, 514};
 
+// The settings this screen changes, to tell whether the player changed any: the volumes,
+// the pointer set and panel style, and every byte a music or option button is bound to.
+struct MenuSettings {
+    uint16_t volumes[3];
+    uint8_t pointer_set;
+    int8_t panel;
+    uint8_t bound[7 + 14];
+    bool operator==(const MenuSettings&) const = default;
+};
+
+MenuSettings current_settings() {
+    MenuSettings now{{sound_volume, music_volume, cd_volume}, anim_sprite_bank, panel_style, {}};
+    int n = 0;
+    for (const MenuButton& b : widgets.music_buttons) now.bound[n++] = b.bound ? *b.bound : 0;
+    for (const MenuButton& b : widgets.option_buttons) now.bound[n++] = b.bound ? *b.bound : 0;
+    return now;
+}
+
 int16_t volume_typing[3];
 int16_t music_typing[3];
 
@@ -49,6 +68,9 @@ FrontEndWidgets& w() {
 void finish_page_widgets() {
     FrontEndWidgets& s = w();
     switch (system_menu_page) {
+        case 1:
+            finish_link_setup_widgets();
+            break;
         case 3:
             finish_widgets(s.menu_side_box);
             for (MenuButton& b : s.network_page_buttons) finish_widgets(b);
@@ -70,8 +92,13 @@ void finish_page_widgets() {
 void restart_page_widgets(uint8_t page) {
     FrontEndWidgets& s = w();
     switch (page) {
+        case 1:
+            skip_opening_animations = 1;
+            restart_link_setup_widgets();
+            break;
         case 3:
             s.menu_side_box.state = kWidgetRestart;
+            for (MenuButton& b : s.network_page_buttons) b.state |= kWidgetRestart;
             break;
         case 4:
             for (MenuBox& b : s.volume_boxes) b.state = kWidgetRestart;
@@ -120,7 +147,8 @@ void enter_page(uint8_t page) {
     reload_background = 1;
 }
 
-// Tabs 4 to 6 choose a page; the first three belong to pages not offered here.
+// Tabs 1 and 4 to 6 choose a page, tab 3 the network page while a session is entered; the
+// saved games are not offered.
 uint8_t draw_tabs(bool& all_open) {
     uint8_t page = 0;
     all_open = true;
@@ -129,7 +157,8 @@ uint8_t draw_tabs(bool& all_open) {
         if (!draw_menu_button(w().tabs[n - 1])) all_open = false;
         if (!system_menu_page_changed) continue;
         system_menu_page_changed = 0;
-        if (n >= 4) page = static_cast<uint8_t>(n);
+        const bool in_session = link_setup.in_session != LINK_NO_SESSION;
+        if (n == 1 || n >= 4 || (n == kNetworkPage && in_session)) page = static_cast<uint8_t>(n);
     }
     return page;
 }
@@ -137,11 +166,14 @@ uint8_t draw_tabs(bool& all_open) {
 void draw_page() {
     FrontEndWidgets& s = w();
     switch (system_menu_page) {
+        case 1:
+            draw_link_setup_page();
+            break;
         case 2:
             draw_menu_text_box(s.page_text_box);
             break;
-        case 3:
-            if (draw_menu_box(s.page_box) == WIDGET_OPEN) draw_menu_box(s.menu_side_box);
+        case kNetworkPage:
+            draw_network_page();
             break;
         case 4:
             for (MenuBox& b : s.volume_boxes) draw_menu_box(b);
@@ -270,6 +302,13 @@ void mirror_options() {
 }  // namespace
 
 void draw_system_menu() {
+    const MenuSettings before = current_settings();
+    draw_system_menu_frame();
+    // Kept for the player's next game once the screen is left.
+    if (!(current_settings() == before)) settings_changed = 1;
+}
+
+void draw_system_menu_frame() {
     FrontEndWidgets& s = w();
     if (shortcut_applies(s.right_title.state, true)) {
         finish_widgets(s.left_title, s.page_box, s.right_title, s.page_text_box);

@@ -1,6 +1,7 @@
-// The cybernetics screen: the body modifications on offer with their ratings and films, the
-// rules of fitting them, the body box listing what the selected agent has fitted, and the
-// roster, where the agents for the next mission are ticked and swapped into the squad.
+// The cybernetics screen: the body modifications on offer with their ratings, films and
+// descriptions, the rules of fitting them, the body box with the agent's picture and what it
+// has fitted, and the roster, where the agents for the next mission are ticked and swapped
+// into the squad.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +24,10 @@
 #include "gfx/screen_state.h"
 #include "shell/services/players.h"
 
-uint8_t mod_part_levels[4] = {};
+uint8_t mod_part_levels[kBodyParts] = {};
+uint8_t mod_selection[2] = {};
+uint8_t agent_mod_markers[4] = {};
+char modification_text[256] = {};
 
 namespace {
 
@@ -46,6 +50,10 @@ constexpr uint8_t kNetworkStateMod = 14;
 constexpr uint8_t kHighlightColour = 87;
 constexpr uint8_t kMiddleBarColours[8] = {111, 65, 105, 162, 236, 253, 254, 87};
 constexpr uint16_t kChooseSample = 111, kRefusedSample = 129;
+constexpr int32_t kModAnimations = 32;
+constexpr uint16_t kPriceBoxReopen = 9;
+// The body part each category of the three-level kind is drawn as.
+constexpr int kPartOfCategory[4] = {3, 2, 0, 1};
 
 int category_of(int mod) {
     return mod < 12 ? mod / 3 : kTopCategory;
@@ -96,6 +104,7 @@ void fit(int agent, int mod) {
     const auto bits = static_cast<uint16_t>(level_of_mod(mod) << kShift[category]);
     mods_of(agent) = static_cast<uint16_t>((mods_of(agent) & ~mask) | bits);
     roster_mods[agent] = mods_of(agent);
+    if (category != kTopCategory) body_picture.flags[kPartOfCategory[category]] |= kPartMustChange;
 }
 
 bool buy_mod_for(int agent, int mod, int32_t cost) {
@@ -106,12 +115,24 @@ bool buy_mod_for(int agent, int mod, int32_t cost) {
     return true;
 }
 
+void redraw_info_box() {
+    widgets.cybernetics_info_box.state &=
+        static_cast<uint16_t>(~(kWidgetFrameSaved | kContentFixed));
+}
+
 void redraw_mod_list() {
     selected_mod = kNothing;
     modification_text[0] = 0;
     lists_dirty = 1;
-    widgets.cybernetics_info_box.state &=
-        static_cast<uint16_t>(~(kWidgetFrameSaved | kContentFixed));
+    redraw_info_box();
+}
+
+const char* mod_description(int mod) {
+    return item_text + mod_text_offsets[mod];
+}
+
+void show_mod_description(int mod) {
+    show_item_description(widgets.cybernetics_info_box, mod_description(mod));
 }
 
 const char* mod_line(int mod) {
@@ -130,7 +151,10 @@ void select_mod(int mod) {
     std::snprintf(price_text, sizeof price_text, "%d", kModRows[mod + 1].price * kModFactor);
     widgets.buy_button.text = game_text(kBuyText);
     widgets.buy_button.click = buy_item;
-    front_end_hooks.open_equipment_fli(mod + 32);
+    if (show_item_text)
+        show_mod_description(mod);
+    else
+        front_end_hooks.open_equipment_fli(mod + kModAnimations);
 }
 
 void list_mods(MenuTextBox& box) {
@@ -156,21 +180,56 @@ void list_mods(MenuTextBox& box) {
     draw_flags = 0;
 }
 
-void show_selected_mod(MenuTextBox& box) {
-    const ModRow& row = kModRows[selected_mod + 1];
+// The fixed part of the info box: the shaded boxes, the labels and the empty rating bars.
+void draw_mod_info_frame(MenuTextBox& box) {
+    draw_flags = DRAW_GHOST;
+    add_menu_draw_box(box.x + 4, box.y + 149, box.w - 8, 48, kShadeColour);
+    add_menu_draw_box(box.x + 4, box.y + 210, box.w - 8, 13, kShadeColour);
+    draw_flags = 0;
     use_font(FONT_3);
     set_menu_text_window(box.x + 4, box.y + 4, box.w - 8, box.h - 8);
+    constexpr int32_t kLabelRows[3] = {148, 173, 196};
+    for (int i = 0; i < 3; ++i) add_menu_draw_text(0, kLabelRows[i], game_text(432 + i), 0);
+    for (int s = 0; s < 8; ++s) {
+        add_menu_draw_box(box.x + 8 + 24 * s, box.y + 4 + 162, 22, 7, 166);
+        add_menu_draw_box(box.x + 8 + 24 * s, box.y + 4 + 187, 22, 7, 109);
+    }
+    add_menu_draw_save(box.x, box.y, box.w, box.h);
+    box.state |= kContentFixed;
+}
+
+void show_selected_mod(MenuTextBox& box) {
+    const int mod = selected_mod;
+    const ModRow& row = kModRows[mod + 1];
+    use_font(FONT_3);
+    set_menu_text_window(box.x + 4, box.y + 4, box.w - 8, box.h - 8);
+    // Every row of the table takes the first heading.
     add_menu_draw_text(0, 208, game_text(645), 0);
     for (int s = 0; s < row.bar1; ++s)
         add_menu_draw_box(box.x + 8 + 24 * s, box.y + 4 + 162, 22, 7,
                           static_cast<uint8_t>(167 + s));
     for (int s = 0; s < row.bar2; ++s)
         add_menu_draw_box(box.x + 8 + 24 * s, box.y + 4 + 187, 22, 7, kMiddleBarColours[s]);
-    if (!show_item_text && !front_end_hooks.play_fli_frame(kFliEquipment))
-        add_menu_draw_callback(blit_equipment_animation);
+    draw_item_film_or_text(box, true);
+    if (left_pressed && is_press_in_box(429, 157, 200, 140)) {
+        left_pressed = 0;
+        show_item_text = !show_item_text;
+        redraw_info_box();
+        if (show_item_text)
+            show_mod_description(mod);
+        else
+            front_end_hooks.open_equipment_fli(mod + kModAnimations);
+    }
     draw_menu_button(widgets.buy_button);
     draw_menu_button(widgets.cybernetics_back_button);
     draw_menu_info_box(widgets.price_box);
+    // The back button dropped the selection: the price and both buttons open again with the
+    // next one.
+    if (selected_mod == kNothing) {
+        widgets.price_box.state = kPriceBoxReopen;
+        widgets.buy_button.state |= kWidgetRestart;
+        widgets.cybernetics_back_button.state |= kWidgetRestart;
+    }
 }
 
 void swap_roster_slots(int a, int b) {
@@ -189,7 +248,8 @@ void swap_roster_slots(int a, int b) {
         for (int s = 0; s < kStackableWeapons; ++s)
             p.weapon_counts[s][slot] = roster_stacks[slot][s];
     }
-    compute_mod_part_levels();
+    get_mod_part_levels(mod_part_levels);
+    mark_changed_body_parts();
 }
 
 // The chosen-agents mask never empties; a set bit clears only when no higher one is set.
@@ -212,21 +272,6 @@ bool mod_choice_pending(int32_t) {
     return false;
 }
 
-void compute_mod_part_levels() {
-    constexpr int kOrder[4] = {2, 3, 1, 0};
-    for (int i = 0; i < 4; ++i) {
-        int level = 0;
-        if (selected_agent < kAgentSlots) {
-            level = level_in(mods_of(selected_agent), kOrder[i]);
-        } else if (selected_agent == kAgentSlots) {
-            level = 7;
-            for (int a = 0; a < kAgentSlots; ++a)
-                level = std::min(level, level_in(mods_of(a), kOrder[i]));
-        }
-        mod_part_levels[i] = static_cast<uint8_t>(level);
-    }
-}
-
 uint16_t count_listed_mods() {
     uint16_t n = 0;
     for (int mod = 0; mod < kMods; ++mod) n += listed(mod);
@@ -244,7 +289,7 @@ uint8_t buy_selected_mod() {
         for (int a = 0; a < kAgentSlots && credits - cost >= 0; ++a)
             bought |= buy_mod_for(a, mod, cost);
     if (!bought) return 0;
-    compute_mod_part_levels();
+    get_mod_part_levels(mod_part_levels);
     mark_network_purchase(kNetworkStateMod);
     redraw_mod_list();
     return 1;
@@ -265,14 +310,16 @@ void draw_cybernetics_screen() {
     if (lists_dirty && selected_mod == kNothing) {
         s.cybernetics_info_box.line_count = count_listed_mods();
         lists_dirty = 0;
+        redraw_info_box();
     }
     if (!draw_menu_text_box(s.title_box)) return;
-    draw_agent_pods(false);
+    mark_changed_body_parts();
     const uint8_t before = selected_agent;
+    draw_agent_pods(false);
     draw_menu_button(s.all_agents_button);
     if (selected_agent != before) {
         update_price();
-        compute_mod_part_levels();
+        get_mod_part_levels(mod_part_levels);
     }
     if (!draw_menu_text_box(s.roster_box)) return;
     if (draw_menu_box(s.body_box) != WIDGET_OPEN) return;
@@ -330,13 +377,21 @@ uint8_t draw_squad_roster(MenuTextBox& box) {
 }
 
 uint8_t draw_body_mods(MenuBox& box) {
+    static uint8_t remembered_agent = kNothing;
+    if (!(box.state & kContentFixed)) {
+        add_menu_draw_callback(draw_body_background);
+        reset_body_picture();
+        box.state |= kContentFixed;
+    }
+    // Another agent: the still picture is due again (when the openings are skipped).
+    if (selected_agent != remembered_agent) box.state &= static_cast<uint16_t>(~kBodyStillShown);
+    remembered_agent = selected_agent;
     if (selected_agent > kAgentSlots) return 0;
-    compute_mod_part_levels();
+    update_body_picture();
     use_font(FONT_3);
     set_menu_text_window(box.x + 4, box.y + 4, box.w - 8, box.h - 8);
     const int32_t h = get_glyph_height('A');
     constexpr int kCategories[5] = {3, 1, 2, 4, 0};
-    constexpr int kPartIndex[4] = {3, 2, 0, 1};  // part levels are held as 2, 3, 1, 0
     int32_t y = 20;
     for (int category : kCategories) {
         int level = 0;
@@ -347,7 +402,7 @@ uint8_t draw_body_mods(MenuBox& box) {
                 for (int a = 1; a < kAgentSlots; ++a)
                     if (level_in(mods_of(a), category) != level) level = 0;
         } else {
-            level = mod_part_levels[kPartIndex[category]];
+            level = mod_part_levels[kPartOfCategory[category]];
         }
         if (level) {
             draw_colour = 247;
@@ -372,13 +427,10 @@ uint8_t draw_body_mods(MenuBox& box) {
 }
 
 uint8_t draw_mod_info(MenuTextBox& box) {
+    if (!(box.state & kContentFixed)) draw_mod_info_frame(box);
     if (selected_mod < kMods)
         show_selected_mod(box);
     else
         list_mods(box);
-    if (left_pressed && is_press_in_box(429, 157, 200, 140)) {
-        left_pressed = 0;
-        show_item_text = !show_item_text;
-    }
     return 0;
 }

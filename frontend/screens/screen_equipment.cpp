@@ -28,6 +28,7 @@
 
 uint8_t show_item_text = 0;
 uint8_t pick_source = kNothing;
+uint8_t weapon_list_marker = 0;
 
 namespace {
 
@@ -117,13 +118,8 @@ void show_price(int32_t amount) {
     std::snprintf(price_text, sizeof price_text, "%d", amount);
 }
 
-// The description replaces the film when shown: typed again from its start.
 void show_description(const char* text) {
-    MenuTextBox& info = widgets.equipment_info_box;
-    info.text = text;
-    info.typing_position = 0;
-    info.first_line = 0;
-    info.line_count = 0;
+    show_item_description(widgets.equipment_info_box, text);
 }
 
 void select_weapon(uint8_t w, bool for_sale) {
@@ -225,6 +221,24 @@ void release_over_inventory(int32_t x, int32_t y, uint8_t w) {
 }
 
 }  // namespace
+
+void show_item_description(MenuTextBox& box, const char* text) {
+    box.text = text;
+    box.typing_position = 0;
+    box.first_line = 0;
+    box.line_count = 0;
+}
+
+void draw_item_film_or_text(MenuTextBox& box, bool item_selected) {
+    if (!show_item_text) {
+        if (item_selected && !front_end_hooks.play_fli_frame(kFliEquipment))
+            add_menu_draw_callback(blit_equipment_animation);
+    } else if (box.text) {
+        use_font(FONT_GAME);
+        set_menu_text_window(box.x + 4, box.y + 4, box.w - 20, 140);
+        typewrite_text(0, 0, box.text, box.typing_step, box.first_line, box.typing_position, false);
+    }
+}
 
 void mark_network_purchase(uint8_t state) {
     if (front_end_mode != FRONT_END_MODE_NETWORK || !(network_options & kNetworkPurchaseMarks))
@@ -387,14 +401,7 @@ uint8_t draw_weapon_info(MenuTextBox& box) {
         if (buy_button_offered(w)) draw_menu_button(widgets.buy_button);
     }
     draw_menu_info_box(widgets.price_box);
-    if (!show_item_text) {
-        if (w < kWeaponIndices && !front_end_hooks.play_fli_frame(kFliEquipment))
-            add_menu_draw_callback(blit_equipment_animation);
-    } else if (box.text) {
-        use_font(FONT_GAME);
-        set_menu_text_window(box.x + 4, box.y + 4, box.w - 20, 140);
-        typewrite_text(0, 0, box.text, box.typing_step, box.first_line, box.typing_position, false);
-    }
+    draw_item_film_or_text(box, w < kWeaponIndices);
     if (left_pressed && is_press_in_box(429, 157, 200, 140)) {
         left_pressed = 0;
         show_item_text = !show_item_text;

@@ -28,6 +28,7 @@
 #include "shell/services/sine_table.h"
 
 BriefingView briefing_view;
+uint8_t mail_row_marker = 0;
 
 namespace {
 

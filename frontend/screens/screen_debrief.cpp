@@ -89,18 +89,7 @@ void print_money(int32_t y, int32_t amount) {
 void read_lost_line(int32_t n) {
     std::vector<char> text;
     if (!read_text_member("textdata/lost.txt", kTextPoolBytes - 1, text)) return;
-    const char* p = text.data();
-    const char* end = p + std::strlen(p);
-    for (int32_t i = 0; i < n; ++i) {
-        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        if (!p) return;
-        ++p;
-    }
-    size_t length = 0;
-    while (p + length < end && p[length] != '\r' && p[length] != '\n') ++length;
-    length = std::min(length, kLostLineBytes - 1);
-    std::memcpy(lost_line, p, length);
-    lost_line[length] = 0;
+    take_lost_line(text.data(), std::strlen(text.data()), n);
 }
 
 void print_statistics_labels(const MissionStats& stats) {
@@ -248,6 +237,21 @@ void print_kill_table() {
 }
 
 }  // namespace
+
+void take_lost_line(const char* text, size_t length, int32_t n) {
+    const char* p = text;
+    const char* end = text + length;
+    for (int32_t i = 0; i < n; ++i) {
+        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (!p) return;
+        ++p;
+    }
+    size_t taken = 0;
+    while (p + taken < end && p[taken] != '\r' && p[taken] != '\n') ++taken;
+    taken = std::min(taken, kLostLineBytes - 1);
+    std::memcpy(lost_line, p, taken);
+    lost_line[taken] = 0;
+}
 
 void draw_debrief_frame() {
     FrontEndWidgets& w = widgets;
