@@ -68,9 +68,21 @@ function(game_test_suite name dir)
     # about three times faster.
     target_compile_options(${name} PRIVATE -O0)
     set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    # ${name}_SERIAL names (as a gtest filter) the tests that must have the machine to
+    # themselves, such as several game programs keeping time with each other.
+    set(serial "${${name}_SERIAL}")
     if(GAME_WHOLE_TEST_PROGRAMS)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+        if(serial)
+            set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+        endif()
+    elseif(serial)
+        gtest_discover_tests(${name} TEST_FILTER "-${serial}" DISCOVERY_TIMEOUT 60
+                             PROPERTIES ENVIRONMENT "${environment}")
+        add_test(NAME ${name}_serial COMMAND ${name} --gtest_filter=${serial})
+        set_tests_properties(${name}_serial PROPERTIES RUN_SERIAL TRUE
+                             ENVIRONMENT "${environment}")
     else()
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
     endif()

@@ -7,14 +7,11 @@
 #include "shell/services/thing_states.h"
 #include "shell/services/world_hooks.h"
 #include "sim/person_actions.h"
+#include "sim/person_animations.h"
 #include "sim/person_frames.h"
 
 namespace {
 
-constexpr uint8_t kAnimKinds = 22;
-// Every person kind shares one set of animations: animation kind a starts at animation
-// number 1 + 12 a, room for eight facings (twelve for the lying body of kind 20).
-constexpr uint16_t kAnimsPerKind = 12;
 constexpr uint8_t kLyingBody = 20;
 constexpr int16_t kBodyLevelFourHealth = 32000;
 
@@ -52,9 +49,9 @@ int16_t radius_of_kind(uint8_t kind, int16_t own) {
 
 }  // namespace
 
-uint16_t person_anim_start(uint8_t, uint8_t anim_kind) {
-    if (anim_kind >= kAnimKinds) anim_kind = 0;
-    return static_cast<uint16_t>(1 + kAnimsPerKind * anim_kind);
+// The kinds' animation blocks are laid out with the animation files (see person_animations.h).
+uint16_t person_anim_start(uint8_t kind, uint8_t anim_kind) {
+    return person_animation(kind, anim_kind);
 }
 
 int16_t person_kind_speed(uint8_t kind) {

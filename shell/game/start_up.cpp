@@ -38,6 +38,7 @@
 #include "sim/sim_services.h"
 #include "view/camera.h"
 #include "view/lighting.h"
+#include "view/silhouette_page.h"
 #include "view/thing_drawing.h"
 
 namespace {
@@ -142,6 +143,7 @@ void init_game() {
     register_world_state();
     install_sim_navigation_hooks();
     install_sim_hooks();
+    // People take their kinds' statistics and animations from the first level on.
     install_person_stats_hooks();
     connect_front_end();
     connect_network();
@@ -170,8 +172,13 @@ void init_game() {
         set_palette(palette);
     }
     start_maintainer_facilities();
-    // A mission asked for on the command line that cannot start ends the game.
-    if (skip_menus && map_number != 0 && start_mission(0) != 1) quit_to_dos();
+    if (skip_menus && map_number != 0) {
+        // The front end builds the people's shadow page at its first entry; a mission started
+        // straight away never passes there.
+        build_person_texture_page();
+        // A mission asked for on the command line that cannot start ends the game.
+        if (start_mission(0) != 1) quit_to_dos();
+    }
     if (network_game || front_end_start) display_state = DISPLAY_STATE_FRONT_END;
     if (rebuild_tables == 2) rebuild_tables_from_fade();
 }
