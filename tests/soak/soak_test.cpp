@@ -89,18 +89,22 @@ std::string check_collision_vectors() {
     return "";
 }
 
-// Each group's living count is the number of its people alive on the map.
+// Each group's living count is the number of its people alive (or still dying) on the map.
 std::string check_group_counts() {
     uint16_t living[kGroupCounts] = {};
     for_each_used_thing([&](Thing* t, int32_t) {
         if (t->type != THING_TYPE_PERSON || t->home_group >= kGroupCounts) return true;
+        // A dying person still counts among the living until its death ends.
         const bool dead =
-            (t->flags & THING_FLAG_DESTROYED) || t->state == ST_DEAD || t->state == ST_DIEING;
+            t->state == ST_DEAD || ((t->flags & THING_FLAG_DESTROYED) && t->state != ST_DIEING);
         if (!dead && !(t->flags2 & THING_FLAG2_OFF_MAPWHO)) ++living[t->home_group];
         return true;
     });
     for (int g = 0; g < kGroupCounts; ++g) {
-        if (group_counts[g].living != living[g]) return "group " + std::to_string(g);
+        if (group_counts[g].living != living[g])
+            return "group " + std::to_string(g) + ": counted " +
+                   std::to_string(group_counts[g].living) + ", on the map " +
+                   std::to_string(living[g]);
     }
     return "";
 }
