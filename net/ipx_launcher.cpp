@@ -188,10 +188,10 @@ void remove_launcher() {
     handler_interrupt = 0;
 }
 
-int run_launcher(int argc, const char* const* argv, GameEntry game) {
+int run_launcher(int argc, const char* const* argv, GameEntry game, bool show_address) {
     const uint32_t linear = install_launcher();
     if (!linear) return game(argc, argv);
-    print_network_number(launcher_block_at(linear)->own_record);
+    if (show_address) print_network_number(launcher_block_at(linear)->own_record);
     std::vector<const char*> words(argv, argv + argc);
     const std::string address = std::to_string(linear);
     words.push_back("-i");

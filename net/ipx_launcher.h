@@ -71,10 +71,12 @@ enum LauncherCommand : uint16_t {
 };
 
 // The launcher's start: with an IPX driver and a free interrupt the game runs with the words
-// "-i" and the block's address added to its own; otherwise with its own words alone. It
-// prints the station's network number. Returns what the game returned.
+// "-i" and the block's address added to its own; otherwise with its own words alone. Returns
+// what the game returned.
 using GameEntry = int (*)(int argc, const char* const* argv);
-int run_launcher(int argc, const char* const* argv, GameEntry game);
+// The station's network number is shown only when `show_address` is set (a network game
+// asked for on the command line), so that a game of one station starts quietly.
+int run_launcher(int argc, const char* const* argv, GameEntry game, bool show_address);
 
 // Sets up the block and the handler without running a game (tests); the block's linear
 // address, or 0 without a driver or free interrupt. remove_launcher undoes it.

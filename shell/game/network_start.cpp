@@ -267,6 +267,24 @@ void connect_network() {
         set_modem_hangup_hook(idle);
     };
     hooks.read_modem_config = [] { return read_modem_config("modem.cfg"); };
+    // The link set-up: IPX is offered when the launcher found the driver.
+    hooks.offered_transports = [] { return launcher_block ? 1u << TRANSPORT_IPX : 0u; };
+    hooks.open_transport = [](TransportConfig* config) { return open_transport(*config); };
+    hooks.close_transport = [] { close_transport(); };
+    hooks.host_session = [](SessionInfo* info, const char* name) {
+        return host_session(*info, name);
+    };
+    hooks.join_session = [](SessionInfo* info, const char* name) {
+        return join_session(*info, name);
+    };
+    hooks.list_sessions = list_sessions;
+    hooks.poll_session = [] { poll_session(); };
+    hooks.session_state = get_session_state;
+    hooks.session_player_name = get_session_player_name;
+    hooks.host_player_number = [] {
+        const int32_t host = get_host_player_number();
+        return static_cast<uint8_t>(host < 0 ? 0 : host);
+    };
     // Without a session the station is player 0 of one, as in a game of its own.
     hooks.own_player_number = [] {
         const int32_t own = get_own_player_number();
