@@ -1,5 +1,7 @@
 #include "sim/person_death.h"
 
+#include <cstring>
+
 #include "nav/route_store.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/players.h"
@@ -72,7 +74,10 @@ void pass_on_selection(const Thing& p) {
 }
 
 bool is_local_agent(const Thing& p) {
-    for (int32_t agent : local_player_record().agents)
+    // The player record is packed: its agents are copied out rather than bound in place.
+    int32_t agents[kAgentSlots];
+    std::memcpy(agents, local_player_record().agents, sizeof agents);
+    for (int32_t agent : agents)
         if (agent == p.index) return true;
     return false;
 }

@@ -56,10 +56,11 @@ TEST_F(WeaponFireTest, TheTableHoldsTheRowsFireReads) {
     };
     for (const Row& r : rows) {
         const WeaponDef& d = weapon_def(r.weapon);
-        EXPECT_EQ(d.range, r.range) << r.weapon;
-        EXPECT_EQ(d.damage, r.damage) << r.weapon;
-        EXPECT_EQ(d.reload_time, r.reload) << r.weapon;
-        EXPECT_EQ(d.energy_cost, r.energy) << r.weapon;
+        // The table's rows are packed: each field is read out by value.
+        EXPECT_EQ(int{d.range}, int{r.range}) << r.weapon;
+        EXPECT_EQ(int{d.damage}, int{r.damage}) << r.weapon;
+        EXPECT_EQ(int{d.reload_time}, int{r.reload}) << r.weapon;
+        EXPECT_EQ(int{d.energy_cost}, int{r.energy}) << r.weapon;
     }
 }
 
@@ -104,7 +105,7 @@ TEST_F(WeaponFireTest, EnergyEqualToTheCostFiresNothingAndTheMinigunClicks) {
             armed(add_person_at(kX, kZ, 1), w, static_cast<int16_t>(weapon_def(w).energy_cost));
         p.comcur = 2;
         fire_weapon(&p);
-        EXPECT_EQ(p.weapon_energy, weapon_def(w).energy_cost) << int(w);
+        EXPECT_EQ(p.weapon_energy, int{weapon_def(w).energy_cost}) << int(w);
         EXPECT_EQ(p.weapon_timer, 0) << int(w);
         EXPECT_EQ(heard(calls(), "sound 90 at " + std::to_string(p.index)), w == WEAPON_MINIGUN)
             << int(w);
