@@ -20,21 +20,6 @@
 
 namespace {
 
-struct Queued {
-    uint8_t kind;
-    uint16_t index;
-    int32_t bucket;
-};
-
-std::vector<Queued> queued() {
-    std::vector<Queued> out;
-    for (int32_t b = kFarthestBucket; b >= 0; --b) {
-        for (uint16_t e = depth_buckets[b]; e != 0; e = draw_list[e].next)
-            out.push_back({draw_list[e].kind, draw_list[e].index, b});
-    }
-    return out;
-}
-
 // The view depth of a map point at height h (in heights of 32 world units), projected as the
 // effects are.
 int32_t effect_depth(int32_t x, int32_t h, int32_t z) {

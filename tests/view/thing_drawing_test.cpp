@@ -22,22 +22,6 @@
 
 namespace {
 
-struct Queued {
-    uint8_t kind;
-    uint16_t index;
-    int32_t bucket;
-};
-
-// Everything in the depth buckets, farthest bucket first.
-std::vector<Queued> queued() {
-    std::vector<Queued> out;
-    for (int32_t b = kFarthestBucket; b >= 0; --b) {
-        for (uint16_t e = depth_buckets[b]; e != 0; e = draw_list[e].next)
-            out.push_back({draw_list[e].kind, draw_list[e].index, b});
-    }
-    return out;
-}
-
 class ThingDrawingTest : public ViewWorldTest {
   protected:
     void SetUp() override {
