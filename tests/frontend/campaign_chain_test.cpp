@@ -58,6 +58,15 @@ class CampaignChainTest : public WorldTest {
         };
     }
     void TearDown() override {
+        campaign_lost = 0;
+        std::memset(open_missions, 0, sizeof open_missions);
+        std::memset(open_mission_results, 0, sizeof open_mission_results);
+        std::memset(players, 0, sizeof players);
+        incoming_count = 0;
+        mission_status = 0;
+        current_mission = 0;
+        credits = 0;
+        new_roster();
         reset_campaign_hooks();
         reset_front_end_hooks();
         mission_count = 0;
