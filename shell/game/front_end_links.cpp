@@ -2,19 +2,28 @@
 
 #include <cstdio>
 
+#include "audio/briefing_movies.h"
+#include "audio/cd_audio.h"
 #include "audio/fli_player.h"
+#include "audio/movie_playback.h"
+#include "audio/music_tracks.h"
 #include "audio/samples.h"
+#include "frontend/campaign_hooks.h"
 #include "frontend/campaign_state.h"
 #include "frontend/front_end_hooks.h"
 #include "shell/game/host_services.h"
 #include "shell/game/level_loader.h"
 #include "shell/game/level_preparation.h"
 #include "shell/game/map_loader.h"
+#include "shell/game/mission_start.h"
 #include "shell/game/player_options.h"
+#include "shell/game/recordings.h"
 #include "shell/game/screen_setup.h"
 #include "shell/game/start_up.h"
 #include "shell/services/data_file_hooks.h"
 #include "view/camera.h"
+#include "view/camera_position.h"
+#include "view/light_border.h"
 #include "view/silhouette_page.h"
 
 namespace {
@@ -23,9 +32,30 @@ namespace {
 constexpr int16_t kHighResolutionZoom = 400;
 constexpr uint16_t kHighResolutionViewCells = 30;
 
+void connect_campaign() {
+    CampaignHooks& hooks = campaign_hooks;
+    hooks.stop_cd_audio = stop_cd_audio;
+    hooks.stop_all_samples = stop_all_samples;
+    hooks.fade_music = [](int32_t volume, int32_t milliseconds) {
+        set_music_volume(milliseconds, volume);
+    };
+    hooks.play_result_movie = play_briefing_movie;
+    hooks.start_next_mission = [] {
+        camera_height = 0;
+        return start_mission(1);
+    };
+    hooks.fade_map_border = fade_map_border;
+    hooks.play_movie = [](const char* name, uint32_t flags) { play_movie(name, flags); };
+    hooks.restart_recording = [] {
+        stop_recording();
+        start_recording();
+    };
+}
+
 }  // namespace
 
 void connect_front_end() {
+    connect_campaign();
     FrontEndHooks& hooks = front_end_hooks;
     hooks.play_sample = [](int32_t owner, uint16_t sample, uint8_t volume, uint8_t pan,
                            uint16_t rate, int8_t loops, uint8_t mode) {
