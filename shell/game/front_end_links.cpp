@@ -8,6 +8,7 @@
 #include "audio/movie_playback.h"
 #include "audio/music_tracks.h"
 #include "audio/samples.h"
+#include "frontend/bonus_game.h"
 #include "frontend/campaign_hooks.h"
 #include "frontend/campaign_state.h"
 #include "frontend/front_end_hooks.h"
@@ -105,4 +106,8 @@ void connect_front_end() {
     // The front end cannot be shown without its files; the message has named the file.
     hooks.resources_missing = [] { quit_to_dos(); };
     data_file_hooks.clear_mission_stats = clear_mission_stats;
+    data_file_hooks.reset_bonus_game = [](uint8_t x0, uint8_t z0, uint8_t x1, uint8_t z1,
+                                          uint8_t* area) {
+        reset_bonus_game(x0, z0, x1, z1, area);
+    };
 }
