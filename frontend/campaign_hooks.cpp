@@ -10,6 +10,11 @@ constexpr CampaignHooks kDefaultCampaignHooks = {
     .start_next_mission = [] { return 0; },
     .fade_map_border = [] {},
     .play_movie = [](const char*, uint32_t) {},
+    .set_game_sound_bank = [](uint8_t) {},
+    .release_cached_samples = [] {},
+    .pin_playing_samples = [] {},
+    .start_flyby = [] {},
+    .draw_flyby = [](int32_t, int32_t, int32_t, int32_t, int32_t) {},
     .restart_recording = [] {},
 };
 

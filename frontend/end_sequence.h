@@ -1,5 +1,6 @@
-// The end sequence after the last mission: the side's outro film, then its still picture
-// wiped away column by column, held until the player leaves it.
+// The end sequence after the last mission: the side's outro film, a still wiped away column
+// by column, the side's closing text typed with a fading trail of letters, then the credits
+// over a flight through a city along its roads.
 #pragma once
 
 #include <cstdint>
@@ -21,5 +22,5 @@ int32_t step_screen_wipe(ScreenWipe& wipe, uint8_t* buffer);
 // Wipes the back buffer away, a frame per tick.
 void wipe_screen();
 
-// Blocks until the player leaves it with Space, Return or Escape (or a time-out passes).
+// Blocks until the player leaves the credits with Space, Return or Escape.
 void play_end_sequence();

@@ -5,8 +5,10 @@
 #include "audio/briefing_movies.h"
 #include "audio/cd_audio.h"
 #include "audio/fli_player.h"
+#include "audio/game_sounds.h"
 #include "audio/movie_playback.h"
 #include "audio/music_tracks.h"
+#include "audio/sample_cache.h"
 #include "audio/samples.h"
 #include "frontend/bonus_game.h"
 #include "frontend/campaign_hooks.h"
@@ -24,6 +26,7 @@
 #include "shell/services/data_file_hooks.h"
 #include "view/camera.h"
 #include "view/camera_position.h"
+#include "view/fly_over.h"
 #include "view/light_border.h"
 #include "view/silhouette_page.h"
 
@@ -32,6 +35,9 @@ namespace {
 // A mission at 640 x 480 sees more of the city, and from further away.
 constexpr int16_t kHighResolutionZoom = 400;
 constexpr uint16_t kHighResolutionViewCells = 30;
+// The end sequence's flight over the city.
+constexpr int16_t kFlybyZoom = 40;
+constexpr uint16_t kFlybyViewCells = 40;
 
 void connect_campaign() {
     CampaignHooks& hooks = campaign_hooks;
@@ -47,6 +53,23 @@ void connect_campaign() {
     };
     hooks.fade_map_border = fade_map_border;
     hooks.play_movie = [](const char* name, uint32_t flags) { play_movie(name, flags); };
+    hooks.set_game_sound_bank = [](uint8_t bank) { set_game_sound_bank(bank); };
+    hooks.release_cached_samples = release_cached_samples;
+    hooks.pin_playing_samples = pin_playing_samples;
+    hooks.start_flyby = [] {
+        flyby_active = 1;
+        zoom = kFlybyZoom;
+        view_cells_x = view_cells_z = kFlybyViewCells;
+    };
+    hooks.draw_flyby = [](int32_t x, int32_t height, int32_t z, int32_t angle, int32_t pitch) {
+        camera_x = x;
+        camera_height = height;
+        camera_z = z;
+        camera_angle = angle;
+        camera_pitch = pitch;
+        setup_camera();
+        draw_world_flyby();
+    };
     hooks.restart_recording = [] {
         stop_recording();
         start_recording();
