@@ -1,5 +1,6 @@
 // The balls, the bricks they break, the items that fall from them and the paddle.
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 #include "frontend/bonus_game.h"
@@ -26,22 +27,34 @@ void play(uint16_t sample) {
     play_front_end_sample(sample, kSamplePlayRestart);
 }
 
-void return_ball(int8_t index) {
-    int8_t* link = &g.used_balls;
-    while (*link >= 0 && *link != index) link = &g.balls[*link].next;
+// The balls and the items each keep a list in use and a free list, threaded through `next`.
+template <class Record, size_t N>
+int8_t take_record(Record (&pool)[N], int8_t& free, int8_t& used) {
+    const int8_t i = free;
+    if (i < 0) return -1;
+    free = pool[i].next;
+    pool[i] = Record{};
+    pool[i].next = used;
+    used = i;
+    return i;
+}
+
+template <class Record, size_t N>
+void return_record(Record (&pool)[N], int8_t& free, int8_t& used, int8_t index) {
+    int8_t* link = &used;
+    while (*link >= 0 && *link != index) link = &pool[*link].next;
     if (*link != index) return;
-    *link = g.balls[index].next;
-    g.balls[index].next = g.free_balls;
-    g.free_balls = index;
+    *link = pool[index].next;
+    pool[index].next = free;
+    free = index;
+}
+
+void return_ball(int8_t index) {
+    return_record(g.balls, g.free_balls, g.used_balls, index);
 }
 
 void return_item(int8_t index) {
-    int8_t* link = &g.used_items;
-    while (*link >= 0 && *link != index) link = &g.items[*link].next;
-    if (*link != index) return;
-    *link = g.items[index].next;
-    g.items[index].next = g.free_items;
-    g.free_items = index;
+    return_record(g.items, g.free_items, g.used_items, index);
 }
 
 void slow_by_eighth(BonusBall& b) {
@@ -215,23 +228,11 @@ int32_t bonus_speed_limit() {
 }
 
 int8_t take_bonus_ball() {
-    const int8_t i = g.free_balls;
-    if (i < 0) return -1;
-    g.free_balls = g.balls[i].next;
-    g.balls[i] = BonusBall{};
-    g.balls[i].next = g.used_balls;
-    g.used_balls = i;
-    return i;
+    return take_record(g.balls, g.free_balls, g.used_balls);
 }
 
 int8_t take_bonus_item() {
-    const int8_t i = g.free_items;
-    if (i < 0) return -1;
-    g.free_items = g.items[i].next;
-    g.items[i] = BonusItem{};
-    g.items[i].next = g.used_items;
-    g.used_items = i;
-    return i;
+    return take_record(g.items, g.free_items, g.used_items);
 }
 
 void return_bonus_pools() {
