@@ -31,6 +31,10 @@ void no_camera_point(int32_t* x, int32_t* z) {
     *z = 0;
 }
 void no_line(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint8_t) {}
+int32_t no_key_held(uint16_t) {
+    return 0;
+}
+void no_sample(uint16_t, uint8_t, uint8_t, uint16_t, uint8_t, uint8_t) {}
 
 constexpr SimHooks kDefaults = {
     .play_sound_at = no_sound,
@@ -59,6 +63,9 @@ constexpr SimHooks kDefaults = {
 
     .camera_point = no_camera_point,
     .draw_world_line = no_line,
+
+    .is_key_held = no_key_held,
+    .play_sample = no_sample,
 };
 
 }  // namespace

@@ -68,6 +68,13 @@ struct SimHooks {
     // A line between two world points (map units) drawn into this frame's view.
     void (*draw_world_line)(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2,
                             uint8_t colour);
+
+    // Mission objectives.
+    // Non-zero while the key (a key code) is held: the developer keys only.
+    int32_t (*is_key_held)(uint16_t key);
+    // A sample that belongs to no world object (the objective beacon).
+    void (*play_sample)(uint16_t sample, uint8_t volume, uint8_t pan, uint16_t rate, uint8_t loops,
+                        uint8_t mode);
 };
 
 extern SimHooks sim_hooks;

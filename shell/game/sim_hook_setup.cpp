@@ -5,11 +5,13 @@
 #include "audio/game_sounds.h"
 #include "audio/samples.h"
 #include "audio/sound_emitters.h"
+#include "frontend/campaign_chain.h"
 #include "gfx/keyboard.h"
 #include "gfx/palette.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/packed_files.h"
 #include "shell/services/thing_pools.h"
+#include "sim/objectives.h"
 #include "sim/sim_hooks.h"
 #include "view/camera.h"
 
@@ -67,4 +69,12 @@ void install_sim_hooks() {
     sim_hooks.release_key = [](uint16_t key) {
         if (key < kKeyTableSize) key_table[key] = 0;
     };
+    sim_hooks.is_key_held = [](uint16_t key) { return key < kKeyTableSize ? int32_t{key_table[key]} : 0; };
+    sim_hooks.play_sample = [](uint16_t sample, uint8_t volume, uint8_t pan, uint16_t rate,
+                               uint8_t loops, uint8_t mode) {
+        play_sample(0, static_cast<int16_t>(sample), volume, pan, rate, static_cast<int8_t>(loops),
+                    mode);
+    };
+    static_assert(kOpenMissionSlotCount == kOpenMissionSlots);
+    open_mission_slots = {open_missions, open_mission_results};
 }
