@@ -36,7 +36,7 @@ void set_door_flags(Thing& d, uint32_t bits) {
 }
 
 struct Pair {
-    int32_t first, second;          // objects
+    int32_t first, second;  // objects
     int32_t first_side, second_side;
     int16_t (*delay)(const Thing&);
     void (*set_delay)(Thing&, int16_t);
@@ -46,12 +46,26 @@ struct Pair {
 };
 
 Pair pair_1(int32_t o) {
-    return {o + 1, o + 3, 1, 0, door_delay_1, set_door_delay_1, door_position_1,
-            set_door_position_1, door_velocity_1};
+    return {o + 1,
+            o + 3,
+            1,
+            0,
+            door_delay_1,
+            set_door_delay_1,
+            door_position_1,
+            set_door_position_1,
+            door_velocity_1};
 }
 Pair pair_2(int32_t o) {
-    return {o + 2, o + 4, 0, 1, door_delay_2, set_door_delay_2, door_position_2,
-            set_door_position_2, door_velocity_2};
+    return {o + 2,
+            o + 4,
+            0,
+            1,
+            door_delay_2,
+            set_door_delay_2,
+            door_position_2,
+            set_door_position_2,
+            door_velocity_2};
 }
 
 // One turn of a pair: opening moves the first leaf by -step, closing by +step.

@@ -8,12 +8,12 @@
 #include "shell/services/record_fields.h"
 #include "shell/services/thing_records.h"
 
-#define BUILDING_FIELD(name, type, offset)                               \
-    inline type name(const Thing& b) {                                   \
-        return record_field<type>(&b, offset);                           \
-    }                                                                    \
-    inline void set_##name(Thing& b, type value) {                       \
-        set_record_field<type>(&b, offset, value);                       \
+#define BUILDING_FIELD(name, type, offset)         \
+    inline type name(const Thing& b) {             \
+        return record_field<type>(&b, offset);     \
+    }                                              \
+    inline void set_##name(Thing& b, type value) { \
+        set_record_field<type>(&b, offset, value); \
     }
 
 // Lifts: the pick-up cell (on the last of the chain, the drop cell).

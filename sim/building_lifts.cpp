@@ -63,8 +63,7 @@ void pick_up_at_lift(Thing* b) {
     const int32_t cx = pick_up_cell_x(*b), cz = pick_up_cell_z(*b);
     if (!on_map(cx) || !on_map(cz)) return;
     int16_t index = map_cell(cx, cz).mapwho_head;
-    for (int32_t walked = 0; walked < kThingRecords + kSimpleThingRecords && index != 0;
-         ++walked) {
+    for (int32_t walked = 0; walked < kThingRecords + kSimpleThingRecords && index != 0; ++walked) {
         if (!is_thing_index(index)) {
             if (!is_simple_thing_index(index)) return;
             index = simple_thing_at(index)->mapwho_next;

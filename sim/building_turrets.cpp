@@ -96,15 +96,18 @@ int32_t aim_gun_turret(Thing* t) {
     if (diff <= -200 || diff >= 200) return 0;
     const int32_t dy = target->y / 4096 - t->y / 32;
     const int64_t flat = int64_t{dx} * dx + int64_t{dz} * dz;
-    const int32_t p = compute_angle(dy * dy, static_cast<int32_t>(std::min<int64_t>(flat, INT32_MAX))) - 1024;
+    const int32_t p =
+        compute_angle(dy * dy, static_cast<int32_t>(std::min<int64_t>(flat, INT32_MAX))) - 1024;
     const int32_t pd = wrap_half_turn(turret_pitch(*t) - p);
     set_turret_pitch(*t, static_cast<int16_t>((turret_pitch(*t) - pd / 2) & 2047));
     return std::abs(pd) < 200 ? 1 : 0;
 }
 
 void turn_gun_turret(Thing* t) {
-    set_turret_heading(*t, static_cast<int16_t>((turret_heading(*t) + turret_yaw_rate(*t) / 8) & 2047));
-    if (turret_pitch(*t) > 1024) set_turret_pitch(*t, static_cast<int16_t>(turret_pitch(*t) - 2048));
+    set_turret_heading(*t,
+                       static_cast<int16_t>((turret_heading(*t) + turret_yaw_rate(*t) / 8) & 2047));
+    if (turret_pitch(*t) > 1024)
+        set_turret_pitch(*t, static_cast<int16_t>(turret_pitch(*t) - 2048));
     if (t->comcur >= kRotationMatrixCapacity) return;
     RotationMatrix& m = rotation_matrices[t->comcur];
     rotation_matrix(0, -turret_heading(*t), 0, m);
@@ -136,7 +139,8 @@ void fire_gun_turret(Thing* t, int32_t shot_kind) {
     if (si == 0) return;
     Thing* s = thing_at(si);
     const int32_t heading = turret_heading(*t);
-    const int32_t angle = (turret_barrel(*t) == 1 ? heading + kBarrelOffset : heading - kBarrelOffset) & 2047;
+    const int32_t angle =
+        (turret_barrel(*t) == 1 ? heading + kBarrelOffset : heading - kBarrelOffset) & 2047;
     s->index = si;
     s->x = t->x + sine_of(angle) * 3 / 2;
     s->y = t->y;
@@ -169,7 +173,8 @@ void fire_gun_turret(Thing* t, int32_t shot_kind) {
 }
 
 void update_gun_turret(Thing* t) {
-    if (turret_countdown(*t) != 0) set_turret_countdown(*t, static_cast<int16_t>(turret_countdown(*t) - 1));
+    if (turret_countdown(*t) != 0)
+        set_turret_countdown(*t, static_cast<int16_t>(turret_countdown(*t) - 1));
     if (target_of(*t) == nullptr) t->state = kTurretSearching;
     if (t->state == kTurretSearching) {
         if (time_to(*t, kSearchTurns) && find_turret_target(t) != 0) t->state = kTurretTracking;
@@ -181,8 +186,8 @@ void update_gun_turret(Thing* t) {
     const Thing* target = target_of(*t);
     if (aimed && target != nullptr) {
         const int32_t chest = target->type == THING_TYPE_PERSON ? kPersonChest : 0;
-        if (is_line_of_fire_clear(t->x >> 8, (t->y >> 8) + kMuzzleHeight, t->z >> 8,
-                                  target->x >> 8, (target->y >> 8) + chest, target->z >> 8) &&
+        if (is_line_of_fire_clear(t->x >> 8, (t->y >> 8) + kMuzzleHeight, t->z >> 8, target->x >> 8,
+                                  (target->y >> 8) + chest, target->z >> 8) &&
             turret_reload(*t) == 0) {
             set_turret_reload(*t, kReloadTurns);
             set_turret_barrel(*t, static_cast<uint8_t>(turret_barrel(*t) ^ 1));

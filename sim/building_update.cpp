@@ -1,8 +1,10 @@
 // The turn of every building, and the end of one that damage has destroyed.
 #include "sim/building_behaviours.h"
 
+#include "shell/services/frame_state.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/matrices.h"
+#include "shell/services/random.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
@@ -11,8 +13,6 @@
 #include "sim/building_fields.h"
 #include "sim/explosions.h"
 #include "sim/sim_hooks.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/random.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 void scan_for_target(Thing*) {}
 
 int32_t is_enemy_of(const Thing* viewer, const Thing* other) {
-    const uint8_t own = viewer->type == THING_TYPE_BUILDING ? viewer->home_group
-                                                            : viewer->effective_group;
-    const uint8_t theirs = other->type == THING_TYPE_BUILDING ? other->home_group
-                                                              : other->effective_group;
+    const uint8_t own =
+        viewer->type == THING_TYPE_BUILDING ? viewer->home_group : viewer->effective_group;
+    const uint8_t theirs =
+        other->type == THING_TYPE_BUILDING ? other->home_group : other->effective_group;
     if (own >= kGroupCount || theirs >= 32) return 0;
     return (groups[own].enemy_groups >> theirs) & 1u;
 }

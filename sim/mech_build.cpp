@@ -50,10 +50,10 @@ struct PartLayout {
     int8_t x, y, z;  // x 4, x -4, x 4
 };
 constexpr PartLayout kSkeleton[kPartsPerMech] = {
-    {-1, 0, 26, true, 0, 0, 0},      {0, 1, 0, false, 0, -10, 0},    {1, 3, 36, true, -70, 0, 0},
-    {2, 5, 38, true, -10, 75, 10},   {1, 4, 37, true, 70, 0, 0},     {4, 6, 39, true, 10, 75, 10},
-    {0, 2, 0, false, 0, 70, -10},    {6, 7, 34, true, -40, 20, -40}, {6, 8, 35, true, 40, 20, -40},
-    {6, 9, 33, true, 40, 20, 40},    {6, 10, 32, true, -40, 20, 40}, {0, 11, 27, true, 0, 65, -10},
+    {-1, 0, 26, true, 0, 0, 0},    {0, 1, 0, false, 0, -10, 0},    {1, 3, 36, true, -70, 0, 0},
+    {2, 5, 38, true, -10, 75, 10}, {1, 4, 37, true, 70, 0, 0},     {4, 6, 39, true, 10, 75, 10},
+    {0, 2, 0, false, 0, 70, -10},  {6, 7, 34, true, -40, 20, -40}, {6, 8, 35, true, 40, 20, -40},
+    {6, 9, 33, true, 40, 20, 40},  {6, 10, 32, true, -40, 20, 40}, {0, 11, 27, true, 0, 65, -10},
 };
 
 void set_identity(MechMatrix& m) {
@@ -77,7 +77,8 @@ void build_part(int32_t number, int32_t k, uint16_t matrix, int32_t base) {
     part.offset[2] = layout.z * 4;
     if (layout.parent < 0) return;
     MechPart& parent = mech_arena.parts[base + layout.parent];
-    if (parent.child_count < kMechChildren) parent.children[parent.child_count++] = static_cast<int16_t>(number);
+    if (parent.child_count < kMechChildren)
+        parent.children[parent.child_count++] = static_cast<int16_t>(number);
 }
 
 bool is_mech_part(const Thing& t) {
@@ -252,5 +253,6 @@ void update_mech_fragment(Thing* t) {
 void register_mech_world_state() {
     register_world_variable("mech_arena", &mech_arena, sizeof mech_arena);
     register_world_variable("mech_parts_used", &mech_parts_used, sizeof mech_parts_used);
-    register_world_variable("mech_instances_used", &mech_instances_used, sizeof mech_instances_used);
+    register_world_variable("mech_instances_used", &mech_instances_used,
+                            sizeof mech_instances_used);
 }

@@ -49,13 +49,15 @@ bool parse_mech_data(std::span<const uint8_t> bytes, MechArena& arena, std::stri
     }
     for (int k = 0; k < kMechKeyframes; ++k) {
         const uint8_t* r = keyframes + k * kMechKeyframeRecordSize;
-        if (!in_range(file_i32(r + 1), kMechKeyframes) || !in_range(file_i32(r + 5), kMechKeyframes) ||
-            !in_range(file_i32(r + 9), kMechPoses)) {
-            reason = "keyframe " + std::to_string(k) + " names a keyframe or pose that is not there";
+        if (!in_range(file_i32(r + 1), kMechKeyframes) ||
+            !in_range(file_i32(r + 5), kMechKeyframes) || !in_range(file_i32(r + 9), kMechPoses)) {
+            reason =
+                "keyframe " + std::to_string(k) + " names a keyframe or pose that is not there";
             return false;
         }
     }
-    for (int p = 0; p < kMechPoses; ++p) read_pose(bytes.data() + p * kMechPoseRecordSize, arena.poses[p]);
+    for (int p = 0; p < kMechPoses; ++p)
+        read_pose(bytes.data() + p * kMechPoseRecordSize, arena.poses[p]);
     for (int s = 0; s < kMechSequences; ++s) {
         const uint8_t* r = sequences + s * kMechSequenceRecordSize;
         arena.sequences[s] = {file_i32(r), r[8]};

@@ -45,7 +45,8 @@ void turn_point(int32_t v[3], int32_t i, int32_t j, Turn t, int32_t sign) {
 
 Turn turn_from(int64_t along, int64_t across, uint32_t length) {
     if (length == 0) return {0x10000, 0};
-    return {static_cast<int32_t>((along << 16) / length), static_cast<int32_t>((across << 16) / length)};
+    return {static_cast<int32_t>((along << 16) / length),
+            static_cast<int32_t>((across << 16) / length)};
 }
 
 }  // namespace

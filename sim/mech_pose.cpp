@@ -42,7 +42,8 @@ void transform_part(int32_t number, const int32_t parent[3], const MechMatrix& m
     for (int i = 0; i < 3; ++i) v[i] = int64_t{part.offset[i]} + part.translation[i];
     for (int i = 0; i < 3; ++i)
         part.position[i] =
-            parent[i] + static_cast<int32_t>((m[0][i] * v[0] + m[1][i] * v[1] + m[2][i] * v[2]) >> 14);
+            parent[i] +
+            static_cast<int32_t>((m[0][i] * v[0] + m[1][i] * v[1] + m[2][i] * v[2]) >> 14);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) part.orientation[r][c] = m[r][c];
     bool turned = false;

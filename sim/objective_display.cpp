@@ -19,11 +19,31 @@
 namespace {
 
 constexpr const char* kDefaultTexts[] = {
-    "",           "ASSASSINATE",   "ELIMINATE GROUP",   "KILL GROUP MEM",    "RENDEZVOUS",
-    "RENDEZVOUS2", "GOTO LOCATION", "GOTO LOCATION",    "ALL GOTO LOCATION", "PERSUADE",
-    "PERSUADE GANG MEM", "PERSUADE ALL GANG", "TIMER",  "COLLECT ITEM",      "USE ITEM",
-    "GET BULLION", "DESTROY BUILDING", "NEUTRALISE",    "NEUTRALISE MEM",    "NEUTRALISE G",
-    "USE P.A.NET", "poo5",          "PROTECT GROUP",    "PEEP PERSUADE ALL", "USE VEHICLE",
+    "",
+    "ASSASSINATE",
+    "ELIMINATE GROUP",
+    "KILL GROUP MEM",
+    "RENDEZVOUS",
+    "RENDEZVOUS2",
+    "GOTO LOCATION",
+    "GOTO LOCATION",
+    "ALL GOTO LOCATION",
+    "PERSUADE",
+    "PERSUADE GANG MEM",
+    "PERSUADE ALL GANG",
+    "TIMER",
+    "COLLECT ITEM",
+    "USE ITEM",
+    "GET BULLION",
+    "DESTROY BUILDING",
+    "NEUTRALISE",
+    "NEUTRALISE MEM",
+    "NEUTRALISE G",
+    "USE P.A.NET",
+    "poo5",
+    "PROTECT GROUP",
+    "PEEP PERSUADE ALL",
+    "USE VEHICLE",
     "poo9",
 };
 constexpr const char* kNoObjective = "NO OBJECTIVE";
@@ -152,8 +172,8 @@ const char* objective_default_text(uint32_t kind) {
 }
 
 void set_objective_banner(const Objective& o) {
-    const char* line = o.message != 0 && o.message < kObjectTextLines ? object_text_lines[o.message]
-                                                                      : nullptr;
+    const char* line =
+        o.message != 0 && o.message < kObjectTextLines ? object_text_lines[o.message] : nullptr;
     objective_display.banner_text = line != nullptr ? line : objective_default_text(o.kind);
 }
 
@@ -161,7 +181,8 @@ int32_t place_group_blip(const Objective& o, int32_t blip) {
     const BlipRule rule = blip_rule(o.kind);
     const Thing* agent = first_agent();
     const int32_t ax = agent != nullptr ? agent->x : 0, az = agent != nullptr ? agent->z : 0;
-    const int32_t member = nearest_member(o.target, ax, az, rule.place == BlipPlace::group_unpersuaded);
+    const int32_t member =
+        nearest_member(o.target, ax, az, rule.place == BlipPlace::group_unpersuaded);
     if (member == 0) return blip;
     if (!set_blip(blip, thing_at(member)->x, thing_at(member)->z, *rule.colour)) return blip;
     highlight_group(o.target, *rule.colour);

@@ -121,9 +121,8 @@ bool apply_rule(Objective& o, const Viewer& v) {
             return count_reaches(group, o.count,
                                  [&](const Thing& m) { return persuaded_by(m, v); });
         case GAME_OBJ_PERSUADE_ALL_G:
-            return every_member(group, [](const Thing& m) {
-                return persuaded_by_an_agent(m) || is_destroyed(m);
-            });
+            return every_member(
+                group, [](const Thing& m) { return persuaded_by_an_agent(m) || is_destroyed(m); });
         case GAME_OBJ_TIME:
             ++o.radius;
             if (o.radius < o.target) return false;
@@ -141,13 +140,11 @@ bool apply_rule(Objective& o, const Viewer& v) {
         case GAME_OBJ_PKILL_P:
             return target != nullptr && (persuaded_by(*target, v) || is_destroyed(*target));
         case GAME_OBJ_PKILL_G:
-            return any_member(group, [&](const Thing& m) {
-                return persuaded_by(m, v) || is_destroyed(m);
-            });
+            return any_member(
+                group, [&](const Thing& m) { return persuaded_by(m, v) || is_destroyed(m); });
         case GAME_OBJ_PKILL_ALL_G:
-            return every_member(group, [&](const Thing& m) {
-                return persuaded_by(m, v) || is_destroyed(m);
-            });
+            return every_member(
+                group, [&](const Thing& m) { return persuaded_by(m, v) || is_destroyed(m); });
         case GAME_OBJ_PROTECT_G:
             if (any_member(group, is_dead)) o.status = kObjectiveFailed;
             return false;
@@ -156,9 +153,8 @@ bool apply_rule(Objective& o, const Viewer& v) {
                 return (m.flags & THING_FLAG_PERSUADED) && m.leader == o.count;
             });
         case GAME_OBJ_ALL_G_USE_V:
-            return every_member(o.count, [&](const Thing& m) {
-                return is_dead(m) || m.vehicle == o.target;
-            });
+            return every_member(
+                o.count, [&](const Thing& m) { return is_dead(m) || m.vehicle == o.target; });
         default:
             return false;
     }

@@ -15,9 +15,8 @@
 
 namespace {
 
-constexpr uint8_t kWeaponPriority[32] = {0,  1, 2,  5,  6,  14, 19, 4, 8,  0,  13,
-                                         20, 18, 17, 16, 15, 11, 0, 3, 0,  0,  0,
-                                         14, 0,  10, 9,  21, 7,  11, 17, 0, 0};
+constexpr uint8_t kWeaponPriority[32] = {0,  1, 2, 5, 6, 14, 19, 4, 8,  0, 13, 20, 18, 17, 16, 15,
+                                         11, 0, 3, 0, 0, 0,  14, 0, 10, 9, 21, 7,  11, 17, 0,  0};
 
 struct WeightedWeapon {
     uint8_t weapon;
@@ -25,9 +24,9 @@ struct WeightedWeapon {
 };
 // In draw order; tier n admits the list up to its n-th tier end.
 constexpr WeightedWeapon kWeightedWeapons[] = {
-    {2, 2},  {18, 2}, {27, 3},  {7, 4},  {11, 6}, {10, 5},  {4, 4},  {3, 4},
-    {8, 6},  {13, 8}, {12, 7},  {26, 10}, {15, 13}, {5, 13}, {6, 15}, {22, 8},
-    {28, 13}, {21, 6}, {25, 5}, {16, 8}, {29, 8}, {17, 8},
+    {2, 2},   {18, 2}, {27, 3}, {7, 4},   {11, 6},  {10, 5}, {4, 4},  {3, 4},
+    {8, 6},   {13, 8}, {12, 7}, {26, 10}, {15, 13}, {5, 13}, {6, 15}, {22, 8},
+    {28, 13}, {21, 6}, {25, 5}, {16, 8},  {29, 8},  {17, 8},
 };
 // The number of list entries each tier (1 to 8) admits.
 constexpr uint8_t kTierLength[9] = {0, 2, 5, 8, 11, 14, 18, 21, 22};
@@ -54,7 +53,8 @@ void place_new_weapon(uint8_t weapon) {
         const int32_t z = (game_random() % kCellDraws + kCellDrawStart) * kCellDrawStep;
         if (!is_cell_free_and_flat(x, z)) continue;
         const int32_t mx = x >> 8, mz = z >> 8;
-        const int16_t item = create_item(mx, ground_height_at(mx, mz) >> 8, mz, kItemPicture, weapon);
+        const int16_t item =
+            create_item(mx, ground_height_at(mx, mz) >> 8, mz, kItemPicture, weapon);
         if (item != 0 && (weapon == kElectricMine || weapon == kExplosiveMine)) {
             SimpleThing* s = simple_thing_at(item);
             s->radius = kMineRadius;
@@ -121,8 +121,9 @@ int32_t cull_dead_things(int32_t count) {
         index = t->next;
         if (!(t->flags & THING_FLAG_DESTROYED)) continue;
         const bool drawn = (game_random() & 3) == 0;
-        const bool dead_person = (t->type == THING_TYPE_PERSON || t->type == THING_TYPE_PERSON_ALT) &&
-                                 !(t->flags & THING_FLAG_PLAYER_AGENT) && t->state == ST_DEAD;
+        const bool dead_person =
+            (t->type == THING_TYPE_PERSON || t->type == THING_TYPE_PERSON_ALT) &&
+            !(t->flags & THING_FLAG_PLAYER_AGENT) && t->state == ST_DEAD;
         const bool sentry = t->type == THING_TYPE_MINE && t->subtype == kSentryGun;
         if (!drawn || !(dead_person || sentry)) continue;
         create_explosion(t->x, t->y, t->z, kCullExplosion);

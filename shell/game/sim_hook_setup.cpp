@@ -69,7 +69,9 @@ void install_sim_hooks() {
     sim_hooks.release_key = [](uint16_t key) {
         if (key < kKeyTableSize) key_table[key] = 0;
     };
-    sim_hooks.is_key_held = [](uint16_t key) { return key < kKeyTableSize ? int32_t{key_table[key]} : 0; };
+    sim_hooks.is_key_held = [](uint16_t key) {
+        return key < kKeyTableSize ? int32_t{key_table[key]} : 0;
+    };
     sim_hooks.play_sample = [](uint16_t sample, uint8_t volume, uint8_t pan, uint16_t rate,
                                uint8_t loops, uint8_t mode) {
         play_sample(0, static_cast<int16_t>(sample), volume, pan, rate, static_cast<int8_t>(loops),

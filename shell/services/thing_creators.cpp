@@ -72,7 +72,6 @@ void set_person_animation(Thing* t) {
     t->frame = anim_start(static_cast<uint32_t>(first) + t->facing);
 }
 
-
 // Turret prototypes and their place on the vehicle, by the vehicle's animation base.
 struct TurretFit {
     uint16_t base;

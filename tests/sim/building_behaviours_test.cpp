@@ -74,7 +74,9 @@ TEST_F(BuildingTest, TwoPeopleOnALiftCellEachRideTheirOwnCarrierToTheDropCell) {
     EXPECT_FALSE(on_cell(p1, 12, 12));
     EXPECT_FALSE(on_cell(p2, 12, 12));
     EXPECT_TRUE(thing_at(p1)->flags & kRidingLift);
-    EXPECT_EQ(std::count(calls().begin(), calls().end(), "sound 9 at " + std::to_string(thing_at(p1)->vehicle)), 1);
+    EXPECT_EQ(std::count(calls().begin(), calls().end(),
+                         "sound 9 at " + std::to_string(thing_at(p1)->vehicle)),
+              1);
 
     // One building a turn, then one passenger off a turn; the empty carrier goes.
     for (int turn = 0; turn < 6; ++turn)
@@ -144,7 +146,8 @@ TEST_F(BuildingTest, AGateBecomesPassableOnItsFourthOpeningTurnAndOpensIn32) {
     while (gate.state == kGateClosing && turns < 100) {
         update_building(&gate);
         ++turns;
-        if (blocking_at == 0 && !(col_vects_list[link].next & kColVectLinkSkip)) blocking_at = turns;
+        if (blocking_at == 0 && !(col_vects_list[link].next & kColVectLinkSkip))
+            blocking_at = turns;
     }
     EXPECT_EQ(blocking_at, 28);
     EXPECT_EQ(turns, 32);
@@ -193,8 +196,8 @@ TEST_F(BuildingTest, ASlidingDoorOpensPairTwoFirstThenClosesAndAnOpenRequestReve
     update_building(&door);
     EXPECT_EQ(door.state, kDoorOpening);
     update_building(&door);
-    EXPECT_EQ(door_position_1(door), 0);    // pair 1 waits three turns
-    EXPECT_EQ(door_position_2(door), -50);  // pair 2 moves at once
+    EXPECT_EQ(door_position_1(door), 0);                                 // pair 1 waits three turns
+    EXPECT_EQ(door_position_2(door), -50);                               // pair 2 moves at once
     EXPECT_EQ(object_points[objects[first + 2].first_point + 1].x, -5);  // side 0 of o+2
     EXPECT_EQ(object_points[objects[first + 4].first_point].x, 5);       // side 1 of o+4
     int turns = 1;
@@ -284,7 +287,8 @@ TEST_F(BuildingTest, AnExplodingBuildingIsFreedWithItsSoundAndExplosion) {
     const int16_t b = add_building(1, 10, 10, 11, 11);
     explode_building(thing_at(b));
     EXPECT_FALSE(on_cell(b, 10, 10));
-    EXPECT_NE(std::find(calls().begin(), calls().end(), "sound 37 at " + std::to_string(b)), calls().end());
+    EXPECT_NE(std::find(calls().begin(), calls().end(), "sound 37 at " + std::to_string(b)),
+              calls().end());
     EXPECT_FALSE(first_particle_types().empty());
 }
 

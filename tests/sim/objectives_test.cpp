@@ -107,24 +107,91 @@ TEST_F(ObjectivesTest, EachKindIsDoneByItsOwnRule) {
         int32_t expected;
     };
     const Case cases[] = {
-        {"dead target", GAME_OBJ_P_DEAD, 0, [](ObjectivesTest& t) { int16_t p = t.member(kEnemyGroup); kill(p); return p; }, 1},
-        {"living target", GAME_OBJ_P_DEAD, 0, [](ObjectivesTest& t) { return t.member(kEnemyGroup); }, 0},
-        {"group none living", GAME_OBJ_ALL_G_DEAD, 0, [](ObjectivesTest&) { return int16_t{kEnemyGroup}; }, 1},
-        {"group one living", GAME_OBJ_ALL_G_DEAD, 0, [](ObjectivesTest& t) { t.member(kEnemyGroup); return int16_t{kEnemyGroup}; }, 0},
-        {"member count 0, group not empty", GAME_OBJ_MEM_G_DEAD, 0, [](ObjectivesTest& t) { t.member(kEnemyGroup); return int16_t{kEnemyGroup}; }, 1},
-        {"member count 0, empty group", GAME_OBJ_MEM_G_DEAD, 0, [](ObjectivesTest&) { return int16_t{kEnemyGroup}; }, 0},
-        {"two of three dead, two wanted", GAME_OBJ_MEM_G_DEAD, 2, [](ObjectivesTest& t) { kill(t.member(kEnemyGroup)); t.member(kEnemyGroup); kill(t.member(kEnemyGroup)); return int16_t{kEnemyGroup}; }, 1},
-        {"persuaded by us", GAME_OBJ_PERSUADE_P, 0, [](ObjectivesTest& t) { int16_t p = t.member(kEnemyGroup); t.persuade(p, t.agent_); return p; }, 1},
-        {"persuaded by another side", GAME_OBJ_PERSUADE_P, 0, [](ObjectivesTest& t) { int16_t p = t.member(kEnemyGroup); t.persuade(p, t.member(7)); return p; }, 0},
-        {"persuade all: empty group", GAME_OBJ_PERSUADE_ALL_G, 0, [](ObjectivesTest&) { return int16_t{kEnemyGroup}; }, 1},
-        {"persuade all: one free", GAME_OBJ_PERSUADE_ALL_G, 0, [](ObjectivesTest& t) { t.persuade(t.member(kEnemyGroup), t.agent_); t.member(kEnemyGroup); return int16_t{kEnemyGroup}; }, 0},
-        {"persuade all: persuaded or destroyed", GAME_OBJ_PERSUADE_ALL_G, 0, [](ObjectivesTest& t) { t.persuade(t.member(kEnemyGroup), t.agent_); kill(t.member(kEnemyGroup)); return int16_t{kEnemyGroup}; }, 1},
-        {"destroyed building", GAME_OBJ_DESTROY_OBJECT, 0, [](ObjectivesTest& t) { int16_t b = t.add_building(1, 40, 40, 41, 41); thing_at(b)->flags |= THING_FLAG_DESTROYED; return b; }, 1},
-        {"standing building", GAME_OBJ_DESTROY_OBJECT, 0, [](ObjectivesTest& t) { return t.add_building(1, 40, 40, 41, 41); }, 0},
-        {"neutralise one of the group", GAME_OBJ_PKILL_G, 0, [](ObjectivesTest& t) { t.member(kEnemyGroup); kill(t.member(kEnemyGroup)); return int16_t{kEnemyGroup}; }, 1},
-        {"neutralise all: empty", GAME_OBJ_PKILL_ALL_G, 0, [](ObjectivesTest&) { return int16_t{kEnemyGroup}; }, 1},
-        {"all use vehicle: empty", GAME_OBJ_ALL_G_USE_V, kEnemyGroup, [](ObjectivesTest&) { return int16_t{5}; }, 1},
-        {"kinds without a rule", GAME_OBJ_USE_ITEM, 0, [](ObjectivesTest&) { return int16_t{0}; }, 0},
+        {"dead target", GAME_OBJ_P_DEAD, 0,
+         [](ObjectivesTest& t) {
+             int16_t p = t.member(kEnemyGroup);
+             kill(p);
+             return p;
+         },
+         1},
+        {"living target", GAME_OBJ_P_DEAD, 0,
+         [](ObjectivesTest& t) { return t.member(kEnemyGroup); }, 0},
+        {"group none living", GAME_OBJ_ALL_G_DEAD, 0,
+         [](ObjectivesTest&) { return int16_t{kEnemyGroup}; }, 1},
+        {"group one living", GAME_OBJ_ALL_G_DEAD, 0,
+         [](ObjectivesTest& t) {
+             t.member(kEnemyGroup);
+             return int16_t{kEnemyGroup};
+         },
+         0},
+        {"member count 0, group not empty", GAME_OBJ_MEM_G_DEAD, 0,
+         [](ObjectivesTest& t) {
+             t.member(kEnemyGroup);
+             return int16_t{kEnemyGroup};
+         },
+         1},
+        {"member count 0, empty group", GAME_OBJ_MEM_G_DEAD, 0,
+         [](ObjectivesTest&) { return int16_t{kEnemyGroup}; }, 0},
+        {"two of three dead, two wanted", GAME_OBJ_MEM_G_DEAD, 2,
+         [](ObjectivesTest& t) {
+             kill(t.member(kEnemyGroup));
+             t.member(kEnemyGroup);
+             kill(t.member(kEnemyGroup));
+             return int16_t{kEnemyGroup};
+         },
+         1},
+        {"persuaded by us", GAME_OBJ_PERSUADE_P, 0,
+         [](ObjectivesTest& t) {
+             int16_t p = t.member(kEnemyGroup);
+             t.persuade(p, t.agent_);
+             return p;
+         },
+         1},
+        {"persuaded by another side", GAME_OBJ_PERSUADE_P, 0,
+         [](ObjectivesTest& t) {
+             int16_t p = t.member(kEnemyGroup);
+             t.persuade(p, t.member(7));
+             return p;
+         },
+         0},
+        {"persuade all: empty group", GAME_OBJ_PERSUADE_ALL_G, 0,
+         [](ObjectivesTest&) { return int16_t{kEnemyGroup}; }, 1},
+        {"persuade all: one free", GAME_OBJ_PERSUADE_ALL_G, 0,
+         [](ObjectivesTest& t) {
+             t.persuade(t.member(kEnemyGroup), t.agent_);
+             t.member(kEnemyGroup);
+             return int16_t{kEnemyGroup};
+         },
+         0},
+        {"persuade all: persuaded or destroyed", GAME_OBJ_PERSUADE_ALL_G, 0,
+         [](ObjectivesTest& t) {
+             t.persuade(t.member(kEnemyGroup), t.agent_);
+             kill(t.member(kEnemyGroup));
+             return int16_t{kEnemyGroup};
+         },
+         1},
+        {"destroyed building", GAME_OBJ_DESTROY_OBJECT, 0,
+         [](ObjectivesTest& t) {
+             int16_t b = t.add_building(1, 40, 40, 41, 41);
+             thing_at(b)->flags |= THING_FLAG_DESTROYED;
+             return b;
+         },
+         1},
+        {"standing building", GAME_OBJ_DESTROY_OBJECT, 0,
+         [](ObjectivesTest& t) { return t.add_building(1, 40, 40, 41, 41); }, 0},
+        {"neutralise one of the group", GAME_OBJ_PKILL_G, 0,
+         [](ObjectivesTest& t) {
+             t.member(kEnemyGroup);
+             kill(t.member(kEnemyGroup));
+             return int16_t{kEnemyGroup};
+         },
+         1},
+        {"neutralise all: empty", GAME_OBJ_PKILL_ALL_G, 0,
+         [](ObjectivesTest&) { return int16_t{kEnemyGroup}; }, 1},
+        {"all use vehicle: empty", GAME_OBJ_ALL_G_USE_V, kEnemyGroup,
+         [](ObjectivesTest&) { return int16_t{5}; }, 1},
+        {"kinds without a rule", GAME_OBJ_USE_ITEM, 0, [](ObjectivesTest&) { return int16_t{0}; },
+         0},
         {"a kind past 24", 30, 0, [](ObjectivesTest&) { return int16_t{0}; }, 0},
     };
     for (const Case& c : cases) {
@@ -132,7 +199,8 @@ TEST_F(ObjectivesTest, EachKindIsDoneByItsOwnRule) {
         const int16_t target = c.arrange(*this);
         const uint16_t o = objective(c.kind, target, 0, c.count);
         EXPECT_EQ(evaluate_objective(o, 0), c.expected) << c.name;
-        EXPECT_EQ(used_objectives[o].status, c.expected ? kObjectiveDone : kObjectivePending) << c.name;
+        EXPECT_EQ(used_objectives[o].status, c.expected ? kObjectiveDone : kObjectivePending)
+            << c.name;
         TearDown();
     }
 }
@@ -141,7 +209,7 @@ TEST_F(ObjectivesTest, AnAreaHoldsWhatIsStrictlyInsideItsRadius) {
     const uint16_t o = objective(GAME_OBJ_P_ARRIVES, agent_);
     used_objectives[o].x = static_cast<int16_t>((10 * 65536 + 32768) >> 8);
     used_objectives[o].z = static_cast<int16_t>((10 * 65536 + 32768 + 64 * 256) >> 8);
-    used_objectives[o].radius = 1;  // 64 map units
+    used_objectives[o].radius = 1;           // 64 map units
     EXPECT_EQ(evaluate_objective(o, 0), 0);  // exactly 64 away: not inside
     used_objectives[o].radius = 2;
     EXPECT_EQ(evaluate_objective(o, 0), 1);

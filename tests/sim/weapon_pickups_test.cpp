@@ -54,7 +54,8 @@ TEST_F(WeaponPickupsTest, AnUpgradeNeedsAStrictlyHigherRank) {
         int32_t a, b, outranks;
     } cases[] = {{26, 11, 1}, {11, 26, 0}, {22, 5, 0}, {5, 22, 0}, {9, 0, 0},
                  {1, 0, 1},   {32, 1, 0},  {1, -1, 0}, {3, 7, 1}};
-    for (const Case& c : cases) EXPECT_EQ(weapon_outranks(c.a, c.b), c.outranks) << c.a << " " << c.b;
+    for (const Case& c : cases)
+        EXPECT_EQ(weapon_outranks(c.a, c.b), c.outranks) << c.a << " " << c.b;
 }
 
 TEST_F(WeaponPickupsTest, ANewWeaponLiesOnFreeGroundAndAMineIsAnInertPickUp) {
