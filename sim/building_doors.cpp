@@ -14,7 +14,8 @@ constexpr int16_t kDoorOpenPosition = -500;
 constexpr int16_t kPairDelay = 3;
 constexpr int16_t kLeafSpeed = 50;
 constexpr size_t kDepthWord = 2;  // of a WorldObject's view bytes
-constexpr uint32_t kDoorBits = kDoorOpenRequest | kDoorCloseRequest | kDoorOpen | kDoorClosed;
+constexpr uint32_t kSlidingDoorBits =
+    kSlidingDoorOpenRequest | kSlidingDoorCloseRequest | kSlidingDoorOpen | kSlidingDoorClosed;
 constexpr uint32_t kSide1Points[] = {0, 3, 4, 7, 9};
 constexpr uint32_t kSide0Points[] = {1, 2, 5, 6, 8};
 
@@ -32,7 +33,7 @@ void set_depth(int32_t object, int32_t depth) {
 
 // The door's own bits give way to `bits`; destroyed and the other flags stay.
 void set_door_flags(Thing& d, uint32_t bits) {
-    d.flags = (d.flags & ~kDoorBits) | bits;
+    d.flags = (d.flags & ~kSlidingDoorBits) | bits;
 }
 
 struct Pair {
@@ -102,7 +103,7 @@ void start(Thing& d, uint16_t state, int16_t delay_1, int16_t delay_2, int16_t v
 }
 
 void start_opening(Thing& d) {
-    start(d, kDoorOpening, kPairDelay, 0, -kLeafSpeed);
+    start(d, kSlidingDoorOpening, kPairDelay, 0, -kLeafSpeed);
 }
 
 }  // namespace
@@ -125,17 +126,17 @@ void slide_door_leaves(uint16_t object, int32_t dx, int32_t dz, int32_t side) {
 void update_sliding_door(Thing* d) {
     const int32_t o = d->first_command;
     switch (d->state) {
-        case kDoorOpening:
+        case kSlidingDoorOpening:
             move_pair(*d, pair_1(o), true);
             move_pair(*d, pair_2(o), true);
             if (door_position_1(*d) <= kDoorOpenPosition &&
                 door_position_2(*d) <= kDoorOpenPosition) {
-                set_door_flags(*d, kDoorOpen);
-                d->state = kDoorAtRest;
+                set_door_flags(*d, kSlidingDoorOpen);
+                d->state = kSlidingDoorAtRest;
             }
             return;
-        case kDoorClosing:
-            if (d->flags & kDoorOpenRequest) {
+        case kSlidingDoorClosing:
+            if (d->flags & kSlidingDoorOpenRequest) {
                 start_opening(*d);
                 return;
             }
@@ -146,15 +147,15 @@ void update_sliding_door(Thing* d) {
                 set_door_position_2(*d, 0);
                 for (int32_t k = 1; k <= 4; ++k)
                     set_depth(o + k, door_base_depth(*d) - kDoorOpenPosition);
-                set_door_flags(*d, kDoorClosed);
-                d->state = kDoorAtRest;
+                set_door_flags(*d, kSlidingDoorClosed);
+                d->state = kSlidingDoorAtRest;
             }
             return;
-        case kDoorAtRest:
-            if (d->flags & kDoorOpenRequest) {
+        case kSlidingDoorAtRest:
+            if (d->flags & kSlidingDoorOpenRequest) {
                 start_opening(*d);
-            } else if (d->flags & kDoorCloseRequest) {
-                start(*d, kDoorClosing, 0, kPairDelay, kLeafSpeed);
+            } else if (d->flags & kSlidingDoorCloseRequest) {
+                start(*d, kSlidingDoorClosing, 0, kPairDelay, kLeafSpeed);
             }
             return;
         default:

@@ -56,8 +56,8 @@ inline constexpr uint8_t BUILDING_ROTOR = 54;
 
 // Building flags.
 inline constexpr uint32_t kGateOpenRequest = 0x40, kGateCloseRequest = 0x80;
-inline constexpr uint32_t kDoorOpenRequest = 0x20, kDoorCloseRequest = 0x100;
-inline constexpr uint32_t kDoorOpen = 0x40, kDoorClosed = 0x80;
+inline constexpr uint32_t kSlidingDoorOpenRequest = 0x20, kSlidingDoorCloseRequest = 0x100;
+inline constexpr uint32_t kSlidingDoorOpen = 0x40, kSlidingDoorClosed = 0x80;
 inline constexpr uint32_t kLiftEmptyCarriers = 0x08000000;
 inline constexpr uint32_t kCollapsePending = 0x00040000;
 // A person riding a lift.
@@ -66,6 +66,7 @@ inline constexpr uint32_t kRidingLift = 0x4000;
 // Gate states.
 inline constexpr uint16_t kGateOpening = 1, kGateClosing = 4, kGateOpen = 7, kGateClosed = 8;
 // Door states.
-inline constexpr uint16_t kDoorOpening = 13, kDoorClosing = 15, kDoorAtRest = 19;
+inline constexpr uint16_t kSlidingDoorOpening = 13, kSlidingDoorClosing = 15,
+                          kSlidingDoorAtRest = 19;
 // Turret states.
 inline constexpr uint16_t kTurretSearching = 10, kTurretTracking = 11;

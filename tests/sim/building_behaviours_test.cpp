@@ -190,33 +190,33 @@ TEST_F(BuildingTest, ASlidingDoorOpensPairTwoFirstThenClosesAndAnOpenRequestReve
         ++next_object;
     }
     door.first_command = static_cast<int16_t>(first);
-    door.state = kDoorAtRest;
+    door.state = kSlidingDoorAtRest;
     set_door_step_x(door, 5);
-    door.flags |= kDoorOpenRequest;
+    door.flags |= kSlidingDoorOpenRequest;
     update_building(&door);
-    EXPECT_EQ(door.state, kDoorOpening);
+    EXPECT_EQ(door.state, kSlidingDoorOpening);
     update_building(&door);
     EXPECT_EQ(door_position_1(door), 0);                                 // pair 1 waits three turns
     EXPECT_EQ(door_position_2(door), -50);                               // pair 2 moves at once
     EXPECT_EQ(object_points[objects[first + 2].first_point + 1].x, -5);  // side 0 of o+2
     EXPECT_EQ(object_points[objects[first + 4].first_point].x, 5);       // side 1 of o+4
     int turns = 1;
-    while (door.state == kDoorOpening && turns < 50) {
+    while (door.state == kSlidingDoorOpening && turns < 50) {
         update_building(&door);
         ++turns;
     }
     EXPECT_EQ(turns, 13);  // pair 2 at once, pair 1 three turns later, ten steps each
-    EXPECT_EQ(door.state, kDoorAtRest);
-    EXPECT_TRUE(door.flags & kDoorOpen);
+    EXPECT_EQ(door.state, kSlidingDoorAtRest);
+    EXPECT_TRUE(door.flags & kSlidingDoorOpen);
     EXPECT_EQ(object_points[objects[first + 1].first_point].x, -50);
 
-    door.flags |= kDoorCloseRequest;
+    door.flags |= kSlidingDoorCloseRequest;
     update_building(&door);
-    EXPECT_EQ(door.state, kDoorClosing);
+    EXPECT_EQ(door.state, kSlidingDoorClosing);
     update_building(&door);
-    door.flags |= kDoorOpenRequest;
+    door.flags |= kSlidingDoorOpenRequest;
     update_building(&door);
-    EXPECT_EQ(door.state, kDoorOpening);
+    EXPECT_EQ(door.state, kSlidingDoorOpening);
     EXPECT_EQ(door_velocity_1(door), -50);
 }
 
