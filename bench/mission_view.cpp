@@ -2,7 +2,9 @@
 // and at 320 x 200 from three cameras, as a share of a 60 Hz frame (the counter is printed
 // with a time's unit: 0.04s reads as 4 per cent); beside it, where the time goes (the ground
 // queued, the ground queued and drawn), what the rasteriser alone takes to fill the screen once
-// in the ground's mode, and a memset of the screen.
+// in the ground's mode, and a memset of the screen. Last, the busy frame (a crowd of 64 people
+// about the camera, in the rain, with two explosions) against the quiet frame of the same
+// camera.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "gfx/screen_state.h"
 #include "platform/address_space.h"
@@ -26,8 +29,14 @@
 #include "shell/services/configuration.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/level_arrays.h"
+#include "shell/services/mapwho.h"
+#include "shell/services/random.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/texture_pages.h"
+#include "shell/services/thing_creators.h"
+#include "shell/services/thing_pools.h"
+#include "sim/effect_things.h"
+#include "sim/explosions.h"
 #include "tests/fixtures/demo_data.h"
 #include "view/camera.h"
 #include "view/draw_list.h"
@@ -169,6 +178,71 @@ void BM_ScreenMemset(benchmark::State& state) {
     share_of_a_60hz_frame(state);
 }
 
+// 64 people in an 8 x 8 grid about the first camera's focus, two to a cell.
+class Crowd {
+  public:
+    Crowd() {
+        for (int32_t row = 0; row < 8; ++row) {
+            for (int32_t column = 0; column < 8; ++column) {
+                const int32_t x = kCameras[0].x + (column - 4) * 128;
+                const int32_t z = kCameras[0].z - 1200 + (row - 4) * 128;
+                const int16_t p = create_person(x, 0, z, static_cast<uint32_t>(1 + (row % 3)));
+                if (p > 0) people_.push_back(p);
+            }
+        }
+        weather = WEATHER_RAIN;
+        // Two large explosions among them, at a fixed seed and a few turns old.
+        random_seed = 0x2468ACE1;
+        for (int32_t side : {-1, 1}) {
+            create_explosion((kCameras[0].x + side * 300) << 8, 0, (kCameras[0].z - 1200) << 8,
+                             kExplosionLarge);
+        }
+        for (int16_t i = used_simple_thing_head; i != 0; i = simple_thing_at(i)->next) {
+            if (simple_thing_at(i)->type == THING_TYPE_EXPLOSION) explosions_.push_back(i);
+        }
+        for (int turn = 0; turn < 3; ++turn) {
+            for (int16_t e : explosions_) update_explosion(simple_thing_at(e));
+        }
+    }
+    ~Crowd() {
+        for (int16_t e : explosions_) remove_simple_thing(e);
+        init_explosion_pools();
+        weather = WEATHER_NONE;
+        for (int16_t p : people_) {
+            unlink_thing_from_mapwho(thing_at(p));
+            free_thing(p);
+        }
+    }
+    size_t size() const { return people_.size(); }
+    size_t explosions() const { return explosions_.size(); }
+
+  private:
+    std::vector<int16_t> people_;
+    std::vector<int16_t> explosions_;
+};
+
+void BM_QuietFrame(benchmark::State& state) {
+    aim(1, 0);
+    weather = WEATHER_NONE;
+    for (auto _ : state) {
+        draw_mission_view();
+        benchmark::ClobberMemory();
+    }
+    share_of_a_60hz_frame(state);
+}
+
+void BM_BusyFrame(benchmark::State& state) {
+    aim(1, 0);
+    const Crowd crowd;
+    if (crowd.size() != 64 || crowd.explosions() == 0)
+        state.SkipWithError("the crowd or the explosions could not be placed");
+    for (auto _ : state) {
+        draw_mission_view();
+        benchmark::ClobberMemory();
+    }
+    share_of_a_60hz_frame(state);
+}
+
 void register_all() {
     for (int64_t high : {1, 0}) {
         benchmark::RegisterBenchmark("memset_screen", BM_ScreenMemset)
@@ -191,5 +265,8 @@ void register_all() {
 }
 
 const bool registered = (register_all(), true);
+const bool busy_registered =
+    (benchmark::RegisterBenchmark("quiet_frame_640x480", BM_QuietFrame),
+     benchmark::RegisterBenchmark("busy_frame_640x480", BM_BusyFrame), true);
 
 }  // namespace

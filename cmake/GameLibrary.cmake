@@ -3,11 +3,17 @@
 #
 #   game_library(NAME FOLDER USES...)
 #
+# FOLDER may be a list ("frontend;frontend/screens") for a library with a subfolder of its own.
+#
 # USES names only the libraries whose headers and calls this one needs: the build then allows
 # exactly the layering of the design, and the layering check below refuses an include from a
 # folder that is not among them (or among what they use in turn).
 function(game_library name dir)
-    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    set(sources "")
+    foreach(folder ${dir})
+        file(GLOB folder_sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+        list(APPEND sources ${folder_sources})
+    endforeach()
     if(sources)
         add_library(${name} STATIC ${sources})
         target_link_libraries(${name} PUBLIC ${ARGN})
@@ -62,9 +68,21 @@ function(game_test_suite name dir)
     # about three times faster.
     target_compile_options(${name} PRIVATE -O0)
     set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    # ${name}_SERIAL names (as a gtest filter) the tests that must have the machine to
+    # themselves, such as several game programs keeping time with each other.
+    set(serial "${${name}_SERIAL}")
     if(GAME_WHOLE_TEST_PROGRAMS)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+        if(serial)
+            set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+        endif()
+    elseif(serial)
+        gtest_discover_tests(${name} TEST_FILTER "-${serial}" DISCOVERY_TIMEOUT 60
+                             PROPERTIES ENVIRONMENT "${environment}")
+        add_test(NAME ${name}_serial COMMAND ${name} --gtest_filter=${serial})
+        set_tests_properties(${name}_serial PROPERTIES RUN_SERIAL TRUE
+                             ENVIRONMENT "${environment}")
     else()
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
     endif()

@@ -156,6 +156,10 @@ void open_popup() {
 
 void change_screen() {
     screen_changed = 0;
+    if (settings_changed) {
+        front_end_hooks.save_player_options();
+        settings_changed = 0;
+    }
     reload_background = 1;
     picked_weapon = kNothing;
     if (front_end_screen == SCREEN_WORLD_MAP) {

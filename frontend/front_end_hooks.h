@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "frontend/front_end_network.h"
+
 struct FrontEndHooks {
     // Sound. Front-end sounds use owner 0, volume 127, pan 64 and rate 100.
     void (*play_sample)(int32_t owner, uint16_t sample, uint8_t volume, uint8_t pan, uint16_t rate,
@@ -24,8 +26,12 @@ struct FrontEndHooks {
     // ended (nothing shown), else 0.
     void (*open_net_fli)(uint8_t number);
     int32_t (*play_fli_frame)(int32_t type);
+    // The body picture's animation of the file named, with the play type of a part (3) or of
+    // the looping whole figure (8).
+    void (*open_panel_fli)(const char* name, int32_t type);
 
-    // The network transport.
+    // The network transport. Results as the transport gives them: 1 done, -1 failed, -7 a
+    // wait aborted through a wait hook.
     // Sets the transport's wait hooks (all but the player-removed one) to the function, or
     // to none.
     void (*set_link_wait_hooks)(int32_t (*idle)());
@@ -34,6 +40,22 @@ struct FrontEndHooks {
     uint8_t (*session_player_count)();
     uint8_t (*transport_kind)();
     int32_t (*exchange_turn_data)(void* table, int32_t entry_size);
+    // The kinds of link this machine offers: bit k for TransportKind k.
+    uint32_t (*offered_transports)();
+    int32_t (*open_transport)(TransportConfig* config);
+    void (*close_transport)();
+    int32_t (*host_session)(SessionInfo* info, const char* player_name);
+    int32_t (*join_session)(SessionInfo* info, const char* player_name);
+    // Fills up to `count` records with the sessions heard; the number filled.
+    int32_t (*list_sessions)(SessionInfo* infos, int32_t count);
+    // The host's service of its session between exchanges.
+    void (*poll_session)();
+    // 0 none, 1 in a session, 2 locked (no more joins).
+    int32_t (*session_state)();
+    void (*lock_session)();
+    // Player p's name into a buffer of kPlayerNameBytes; 1 when the player is there.
+    int32_t (*session_player_name)(char* buffer, uint8_t player);
+    uint8_t (*host_player_number)();
 
     // The shell: loading the mission, the screen mode and the banks that go with it.
     int32_t (*change_map)(uint16_t map);
@@ -51,6 +73,8 @@ struct FrontEndHooks {
 
     // The player's settings for player_name, read and applied (the new game's start).
     int32_t (*load_player_options)();
+    // Writes them to the settings file of player_name; 1 when written.
+    int32_t (*save_player_options)();
 
     // A file the front end cannot run without is missing or damaged (already reported).
     void (*resources_missing)();

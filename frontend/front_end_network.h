@@ -1,5 +1,6 @@
 // What the stations of a network game tell each other between missions: one 26-byte record
-// per player, exchanged whole.
+// per player, exchanged whole. Also the records the front end hands the network transport:
+// the link it asks for and the sessions it hosts, lists and joins.
 #pragma once
 
 #include <cstddef>
@@ -22,3 +23,51 @@ inline constexpr uint8_t kNetworkStateStarted = 15;
 extern NetworkPlayerState network_player_states[kMaxPlayers];
 extern uint8_t host_player;           // the station that hosts the game
 extern uint8_t session_player_count;  // players in the session
+
+// The kinds of link.
+enum TransportKind : uint16_t {
+    TRANSPORT_NONE = 0,
+    TRANSPORT_IPX = 1,
+    TRANSPORT_COM1 = 2,
+    TRANSPORT_COM2 = 3,
+    TRANSPORT_COM3 = 4,
+    TRANSPORT_COM4 = 5,
+    TRANSPORT_PARALLEL = 6,
+};
+inline constexpr int kTransportKinds = 7;
+
+// The link the front end asks the transport to open; the transport fills the handle.
+struct TransportConfig {
+    uint32_t link_handle;
+    uint16_t game_id;
+    uint16_t kind;           // TransportKind
+    uint16_t link_class;     // 1 point to point, 2 network
+    uint16_t socket_offset;  // added to the IPX base socket, 0 .. 2746
+};
+
+inline constexpr size_t kSessionNameBytes = 8;  // at most 7 characters and a zero
+struct SessionPlayer {
+    uint16_t present;
+    uint32_t number;  // station or player number
+    char name[kPlayerNameBytes];
+};
+// A session: filled by the listing, read by hosting and joining.
+struct SessionInfo {
+    uint32_t game_id;
+    char name[kSessionNameBytes];
+    uint16_t host_number;
+    uint16_t most_players;
+    uint8_t host_network[4];
+    uint8_t host_node[6];
+    SessionPlayer players[kMaxPlayers];
+    uint16_t player_count;
+};
+
+// What the link set-up holds of the sessions: those heard, the one chosen, the one entered.
+struct LinkSetUp {
+    SessionInfo sessions[kMaxPlayers];
+    int32_t session_count = 0;
+    uint8_t chosen_session = 255;
+    uint8_t in_session = 0;  // LinkSession
+    uint32_t list_timer = 0;
+};

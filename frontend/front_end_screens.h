@@ -58,6 +58,11 @@ uint8_t cycle_panel_style(uint8_t right);
 uint8_t cycle_pointer_set(uint8_t right);
 uint8_t toggle_link_flag(uint8_t right);
 uint8_t step_link_socket(uint8_t right);
+uint8_t cycle_baud_rate(uint8_t right);
+uint8_t host_link_session(uint8_t right);
+uint8_t join_link_session(uint8_t right);
+uint8_t begin_network_game(uint8_t right);
+uint8_t leave_link_session(uint8_t right);
 
 // A box's content has drawn its fixed part and frozen it into the background; a screen
 // change clears it with the rest of the box's state.
@@ -108,11 +113,19 @@ extern int16_t player_scores[8];
 extern int16_t team_scores[8];
 inline constexpr size_t kLostLineBytes = 128;
 extern char lost_line[kLostLineBytes];
+// Line n of the lost.txt text (`length` bytes) into lost_line, cut at its line end and to the
+// room; a text of fewer lines leaves lost_line as it was.
+void take_lost_line(const char* text, size_t length, int32_t n);
 
 // The equipment screens. The info box shows the item's description (else its film); the
 // agent a dragged weapon came from.
 extern uint8_t show_item_text;
 extern uint8_t pick_source;
+// The info box's lower area shows the item's description in place of its film: typed again
+// from its start.
+void show_item_description(MenuTextBox& box, const char* text);
+// The lower area of an info box: the selected item's film, or its description.
+void draw_item_film_or_text(MenuTextBox& box, bool item_selected);
 // The agent pods' hover (2) and pressed (4) bits, and whether each screen's pods (equipment,
 // cybernetics) have opened.
 extern uint8_t pod_input[4];
@@ -130,10 +143,45 @@ void draw_stack_pips(int32_t x, int32_t y, int32_t stack);
 void mark_network_purchase(uint8_t state);
 // The cybernetics screen's purchase of the selected modification.
 uint8_t buy_selected_mod();
-// The levels of the selected agent's (or all four's least) body parts, in the order of the
-// base, the third, the second and the first category.
-extern uint8_t mod_part_levels[4];
-void compute_mod_part_levels();
+// The body picture of the cybernetics screen, from four parts: 0 the body (the base
+// category), 1 the third category, 2 the arms (the second), 3 the legs (the first).
+inline constexpr int kBodyParts = 4;
+// The levels of the selected agent's parts (with all four selected, the least of the four,
+// at most 3), in the order of the parts.
+extern uint8_t mod_part_levels[kBodyParts];
+void get_mod_part_levels(uint8_t out[kBodyParts]);
+// Each part's state: its in- or out-animation playing, shown, or to be changed.
+inline constexpr uint8_t kPartInAnimation = 0x01;
+inline constexpr uint8_t kPartOutAnimation = 0x02;
+inline constexpr uint8_t kPartShown = 0x04;
+inline constexpr uint8_t kPartMustChange = 0x08;
+// The animation of the whole figure while it stands complete.
+inline constexpr uint8_t kIdleAnimation = 4;
+// The body box's state bit: the still picture has been drawn.
+inline constexpr uint16_t kBodyStillShown = 0x4000;
+struct BodyPicture {
+    uint8_t shown_levels[kBodyParts];     // the levels the picture shows
+    uint8_t previous_levels[kBodyParts];  // mod_part_levels when last compared
+    uint8_t flags[kBodyParts];
+    uint8_t anim_part;  // the part whose animation started last, or the idle animation
+    uint8_t prev_part;  // anim_part at the start of the frame
+    uint8_t idle_frames;
+    bool idle_sound;  // the sound before the idle animation is playing
+};
+extern BodyPicture body_picture;
+// Every part whose level differs from the last comparison is to be changed.
+void mark_changed_body_parts();
+// The body box's first draw: the levels taken afresh, every part's state cleared.
+void reset_body_picture();
+// Once a frame while an agent is selected: the running animation's next frame, the next
+// animation, or the still picture when Space is down or the openings are skipped.
+void update_body_picture();
+void start_next_body_animation();
+// Draw-list callbacks: the side's background behind the figure, the still parts at their
+// levels (both into the saved background too), and the animation's frame.
+void draw_body_background();
+void draw_body_stills();
+void blit_body_frame();
 // The modifications the list shows for the selection.
 uint16_t count_listed_mods();
 
@@ -141,13 +189,34 @@ uint16_t count_listed_mods();
 inline constexpr uint8_t kNetworkPage = 3;
 extern uint8_t system_menu_page;          // the system menu's page
 extern uint8_t system_menu_page_changed;  // enter the page at the next frame
-extern uint8_t weapon_list_marker;        // the equipment screen's list marker
-extern uint8_t mail_row_marker;           // the mail list's row marker
-extern uint16_t world_map_message;        // the message the world map was reached from
-extern uint8_t mod_selection[2];          // the cybernetics screen's selection bytes
-extern uint8_t agent_mod_markers[4];      // 8 when an agent has a mod choice pending
-extern char modification_text[256];       // the caption of the selected modification
-extern char link_socket_label[8];         // the socket button's label
+// The system menu changed a setting; the settings file is written when the screen changes.
+extern uint8_t settings_changed;
+void draw_system_menu_frame();
+extern uint8_t weapon_list_marker;    // the equipment screen's list marker
+extern uint8_t mail_row_marker;       // the mail list's row marker
+extern uint16_t world_map_message;    // the message the world map was reached from
+extern uint8_t mod_selection[2];      // the cybernetics screen's selection bytes
+extern uint8_t agent_mod_markers[4];  // 8 when an agent has a mod choice pending
+extern char modification_text[256];   // the caption of the selected modification
+extern char link_socket_label[8];     // the socket button's label
+
+// The link set-up: the link asked for and whether it is open, the serial rate, the sessions
+// heard and the one chosen, and the session entered.
+struct TransportConfig;
+struct SessionInfo;
+extern TransportConfig link_config;
+extern uint8_t link_open;
+extern int32_t baud_rate;  // always one of the eight rates offered
+extern char baud_rate_label[8];
+enum LinkSession : uint8_t { LINK_NO_SESSION = 0, LINK_HOSTING = 1, LINK_JOINED = 2 };
+struct LinkSetUp;
+extern LinkSetUp link_setup;
+// The system menu's link set-up page and network page, drawn once their title is open, and
+// their widgets restarted or finished with the page.
+void draw_link_setup_page();
+void draw_network_page();
+void restart_link_setup_widgets();
+void finish_link_setup_widgets();
 // The price column of the modification table for entry n (0 holds no mod), and whether an
 // agent has a modification choice pending.
 uint16_t mod_price(int32_t entry);

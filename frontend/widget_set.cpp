@@ -218,7 +218,9 @@ void create_link_set_up(FrontEndWidgets& w) {
         box(w.link_boxes[b], r[0], r[1], r[2], r[3], empty_box_content);
     }
     for (int b = 0; b < 2; ++b) {
-        button(w.link_buttons[b], 218, 185 + 21 * b, 385 + b, click_answers_yes).w = 85;
+        button(w.link_buttons[b], 218, 185 + 21 * b, 385 + b,
+               b == 0 ? host_link_session : join_link_session)
+            .w = 85;
     }
     const int32_t centred = 7 + (197 - 157) / 2;
     button(w.text498_button, centred, 256, 498, click_answers_no).w = 157;
@@ -233,8 +235,8 @@ void create_link_set_up(FrontEndWidgets& w) {
     button(w.link_answer_buttons[0], 308, 206, 403, click_answers_no);
     button(w.link_answer_buttons[1], 562, 251, 440, click_answers_no);
     button(w.link_answer_buttons[2], 562, 284, 440, click_answers_no);
-    button(w.network_page_buttons[0], 219, 405, 484, click_answers_yes);
-    button(w.network_page_buttons[1], 57, 405, 485, click_answers_yes);
+    button(w.network_page_buttons[0], 219, 405, 484, begin_network_game);
+    button(w.network_page_buttons[1], 57, 405, 485, leave_link_session);
     button(w.network_page_buttons[2], 627, 405, 439, click_answers_yes, kButtonRightEdge);
     auto campaign_only = [](uint8_t) -> uint8_t {
         return front_end_mode == FRONT_END_MODE_CAMPAIGN ? 1 : 0;

@@ -3,7 +3,8 @@
 
 // The scanner map's tables for the current screen mode.
 void init_scanner();
-// Clears the squad selection and selects the local player's first agent.
+// The squad set-ups go, and the channel of the mouse and keys becomes the active one
+// (mission_ui/command_slots.cpp).
 void reset_agent_selection();
 // Empties the network chat lines and their display timers.
 void clear_chat_lines();

@@ -1,6 +1,4 @@
-// Stand-in until the mission interface is built: nothing to set up.
+// Stand-in until the mission interface is built: nothing to set up for the scanner.
 #include "mission_ui/mission_level_start.h"
 
 void init_scanner() {}
-void reset_agent_selection() {}
-void clear_chat_lines() {}

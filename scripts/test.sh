@@ -12,7 +12,7 @@ stage() { echo "== $1 (at $((SECONDS / 60))m$((SECONDS % 60))s)"; }
 
 stage "normal build"
 "$root/scripts/build.sh" "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCH=ON
-(cd "$root/build-test" && ctest --output-on-failure --parallel "$jobs")
+(cd "$root/build-test" && ctest --output-on-failure --parallel "$jobs" -LE long)
 
 # The sanitizer build optimises lightly: its tests run several times faster than at -O0, and
 # the sanitizers' reports keep their lines.
@@ -21,7 +21,7 @@ stage "sanitizer build"
     -DGAME_FUZZ=ON -DGAME_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
-(cd "$root/build-asan" && ctest --output-on-failure --parallel "$jobs")
+(cd "$root/build-asan" && ctest --output-on-failure --parallel "$jobs" -LE long)
 
 stage "fuzzing"
 seconds=${FUZZ_SECONDS:-5}

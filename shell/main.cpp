@@ -1,7 +1,9 @@
 // The program's entry: the machine the game runs on, then the game itself.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "net/ipx_launcher.h"
 #include "platform/address_space.h"
 #include "platform/cd_drive.h"
 #include "platform/dos_memory.h"
@@ -9,6 +11,7 @@
 #include "platform/dpmi_real_mode.h"
 #include "platform/host.h"
 #include "platform/input_devices.h"
+#include "platform/ipx_udp.h"
 #include "platform/sdl_host.h"
 #include "platform/video_devices.h"
 #include "shell/game/program_entry.h"
@@ -21,10 +24,23 @@ bool machine_running = false;
 void stop_machine() {
     if (!machine_running) return;
     machine_running = false;
+    remove_launcher();
+    remove_ipx_driver();
     remove_cd_drive();
     remove_video_devices();
     shutdown_host_backend();
     release_address_space();
+}
+
+}  // namespace
+
+namespace {
+
+bool asks_for_network_game(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        for (const char* word : {"--host", "--join", "--list"})
+            if (std::strcmp(argv[i], word) == 0) return true;
+    return false;
 }
 
 }  // namespace
@@ -44,7 +60,13 @@ int main(int argc, char** argv) {
     install_cd_drive();
     install_video_devices();
     attach_input_devices();
-    const int exit_code = game_main(argc, argv);
+    // For a network game asked for on the command line, the launcher finds the IPX driver and
+    // runs the game with the block it shares; a game of one station starts without it.
+    install_ipx_driver();
+    const int exit_code = asks_for_network_game(argc, argv)
+                              ? run_launcher(argc, argv, game_main, true)
+                              : game_main(argc, argv);
+    remove_ipx_driver();
     stop_machine();
     return exit_code;
 }

@@ -11,6 +11,7 @@
 #include "sim/building_behaviours.h"
 #include "sim/building_collapse.h"
 #include "sim/cell_walk.h"
+#include "sim/damage_credit.h"
 #include "sim/person_death.h"
 #include "sim/sim_hooks.h"
 #include "sim/vehicle_fields.h"
@@ -39,54 +40,6 @@ int16_t lose_health(int16_t health, int32_t damage) {
     return static_cast<int16_t>(std::clamp<int32_t>(health - damage, INT16_MIN, INT16_MAX));
 }
 
-bool is_player_agent(const Thing& t) {
-    return t.type == THING_TYPE_PERSON && (t.flags & THING_FLAG_PLAYER_AGENT);
-}
-
-// Kill classes of the debriefing by the victim's person kind; -1 for kinds not counted.
-int32_t kill_class(uint8_t kind) {
-    switch (kind) {
-        case 4:
-        case 5:
-        case 10:
-        case 11:
-        case 13:
-        case 14:
-            return 0;
-        case 6:
-        case 7:
-        case 8:
-            return 1;
-        case 1:
-        case 2:
-        case 3:
-        case 9:
-        case 12:
-            return 2;
-        default:
-            return -1;
-    }
-}
-
-void credit_blast_kill(const Thing& victim, int16_t owner) {
-    if (!is_thing_index(owner)) return;
-    const Thing& killer = *thing_at(owner);
-    if (network_game) {
-        const Thing* scorer = is_player_agent(killer) ? &killer : nullptr;
-        if (scorer == nullptr && (killer.flags & THING_FLAG_PERSUADED) &&
-            is_thing_index(killer.leader) && is_player_agent(*thing_at(killer.leader)))
-            scorer = thing_at(killer.leader);
-        if (scorer != nullptr && is_player_agent(victim)) {
-            sim_hooks.count_player_kill(comcur_player(scorer->comcur),
-                                        comcur_player(victim.comcur));
-            return;
-        }
-    }
-    if (killer.effective_group != player_group) return;
-    const int32_t k = kill_class(victim.subtype);
-    if (k >= 0) sim_hooks.count_class_kill(k);
-}
-
 }  // namespace
 
 void blast_building(int32_t power, Thing* building) {
@@ -104,7 +57,7 @@ void blast_person(int32_t dx, int32_t dz, int32_t distance, int32_t power, Thing
     person->shield = 0;
     person->health = lose_health(person->health, damage);
     if (person->health < 0) {
-        credit_blast_kill(*person, owner);
+        credit_kill(*person, owner);
         kill_person(person, kBlastDeath);
         return;
     }

@@ -11,7 +11,7 @@
 #include "shell/services/square_root_angle.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
-#include "sim/blast.h"
+#include "sim/blast_traces.h"
 #include "sim/building_behaviours.h"
 #include "sim/building_fields.h"
 #include "sim/cell_walk.h"
@@ -29,7 +29,6 @@ constexpr int32_t kBarrelOffset = 48;
 constexpr int32_t kMuzzleHeight = 40, kPersonChest = 20, kBeamAim = 10;
 constexpr int16_t kBeamRadius = 50;
 constexpr int32_t kLaserDamage = 400;  // the laser's row of the weapon table
-constexpr int32_t kDamageLaser = 4;
 constexpr uint32_t kBeamFlags = 0x4;
 constexpr int32_t kLongestLineOfFire = 3072;
 constexpr int32_t kLineStep = 128;
@@ -152,18 +151,17 @@ void fire_gun_turret(Thing* t, int32_t shot_kind) {
     s->radius = kBeamRadius;
     s->leader = t->index;
     const int32_t sx = s->x >> 8, sy = s->y >> 8, sz = s->z >> 8;
-    const int32_t r = trace_throw(sx, sy, sz, s->vx, s->vy, s->vz, s);
+    const int32_t r = trace_throw(sx, sy, sz, s->vx, s->vy, s->vz, s->radius, t->index);
     const int32_t k = std::clamp(shot_kind, 5, 15);
     const int32_t damage = kLaserDamage * (k - 4);
     const int32_t dx = s->vx - sx, dy = s->vy - sy, dz = s->vz - sz;
-    if (r != kTraceHitGround) {
-        if (r & kTraceHitSimpleThing) {
-            damage_thing(-(r & ~kTraceHitSimpleThing), damage, dx, dy, dz, t->index, kDamageLaser);
-        } else if (r > 0) {
-            damage_thing(r, damage, dx, dy, dz, t->index, kDamageLaser);
-        } else if (r < 0) {
-            damage_wall(static_cast<uint16_t>(-r), 2 * damage);
-        }
+    const auto amount = static_cast<int16_t>(damage);
+    if (const int32_t scenery = hit_simple_thing(r); scenery != 0) {
+        damage_thing(scenery, amount, dx, dy, dz, t->index, DAMAGE_LASER);
+    } else if (r > 0 && r != kHitGround) {
+        damage_thing(r, amount, dx, dy, dz, t->index, DAMAGE_LASER);
+    } else if (r < 0) {
+        damage_wall(-r, static_cast<int16_t>(2 * damage));
     }
     s->frame_timer = static_cast<int16_t>(k);
     s->weapon_timer = static_cast<int16_t>(k);

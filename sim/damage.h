@@ -5,17 +5,39 @@
 
 struct Thing;
 
+// What dealt a hit: the victim's skin reduction and death animation depend on it.
+enum DamageKind : uint8_t {
+    DAMAGE_UZI = 1,
+    DAMAGE_ELECTRIC_BOLT = 2,
+    DAMAGE_LASER = 4,  // also a gun turret's shot
+    DAMAGE_FALL = 6,
+    DAMAGE_MINIGUN = 7,
+    DAMAGE_GROUND_COLLAPSE = 9,
+    DAMAGE_ELECTRIC_SHOCK = 10,  // never provokes a reaction or a call for help
+};
+
+// Results of damage_thing besides the damage taken.
+inline constexpr int32_t kHitIgnored = 1;
+inline constexpr int32_t kSceneryHit = 100;
+
+// The one entry through which a hit hurts a Thing (index > 0) or a scenery SimpleThing
+// (index < 0). (dx, dz) is where the hit came from (for the recoil); attacker is a Thing
+// index or 0. Returns kHitIgnored (burning, already dead, ally, no such thing), kSceneryHit
+// for scenery, 0 when a person survives or its shield holds, else the damage the victim took.
+int32_t damage_thing(int32_t victim, int16_t amount, int32_t dx, int32_t dy, int32_t dz,
+                     int32_t attacker, uint8_t kind);
+
+// The building that owns the wall of collision-vector link `link` loses amount / 2 and
+// collapses below 0. Alias damage_wall_owner.
+void damage_wall(int32_t link, int16_t amount);
+// The same for a given building; and its collapse at its own position.
+void damage_building(Thing* building, int16_t amount);
+void collapse_building_thing(Thing* building);
+
 // The wire strikes the person who walked into it: 1 when the person is dead or destroyed by
 // it, else 0.
 int32_t razor_wire_strike(Thing* person, int16_t wire);
 
 // Takes a wire segment's wall off the cells along it and removes the wire (the barrier that
-// fire burns).
+// fire burns). Alias destroy_barrier.
 void remove_wire_segment(int16_t wire);
-
-// Damage to a Thing (index > 0) or a scenery SimpleThing (index < 0) from an attacker (0 =
-// none) hit from the direction (dx, dz); kind is the DamageKind. The damage the victim took.
-int32_t damage_thing(int32_t thing, int32_t amount, int32_t dx, int32_t dy, int32_t dz,
-                     int16_t attacker, int32_t kind);
-// The building owning the struck wall (a collision-vector link) loses half the amount.
-void damage_wall(uint16_t link, int32_t amount);

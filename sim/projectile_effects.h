@@ -4,9 +4,30 @@
 #include <cstdint>
 
 struct SimpleThing;
+struct Thing;
 
 void update_effect_sprite(SimpleThing* sprite, int16_t index);
 void update_blast_sprite(SimpleThing* blast, int16_t index);
 void update_smoke_emitter(SimpleThing* emitter);
 void update_gas_cloud(SimpleThing* cloud);
 void update_dome(SimpleThing* dome);
+// Eight mushroom puffs round the column of a big blast (map units).
+void spawn_mushroom_ring(int32_t x, int32_t y, int32_t z);
+// A flame reaches the Thing (index > 0) or scenery (index < 0): 1 when it caught fire or died
+// of the burn, else 0.
+int32_t burn_thing(int32_t thing, int32_t strength);
+
+// EffectKind: the subtype of an effect sprite.
+enum EffectKind : uint8_t {
+    EFFECT_GAS_PUFF = 30,
+    EFFECT_MUSHROOM_PUFF = 31,
+    EFFECT_SMOKE_PUFF = 44,
+    EFFECT_FIRE_RING = 45,
+    EFFECT_FLAMER_FLAME = 46,
+    EFFECT_FADING_PUFF = 49,
+    EFFECT_GROUND_FLAME = 52,
+    EFFECT_GROUND_FLAME_2 = 56,
+    EFFECT_GROUND_FLAME_3 = 57,
+    EFFECT_ONE_SHOT = 58,
+    EFFECT_SPLASH = 60,
+};

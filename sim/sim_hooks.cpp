@@ -25,6 +25,7 @@ void no_point(int32_t, int32_t) {}
 void no_circle(int32_t, int32_t, int32_t, int32_t, uint8_t) {}
 void no_person(int32_t) {}
 void no_key(uint16_t) {}
+void no_player(uint8_t) {}
 
 void no_camera_point(int32_t* x, int32_t* z) {
     *x = 0;
@@ -33,6 +34,11 @@ void no_camera_point(int32_t* x, int32_t* z) {
 void no_line(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint8_t) {}
 int32_t no_key_held(uint16_t) {
     return 0;
+}
+void no_follow(int16_t) {}
+void no_turn(uint16_t, uint16_t) {}
+int32_t full_zoom() {
+    return 256;
 }
 void no_sample(uint16_t, uint8_t, uint8_t, uint16_t, uint8_t, uint8_t) {}
 
@@ -46,6 +52,7 @@ constexpr SimHooks kDefaults = {
     .reshade_scanner_area = no_reshade,
     .count_class_kill = no_class_kill,
     .count_player_kill = no_player_kill,
+    .count_lost_agent = nothing,
 
     .is_sample_playing = not_playing,
     .play_person_sound = no_sound,
@@ -59,10 +66,17 @@ constexpr SimHooks kDefaults = {
     .draw_world_circle = no_circle,
     .show_crowded_cell = no_person,
     .end_thermal_view = nothing,
+    .create_player_agents = no_player,
+    .request_danger_music = nothing,
     .release_key = no_key,
 
     .camera_point = no_camera_point,
     .draw_world_line = no_line,
+
+    .set_camera_follow = no_follow,
+    .turn_camera = no_turn,
+    .camera_zoom = full_zoom,
+    .raise_danger_music = nothing,
 
     .is_key_held = no_key_held,
     .play_sample = no_sample,

@@ -32,6 +32,8 @@ struct SimHooks {
     // network game a kill of one player's agent credited to another player.
     void (*count_class_kill)(int32_t kill_class);
     void (*count_player_kill)(int32_t killer_player, int32_t victim_player);
+    // The debriefing's tally: one of the local player's agents was lost.
+    void (*count_lost_agent)();
 
     // The world's turn and people.
     // Non-zero while a sample of that owner plays; only ever decides what is heard.
@@ -59,6 +61,11 @@ struct SimHooks {
     void (*show_crowded_cell)(int32_t person);
     // The thermal view ran out of energy: the ordinary palette again.
     void (*end_thermal_view)();
+    // A network game that brings dead players back: the player's agents are made again. The
+    // game fills it in alike on every station.
+    void (*create_player_agents)(uint8_t player);
+    // A fight against one of the players' agents: the danger music may start.
+    void (*request_danger_music)();
     // Forgets that the key (a key code) is held.
     void (*release_key)(uint16_t key);
 
@@ -69,10 +76,21 @@ struct SimHooks {
     void (*draw_world_line)(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2,
                             uint8_t colour);
 
+    // Mission scripts.
+    // The camera follows the Thing (0: follows nothing).
+    void (*set_camera_follow)(int16_t thing);
+    // The camera turns to the yaw (0: stops turning) by so much a frame.
+    void (*turn_camera)(uint16_t angle, uint16_t step);
+    // The view's zoom (256: a cell is 32 pixels across), with camera_point the seen area.
+    int32_t (*camera_zoom)();
+    // The danger music rises at once.
+    void (*raise_danger_music)();
+
     // Mission objectives.
     // Non-zero while the key (a key code) is held: the developer keys only.
     int32_t (*is_key_held)(uint16_t key);
-    // A sample that belongs to no world object (the objective beacon).
+    // A sample that belongs to no place, with the values of play_sound_at (the scripts' sounds
+    // and the objective beacon).
     void (*play_sample)(uint16_t sample, uint8_t volume, uint8_t pan, uint16_t rate, uint8_t loops,
                         uint8_t mode);
 };

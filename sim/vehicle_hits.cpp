@@ -6,6 +6,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
 #include "sim/blast.h"
+#include "sim/damage_credit.h"
 #include "sim/electric_arcs.h"
 #include "sim/gas_effects.h"
 #include "sim/person_death.h"
@@ -31,31 +32,6 @@ constexpr int32_t kArcs = 4;
 constexpr int32_t kArcTurns = 4;
 constexpr int32_t kDischargeRadius = -700;
 constexpr int32_t kMaxPeopleWalked = kThingRecords;
-
-// The class of the debriefing's tally a kill of the person kind counts in, or -1.
-int32_t kill_class(uint8_t kind) {
-    switch (kind) {
-        case 4:
-        case 5:
-        case 10:
-        case 11:
-        case 13:
-        case 14:
-            return 0;
-        case 6:
-        case 7:
-        case 8:
-            return 1;
-        case 1:
-        case 2:
-        case 3:
-        case 9:
-        case 12:
-            return 2;
-        default:
-            return -1;
-    }
-}
 
 int32_t player_of(const Thing& agent) {
     return agent.comcur >> 2;

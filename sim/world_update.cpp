@@ -13,6 +13,7 @@
 #include "shell/services/world_state.h"
 #include "sim/building_behaviours.h"
 #include "sim/debris.h"
+#include "sim/electric_arcs.h"
 #include "sim/explosions.h"
 #include "sim/fire.h"
 #include "sim/group_counts.h"

@@ -22,6 +22,7 @@ uint16_t screen_point_count = 0;
 uint16_t floor_tile_count = 1;
 uint16_t special_face_count = 1;
 uint16_t special_quad_count = 1;
+QuadTexture temporary_textures[kTemporaryTextures] = {};
 uint16_t temporary_texture_next = 0;
 
 namespace {
@@ -113,6 +114,12 @@ uint32_t special_quad_capacity() {
     return special_object_faces4 ? level_array_capacity(LEVEL_ARRAY_SPECIAL_OBJECT_FACES4) : 0;
 }
 
+QuadTexture* take_temporary_texture(uint16_t& index) {
+    if (temporary_texture_next >= kTemporaryTextures) return nullptr;
+    index = temporary_texture_next++;
+    return &temporary_textures[index];
+}
+
 bool queue_draw_entry(uint8_t kind, uint16_t index, int32_t bucket) {
     if (draw_list_count >= draw_list_capacity() || bucket < 0 || bucket >= kDepthBuckets)
         return false;
@@ -142,6 +149,6 @@ void reset_draw_pools() {
     sort_line_count = 0;
     special_face_count = 1;
     special_quad_count = 1;
-    temporary_texture_next = next_texture;
+    temporary_texture_next = 0;
     projectile_object_count = 0;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "shell/services/world_store_records.h"
 #include "view/draw_records.h"
 
 enum DrawKind : uint8_t {
@@ -52,8 +53,13 @@ extern uint16_t screen_point_count;
 extern uint16_t floor_tile_count;
 extern uint16_t special_face_count;
 extern uint16_t special_quad_count;
-// The next texture record a vehicle shadow may borrow this frame.
+// Texture records that shadows and glows make for one frame: the view keeps them itself, so
+// that drawing leaves the level's own records as they are. The next free one this frame.
+inline constexpr uint16_t kTemporaryTextures = 1400;
+extern QuadTexture temporary_textures[kTemporaryTextures];
 extern uint16_t temporary_texture_next;
+// The next temporary texture record and its index, or null when all are taken this frame.
+QuadTexture* take_temporary_texture(uint16_t& index);
 
 // The pools' room: the element counts their level arrays were laid out with (0 while none is).
 uint32_t draw_list_capacity();
@@ -63,6 +69,11 @@ uint32_t screen_point_capacity();
 uint32_t floor_tile_capacity();
 uint32_t special_face_capacity();
 uint32_t special_quad_capacity();
+
+// Most emitters queue an entry only while the draw list has one spare entry beyond it.
+inline bool draw_list_has_room() {
+    return draw_list_count + 1 < static_cast<int64_t>(draw_list_capacity());
+}
 
 // Hangs an entry of kind naming record index into bucket (already clamped to 0 .. 9999); the
 // emitter has checked its room. False, queuing nothing, when the draw list is full.

@@ -38,16 +38,7 @@ constexpr int32_t kRaisedExtraDepth = 2500, kFlatExtraDepth = 3500;
 constexpr int32_t kLastTileBucket = 9997;
 constexpr uint16_t kFullBrightShade = 0x3F00;
 
-// A corner of the ground grid as the pass builds it; two rows are kept, the one being built
-// and the one before it.
-struct Corner {
-    int32_t x, z;  // map units
-    int16_t sx, sy;
-    int32_t depth;
-    uint8_t clip;
-    int32_t wave_shade;
-    int32_t shade;  // -1 until worked out
-};
+using Corner = GroundCorner;
 
 struct GroundPass {
     int32_t cells_x = 0;
@@ -59,29 +50,8 @@ bool on_map(int32_t x, int32_t z) {
     return x >= 0 && x < kMapLimit && z >= 0 && z < kMapLimit;
 }
 
-// The cell whose corner lies at (x, z), the last row and column standing in for corners
-// beyond them.
-MapCell& corner_cell(int32_t x, int32_t z) {
-    return map_cell(std::clamp(x >> 8, 0, kMapCells - 1), std::clamp(z >> 8, 0, kMapCells - 1));
-}
-
 void build_corner(Corner& c, int32_t x, int32_t z) {
-    c.x = x;
-    c.z = z;
-    c.wave_shade = 0;
-    c.shade = -1;
-    int32_t h = 0;
-    if (view_mode != kViewModeFlatGround) {
-        const MapCell& cell = corner_cell(x, z);
-        h = cell.corner_height * 8;
-        if (cell.cell_flags & kCellWater) {
-            const WaterWave w = water_wave(x, z, game_turn);
-            h += 4 * w.height;
-            c.wave_shade = w.shade;
-        } else if (cell.cell_flags & kCellSways) {
-            h += sway_table[game_turn & 31];
-        }
-    }
+    const int32_t h = start_ground_corner(c, x, z);
     ProjectedPoint p{};
     p.X = x - camera_x;
     p.Y = projection_height(h, CameraHeightRule::kPlain);
@@ -96,16 +66,9 @@ void build_corner(Corner& c, int32_t x, int32_t z) {
 // The corner's light: the view light map, its wave, its level and its quick lights.
 int32_t corner_shade(Corner& c, int32_t row, int32_t column, int32_t cells_x) {
     if (c.shade >= 0) return c.shade;
-    const MapCell& cell = corner_cell(c.x, c.z);
-    const int32_t s = view_light_at(row * cells_x + column) * 256 + c.wave_shade + 256 +
-                      cell.light_level * 128 + quick_light_sum(cell.light_chain);
+    const int32_t s = view_light_at(row * cells_x + column) * 256 + corner_light(c);
     c.shade = std::max(0, cap_light(s));
     return c.shade;
-}
-
-void note_corner_light(const Corner& c, int32_t shade) {
-    if (on_map(c.x, c.z))
-        ground_corner_light[(c.z >> 8) * kMapCells + (c.x >> 8)] = uint8_t(shade >> 9);
 }
 
 bool tile_hidden(const Corner& a, const Corner& b, const Corner& d, const Corner& c) {
@@ -136,18 +99,56 @@ void make_tile(GroundPass& pass, int32_t row, int32_t column) {
         pass.full = true;  // the rest of the frame's ground is dropped
         return;
     }
-    const MapCell& cell = map_cell(a.x >> 8, a.z >> 8);
-    FloorTile& tile = floor_tiles[floor_tile_count];
     Corner* corners[4] = {&a, &b, &d, &c};
     const int32_t columns[4] = {column, column + 1, column + 1, column};
     const int32_t rows[4] = {row - 1, row - 1, row, row};
+    for (int k = 0; k < 4; ++k) corner_shade(*corners[k], rows[k], columns[k], pass.cells_x);
+    const uint8_t kind = fill_floor_tile(floor_tiles[floor_tile_count], corners);
+    const MapCell& cell = map_cell(a.x >> 8, a.z >> 8);
+    queue_draw_entry(kind, floor_tile_count, tile_bucket(corners, cell));
+    ++floor_tile_count;
+}
+
+}  // namespace
+
+MapCell& corner_cell(int32_t x, int32_t z) {
+    return map_cell(std::clamp(x >> 8, 0, kMapCells - 1), std::clamp(z >> 8, 0, kMapCells - 1));
+}
+
+int32_t start_ground_corner(GroundCorner& c, int32_t x, int32_t z) {
+    c.x = x;
+    c.z = z;
+    c.wave_shade = 0;
+    c.shade = -1;
+    if (view_mode == kViewModeFlatGround) return 0;
+    const MapCell& cell = corner_cell(x, z);
+    int32_t h = cell.corner_height * 8;
+    if (cell.cell_flags & kCellWater) {
+        const WaterWave w = water_wave(x, z, game_turn);
+        h += 4 * w.height;
+        c.wave_shade = w.shade;
+    } else if (cell.cell_flags & kCellSways) {
+        h += sway_table[game_turn & 31];
+    }
+    return h;
+}
+
+int32_t corner_light(const GroundCorner& c) {
+    const MapCell& cell = corner_cell(c.x, c.z);
+    return c.wave_shade + 256 + cell.light_level * 128 + quick_light_sum(cell.light_chain);
+}
+
+uint8_t fill_floor_tile(FloorTile& tile, GroundCorner* const (&corners)[4]) {
+    const GroundCorner& a = *corners[0];
+    const MapCell& cell = map_cell(a.x >> 8, a.z >> 8);
     for (int k = 0; k < 4; ++k) {
-        Corner& corner = *corners[k];
+        const GroundCorner& corner = *corners[k];
         tile.sx[k] = corner.sx;
         tile.sy[k] = corner.sy;
-        const int32_t shade = corner_shade(corner, rows[k], columns[k], pass.cells_x);
-        tile.shade[k] = static_cast<uint16_t>(shade);
-        note_corner_light(corner, shade);
+        tile.shade[k] = static_cast<uint16_t>(corner.shade);
+        if (on_map(corner.x, corner.z))
+            ground_corner_light[(corner.z >> 8) * kMapCells + (corner.x >> 8)] =
+                uint8_t(corner.shade >> 9);
     }
     if (cell.texture != 0) {
         tile.texture = cell.texture & kTextureIndexBits;
@@ -165,13 +166,24 @@ void make_tile(GroundPass& pass, int32_t row, int32_t column) {
     tile.cell_byte = cell.cell_flags2;
     tile.overlay = static_cast<uint8_t>(cell.column >> 12);
     tile.cell = static_cast<uint16_t>((a.z >> 8) * kMapCells + (a.x >> 8));
-    const uint8_t kind =
-        (cell.texture & kTextureSplitFlipped) ? DRAW_GROUND_TILE_FLIPPED : DRAW_GROUND_TILE;
-    queue_draw_entry(kind, floor_tile_count, tile_bucket(corners, cell));
-    ++floor_tile_count;
+    return (cell.texture & kTextureSplitFlipped) ? DRAW_GROUND_TILE_FLIPPED : DRAW_GROUND_TILE;
 }
 
-}  // namespace
+uint8_t ground_light_at(int32_t x, int32_t z) {
+    if (x < 0 || x >= kMapLimit || z < 0 || z >= kMapLimit) return 0;
+    const int32_t cx = x >> 8, cz = z >> 8;
+    const int32_t nx = std::min(cx + 1, kMapCells - 1), nz = std::min(cz + 1, kMapCells - 1);
+    auto light = [](int32_t lx, int32_t lz) {
+        return int32_t{ground_corner_light[lz * kMapCells + lx]};
+    };
+    const int32_t l00 = light(cx, cz), l10 = light(nx, cz), l01 = light(cx, nz),
+                  l11 = light(nx, nz);
+    const int32_t fx = x & 255, fz = z & 255;
+    const int32_t l =
+        fx + fz < 256 ? l00 + (((l10 - l00) * fx) >> 8) + (((l01 - l00) * fz) >> 8)
+                      : l11 + (((l01 - l11) * (256 - fx)) >> 8) + (((l10 - l11) * (256 - fz)) >> 8);
+    return static_cast<uint8_t>(std::clamp(l, 0, 63));
+}
 
 WaterWave water_wave(int32_t x, int32_t z, uint32_t turn) {
     // Every water corner gets a wave speed of its own from its cell's column and row.

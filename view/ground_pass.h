@@ -13,6 +13,10 @@ extern const int16_t sway_table[kWaveTableSize];
 // drawn must leave the world as it was.
 extern uint8_t ground_corner_light[128 * 128];
 
+// The light of the ground at (x, z) in map units: the lights of the corners of the cell's
+// triangle that holds the point (split as the ground's height is), weighed by where it lies.
+uint8_t ground_light_at(int32_t x, int32_t z);
+
 // How a ground corner moves on water: its height (view height units, added x 4) and shade.
 struct WaterWave {
     int32_t height;
@@ -22,3 +26,28 @@ WaterWave water_wave(int32_t x, int32_t z, uint32_t turn);
 
 // Builds and queues the ground tiles of the frame.
 void draw_ground();
+
+// What the ground passes of the mission view and of the fly-over share.
+struct MapCell;
+struct FloorTile;
+// A corner of the ground grid as a pass builds it; two rows are kept, the one being built and
+// the one before it.
+struct GroundCorner {
+    int32_t x, z;  // map units
+    int16_t sx, sy;
+    int32_t depth;
+    uint8_t clip;
+    int32_t wave_shade;
+    int32_t shade;  // 9.7, -1 until worked out
+};
+// The cell whose corner lies at (x, z), the last row and column standing in for corners
+// beyond them.
+MapCell& corner_cell(int32_t x, int32_t z);
+// Starts the corner at (x, z) (map units): its wave shade and its height in view height units
+// (flat in the flat view; water waves; swaying cells).
+int32_t start_ground_corner(GroundCorner& c, int32_t x, int32_t z);
+// The corner's own light, 9.7: its wave, its level and its quick lights.
+int32_t corner_light(const GroundCorner& c);
+// Fills the tile of corners A, B, D, C (their shades worked out) from cell A, notes each
+// corner's light for the people standing there, and returns the tile's draw kind.
+uint8_t fill_floor_tile(FloorTile& tile, GroundCorner* const (&corners)[4]);

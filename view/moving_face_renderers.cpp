@@ -9,6 +9,7 @@
 #include "view/draw_list.h"
 #include "view/face_drawing.h"
 #include "view/face_renderers.h"
+#include "view/object_projection.h"
 #include "view/poly_mode.h"
 #include "view/raster_target.h"
 #include "view/triangle_raster.h"
@@ -22,27 +23,14 @@ constexpr uint8_t kFlashing = 0x40;
 constexpr int32_t kReflectU = 32;
 constexpr int32_t kReflectV = 128;
 
-// The view-space values the moving-object emitter leaves in a normal's last word.
-struct TurnedNormal {
-    int8_t reflect_u, reflect_v;
-    int16_t level;
-};
-TurnedNormal turned_normal(uint16_t normal) {
-    if (normal >= level_array_capacity(LEVEL_ARRAY_NORMALS)) return {};
-    const auto word = static_cast<uint32_t>(normals[normal].light);
-    return {static_cast<int8_t>(word & 0xFF), static_cast<int8_t>((word >> 8) & 0xFF),
-            static_cast<int16_t>(word >> 16)};
-}
-
 // A vertex lit by its normal, dimmed to t/8 by the map edge and the hit flicker.
-int32_t normal_shade(uint16_t normal, uint8_t flags, int16_t dimming) {
-    const int32_t shade = std::max<int32_t>(0, turned_normal(normal).level) << 14;
-    const int32_t t = ((flags >> 2) + dimming) & 7;
-    return t != 0 ? (shade * t) >> 3 : shade;
+int32_t normal_shade(uint16_t normal, uint8_t dimming) {
+    const int32_t shade = std::max<int32_t>(0, normal_view[normal].level) << 14;
+    return dimming != 0 ? (shade * dimming) >> 3 : shade;
 }
 
 void set_reflection(PolyPoint& p, uint16_t normal) {
-    const TurnedNormal n = turned_normal(normal);
+    const NormalView& n = normal_view[normal];
     p.u = (kReflectU + n.reflect_u) << 16;
     p.v = (kReflectV + n.reflect_v) << 16;
     p.shade = 0;
@@ -80,9 +68,8 @@ void render_moving_face(uint16_t index) {
     } else {
         poly_mode = POLY_FLAT_SHADED;
     }
-    // A moving face keeps its dimming in the word a static one keeps its walk header in.
     for (int k = 0; k < 3; ++k)
-        v[k].shade = normal_shade(f.vertex_normals[k], f.flags, f.walk_header);
+        v[k].shade = normal_shade(f.vertex_normals[k], moving_face_dimming[index]);
     draw_face(v, f.flags & kDoubleSided);
 }
 
@@ -107,7 +94,7 @@ void render_moving_quad(uint16_t index) {
         }
     }
     for (int k = 0; k < 4; ++k)
-        v[k].shade = normal_shade(q.vertex_normals[k], q.flags, q.walk_header);
+        v[k].shade = normal_shade(q.vertex_normals[k], moving_quad_dimming[index]);
     draw_quad(v, q.flags & kDoubleSided);
 }
 
@@ -148,8 +135,8 @@ void render_effect_polygon(uint16_t index) {
     poly_colour = static_cast<uint8_t>(q.colour);
     if (quad_mode(q) == POLY_TEXEL_SHADES_BACKGROUND ||
         quad_mode(q) == POLY_COLOUR_SHADES_BACKGROUND) {
-        const QuadTexture* t = quad_texture_record(q.texture);
-        if (t == nullptr) return;
+        if (q.texture >= temporary_texture_next) return;
+        const QuadTexture* t = &temporary_textures[q.texture];
         poly_texture = texture_page(t->page);
         for (int k = 0; k < 4; ++k) set_texel(v[k], t->corners[k]);
     }

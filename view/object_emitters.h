@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "shell/services/world_store_records.h"
+
 struct Thing;
 
 // A building's fixed object, in absolute map coordinates; tall buildings between the camera
@@ -15,3 +17,6 @@ void draw_static_object(uint16_t object);
 void draw_rotated_building(int32_t dx, int32_t y, int32_t dz, uint16_t object, Thing* building);
 // An object moving and turning with its thing; returns the largest bucket of its faces.
 int32_t draw_moving_object(int32_t dx, int32_t y, int32_t dz, uint16_t object, Thing* thing);
+// The same with a matrix of the caller's (a projectile's, worked out for the frame).
+int32_t draw_turned_object(int32_t dx, int32_t y, int32_t dz, uint16_t object, const Thing& thing,
+                           const RotationMatrix& matrix);

@@ -14,6 +14,7 @@
 #include "view/lighting.h"
 #include "view/object_emitters.h"
 #include "view/object_projection.h"
+#include "view/object_queue.h"
 #include "view/projection.h"
 #include "view/raster_target.h"
 
@@ -22,9 +23,7 @@ namespace {
 constexpr uint16_t kSkyMap = 11;
 constexpr int32_t kSeeThroughBelowView = 10;  // pixels below the view the foot must lie
 constexpr int32_t kSeeThroughHeight = 1400;   // only taller buildings are seen through
-constexpr int32_t kScreenPointMargin = 5;
 constexpr uint8_t kObjectSways = 0x01;
-constexpr uint8_t kDoubleSided = 0x01;
 constexpr uint8_t kBillboard = 0x08;
 // Bytes the view keeps in a WorldObject: its flags byte and the bias of its faces' buckets.
 constexpr size_t kObjectFlagsByte = 0, kObjectDepthBias = 2;
@@ -39,28 +38,9 @@ int16_t depth_bias_of(const WorldObject& o) {
     return bias;
 }
 
-bool screen_points_left() {
-    return screen_point_count + kScreenPointMargin <= static_cast<int64_t>(screen_point_capacity());
-}
-
-// Projects (x, h, z) relative to the camera into the next screen point.
-uint16_t take_screen_point(int32_t x, int32_t h, int32_t z, uint8_t& flags) {
-    ProjectedPoint p{};
-    p.X = x;
-    p.Y = projection_height(h, CameraHeightRule::kPlain);
-    p.Z = z;
-    project_point(&p);
-    ScreenPoint& s = screen_point_pool[screen_point_count];
-    s = ScreenPoint{static_cast<int16_t>(p.sx), static_cast<int16_t>(p.sy),
-                    static_cast<int16_t>(p.Z), 0};
-    flags = p.flags;
-    return screen_point_count++;
-}
-
-void project_object_point(uint16_t point, const ObjectPlace& at) {
+void place_object_point(uint16_t point, const ObjectPlace& at) {
     const ObjectPoint& p = object_points[point];
-    ObjectPointView& v = object_point_view[point];
-    v.screen_point = take_screen_point(at.x + p.x, at.h + p.y, at.z + p.z, v.clip_flags);
+    project_object_point(point, at.x + p.x, at.h + p.y, at.z + p.z);
 }
 
 bool see_through(const WorldObject& o, const ObjectPlace& at) {
@@ -75,50 +55,17 @@ bool see_through(const WorldObject& o, const ObjectPlace& at) {
     return p.sy >= poly_screen_height + kSeeThroughBelowView;
 }
 
-int32_t face_bucket(int32_t depth, int32_t bias) {
-    return depth_bucket(depth, kBucketDepthOffset + bias, 1, kFarthestBucket);
-}
-
-// The screen points of a face's corners, when none lies behind the camera, they do not all
-// lie off one side, and (unless both sides are drawn) the face turns towards the viewer.
-template <class Face>
-bool face_visible(const Face& face, int32_t& deepest) {
-    constexpr int corners = sizeof(face.points) / sizeof(face.points[0]);
-    uint8_t all = CLIP_SIDES;
-    int32_t x[3], y[3];
-    deepest = INT32_MIN;
-    for (int k = 0; k < corners; ++k) {
-        const ObjectPointView& v = object_point_view[face.points[k]];
-        if ((v.clip_flags & CLIP_BEHIND) || !(v.clip_flags & CLIP_PROJECTED) ||
-            v.screen_point >= screen_point_count)
-            return false;
-        all &= v.clip_flags;
-        const ScreenPoint& s = screen_point_pool[v.screen_point];
-        deepest = std::max<int32_t>(deepest, s.depth);
-        if (k < 3) {
-            x[k] = s.x;
-            y[k] = s.y;
-        }
-    }
-    if (all & CLIP_SIDES) return false;
-    if (face.flags & kDoubleSided) return true;
-    return int64_t{x[2] - x[0]} * (y[1] - y[2]) - int64_t{y[2] - y[0]} * (x[1] - x[2]) > 0;
-}
-
-bool draw_list_has_room() {
-    return draw_list_count + 1 < static_cast<int64_t>(draw_list_capacity());
-}
-
 // A billboard stands upright whatever the view: its first two points are projected afresh.
 void queue_billboard(uint16_t index, const ObjectFace4& q, const ObjectPlace& at) {
-    for (int k = 0; k < 2; ++k) project_object_point(q.points[k], at);
+    for (int k = 0; k < 2; ++k) place_object_point(q.points[k], at);
     const ObjectPointView& a = object_point_view[q.points[0]];
     const ObjectPointView& b = object_point_view[q.points[1]];
     if (((a.clip_flags | b.clip_flags) & CLIP_BEHIND) || (a.clip_flags & b.clip_flags & CLIP_SIDES))
         return;
     const int32_t deepest =
         std::max(screen_point_pool[a.screen_point].depth, screen_point_pool[b.screen_point].depth);
-    if (draw_list_has_room()) queue_draw_entry(DRAW_BILLBOARD, index, face_bucket(deepest, 0));
+    if (draw_list_has_room())
+        queue_draw_entry(DRAW_BILLBOARD, index, object_face_bucket(deepest, 0));
 }
 
 }  // namespace
@@ -127,7 +74,7 @@ void draw_static_object(uint16_t object) {
     if (view_mode == kViewModeEverything && distance_shading) return;
     if (object == 0 || object >= next_object || object >= level_array_capacity(LEVEL_ARRAY_OBJECTS))
         return;
-    if (screen_point_count + 1 > static_cast<int64_t>(screen_point_capacity())) return;
+    if (!screen_point_pool_has_room()) return;
     const WorldObject& o = objects[object];
     ObjectPlace at{o.x - camera_x, static_cast<int16_t>(o.base_height), o.z - camera_z};
     const bool seen_through = see_through(o, at);
@@ -137,7 +84,7 @@ void draw_static_object(uint16_t object) {
                                                    level_array_capacity(LEVEL_ARRAY_OBJECT_POINTS));
     for (uint32_t p = o.first_point; p < points_end; ++p) {
         if (!screen_points_left()) return;
-        project_object_point(static_cast<uint16_t>(p), at);
+        place_object_point(static_cast<uint16_t>(p), at);
     }
     const int16_t bias = depth_bias_of(o);
     const uint32_t quads_end =
@@ -153,7 +100,7 @@ void draw_static_object(uint16_t object) {
         int32_t deepest;
         if (!face_visible(q, deepest) || !draw_list_has_room()) continue;
         queue_draw_entry(seen_through ? DRAW_SEE_THROUGH_QUAD : DRAW_QUAD, index,
-                         face_bucket(deepest, bias));
+                         object_face_bucket(deepest, bias));
     }
     const uint32_t faces_end =
         std::min<uint32_t>(uint32_t{o.first_face} + o.face_count, next_object_face);
@@ -162,6 +109,6 @@ void draw_static_object(uint16_t object) {
         int32_t deepest;
         if (!face_visible(object_faces[i], deepest) || !draw_list_has_room()) continue;
         queue_draw_entry(seen_through ? DRAW_SEE_THROUGH_FACE : DRAW_FACE, static_cast<uint16_t>(i),
-                         face_bucket(deepest, bias));
+                         object_face_bucket(deepest, bias));
     }
 }

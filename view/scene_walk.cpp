@@ -71,24 +71,6 @@ void advance_film() {
     view_hooks.play_film_frame();
 }
 
-void set_view_directions() {
-    const int32_t yaw = camera_yaw();
-    view_direction8 = static_cast<uint8_t>(((yaw + 128) >> 8) & 7);
-    view_direction12 = static_cast<uint8_t>(((yaw + 85) / 170) % 12);
-    view_direction16 = static_cast<uint8_t>(((yaw + 64) >> 7) & 15);
-}
-
-// The building that owns the first collision vector of the cell, or 0.
-int32_t cell_building(const MapCell& cell) {
-    const auto head = static_cast<uint16_t>(cell.col_vect_head);
-    if (head == 0 || col_vects_list == nullptr ||
-        head >= level_array_capacity(LEVEL_ARRAY_COL_VECTS_LIST))
-        return 0;
-    const auto* link = reinterpret_cast<const uint8_t*>(col_vects_list) + head * kColVectLinkBytes;
-    const auto owner = record_field<int16_t>(link, kColVectLinkOwner);
-    return is_thing_index(owner) && thing_at(owner)->type == THING_TYPE_BUILDING ? owner : 0;
-}
-
 bool tall_and_undrawn(int32_t building) {
     return building != 0 && !building_drawn_this_frame(building) &&
            building_height(thing_at(building)) > kTallBuilding;
@@ -144,6 +126,23 @@ int32_t first_agent() {
 }
 
 }  // namespace
+
+int32_t cell_building(const MapCell& cell) {
+    const auto head = static_cast<uint16_t>(cell.col_vect_head);
+    if (head == 0 || col_vects_list == nullptr ||
+        head >= level_array_capacity(LEVEL_ARRAY_COL_VECTS_LIST))
+        return 0;
+    const auto* link = reinterpret_cast<const uint8_t*>(col_vects_list) + head * kColVectLinkBytes;
+    const auto owner = record_field<int16_t>(link, kColVectLinkOwner);
+    return is_thing_index(owner) && thing_at(owner)->type == THING_TYPE_BUILDING ? owner : 0;
+}
+
+void set_view_directions() {
+    const int32_t yaw = camera_yaw();
+    view_direction8 = static_cast<uint8_t>(((yaw + 128) >> 8) & 7);
+    view_direction12 = static_cast<uint8_t>(((yaw + 85) / 170) % 12);
+    view_direction16 = static_cast<uint8_t>(((yaw + 64) >> 7) & 15);
+}
 
 bool ViewArea::inside(int32_t x, int32_t z) const {
     return x >= base_x - view_cells_x * kCell - kAreaMargin && x <= base_x + kAreaMargin &&

@@ -9,6 +9,13 @@ extern uint8_t view_direction8;
 extern uint8_t view_direction12;
 extern uint8_t view_direction16;
 
+// The three view directions from the camera's yaw.
+void set_view_directions();
+
+struct MapCell;
+// The building that owns the first collision vector of the cell, or 0.
+int32_t cell_building(const MapCell& cell);
+
 // The cells the walk visits (map units): columns from start_x towards smaller x, rows from
 // start_z towards larger z, 256 apart. Cells within the view proper are drawn whole; the
 // others, the extension towards the viewer, only show tall buildings.

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-// The smallest halved element offsets of the frame composed last.
+// The smallest halved element offsets met while composing: the composer lowers them, so a
+// caller sets them high first; the zoomed forms set them to the frame's box.
 extern int32_t frame_offset_x;
 extern int32_t frame_offset_y;
 
@@ -15,3 +16,12 @@ void draw_sprite_frame(uint32_t frame, int32_t x, int32_t y, int32_t shade);
 void draw_sprite_frame_scaled(uint32_t frame, int32_t x, int32_t y, int32_t shade, int32_t scale);
 // The frame scaled by z / 256 as one box.
 void draw_sprite_frame_zoomed(uint32_t frame, int32_t x, int32_t y, int32_t z, int32_t shade);
+
+// A person's figure: only the elements whose layer choice is the person's byte for their layer
+// (five layer bytes); layer 4 drawn unshaded, and a figure seen from behind (direction 2 to 6)
+// with a layer-4 part a little brighter.
+inline constexpr uint32_t kPersonLayers = 5;
+void draw_person_frame(const uint8_t* layers, uint32_t frame, int32_t x, int32_t y, int32_t shade,
+                       int32_t direction);
+void draw_person_frame_zoomed(const uint8_t* layers, uint32_t frame, int32_t x, int32_t y,
+                              int32_t shade);

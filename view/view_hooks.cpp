@@ -11,8 +11,9 @@ namespace {
 void no_film() {}
 void no_overlays(int32_t) {}
 void no_label() {}
+void no_text(int32_t, int32_t, const char*, uint8_t) {}
 
-constexpr ViewHooks kDefaults = {no_film, no_overlays, no_label};
+constexpr ViewHooks kDefaults = {no_film, no_overlays, no_label, no_text};
 
 }  // namespace
 

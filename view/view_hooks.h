@@ -12,6 +12,8 @@ struct ViewHooks {
     void (*draw_mission_overlays)(int32_t agent);
     // In a network game, the owner's name above the agent under the pointer.
     void (*draw_player_name_label)();
+    // A string in the small font at a 640 x 480 position (halved on the small screen).
+    void (*draw_screen_text)(int32_t x, int32_t y, const char* text, uint8_t colour);
 };
 
 extern ViewHooks view_hooks;

@@ -1,5 +1,7 @@
 #include "shell/game/front_end_links.h"
 
+#include <cstdio>
+
 #include "audio/fli_player.h"
 #include "audio/samples.h"
 #include "frontend/campaign_state.h"
@@ -51,8 +53,13 @@ void connect_front_end() {
     };
     hooks.open_net_fli = [](uint8_t number) { open_net_fli(number); };
     hooks.play_fli_frame = [](int32_t type) { return play_fli_frame(type); };
+    hooks.open_panel_fli = [](const char* name, int32_t type) {
+        std::snprintf(fli_slots[0].name, kFliNameSize, "%s", name);
+        open_fli_animation(type);
+    };
     hooks.change_map = change_map;
     hooks.load_player_options = load_options;
+    hooks.save_player_options = save_options;
     hooks.load_level = load_level;
     hooks.prepare_level = prepare_level;
     hooks.setup_screen_mode = setup_screen_mode;

@@ -1,5 +1,8 @@
 #include "shell/game/program_entry.h"
 
+#include <string>
+#include <vector>
+
 #include "gfx/controllers.h"
 #include "gfx/present.h"
 #include "gfx/screen_modes.h"
@@ -7,8 +10,10 @@
 #include "net/transport.h"
 #include "shell/game/command_line.h"
 #include "shell/game/frame_loop.h"
+#include "shell/game/network_start.h"
 #include "shell/game/start_up.h"
 #include "shell/services/configuration.h"
+#include "shell/services/frame_state.h"
 #include "shell/services/memory_manager.h"
 #include "shell/services/players.h"
 #include "shell/services/start_up_settings.h"
@@ -30,7 +35,20 @@ int game_main(int argc, const char* const* argv) {
     small_memory_mode = 0;
     game_flags = 0;
     program_entry_calls.init_controllers();
-    const bool start = read_switches(argc, argv);
+    std::vector<std::string> words(argv, argv + argc);
+    if (!read_network_options(words)) {
+        program_entry_calls.shutdown_controllers();
+        return 1;
+    }
+    std::vector<const char*> switches;
+    for (const std::string& word : words) switches.push_back(word.c_str());
+    const bool start = read_switches(static_cast<int>(switches.size()), switches.data());
+    if (listing_asked()) {
+        program_entry_calls.shutdown_controllers();
+        return list_network_sessions();
+    }
+    // A network game from the command line starts its mission itself, past the menus.
+    if (network_option_given()) skip_menus = 1;
     finish_start_up_settings();
     if (!start) {
         program_entry_calls.shutdown_controllers();
@@ -42,6 +60,15 @@ int game_main(int argc, const char* const* argv) {
         return 1;
     }
     program_entry_calls.init_game();
+    if (network_option_given()) {
+        if (!start_command_line_network_game()) {
+            program_entry_calls.shut_down_game();
+            program_entry_calls.shutdown_controllers();
+            program_entry_calls.release_all_memory();
+            return 1;
+        }
+        display_state = DISPLAY_STATE_MISSION;
+    }
     program_entry_calls.run_game_loop();
     program_entry_calls.shut_down_game();
     if (network_game) program_entry_calls.close_transport();

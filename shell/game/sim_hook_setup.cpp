@@ -2,12 +2,15 @@
 
 #include <cstdio>
 
+#include "audio/danger_music.h"
 #include "audio/game_sounds.h"
 #include "audio/samples.h"
 #include "audio/sound_emitters.h"
 #include "frontend/campaign_chain.h"
 #include "gfx/keyboard.h"
 #include "gfx/palette.h"
+#include "net/packet_applier.h"
+#include "shell/game/level_preparation.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/packed_files.h"
 #include "shell/services/thing_pools.h"
@@ -36,9 +39,33 @@ int16_t emitter(int32_t x, int32_t y, int32_t z, uint16_t sample, uint8_t volume
     return s != nullptr ? s->index : 0;
 }
 
+// What the mission scripts ask of the camera and the sound.
+void install_script_hooks() {
+    sim_hooks.set_camera_follow = [](int16_t thing) { camera_follow_thing = thing; };
+    sim_hooks.turn_camera = [](uint16_t angle, uint16_t step) {
+        camera_wanted_angle = angle;
+        if (angle != 0) camera_turn_step = step;
+    };
+    sim_hooks.camera_zoom = [] { return static_cast<int32_t>(zoom); };
+    sim_hooks.raise_danger_music = [] { update_danger_music(1); };
+    sim_hooks.play_sample = [](uint16_t sample, uint8_t volume, uint8_t pan, uint16_t rate,
+                               uint8_t loops, uint8_t mode) {
+        play_sample(0, static_cast<int16_t>(sample), volume, pan, rate, static_cast<int8_t>(loops),
+                    mode);
+    };
+}
+
 }  // namespace
 
 void install_sim_hooks() {
+    // The orders' sounds at this station: announcements and samples with no owner.
+    packet_applier_calls.announce = [](int32_t n) {
+        play_interface_sound(0, static_cast<int16_t>(n), 127, 64, 100, 0, 3);
+    };
+    packet_applier_calls.play_sample = [](uint16_t sample, uint8_t volume, uint8_t pan,
+                                          uint16_t rate) {
+        play_sample(0, static_cast<int16_t>(sample), volume, pan, rate, 0, 3);
+    };
     sim_hooks.play_sound_at = play_at;
     sim_hooks.stop_sample = [](int32_t owner, uint16_t sample) {
         stop_sample(owner, static_cast<int16_t>(sample));
@@ -66,17 +93,15 @@ void install_sim_hooks() {
         std::snprintf(name, sizeof name, "qdata/pal%d.dat", palette_number);
         load_file(name, palette, kPaletteBytes);
     };
+    sim_hooks.create_player_agents = [](uint8_t player) { create_player_agents(player, 0); };
+    sim_hooks.request_danger_music = [] { danger_music_request = 1; };
     sim_hooks.release_key = [](uint16_t key) {
         if (key < kKeyTableSize) key_table[key] = 0;
     };
     sim_hooks.is_key_held = [](uint16_t key) {
         return key < kKeyTableSize ? int32_t{key_table[key]} : 0;
     };
-    sim_hooks.play_sample = [](uint16_t sample, uint8_t volume, uint8_t pan, uint16_t rate,
-                               uint8_t loops, uint8_t mode) {
-        play_sample(0, static_cast<int16_t>(sample), volume, pan, rate, static_cast<int8_t>(loops),
-                    mode);
-    };
     static_assert(kOpenMissionSlotCount == kOpenMissionSlots);
     open_mission_slots = {open_missions, open_mission_results};
+    install_script_hooks();
 }

@@ -8,6 +8,7 @@
 #include "gfx/palette.h"
 #include "gfx/sprite_banks.h"
 #include "shell/game/front_end_links.h"
+#include "shell/game/network_start.h"
 #include "shell/game/host_services.h"
 #include "shell/game/maintainer_facilities.h"
 #include "shell/game/mission_start.h"
@@ -33,9 +34,11 @@
 #include "sim/effect_detail.h"
 #include "sim/explosions.h"
 #include "sim/fire.h"
+#include "sim/person_stats.h"
 #include "sim/sim_services.h"
 #include "view/camera.h"
 #include "view/lighting.h"
+#include "view/silhouette_page.h"
 #include "view/thing_drawing.h"
 
 namespace {
@@ -140,7 +143,10 @@ void init_game() {
     register_world_state();
     install_sim_navigation_hooks();
     install_sim_hooks();
+    // People take their kinds' statistics and animations from the first level on.
+    install_person_stats_hooks();
     connect_front_end();
+    connect_network();
     allocate_main_buffer();
     load_required_texture_pages();
     load_start_up_files();
@@ -166,8 +172,13 @@ void init_game() {
         set_palette(palette);
     }
     start_maintainer_facilities();
-    // A mission asked for on the command line that cannot start ends the game.
-    if (skip_menus && map_number != 0 && start_mission(0) != 1) quit_to_dos();
+    if (skip_menus && map_number != 0) {
+        // The front end builds the people's shadow page at its first entry; a mission started
+        // straight away never passes there.
+        build_person_texture_page();
+        // A mission asked for on the command line that cannot start ends the game.
+        if (start_mission(0) != 1) quit_to_dos();
+    }
     if (network_game || front_end_start) display_state = DISPLAY_STATE_FRONT_END;
     if (rebuild_tables == 2) rebuild_tables_from_fade();
 }

@@ -1,5 +1,6 @@
 #include "shell/game/world_state_setup.h"
 
+#include "mission_ui/squad_setups.h"
 #include "nav/nav_world_state.h"
 #include "shell/services/world_state.h"
 #include "sim/level_start.h"
@@ -12,4 +13,5 @@ void register_world_state() {
     register_level_start_world_state();
     register_mech_world_state();
     register_sim_world_state();
+    register_squad_setups_world_state();
 }

@@ -124,6 +124,7 @@ void free_thing(int32_t index) {
     if (t->next != 0) thing_at(t->next)->prev = t->prev;
     t->next = free_thing_head;
     t->prev = 0;
+    t->type = THING_TYPE_NONE;
     thing_at(free_thing_head)->prev = static_cast<int16_t>(index);
     free_thing_head = static_cast<int16_t>(index);
     --things_in_use;

@@ -49,6 +49,14 @@ inline SimpleThing* simple_thing_at(int32_t index) {
 inline bool is_thing_index(int32_t index) {
     return index >= 1 && index < kThingRecords;
 }
+// The Thing of an index kept from earlier (an owner, a target), or null when the index names
+// no Thing or the record has been freed since (a freed record reads as type 0).
+inline Thing* live_thing(int32_t index) {
+    if (!is_thing_index(index)) return nullptr;
+    Thing* t = thing_at(index);
+    return t->type != THING_TYPE_NONE ? t : nullptr;
+}
+
 inline bool is_simple_thing_index(int32_t index) {
     return index <= -1 && index > -kSimpleThingRecords;
 }
@@ -62,6 +70,7 @@ void chain_thing_pools();
 int16_t allocate_thing();
 // Takes that particular Thing out of the free list: 1, or 0 when it is out of range or used.
 int32_t take_thing(int32_t index);
+// Returns the Thing to the free list and sets its type to 0.
 void free_thing(int32_t index);
 // The negative index of a SimpleThing, or 0 when 1496 are in use. Resets links and flags only.
 int16_t allocate_simple_thing();

@@ -11,6 +11,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "tests/audio/audio_fixture.h"
+#include "view/camera.h"
 #include "view/camera_position.h"
 
 namespace {
@@ -21,9 +22,16 @@ int32_t world(int32_t map_units_from_camera) {
     return (kCamera + map_units_from_camera) << 8;
 }
 
+// The camera looks along the map's axes, so view and map axes agree.
+void face_north() {
+    view_sin_yaw = 0;
+    view_cos_yaw = 65536;
+}
+
 TEST(SoundPlaceTest, TheLawGivesVolumeByDistanceAndPanBySide) {
     camera_x = kCamera;
     camera_z = kCamera;
+    face_north();
     struct Case {
         int32_t dx, dz, volume;
         SoundPlace expected;
@@ -62,6 +70,7 @@ class PositionalSoundsTest : public AudioTest {
                   1);
         reset_thing_pools();
         camera_x = camera_z = kCamera;
+        face_north();
         std::memset(sample_instance_counts, 0, sizeof sample_instance_counts);
     }
     void TearDown() override {

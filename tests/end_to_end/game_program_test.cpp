@@ -372,4 +372,137 @@ TEST_F(MaintainerRunTest, ALogThatCannotBeCreatedStopsTheStart) {
     EXPECT_EQ(printed[0], "game: cannot start: the digest log " + log + " cannot be created.");
 }
 
+// A player's way from the start menu into the first mission, with the mouse and the keys as
+// the input script gives them: a new game, the mail read, a weapon bought for the first agent,
+// the mission's city picked on the world map and accepted.
+class FrontEndPlayTest : public MaintainerRunTest {
+  protected:
+    struct Shot {
+        int32_t width = 0, height = 0;
+        std::vector<uint8_t> pixels;  // one palette index a pixel
+    };
+    // The game's screenshot: an IFF picture of chunky pixels, rows packed by runs.
+    static Shot read_shot(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), {});
+        Shot shot;
+        auto u16 = [&](size_t at) { return d[at] << 8 | d[at + 1]; };
+        auto u32 = [&](size_t at) { return uint32_t(u16(at)) << 16 | u16(at + 2); };
+        uint8_t packing = 0;
+        for (size_t at = 12; at + 8 <= d.size();) {
+            const std::string id(d.begin() + at, d.begin() + at + 4);
+            const size_t length = u32(at + 4), body = at + 8;
+            if (body + length > d.size()) break;
+            if (id == "BMHD") {
+                shot.width = u16(body);
+                shot.height = u16(body + 2);
+                packing = d[body + 10];
+            } else if (id == "BODY") {
+                for (size_t i = body; i < body + length;) {
+                    const uint8_t n = d[i++];
+                    if (packing == 0) {
+                        shot.pixels.assign(d.begin() + body, d.begin() + body + length);
+                        break;
+                    }
+                    if (n < 128) {
+                        for (int k = 0; k <= n && i < body + length; ++k)
+                            shot.pixels.push_back(d[i++]);
+                    } else if (n > 128 && i < body + length) {
+                        shot.pixels.insert(shot.pixels.end(), 257 - n, d[i++]);
+                    }
+                }
+            }
+            at = body + length + (length & 1);
+        }
+        return shot;
+    }
+    // The rows of a rectangle of a shot (rows of an odd width are padded to even).
+    static std::vector<uint8_t> region(const Shot& s, int32_t x, int32_t y, int32_t w, int32_t h) {
+        const int32_t pitch = s.width + (s.width & 1);
+        std::vector<uint8_t> out;
+        for (int32_t row = y; row < y + h; ++row)
+            for (int32_t col = x; col < x + w; ++col) {
+                const size_t at = static_cast<size_t>(row) * pitch + col;
+                out.push_back(at < s.pixels.size() ? s.pixels[at] : 0);
+            }
+        return out;
+    }
+    // The script of the way in; `buy` and `accept` leave out the purchase and the launch.
+    static std::string play_script(bool buy, bool accept) {
+        std::ostringstream s;
+        auto click = [&](int turn, int x, int y) {
+            s << turn << " mouse move " << x << ' ' << y << '\n'
+              << turn + 1 << " mouse down left\n"
+              << turn + 2 << " mouse up left\n";
+        };
+        auto key = [&](int turn, const char* name) {
+            s << turn << " key down " << name << '\n' << turn + 1 << " key up " << name << '\n';
+        };
+        click(30, 319, 309);  // the start menu's new game
+        int turn = 60;
+        for (int i = 0; i < 16; ++i, turn += 2) key(turn, "BACKSPACE");  // the last name out
+        for (const char* letter : {"A", "N", "N"}) {
+            key(turn, letter);
+            turn += 2;
+        }
+        click(turn + 10, 319, 309);  // start
+        key(150, "ENTER");           // the new message opens: the first briefing
+        s << "220 shot\n";
+        key(230, "F4");        // equipment
+        key(300, "1");         // the first agent
+        click(310, 260, 158);  // the first weapon of the list
+        if (buy) click(340, 466, 413);
+        s << "370 shot\n";
+        key(380, "F2");        // the world map
+        click(480, 279, 185);  // the briefing's city
+        if (accept) click(530, 583, 393);
+        s << "600 shot\n700 quit\n";
+        return s.str();
+    }
+    // Runs the script; the shots it took, and the digest log's lines.
+    std::pair<std::vector<Shot>, std::vector<std::string>> play(const std::string& name,
+                                                                const std::string& text) {
+        const fs::path shots = demo() / "tmp";
+        fs::remove_all(shots);
+        fs::create_directories(shots);
+        const fs::path script = folder_ / (name + ".txt"), log = folder_ / (name + ".log");
+        write(script, text);
+        const Outcome outcome = run_in(
+            demo(),
+            "GAME_INPUT_SCRIPT='" + script.string() + "' GAME_DIGEST_LOG='" + log.string() + "'",
+            "", "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 0);
+        for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
+        std::vector<Shot> taken;
+        for (int n = 1; fs::exists(shots / ("vntgm00" + std::to_string(n) + ".LBM")); ++n)
+            taken.push_back(read_shot(shots / ("vntgm00" + std::to_string(n) + ".LBM")));
+        return {taken, lines_of(log)};
+    }
+};
+
+TEST_F(FrontEndPlayTest, ANewGameReachesTheFirstMissionWithABoughtWeapon) {
+    const auto [shots, turns] = play("play", play_script(true, true));
+    ASSERT_EQ(shots.size(), 3u);
+    // The briefing and the equipment screen in the front end, then the mission's view.
+    for (int n : {0, 1}) {
+        EXPECT_EQ(shots[n].width, 640) << n;
+        EXPECT_EQ(shots[n].height, 480) << n;
+    }
+    EXPECT_EQ(shots[2].width, 320);
+    EXPECT_EQ(shots[2].height, 200);
+    // Only the world writes the digest log: it starts with the mission.
+    ASSERT_FALSE(turns.empty());
+    EXPECT_EQ(turns.front().rfind("turn 1 ", 0), 0u) << turns.front();
+    EXPECT_EQ(turns.back().rfind("turn 700 ", 0), 0u) << turns.back();
+
+    // Without the purchase the first agent's inventory shows one weapon fewer; without the
+    // accept no world ever runs.
+    const auto [others, no_turns] = play("stay", play_script(false, false));
+    ASSERT_EQ(others.size(), 3u);
+    EXPECT_EQ(others[2].width, 640);
+    EXPECT_TRUE(no_turns.empty());
+    EXPECT_NE(region(shots[1], 7, 153, 191, 272), region(others[1], 7, 153, 191, 272));
+    EXPECT_EQ(region(shots[0], 338, 72, 295, 354), region(others[0], 338, 72, 295, 354));
+}
+
 }  // namespace

@@ -207,12 +207,12 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
 
 TEST_F(FrontEndGameTest, TheDebriefReportsAWonMission) {
     play_and_return(1);
-    expect_screen("debrief_won", 0x4b29fe26676d47edull);
+    expect_screen("debrief_won", 0x2087d8bfb2759d7dull);
 }
 
 TEST_F(FrontEndGameTest, TheDebriefReportsALostMission) {
     play_and_return(-1);
-    expect_screen("debrief_lost", 0xa1fcf75fecec94dcull);
+    expect_screen("debrief_lost", 0x2c51810fd18648acull);
 }
 
 TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
@@ -234,6 +234,22 @@ TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
     EXPECT_EQ(skip_opening_animations, skip ? 0 : 1);
     click(widgets.tabs[5]);
     EXPECT_EQ(front_end_screen, SCREEN_START_MENU);
+    skip_opening_animations = skip;
+}
+
+TEST_F(FrontEndGameTest, TheLinkSetUpOffersNoLinkWhereTheMachineHasNone) {
+    const uint8_t skip = skip_opening_animations;
+    run_frames(2);
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(1);
+    tap_key(KEY_F1);
+    run_frames(30);
+    click(widgets.tabs[0]);
+    run_frames(80);
+    EXPECT_EQ(system_menu_page, 1);
+    expect_screen("system_menu_link", 0xc6f540ab80397310ull);
+    click(widgets.link_buttons[0]);  // hosting needs an open link
+    EXPECT_EQ(system_menu_page, 1);
     skip_opening_animations = skip;
 }
 
@@ -264,6 +280,7 @@ TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
 
 TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
     run_frames(2);
+    load_item_texts();  // as a new game does
     reset_research();
     random_seed = kInitialRandomSeed;
     new_roster();
@@ -283,7 +300,20 @@ TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
     EXPECT_EQ(local_player_record().agent_mods[0] >> 6 & 7, 1);
     EXPECT_EQ(credits, kStartingCredits - 5000);
     run_frames(20);
-    expect_screen("cybernetics", 0x3f3a7c9c95298bb8ull);
+    expect_screen("cybernetics", 0xb1aa413801a2a376ull);
+    // With the base fitted every researched mod is listed; the first is of the legs.
+    click(info.x + 40, info.y + 8);
+    EXPECT_EQ(selected_mod, 0);
+    run_frames(40);
+    expect_screen("cybernetics_mod", 0x7cd640ae88900db2ull);
+    // Its description in place of its film, then back to the list.
+    click(info.x + 60, info.y + 60);
+    EXPECT_EQ(show_item_text, 1);
+    run_frames(40);
+    expect_screen("cybernetics_description", 0xdfec85ade0dd51a7ull);
+    click(widgets.cybernetics_back_button);
+    EXPECT_EQ(selected_mod, kNothing);
+    EXPECT_TRUE(widgets.buy_button.state & kWidgetRestart);
 }
 
 TEST_F(FrontEndGameTest, APressNoScreenTookIsGoneTheNextFrame) {

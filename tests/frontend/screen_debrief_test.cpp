@@ -101,6 +101,27 @@ TEST_F(DebriefTest, ALostLineThatCannotBeReadLeavesTheOldOne) {
     EXPECT_TRUE(shows("2: OLD"));
 }
 
+TEST(LostLineTest, TheLineIsCutAtItsEndAndToItsRoom) {
+    struct Case {
+        std::string text;
+        int32_t n;
+        std::string line;
+    };
+    const std::string longest(kLostLineBytes + 40, 'L');
+    const Case cases[] = {
+        {"zero\r\none\r\ntwo\r\n", 1, "one"},
+        {"zero\none\ntwo", 2, "two"},  // line feeds alone, no end at the last
+        {"a\r\n" + longest + "\r\n", 1, longest.substr(0, kLostLineBytes - 1)},
+        {"a\r\nb\r\n", 5, "OLD"},  // fewer lines: left as it was
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::strcpy(lost_line, "OLD");
+        take_lost_line(c.text.data(), c.text.size(), c.n);
+        EXPECT_EQ(std::string(lost_line), c.line) << c.n;
+    }
+}
+
 TEST_F(DebriefTest, TheNetworkTableScoresKillsOfOthersLessOwnAgents) {
     front_end_screen = SCREEN_NETWORK_DEBRIEF;
     std::strcpy(player_names[0], "ANNA");

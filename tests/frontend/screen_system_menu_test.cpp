@@ -2,9 +2,13 @@
 // and the two cycling buttons.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "frontend/front_end_network.h"
 #include "frontend/front_end_screens.h"
+#include "frontend/front_end_services.h"
 #include "frontend/front_end_texts.h"
 #include "frontend/widget_set.h"
 #include "gfx/keyboard.h"
@@ -90,6 +94,24 @@ TEST_F(SystemMenuTest, DraggingTheSliderFollowsItsSlant) {
     EXPECT_EQ(calls.size(), 1u);
 }
 
+TEST_F(SystemMenuTest, AChangedSettingIsMarkedForTheSettingsFile) {
+    front_end_screen = SCREEN_SYSTEM_MENU;
+    settings_changed = 0;
+    for (int i = 0; i < 30; ++i) menu_frame();
+    EXPECT_EQ(settings_changed, 0);  // opening the menu changes nothing
+    click_tab(5);
+    for (int i = 0; i < 40; ++i) menu_frame();
+    EXPECT_EQ(settings_changed, 0);
+    const MenuButton& high = widgets.option_buttons[3];  // the high-resolution mission: yes
+    high_resolution_mission = 0;
+    press_at(high.x + high.w / 2, high.y + high.h / 2);
+    menu_frame();
+    release();
+    menu_frame();
+    EXPECT_EQ(high_resolution_mission, 1);
+    EXPECT_EQ(settings_changed, 1);
+}
+
 TEST_F(SystemMenuTest, TheArrowsStepByTenOrByOneWithShift) {
     const int32_t y0 = widgets.volume_boxes[1].y;
     music_volume = 300;
@@ -149,13 +171,15 @@ TEST_F(SystemMenuTest, ThePanelAndPointerButtonsCycleWithinTheirKinds) {
     EXPECT_EQ(anim_sprite_bank, 5);
 }
 
-TEST_F(SystemMenuTest, TheFirstThreeTabsChooseNothingAndTheSixthLeaves) {
+TEST_F(SystemMenuTest, TheGamesAndNetworkTabsChooseNothingAndTheSixthLeaves) {
     front_end_screen = SCREEN_SYSTEM_MENU;
     for (int i = 0; i < 30; ++i) menu_frame();  // everything open
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 2; n <= 3; ++n) {
         click_tab(n);
         EXPECT_EQ(system_menu_page, 0) << n;
     }
+    click_tab(1);
+    EXPECT_EQ(system_menu_page, 1);
     click_tab(4);
     EXPECT_EQ(system_menu_page, 4);
     EXPECT_EQ(widgets.right_title.text, game_text(381));
@@ -191,6 +215,167 @@ TEST_F(SystemMenuTest, ClosingThePopUpEntersTheSystemMenusPageAgain) {
     popup_return_screen = SCREEN_WORLD_MAP;
     close_message_popup(0);
     EXPECT_EQ(system_menu_page_changed, 0);
+}
+
+// The link set-up and the network page, against a transport that records what it is asked.
+class LinkSetUpTest : public SystemMenuTest {
+  protected:
+    void SetUp() override {
+        SystemMenuTest::SetUp();
+        link_config = {};
+        link_open = 0;
+        link_setup = {};
+        baud_rate = 19200;
+        popup_request = 0;
+        for (auto& name : player_names) name[0] = 0;
+        std::snprintf(player_name, sizeof player_name, "Ann Lee");
+        asked.clear();
+        open_answer = 1;
+        front_end_hooks.offered_transports = [] {
+            return (1u << TRANSPORT_IPX) | (1u << TRANSPORT_COM2);
+        };
+        front_end_hooks.open_transport = [](TransportConfig* c) {
+            asked.push_back("open " + std::to_string(c->kind) + " " +
+                            std::to_string(c->socket_offset));
+            return open_answer;
+        };
+        front_end_hooks.close_transport = [] { asked.push_back("close"); };
+        front_end_hooks.host_session = [](SessionInfo* info, const char* name) {
+            asked.push_back(std::string("host ") + info->name + " " + name);
+            return int32_t{1};
+        };
+        front_end_hooks.join_session = [](SessionInfo* info, const char* name) {
+            asked.push_back(std::string("join ") + info->name + " " + name);
+            return int32_t{1};
+        };
+        front_end_hooks.list_sessions = [](SessionInfo* infos, int32_t count) {
+            EXPECT_EQ(count, 8);
+            std::snprintf(infos[0].name, sizeof infos[0].name, "FIRST");
+            std::snprintf(infos[1].name, sizeof infos[1].name, "SECOND");
+            return int32_t{2};
+        };
+        front_end_hooks.lock_session = [] { asked.push_back("lock"); };
+        front_end_hooks.session_player_name = [](char* buffer, uint8_t p) {
+            if (p > 1) return int32_t{-1};
+            std::snprintf(buffer, kPlayerNameBytes, "%s", p == 0 ? "Ann Lee" : "Bo");
+            return int32_t{1};
+        };
+        front_end_screen = SCREEN_SYSTEM_MENU;
+        for (int i = 0; i < 30; ++i) menu_frame();
+        click_tab(1);
+        for (int i = 0; i < 60; ++i) menu_frame();  // the page open
+    }
+    void TearDown() override {
+        shift_state = 0;
+        SystemMenuTest::TearDown();
+    }
+    void click_at(int32_t x, int32_t y) {
+        press_at(x, y);
+        menu_frame();
+        release();
+        left_pressed = 0;
+        menu_frame();
+    }
+    void click_button(const MenuButton& b) { click_at(b.x + b.w / 2, b.y + b.h / 2); }
+    // The n-th line of a list box of the page.
+    void click_line(const MenuBox& box, int n) {
+        click_at(box.x + 20, box.y + 6 + n * (kGlyphRows + 2 + 4) + 3);
+    }
+
+    static inline std::vector<std::string> asked;
+    static inline int32_t open_answer = 1;
+};
+
+TEST_F(LinkSetUpTest, TheSocketStepsWithinItsRangeAndOpensTheLink) {
+    struct Case {
+        uint16_t from;
+        uint8_t shift;
+        uint8_t right;
+        uint16_t to;
+        const char* label;
+    };
+    const Case cases[] = {{0, 0, 0, 1, "0001"},
+                          {2600, SHIFT_STATE_CTRL, 0, 0, "0000"},
+                          {0, 0, 1, 2746, "0ABA"},
+                          {20, SHIFT_STATE_SHIFT, 1, 4, "0004"},
+                          {20, SHIFT_STATE_SHIFT | SHIFT_STATE_CTRL, 1, 2746, "0ABA"}};
+    for (const Case& c : cases) {
+        link_config.socket_offset = c.from;
+        shift_state = c.shift;
+        EXPECT_EQ(step_link_socket(c.right), 1);
+        EXPECT_EQ(link_config.socket_offset, c.to) << c.from;
+        EXPECT_STREQ(link_socket_label, c.label);
+        EXPECT_EQ(link_open, 1);
+    }
+    // Stepping again closes the link it opened before opening the next.
+    EXPECT_EQ(asked[asked.size() - 2], "close");
+}
+
+TEST_F(LinkSetUpTest, ALinkThatDoesNotOpenFallsBackToTheFirstSerialPort) {
+    open_answer = -1;
+    step_link_socket(0);
+    EXPECT_EQ(link_open, 0);
+    EXPECT_EQ(popup_request, 1);
+    EXPECT_STREQ(popup_text, game_text(568));
+    EXPECT_EQ(link_config.kind, TRANSPORT_COM1);
+    EXPECT_EQ(widgets.socket_button.click, cycle_baud_rate);
+    EXPECT_EQ(widgets.socket_button.text, baud_rate_label);
+    EXPECT_EQ(widgets.text498_button.text, game_text(499));
+}
+
+TEST_F(LinkSetUpTest, TheRateCyclesAroundItsEightValues) {
+    baud_rate = 9600;
+    cycle_baud_rate(1);
+    EXPECT_EQ(baud_rate, 115200);
+    EXPECT_STREQ(baud_rate_label, "115200");
+    cycle_baud_rate(0);
+    EXPECT_EQ(baud_rate, 9600);
+    cycle_baud_rate(0);
+    EXPECT_EQ(baud_rate, 14400);
+}
+
+TEST_F(LinkSetUpTest, OnlyTheOfferedLinksAreListedAndAPressOpensOne) {
+    click_line(widgets.link_boxes[0], 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "open 3 0");  // the second offered: COM2
+    EXPECT_EQ(link_config.link_class, 1);
+    click_line(widgets.link_boxes[0], 0);
+    EXPECT_EQ(asked[1], "close");
+    EXPECT_EQ(asked[2], "open 1 0");
+    EXPECT_EQ(link_config.link_class, 2);
+}
+
+TEST_F(LinkSetUpTest, HostingEntersTheNetworkPageAndBeginningLocksTheSession) {
+    EXPECT_EQ(host_link_session(0), 0);  // no link yet
+    click_line(widgets.link_boxes[0], 0);
+    click_button(widgets.link_buttons[0]);
+    EXPECT_EQ(asked.back(), "host Ann Lee Ann Lee");
+    EXPECT_EQ(link_setup.in_session, LINK_HOSTING);
+    for (int i = 0; i < 60; ++i) menu_frame();
+    EXPECT_EQ(system_menu_page, kNetworkPage);
+    click_button(widgets.network_page_buttons[0]);
+    EXPECT_EQ(asked.back(), "lock");
+    EXPECT_EQ(front_end_mode, FRONT_END_MODE_NETWORK_START);
+    EXPECT_STREQ(player_names[0], "Ann Lee");
+    EXPECT_STREQ(player_names[1], "Bo");
+    EXPECT_EQ(player_names[2][0], 0);
+}
+
+TEST_F(LinkSetUpTest, JoiningTakesTheChosenSessionAndLeavingClosesTheLink) {
+    click_line(widgets.link_boxes[0], 0);
+    for (int i = 0; i < 3; ++i) menu_frame();  // the sessions heard
+    EXPECT_EQ(join_link_session(0), 0);        // none chosen
+    click_line(widgets.link_boxes[1], 1);
+    click_button(widgets.link_buttons[1]);
+    EXPECT_EQ(asked.back(), "join SECOND Ann Lee");
+    EXPECT_EQ(link_setup.in_session, LINK_JOINED);
+    for (int i = 0; i < 60; ++i) menu_frame();
+    click_button(widgets.network_page_buttons[1]);
+    EXPECT_EQ(asked.back(), "close");
+    EXPECT_EQ(link_open, 0);
+    EXPECT_EQ(link_setup.in_session, LINK_NO_SESSION);
+    menu_frame();
+    EXPECT_EQ(system_menu_page, 1);
 }
 
 }  // namespace

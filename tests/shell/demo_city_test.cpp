@@ -74,17 +74,19 @@ TEST_F(DemoCityTest, TheFirstMissionStartsWithTheSquadPlacedAndItsDraws) {
         std::count_if(level.things.begin(), level.things.end(),
                       [](const LevelThingSpec& t) { return t.record.type == THING_TYPE_PERSON; });
     EXPECT_EQ(used_things(THING_TYPE_PERSON).size(), static_cast<size_t>(people));
-    EXPECT_EQ(used_things(THING_TYPE_VEHICLE).size(), level.things.size() - people);
+    const auto guns =
+        std::count_if(level.things.begin(), level.things.end(),
+                      [](const LevelThingSpec& t) { return t.record.type == THING_TYPE_MINE; });
+    EXPECT_EQ(used_things(THING_TYPE_MINE).size(), static_cast<size_t>(guns));
+    EXPECT_EQ(used_things(THING_TYPE_VEHICLE).size(), level.things.size() - people - guns);
     EXPECT_EQ(player_groups[0], kDemoAgentGroup);
 
-    // Eleven buildings, eighteen people and seven vehicles make 36 Things: a multiple of four,
-    // so it rains, and starting the rain takes 333 draws; nothing else in the preparation draws.
+    // Eleven buildings, eighteen people, seven vehicles and the sentry gun make 37 Things: not
+    // a multiple of four, so it stays dry, and nothing in the preparation draws.
     const uint32_t seed = random_seed;
     prepare_level();
-    ReferenceRandom reference{seed};
-    for (int i = 0; i < 333; ++i) reference.next();
-    EXPECT_EQ(random_seed, reference.seed);
-    EXPECT_EQ(weather, WEATHER_RAIN);
+    EXPECT_EQ(random_seed, seed);
+    EXPECT_NE(weather, WEATHER_RAIN);
 
     EXPECT_EQ(agent_count, 4);
     for (int slot = 0; slot < 4; ++slot) {

@@ -246,6 +246,8 @@ TEST_F(BuildingTest, ATurretFiresAtAnEnemyAtMostEveryEightTurnsAlternatingBarrel
     std::vector<uint32_t> shots;
     std::vector<int> barrels;
     for (int n = 0; n < 400; ++n) {
+        // Kept alive, so that the turret goes on firing at it.
+        thing_at(enemy)->health = 32000;
         const size_t before = things_of(THING_TYPE_LASER_BEAM, 0).size();
         update_building(&turret);
         if (things_of(THING_TYPE_LASER_BEAM, 0).size() > before) {

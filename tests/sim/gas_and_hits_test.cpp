@@ -82,6 +82,12 @@ TEST_F(GasAndHitsTest, APersonHitByACarLosesShieldThenIsKnockedDownOrHurt) {
         EXPECT_EQ(p.shield, c.shield_after) << c.who;
         EXPECT_EQ(p.health, c.health_after) << c.who;
         EXPECT_EQ((p.flags2 & THING_FLAG2_HIT_ANIM) != 0, c.knocked_out) << c.who;
+        // A person the hit killed lies dying and no longer recoils.
+        if (c.health_after <= 0) {
+            EXPECT_TRUE(p.flags & THING_FLAG_DESTROYED) << c.who;
+            EXPECT_FALSE(p.flags & THING_FLAG_RECOIL) << c.who;
+            continue;
+        }
         // Knocked down, the person no longer recoils.
         EXPECT_EQ((p.flags & THING_FLAG_RECOIL) != 0, !c.knocked_out) << c.who;
         EXPECT_EQ(p.effect_timer, c.knocked_out ? 0 : 9) << c.who;

@@ -5,6 +5,8 @@
 #include "nav/route_path.h"
 #include "nav/route_store.h"
 #include "shell/services/frame_state.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/level_records.h"
 #include "shell/services/level_state.h"
 #include "shell/services/random.h"
 #include "shell/services/thing_flags.h"
@@ -198,6 +200,12 @@ TEST_F(PersonWalksTest, AnEnemyInTheAreaIsTheFirstLivingOneOfAnotherGroupNotAtTr
     Thing* enemy = add_person(1400, 1000);
     enemy->home_group = 2;
     groups[1].truce_groups = 1u << 3;
+    // Command 1's area: a circle round them all.
+    commands[1] = Command{};
+    commands[1].x = 1200;
+    commands[1].z = 1000;
+    commands[1].radius = 20;
+    command_count = 2;
     build_thing_type_lists();
     EXPECT_EQ(find_enemy_in_area(p, 1), enemy->index);
     enemy->home_group = 3;

@@ -144,6 +144,13 @@ TEST_F(SceneryTest, ABlastHurtsAPersonByTheSquareOfItsDistanceInHalfCells) {
 }
 
 TEST_F(SceneryTest, ABlastKillCountsForTheLocalSideByTheVictimsKind) {
+    // The kill tallies among the calls (a death also stops and plays its sounds).
+    const auto tallies = [] {
+        std::vector<std::string> found;
+        for (const std::string& call : calls())
+            if (call.rfind("kill class", 0) == 0) found.push_back(call);
+        return found;
+    };
     const int16_t agent = add_thing(THING_TYPE_PERSON, 1, 40, 40);
     thing_at(agent)->effective_group = 1;
     for (auto [kind, tally] :
@@ -151,12 +158,12 @@ TEST_F(SceneryTest, ABlastKillCountsForTheLocalSideByTheVictimsKind) {
         calls().clear();
         const int16_t victim = add_thing(THING_TYPE_PERSON, static_cast<uint8_t>(kind), 41, 40);
         blast_person(0, 0, 0, 5000, thing_at(victim), agent);
-        EXPECT_EQ(calls(), std::vector<std::string>{tally}) << kind;
+        EXPECT_EQ(tallies(), std::vector<std::string>{tally}) << kind;
     }
     calls().clear();
     blast_person(0, 0, 0, 5000, thing_at(add_thing(THING_TYPE_PERSON, 15, 41, 40)), agent);
     blast_person(0, 0, 0, 5000, thing_at(add_thing(THING_TYPE_PERSON, 4, 41, 40)), 0);
-    EXPECT_TRUE(calls().empty());
+    EXPECT_TRUE(tallies().empty());
 }
 
 TEST_F(SceneryTest, ABlastHurtsAHoverVehicleHalfAndWrecksAtZero) {

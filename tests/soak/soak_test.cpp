@@ -6,12 +6,14 @@
 #include <set>
 #include <string>
 
+#include "shell/services/level_arrays.h"
 #include "shell/services/map_sections.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_states.h"
 #include "shell/services/used_things.h"
 #include "sim/collision_vectors.h"
 #include "sim/group_counts.h"
+#include "sim/world_indices.h"
 #include "tests/lockstep/lockstep_fixture.h"
 #include "tests/shell/world_checks.h"
 
@@ -87,20 +89,36 @@ std::string check_collision_vectors() {
     return "";
 }
 
-// Each group's living count is the number of its people alive on the map.
+// Each group's living count is the number of its people alive (or still dying) on the map.
 std::string check_group_counts() {
     uint16_t living[kGroupCounts] = {};
     for_each_used_thing([&](Thing* t, int32_t) {
         if (t->type != THING_TYPE_PERSON || t->home_group >= kGroupCounts) return true;
-        const bool dead = (t->flags & THING_FLAG_DESTROYED) || t->state == ST_DEAD ||
-                          t->state == ST_DIEING;
+        // A dying person still counts among the living until its death ends.
+        const bool dead =
+            t->state == ST_DEAD || ((t->flags & THING_FLAG_DESTROYED) && t->state != ST_DIEING);
         if (!dead && !(t->flags2 & THING_FLAG2_OFF_MAPWHO)) ++living[t->home_group];
         return true;
     });
     for (int g = 0; g < kGroupCounts; ++g) {
-        if (group_counts[g].living != living[g]) return "group " + std::to_string(g);
+        if (group_counts[g].living != living[g])
+            return "group " + std::to_string(g) + ": counted " +
+                   std::to_string(group_counts[g].living) + ", on the map " +
+                   std::to_string(living[g]);
     }
     return "";
+}
+
+// Every person who runs a script stands on a command of the level or at its end.
+std::string check_scripts() {
+    std::string fault;
+    for_each_used_thing([&](Thing* t, int32_t i) {
+        const bool scripted = t->type == THING_TYPE_PERSON && t->first_command != 0 &&
+                              !(t->flags & THING_FLAG_PLAYER_AGENT);
+        if (scripted && t->comcur >= command_count) fault = "person " + std::to_string(i);
+        return fault.empty();
+    });
+    return fault;
 }
 
 TEST_F(LockstepTest, TheDemoMissionRunsLongWithEveryListWhole) {
@@ -111,12 +129,15 @@ TEST_F(LockstepTest, TheDemoMissionRunsLongWithEveryListWhole) {
         ASSERT_EQ(check_mapwho(), "") << "turn " << r.turn;
         ASSERT_EQ(check_collision_vectors(), "") << "turn " << r.turn;
         ASSERT_EQ(check_group_counts(), "") << "turn " << r.turn;
+        ASSERT_EQ(check_scripts(), "") << "turn " << r.turn;
         for_each_used_thing([&](Thing* t, int32_t) {
             if (t->type == THING_TYPE_PERSON && t->object_face != 0) ++people_on_faces;
             return true;
         });
     }
     EXPECT_GT(people_on_faces, 0);
+    // No script of the demo loops without waiting.
+    EXPECT_EQ(bad_index_count(WorldIndexKind::kScriptCut), 0u);
 }
 
 }  // namespace

@@ -17,10 +17,12 @@
 #include "shell/game/map_loader.h"
 #include "shell/game/screen_setup.h"
 #include "shell/services/frame_state.h"
+#include "shell/services/random.h"
 #include "shell/services/start_up_settings.h"
 #include "tests/fixtures/demo_city.h"
 #include "tests/shell/start_up_fixture.h"
 #include "view/camera.h"
+#include "view/light_dynamic.h"
 #include "view/lighting.h"
 #include "view/mission_view.h"
 
@@ -42,8 +44,16 @@ class CityViewTest : public StartUpTest {
         map_number = current_mission = fixtures::kDemoFirstMission;
         game_flags |= GAME_FLAG_DIRECT_START;
         loaded_map_number = 0;  // a new machine holds no map, whatever the last test loaded
+        // The rain's first drops land on the ground page from the world's generator: the same
+        // drops whatever ran before.
+        random_seed = kInitialRandomSeed;
+        local_random_seed = kInitialRandomSeed;
         start();
         ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
+    }
+    void TearDown() override {
+        clear_view_light_map();
+        StartUpTest::TearDown();
     }
 
     static void use_screen(uint16_t mode) { setup_screen_mode(mode); }

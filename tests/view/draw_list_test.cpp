@@ -77,7 +77,7 @@ TEST_F(DrawListTest, ThePoolsAreEmptyAfterEachRender) {
     EXPECT_EQ(sort_line_count, 0);
     EXPECT_EQ(special_face_count, 1);
     EXPECT_EQ(special_quad_count, 1);
-    EXPECT_EQ(temporary_texture_next, next_texture);
+    EXPECT_EQ(temporary_texture_next, 0);
 }
 
 TEST_F(DrawListTest, PoolsResetWithoutRenderingLeaveNoChainsBehind) {

@@ -186,9 +186,8 @@ class MovingFaceTest : public FaceRendererTest {
     // A normal turned into view space: reflection offsets and a light level.
     static uint16_t turned_normal(int8_t u, int8_t v, int16_t level) {
         const uint16_t n = next_normal++;
-        normals[n] = Normal{0, 0, 0,
-                            static_cast<int32_t>((uint32_t(uint16_t(level)) << 16) |
-                                                 (uint32_t(uint8_t(v)) << 8) | uint8_t(u))};
+        normals[n] = Normal{};
+        normal_view[n] = NormalView{u, v, level};
         return n;
     }
     static void use_normal(ObjectFace& f, uint16_t n) {
@@ -199,21 +198,15 @@ class MovingFaceTest : public FaceRendererTest {
 TEST_F(MovingFaceTest, MovingFacesAreLitByTheirNormalsAndDimmed) {
     struct Case {
         int16_t level;
-        uint8_t flags;  // bits 2-4: the map-edge level
-        int16_t dimming;
+        uint8_t dimming;  // eighths of full light, 0 = not dimmed
         int row;
-    } cases[] = {{128, 0, 0, 32},
-                 {-50, 0, 0, 0},
-                 {128, 0, 4, 16},
-                 {128, 3 << 2, 1, 16},
-                 {128, 7 << 2, 1, 32}};  // 8 & 7 = 0: no dimming
+    } cases[] = {{128, 0, 32}, {-50, 0, 0}, {128, 4, 16}, {128, 2, 8}, {128, 7, 28}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.level << " " << int(c.flags) << " " << c.dimming);
+        SCOPED_TRACE(testing::Message() << c.level << " " << int(c.dimming));
         const uint16_t f = facing_face(POLY_TEXTURED_SHADED, 5);  // untextured: flat shaded
         ObjectFace& r = object_faces[f];
         for (uint16_t& k : r.vertex_normals) k = turned_normal(0, 0, c.level);
-        r.flags = c.flags;
-        r.walk_header = c.dimming;
+        moving_face_dimming[f] = c.dimming;
         render_moving_face(f);
         EXPECT_EQ(canvas().at(10, 10), c.row);
     }

@@ -5,11 +5,19 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 
+#include "shell/services/mapwho.h"
+#include "shell/services/random.h"
+#include "shell/services/thing_creators.h"
+#include "shell/services/thing_pools.h"
 #include "shell/services/world_state.h"
+#include "sim/explosions.h"
 #include "tests/view/city_view_fixture.h"
 #include "view/draw_list.h"
+#include "view/explosion_drawing.h"
+#include "view/projection.h"
 
 namespace {
 
@@ -17,6 +25,7 @@ enum class Look {
     kFlatUnlit,   // the flat view, no shading
     kLit,         // hills, water waves, lamps at night
     kSeeThrough,  // the glass tower between the camera and the view, seen through
+    kRain,        // lit, in the rain
 };
 
 struct GoldenFrame {
@@ -36,21 +45,27 @@ constexpr CityCamera kBehindTower640{11600, 17400, 0, 0, kCameraStartPitch, 400,
 constexpr CityCamera kBehindTower320{11600, 17400, 0, 0, kCameraStartPitch, 200, 24};
 
 constexpr GoldenFrame kGoldenFrames[] = {
-    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0x7078344524989514},
-    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x4ec34dc3f015ccd6},
-    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x103d438ddf28ee43},
-    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0x52ae4aa1ae6df148},
-    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0xd4100435961591b2},
-    {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x8649430e1b59aaee},
-    {"see-through-320", MODE_320_200_8, kBehindTower320, Look::kSeeThrough, 0x94fbcc5900f62c34},
+    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0xec8c915575f523a6},
+    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x59d3d6948e17ab31},
+    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x1b9823004188e689},
+    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0x931b69b7460854de},
+    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x7463aa85295fc0c7},
+    {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x837462815b096699},
+    {"see-through-320", MODE_320_200_8, kBehindTower320, Look::kSeeThrough, 0xf43ff20d4f865546},
+    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0x954acc43c7a57a08},
+    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0x64ae206de71510bf},
 };
 
 constexpr uint32_t kGoldenTurn = 17;
+constexpr uint32_t kGoldenSeed = 0x2468ACE1;
+constexpr uint64_t kExplosionHash = 0xfad6383e2b0cb07f;
 
 class GoldenFrameTest : public CityViewTest {
   protected:
     static void set_look(Look look) {
         game_turn = kGoldenTurn;
+        weather = look == Look::kRain ? WEATHER_RAIN : WEATHER_NONE;
+        local_random_seed = kGoldenSeed;
         view_mode = look == Look::kFlatUnlit ? kViewModeFlatGround : 0;
         distance_shading = look == Look::kFlatUnlit ? 0 : 1;
         if (look == Look::kSeeThrough) {
@@ -59,11 +74,47 @@ class GoldenFrameTest : public CityViewTest {
             game_flags &= ~GAME_FLAG_SEE_THROUGH;
         }
     }
+    // The second frame of the camera: people take their light from the ground as the frame
+    // before lit it.
     static std::vector<uint8_t> frame_of(const GoldenFrame& g) {
         use_screen(g.mode);
         set_look(g.look);
         aim(g.camera);
+        draw_frame();
         return draw_frame();
+    }
+    // The agents and the block, lit, on the second frame of the camera.
+    static std::vector<uint8_t> agents_and_block() {
+        constexpr CityCamera kAgentsAndBlock{12000, 12400, 0, 0, kCameraStartPitch, 400, 30};
+        use_screen(MODE_640_480_8);
+        for (int frame = 0; frame < 2; ++frame) {
+            reset_explosion_drawing();
+            set_look(Look::kLit);
+            aim(kAgentsAndBlock);
+            draw_frame();
+        }
+        return std::vector<uint8_t>(
+            back_buffer, back_buffer + static_cast<size_t>(screen_width) * screen_height);
+    }
+    // A large explosion between the agents and the block, made at a fixed seed and three turns
+    // old: its flash, the spinning fragments and the fireball's particles. Its hash holds for
+    // the city as the level start left it, so the demo city's golden test draws it after its
+    // frames, as the first test of the demo city a run makes.
+    static std::vector<uint8_t> explosion_frame() {
+        int16_t agent = 1;
+        while (thing_at(agent)->type != THING_TYPE_PERSON) ++agent;
+        random_seed = kGoldenSeed;
+        create_explosion(12300 << 8, thing_at(agent)->y, 12500 << 8, kExplosionLarge);
+        std::vector<SimpleThing*> explosions;
+        for (int16_t i = used_simple_thing_head; i != 0; i = simple_thing_at(i)->next) {
+            if (simple_thing_at(i)->type == THING_TYPE_EXPLOSION)
+                explosions.push_back(simple_thing_at(i));
+        }
+        EXPECT_FALSE(explosions.empty());
+        for (int turn = 0; turn < 3; ++turn) {
+            for (SimpleThing* e : explosions) update_explosion(e);
+        }
+        return agents_and_block();
     }
 };
 
@@ -74,6 +125,85 @@ TEST_F(GoldenFrameTest, TheDemoCityLooksAsItDid) {
         if (hash == g.hash) continue;
         ADD_FAILURE() << g.name << ": the frame's hash is 0x" << std::hex << hash << ", written to "
                       << write_picture(g.name, pixels);
+    }
+    const std::vector<uint8_t> pixels = explosion_frame();
+    const uint64_t hash = frame_hash(pixels);
+    EXPECT_EQ(hash, kExplosionHash) << "the frame's hash is 0x" << std::hex << hash
+                                    << ", written to " << write_picture("explosion-640", pixels);
+}
+
+// The explosion is drawn over the city, the same each time, and leaves the pools empty.
+TEST_F(GoldenFrameTest, AnExplosionShowsAndLeavesThePoolsEmpty) {
+    const std::vector<uint8_t> city = agents_and_block();
+    const std::vector<uint8_t> first = explosion_frame();
+    EXPECT_EQ(draw_list_count, 1);
+    EXPECT_EQ(screen_point_count, 0);
+    EXPECT_EQ(agents_and_block(), first);
+    // The fireballs show where the city was.
+    size_t changed = 0;
+    for (size_t i = 0; i < first.size(); ++i) changed += first[i] != city[i];
+    EXPECT_GT(changed, 2000u);
+}
+
+// An agent fires at the block: the beam shows along the line from the agent to its end and
+// nowhere else, and leaves the pools empty.
+TEST_F(GoldenFrameTest, ABeamShowsBetweenItsEnds) {
+    constexpr CityCamera kAgentsAndBlock{12000, 12400, 0, 0, kCameraStartPitch, 400, 30};
+    use_screen(MODE_640_480_8);
+    auto settled = [&] {
+        set_look(Look::kLit);
+        aim(kAgentsAndBlock);
+        draw_frame();
+        set_look(Look::kLit);
+        aim(kAgentsAndBlock);
+        return draw_frame();
+    };
+    const std::vector<uint8_t> city = settled();
+    int16_t agent = 1;
+    while (thing_at(agent)->type != THING_TYPE_PERSON) ++agent;
+    const Thing& shooter = *thing_at(agent);
+    const int32_t end_x = 12800, end_z = 12288;  // the block's near side, map units
+    // Where the two ends are on the screen.
+    auto screen_of = [](int32_t x, int32_t y8, int32_t z) {
+        ProjectedPoint p{};
+        p.X = x - camera_x;
+        p.Y = projection_height(y8, CameraHeightRule::kPlain);
+        p.Z = z - camera_z;
+        project_point(&p);
+        return std::pair{p.sx, p.sy};
+    };
+    for (uint8_t type : {11, 29}) {
+        SCOPED_TRACE(testing::Message() << "type " << int(type));
+        Thing* beam = thing_at(allocate_thing());
+        beam->type = type;
+        beam->leader = agent;
+        beam->frame_timer = 2;
+        beam->vx = end_x;
+        beam->vy = 40;
+        beam->vz = end_z;
+        place_thing(shooter.x >> 8, shooter.y, shooter.z >> 8, beam->index);
+        const std::vector<uint8_t> pixels = settled();
+        EXPECT_EQ(draw_list_count, 1);
+        EXPECT_EQ(screen_point_count, 0);
+        setup_camera();
+        const auto [ax, ay] = screen_of(shooter.x >> 8, 8 * (shooter.y >> 8), shooter.z >> 8);
+        const auto [bx, by] = screen_of(end_x, 8 * 40, end_z);
+        const double length = std::hypot(bx - ax, by - ay);
+        ASSERT_GT(length, 100);
+        size_t changed = 0, far_off = 0;
+        for (int32_t y = 0; y < screen_height; ++y) {
+            for (int32_t x = 0; x < screen_width; ++x) {
+                if (pixels[y * screen_width + x] == city[y * screen_width + x]) continue;
+                ++changed;
+                // Distance from the line through the ends.
+                const double d = std::abs((bx - ax) * (ay - y) - (ax - x) * (by - ay)) / length;
+                far_off += d > 40;
+            }
+        }
+        EXPECT_GT(changed, static_cast<size_t>(length));
+        EXPECT_LT(far_off, changed / 20);
+        unlink_thing_from_mapwho(beam);
+        free_thing(beam->index);
     }
 }
 

@@ -113,6 +113,7 @@ TEST_F(SilhouettePageTest, FramesAreComposedAtTheirZoom) {
     auto drawn_pixels = [](int16_t at_zoom) {
         std::memset(back_buffer, 0, static_cast<size_t>(screen_width) * screen_height);
         zoom = at_zoom;
+        frame_offset_x = frame_offset_y = 120;  // the composer lowers them
         draw_sprite_frame(anim_start(silhouette_animations[0]), 100, 100, 32);
         int n = 0;
         for (int i = 0; i < screen_width * screen_height; ++i) n += back_buffer[i] != 0;

@@ -188,3 +188,20 @@ class ViewWorldTest : public WorldTest {
     std::array<std::vector<uint8_t>, kPages> pages_;
     uint32_t saved_flags_ = 0;
 };
+
+// One entry of the depth buckets, as a test reads them.
+struct Queued {
+    uint8_t kind;
+    uint16_t index;
+    int32_t bucket;
+};
+
+// Everything in the depth buckets, farthest bucket first.
+inline std::vector<Queued> queued() {
+    std::vector<Queued> out;
+    for (int32_t b = kFarthestBucket; b >= 0; --b) {
+        for (uint16_t e = depth_buckets[b]; e != 0; e = draw_list[e].next)
+            out.push_back({draw_list[e].kind, draw_list[e].index, b});
+    }
+    return out;
+}

@@ -1,5 +1,6 @@
 // Writes a small seed corpus for each fuzz target, made by the fixture builders, so that the
 // fuzzers start from inputs the loaders accept: make_fuzz_seeds FOLDER writes FOLDER/fuzz_NAME/.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -71,6 +72,36 @@ void level_seeds(const fs::path& root) {
     }
 }
 
+// One chunk of the packet target: the control byte, then four slots of order, thing and three
+// words, then the seed and checksum words.
+Bytes packet_chunk(uint8_t control, std::initializer_list<std::array<int16_t, 5>> slots) {
+    Bytes out{control};
+    size_t written = 0;
+    for (const auto& slot : slots) {
+        for (int16_t word : slot) fixtures::put_u16(out, static_cast<uint16_t>(word));
+        ++written;
+    }
+    for (; written < 4; ++written)
+        for (int i = 0; i < 5; ++i) fixtures::put_u16(out, 0);
+    for (int i = 0; i < 4; ++i) fixtures::put_u16(out, 0);
+    return out;
+}
+
+void command_packet_seeds(const fs::path& root) {
+    constexpr uint8_t kAgents = 0x08, kItems = 0x10, kNetwork = 0x20;
+    seed(root, "command_packets", "walk_and_fetch",
+         joined({packet_chunk(kAgents | kItems, {{31, 0, 0, 0, 0}, {11, 1, 12000, 0, 12000}}),
+                 packet_chunk(kAgents, {{40, 2, 11000, 0, 11500}, {29, 3, 0, 0, 0}}),
+                 packet_chunk(kAgents, {{33, 0, 1, 0, 0}, {26, 1, 12500, 0, 12500}})}));
+    seed(root, "command_packets", "squad_and_weapons",
+         joined({packet_chunk(kAgents, {{54, 0, 0, 0, 0}, {13, 1, 0, 0, 0}, {14, 2, 0, 0, 0}}),
+                 packet_chunk(kAgents, {{53, 0, 0, 0, 0}, {48, 1, 11500, 0, 11500}}),
+                 packet_chunk(kAgents, {{255, 3, 0, 0, 0}, {50, 2, 0, 0, 0}})}));
+    seed(root, "command_packets", "network_quit",
+         joined({packet_chunk(kNetwork | kAgents | 1, {{23, 0, 0, 0, 0}, {2, 0, 0, 0, 0}}),
+                 packet_chunk(kAgents, {{-0x8000 | 30, 0, 20, 0, 0}})}));
+}
+
 void map_seeds(const fs::path& root) {
     seed(root, "map_file", "patched_demo_map", Bytes{0xFF, 0, 0, 0x40, 0x80, 0x04, 0x01});
     seed(root, "map_file", "demo_map_cut", Bytes{0xFF, 0x00, 0x10});
@@ -135,6 +166,9 @@ void self_built_seeds(const fs::path& root) {
     seed(root, "sound_bank", "sound", Bytes{0});
     seed(root, "sound_bank", "music", Bytes{2});
     seed(root, "map_view", "city", Bytes{0});
+    seed(root, "session_packets", "turn_table", Bytes{0});
+    seed(root, "session_packets", "host_information", Bytes{1});
+    seed(root, "session_packets", "both", Bytes{2});
 }
 
 }  // namespace
@@ -147,6 +181,7 @@ int main(int argc, char** argv) {
     const fs::path root = argv[1];
     archive_seeds(root);
     level_seeds(root);
+    command_packet_seeds(root);
     map_seeds(root);
     missions_seeds(root);
     mech_seeds(root);

@@ -1,0 +1,3 @@
+#include "mission_ui/command_packets.h"
+
+CommandPacket command_packets[kMaxPlayers] = {};

@@ -1,0 +1,631 @@
+#include "net/ipx_sessions.h"
+
+#include <cstring>
+
+#include "net/transport.h"
+#include "shell/services/game_clock.h"
+
+HostInformation ipx_session_header = {};
+
+namespace {
+
+constexpr uint32_t kHostSearchTicks = 300;
+constexpr uint32_t kJoinTicks = 500;
+constexpr uint32_t kAdvertTicks = 100;
+constexpr uint32_t kResendTicks = 100;
+constexpr uint32_t kLostHostGrace = 800;
+constexpr uint32_t kDropNoticeTicks = 200;
+constexpr uint32_t kLeaveTicks = 500;
+// Loops the layer repeats "as fast as the sends allow" send once in this many ticks, so that
+// they do not flood the network.
+constexpr uint32_t kRepeatTicks = 5;
+constexpr uint32_t kDayTicks = 8640000;
+constexpr uint32_t kNoLimit = 0xFFFFFFFF;
+
+struct KeptPacket {
+    uint8_t data[kLauncherSlotBytes];
+    size_t length = 0;
+};
+
+KeptPacket kept_turn;
+SessionHeader stashed_join;
+bool join_stashed = false;
+uint32_t last_advert = 0;
+bool advert_due = true;
+uint64_t refused_packets = 0;
+
+LauncherBlock* block() {
+    return launcher_block_at(launcher_block);
+}
+
+int32_t call_hook(LinkHook hook) {
+    return hook ? hook() : 0;
+}
+
+uint32_t now() {
+    return get_ticks();
+}
+
+const SessionHeader& slot_header(const LauncherBlock& b, int i) {
+    return *reinterpret_cast<const SessionHeader*>(b.slots[i]);
+}
+
+// Text fields of a received packet are read no further than their size.
+bool same_text(const char* a, const char* b, size_t size) {
+    return std::strncmp(a, b, size) == 0;
+}
+
+void copy_text(char* field, const char* text, size_t size) {
+    std::memset(field, 0, size);
+    if (text) std::memcpy(field, text, strnlen(text, size - 1));
+}
+
+bool same_node(const uint8_t* a, const uint8_t* b) {
+    return std::memcmp(a, b, 6) == 0;
+}
+
+// Every flagged slot is looked at once: the flag is cleared, and an unsound packet is
+// counted and passed over.
+template <typename Visit>
+void each_new_packet(LauncherBlock& b, Visit visit) {
+    for (int i = 1; i < kLauncherSlots; ++i) {
+        if (!b.new_packet[i]) continue;
+        b.new_packet[i] = 0;
+        if (!session_packet_is_sound(b.slots[i], kLauncherSlotBytes)) {
+            ++refused_packets;
+            continue;
+        }
+        visit(slot_header(b, i), b.slots[i] + sizeof(SessionHeader));
+    }
+}
+
+bool is_own_session_packet(const SessionHeader& h) {
+    return same_text(h.session_name, ipx_session_header.header.session_name, kSessionNameBytes) &&
+           h.game_id == ipx_session_header.header.game_id;
+}
+
+bool station_present(uint8_t station) {
+    return station < kMaxStations && ipx_session_header.stations[station].present;
+}
+
+// A packet that claims a station must come from that station's address.
+bool from_station(const SessionHeader& h, uint8_t station) {
+    return h.sender_station == station && station_present(station) &&
+           same_node(h.sender_node, ipx_session_header.stations[station].node);
+}
+
+void poll(LauncherBlock& b) {
+    call_launcher(b, LAUNCHER_POLL);
+}
+
+size_t put_in_slot_zero(LauncherBlock& b, uint8_t type, const void* data, size_t length) {
+    SessionHeader& h = ipx_session_header.header;
+    h.type = type;
+    h.sender_station = b.own_station;
+    h.player_count = ipx_session_header.player_count;
+    std::memcpy(b.slots[0], &h, sizeof h);
+    if (length) std::memcpy(b.slots[0] + sizeof h, data, length);
+    b.length = static_cast<uint16_t>(sizeof h + length);
+    return b.length;
+}
+
+void set_destination(LauncherBlock& b, const StationRecord& r) {
+    std::memcpy(b.destination_network, r.network, 4);
+    std::memcpy(b.destination_node, r.node, 6);
+}
+
+void send_to_station(uint8_t station, const void* data, size_t length, uint8_t type,
+                     bool then_poll) {
+    LauncherBlock* b = block();
+    if (!b || !station_present(station)) return;
+    put_in_slot_zero(*b, type, data, length);
+    set_destination(*b, ipx_session_header.stations[station]);
+    call_launcher(*b, then_poll ? LAUNCHER_SEND_AND_POLL : LAUNCHER_SEND);
+}
+
+// While the host gathers a turn its number is already one up; the host information goes out
+// with the number between exchanges, which a joining station builds on.
+void broadcast_host_information(LauncherBlock& b, bool gathering = false) {
+    const uint32_t number = ipx_session_header.header.number;
+    if (gathering) --ipx_session_header.header.number;
+    ipx_session_header.header.type = SESSION_HOST_INFO;
+    ipx_session_header.header.sender_station = b.own_station;
+    ipx_session_header.header.player_count = ipx_session_header.player_count;
+    std::memcpy(b.slots[0], &ipx_session_header, sizeof ipx_session_header);
+    b.length = sizeof ipx_session_header;
+    call_launcher(b, LAUNCHER_BROADCAST);
+    ipx_session_header.header.number = number;
+    last_advert = now();
+    advert_due = false;
+}
+
+void broadcast_table(LauncherBlock& b, const void* data, size_t length, uint8_t type) {
+    put_in_slot_zero(b, type, data, length);
+    auto* list = reinterpret_cast<LauncherAddress*>(reinterpret_cast<uint8_t*>(&b) +
+                                                    kLauncherAddressListOffset);
+    uint8_t count = 0;
+    for (uint8_t s = 0; s < kMaxStations; ++s) {
+        if (!station_present(s) || s == b.own_station) continue;
+        std::memcpy(list[count].network, ipx_session_header.stations[s].network, 4);
+        std::memcpy(list[count].node, ipx_session_header.stations[s].node, 6);
+        list[count].value = 0;
+        ++count;
+    }
+    b.list_count = count;
+    call_launcher(b, LAUNCHER_LIST_SEND);
+}
+
+void resend_last_turn_packet(uint8_t station) {
+    LauncherBlock* b = block();
+    if (!b || kept_turn.length == 0 || !station_present(station)) return;
+    std::memcpy(b->slots[0], kept_turn.data, kept_turn.length);
+    b->length = static_cast<uint16_t>(kept_turn.length);
+    set_destination(*b, ipx_session_header.stations[station]);
+    call_launcher(*b, LAUNCHER_SEND);
+}
+
+void clear_session() {
+    const uint16_t game_id = ipx_session_header.header.game_id;
+    std::memset(&ipx_session_header, 0, sizeof ipx_session_header);
+    ipx_session_header.header.game_id = game_id;
+    kept_turn.length = 0;
+    join_stashed = false;
+    advert_due = true;
+}
+
+void take_station_table(const HostInformation& info) {
+    for (int s = 0; s < kMaxStations; ++s) {
+        StationRecord& r = ipx_session_header.stations[s];
+        r = info.stations[s];
+        r.name[kNameBytes - 1] = 0;
+        r.present = r.present ? 1 : 0;
+    }
+    ipx_session_header.player_count = info.player_count;
+    ipx_session_header.max_players = info.max_players;
+}
+
+void add_ipx_player(const SessionHeader& join) {
+    join_stashed = false;
+    HostInformation& s = ipx_session_header;
+    if (s.player_count >= s.max_players || s.player_count >= kMaxStations) return;
+    for (const StationRecord& r : s.stations)
+        if (r.present && same_node(r.node, join.sender_node)) return;
+    for (StationRecord& r : s.stations) {
+        if (r.present) continue;
+        std::memcpy(r.network, join.sender_network, 4);
+        std::memcpy(r.node, join.sender_node, 6);
+        copy_text(r.name, join.player_name, kNameBytes);
+        r.present = 1;
+        ++s.player_count;
+        // The new station learns its number from the next host information: at once.
+        advert_due = true;
+        return;
+    }
+}
+
+void accept_ipx_joins(LauncherBlock& b) {
+    poll(b);
+    each_new_packet(b, [](const SessionHeader& h, const uint8_t*) {
+        if (h.type == SESSION_JOIN && ipx_session_header.player_count < kMaxStations)
+            add_ipx_player(h);
+    });
+}
+
+void advertise_if_due(LauncherBlock& b, bool gathering = false) {
+    if (advert_due || ticks_since(last_advert, now()) > kAdvertTicks)
+        broadcast_host_information(b, gathering);
+}
+
+bool is_host(const LauncherBlock& b) {
+    return b.session_state != 0 && b.own_station == b.host_station;
+}
+
+// The host drops every station whose entry did not come, and tells the others for a while.
+int32_t give_up_gathering(LauncherBlock& b, const bool received[kMaxStations]) {
+    for (uint8_t s = 0; s < kMaxStations; ++s)
+        if (s != b.host_station && station_present(s) && !received[s]) remove_ipx_player(s);
+    const uint32_t start = now();
+    uint32_t last = 0;
+    bool first = true;
+    while (ticks_since(start, now()) < kDropNoticeTicks) {
+        if (first || ticks_since(last, now()) >= kRepeatTicks) {
+            broadcast_host_information(b, true);
+            last = now();
+            first = false;
+        }
+        poll(b);
+        each_new_packet(b, [](const SessionHeader&, const uint8_t*) {});
+    }
+    return -1;
+}
+
+int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
+    bool received[kMaxStations] = {};
+    received[b.own_station] = true;
+    int received_count = 1;
+    const uint32_t start = now();
+    uint32_t last_resend = start;
+    const uint32_t turn = ipx_session_header.header.number;
+    while (received_count < ipx_session_header.player_count) {
+        if (exchange_timeout != kNoLimit && ticks_since(start, now()) > exchange_timeout)
+            return give_up_gathering(b, received);
+        poll(b);
+        each_new_packet(b, [&](const SessionHeader& h, const uint8_t* body) {
+            if (!is_own_session_packet(h)) return;
+            if (h.type == SESSION_TURN_DATA && from_station(h, h.sender_station)) {
+                if (h.number == turn) {
+                    if (received[h.sender_station]) return;
+                    std::memcpy(table + h.sender_station * entry, body, entry);
+                    received[h.sender_station] = true;
+                    ++received_count;
+                } else if (ticks_since(last_resend, now()) > kResendTicks) {
+                    resend_last_turn_packet(h.sender_station);
+                    last_resend = now();
+                }
+            } else if (h.type == SESSION_JOIN && !join_stashed) {
+                stashed_join = h;
+                join_stashed = true;
+            }
+        });
+        // Joins wait for the end of the exchange; the advertisement goes on.
+        if (b.session_state == 1) advertise_if_due(b, true);
+        call_hook(link_hooks.exchange_idle);
+    }
+    return 1;
+}
+
+// Host information first, so that a drop the host made is known before its table is used.
+bool receive_turn_table(LauncherBlock& b, uint8_t* table, size_t total) {
+    bool arrived = false;
+    const uint8_t host = b.host_station;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 1; i < kLauncherSlots; ++i) {
+            if (!b.new_packet[i]) continue;
+            const SessionHeader& h = slot_header(b, i);
+            const bool type_of_pass =
+                pass == 0 ? h.type == SESSION_HOST_INFO : h.type != SESSION_HOST_INFO;
+            if (!type_of_pass) continue;
+            b.new_packet[i] = 0;
+            if (!session_packet_is_sound(b.slots[i], kLauncherSlotBytes)) {
+                ++refused_packets;
+                continue;
+            }
+            if (!is_own_session_packet(h) || !from_station(h, host)) continue;
+            const uint8_t* body = b.slots[i] + sizeof(SessionHeader);
+            if (h.type == SESSION_HOST_INFO) {
+                take_station_table(*reinterpret_cast<const HostInformation*>(b.slots[i]));
+            } else if (h.type == SESSION_TURN_DATA &&
+                       h.number == ipx_session_header.header.number) {
+                std::memcpy(table, body, total);
+                ipx_session_header.player_count = h.player_count;
+                arrived = true;
+            }
+        }
+    }
+    return arrived;
+}
+
+int count_present(const uint8_t present[kMaxStations]) {
+    int n = 0;
+    for (int s = 0; s < kMaxStations; ++s) n += present[s];
+    return n;
+}
+
+int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
+    const uint32_t start = now();
+    uint32_t last_send = start;
+    uint8_t before[kMaxStations];
+    get_ipx_present_stations(before);
+    send_to_station(b.host_station, table + b.own_station * entry, entry, SESSION_TURN_DATA, true);
+    int32_t result = 1;
+    for (;;) {
+        if (exchange_timeout != kNoLimit &&
+            ticks_since(start, now()) > exchange_timeout + kLostHostGrace)
+            return kHostLost;
+        if (receive_turn_table(b, table, entry * kMaxStations)) {
+            uint8_t after[kMaxStations];
+            get_ipx_present_stations(after);
+            if (count_present(after) < count_present(before)) result = -1;
+            break;
+        }
+        if (ticks_since(last_send, now()) > kResendTicks) {
+            send_to_station(b.host_station, table + b.own_station * entry, entry, SESSION_TURN_DATA,
+                            false);
+            last_send = now();
+        } else {
+            poll(b);
+        }
+        call_hook(link_hooks.exchange_idle);
+    }
+    ++ipx_session_header.header.number;
+    return result;
+}
+
+}  // namespace
+
+uint32_t ticks_since(uint32_t since, uint32_t now_ticks) {
+    if (now_ticks >= since) return now_ticks - since;
+    // The tick count starts again at midnight.
+    if (since < kDayTicks) return now_ticks + kDayTicks - since;
+    return now_ticks - since;
+}
+
+bool session_packet_is_sound(const uint8_t* data, size_t length) {
+    if (length < sizeof(SessionHeader)) return false;
+    const auto& h = *reinterpret_cast<const SessionHeader*>(data);
+    if (h.tag[0] != 'T' || h.tag[1] != 'A') return false;
+    if (h.type < SESSION_HOST_INFO || h.type > SESSION_MESSAGE_REQUEST) return false;
+    if (h.sender_station >= kMaxStations || h.player_count > kMaxStations) return false;
+    if (h.type != SESSION_HOST_INFO) return true;
+    if (length < sizeof(HostInformation)) return false;
+    const auto& info = *reinterpret_cast<const HostInformation*>(data);
+    if (info.player_count > kMaxStations || info.max_players > kMaxStations) return false;
+    // The sender must be among the stations it lists.
+    return info.stations[h.sender_station].present != 0;
+}
+
+uint64_t ipx_refused_packets() {
+    return refused_packets;
+}
+
+void open_ipx_socket(uint16_t socket) {
+    LauncherBlock* b = block();
+    if (!b) return;
+    b->socket = socket;
+    call_launcher(*b, LAUNCHER_OPEN_SOCKET);
+}
+
+void close_ipx_socket(uint16_t socket) {
+    LauncherBlock* b = block();
+    if (!b) return;
+    b->socket = socket;
+    call_launcher(*b, LAUNCHER_CLOSE_SOCKET);
+    for (int i = 0; i < 40; ++i) poll(*b);
+}
+
+int32_t host_ipx_session(const char* session_name, const char* player_name) {
+    LauncherBlock* b = block();
+    if (!b || b->session_state != 0) return -1;
+    char name[kSessionNameBytes];
+    copy_text(name, session_name, sizeof name);
+    const uint16_t game_id = ipx_session_header.header.game_id;
+    const uint32_t start = now();
+    while (ticks_since(start, now()) < kHostSearchTicks) {
+        poll(*b);
+        bool taken = false;
+        each_new_packet(*b, [&](const SessionHeader& h, const uint8_t*) {
+            if (h.type == SESSION_HOST_INFO && h.game_id == game_id &&
+                same_text(h.session_name, name, sizeof name))
+                taken = true;
+        });
+        if (taken) return -1;
+        if (call_hook(link_hooks.host_search) == kHookAbort) return kHookAbort;
+    }
+    copy_text(b->own_record.name, player_name, kNameBytes);
+    b->own_record.present = 1;
+    const uint8_t max_players = ipx_session_header.max_players;
+    clear_session();
+    SessionHeader& h = ipx_session_header.header;
+    std::memcpy(h.tag, "TA", 2);
+    h.type = SESSION_HOST_INFO;
+    std::memcpy(h.sender_node, b->own_record.node, 6);
+    std::memcpy(h.sender_network, b->own_record.network, 4);
+    std::memcpy(h.session_name, name, sizeof name);
+    copy_text(h.player_name, player_name, kNameBytes);
+    ipx_session_header.stations[0] = b->own_record;
+    ipx_session_header.max_players =
+        max_players >= 1 && max_players <= kMaxStations ? max_players : kMaxStations;
+    b->session_state = 1;
+    b->own_station = 0;
+    b->host_station = 0;
+    ipx_session_header.player_count = 1;
+    h.number = 0;
+    return 1;
+}
+
+int32_t join_ipx_session(const HostInformation& host, const char* player_name) {
+    LauncherBlock* b = block();
+    if (!b || b->session_state != 0) return -1;
+    SessionHeader request = {};
+    std::memcpy(request.tag, "TA", 2);
+    request.game_id = ipx_session_header.header.game_id;
+    request.type = SESSION_JOIN;
+    copy_text(request.player_name, player_name, kNameBytes);
+    std::memcpy(request.session_name, host.header.session_name, kSessionNameBytes - 1);
+    std::memcpy(request.sender_node, b->own_record.node, 6);
+    std::memcpy(request.sender_network, b->own_record.network, 4);
+    StationRecord host_record = host.stations[0];
+    std::memcpy(host_record.node, host.header.sender_node, 6);
+    std::memcpy(host_record.network, host.header.sender_network, 4);
+    const uint32_t start = now();
+    uint32_t last_send = 0;
+    bool sent = false;
+    int accepted = -1;
+    HostInformation reply = {};
+    while (accepted < 0 && ticks_since(start, now()) <= kJoinTicks) {
+        // The request goes out again every few ticks, not on every pass.
+        if (!sent || ticks_since(last_send, now()) >= kRepeatTicks) {
+            std::memcpy(b->slots[0], &request, sizeof request);
+            b->length = sizeof request;
+            set_destination(*b, host_record);
+            call_launcher(*b, LAUNCHER_SEND);
+            last_send = now();
+            sent = true;
+        }
+        poll(*b);
+        for (int i = 1; i < kLauncherSlots && accepted < 0; ++i) {
+            if (!b->new_packet[i]) continue;
+            b->new_packet[i] = 0;
+            if (!session_packet_is_sound(b->slots[i], kLauncherSlotBytes)) {
+                ++refused_packets;
+                continue;
+            }
+            const auto& info = *reinterpret_cast<const HostInformation*>(b->slots[i]);
+            if (info.header.type != SESSION_HOST_INFO || info.header.game_id != request.game_id ||
+                !same_text(info.header.session_name, request.session_name, kSessionNameBytes))
+                continue;
+            for (int s = 0; s < kMaxStations; ++s) {
+                if (info.stations[s].present &&
+                    same_node(info.stations[s].node, request.sender_node)) {
+                    accepted = s;
+                    reply = info;
+                    break;
+                }
+            }
+        }
+        if (accepted < 0 && call_hook(link_hooks.join_search) == kHookAbort) return kHookAbort;
+    }
+    if (accepted < 0) return -1;
+    clear_session();
+    SessionHeader& h = ipx_session_header.header;
+    std::memcpy(h.tag, "TA", 2);
+    h.game_id = request.game_id;
+    h.type = 0;
+    std::memcpy(h.sender_node, b->own_record.node, 6);
+    std::memcpy(h.sender_network, b->own_record.network, 4);
+    copy_text(h.player_name, player_name, kNameBytes);
+    std::memcpy(h.session_name, reply.header.session_name, kSessionNameBytes - 1);
+    b->own_station = static_cast<uint8_t>(accepted);
+    b->host_station = reply.header.sender_station;
+    take_station_table(reply);
+    // Between exchanges a client is one turn ahead of the host, whose number the host
+    // information carries: a joining station starts one higher, as the others stand.
+    h.number = reply.header.number + 1;
+    b->session_state = 1;
+    return 1;
+}
+
+int32_t list_ipx_sessions(HostInformation* records, int32_t most) {
+    LauncherBlock* b = block();
+    if (!b || b->session_state != 0) return -1;
+    int32_t count = 0;
+    poll(*b);
+    for (int i = 1; i < kLauncherSlots && count < most; ++i) {
+        if (!b->new_packet[i]) continue;
+        b->new_packet[i] = 0;
+        if (!session_packet_is_sound(b->slots[i], kLauncherSlotBytes)) {
+            ++refused_packets;
+            continue;
+        }
+        const auto& info = *reinterpret_cast<const HostInformation*>(b->slots[i]);
+        if (info.header.type != SESSION_HOST_INFO ||
+            info.header.game_id != ipx_session_header.header.game_id)
+            continue;
+        int32_t at = count;
+        for (int32_t k = 0; k < count; ++k)
+            if (same_node(records[k].header.sender_node, info.header.sender_node)) at = k;
+        records[at] = info;
+        records[at].header.session_name[kSessionNameBytes - 1] = 0;
+        records[at].header.player_name[kNameBytes - 1] = 0;
+        if (at == count) ++count;
+    }
+    return count;
+}
+
+void serve_ipx_host() {
+    LauncherBlock* b = block();
+    if (!b || b->session_state != 1 || !is_host(*b)) return;
+    advertise_if_due(*b);
+    if (ipx_session_header.player_count == 1) {
+        accept_ipx_joins(*b);
+    } else if (join_stashed) {
+        add_ipx_player(stashed_join);
+    }
+    // A station just taken learns its number at once.
+    if (advert_due) broadcast_host_information(*b);
+}
+
+void remove_ipx_player(uint8_t station) {
+    LauncherBlock* b = block();
+    if (!b || station >= kMaxStations) return;
+    if (station != b->own_station) {
+        HostInformation& s = ipx_session_header;
+        if (s.player_count != 0) {
+            --s.player_count;
+            std::memset(&s.stations[station], 0, sizeof s.stations[station]);
+        }
+        if (station == b->host_station) {
+            for (uint8_t k = 0; k < kMaxStations; ++k) {
+                if (station_present(k)) {
+                    b->host_station = k;
+                    break;
+                }
+            }
+            kept_turn.length = 0;
+            if (b->own_station == b->host_station && s.header.number != 0) --s.header.number;
+        }
+        call_hook(link_hooks.player_removed);
+        return;
+    }
+    if (is_host(*b) && ipx_session_header.player_count > 1 && kept_turn.length) {
+        const uint32_t start = now();
+        while (ticks_since(start, now()) < kLeaveTicks) {
+            for (uint8_t k = 0; k < kMaxStations; ++k)
+                if (k != b->own_station) resend_last_turn_packet(k);
+            call_hook(link_hooks.player_removed);
+            // One sweep every few ticks, not as fast as the sends allow.
+            const uint32_t sweep = now();
+            while (ticks_since(sweep, now()) < kRepeatTicks) poll(*b);
+        }
+    }
+    b->session_state = 0;
+    b->own_station = 0;
+    b->host_station = 0;
+    clear_session();
+}
+
+int32_t get_ipx_own_station() {
+    const LauncherBlock* b = block();
+    return b && b->session_state ? b->own_station : -1;
+}
+
+int32_t get_ipx_host_station() {
+    const LauncherBlock* b = block();
+    return b && b->session_state ? b->host_station : -1;
+}
+
+uint8_t get_ipx_session_state() {
+    const LauncherBlock* b = block();
+    return b ? b->session_state : 0;
+}
+
+int32_t get_ipx_player_name(char* buffer, uint8_t station) {
+    if (!station_present(station)) return -1;
+    std::memcpy(buffer, ipx_session_header.stations[station].name, kNameBytes);
+    buffer[kNameBytes - 1] = 0;
+    return 1;
+}
+
+void get_ipx_present_stations(uint8_t present[kMaxStations]) {
+    for (uint8_t s = 0; s < kMaxStations; ++s) present[s] = station_present(s) ? 1 : 0;
+}
+
+int32_t ipx_receive_turn_table(void* table, int32_t total_length) {
+    LauncherBlock* b = block();
+    if (!b || b->session_state == 0 || total_length <= 0 ||
+        total_length > kMaxTurnEntry * kMaxStations)
+        return 0;
+    return receive_turn_table(*b, static_cast<uint8_t*>(table), static_cast<size_t>(total_length))
+               ? 1
+               : 0;
+}
+
+int32_t ipx_exchange_turn(void* table, int32_t entry_size) {
+    LauncherBlock* b = block();
+    if (!b || b->session_state == 0 || ipx_session_header.player_count <= 1) return 1;
+    if (entry_size <= 0 || entry_size > kMaxTurnEntry) return -1;
+    auto* bytes = static_cast<uint8_t*>(table);
+    const size_t entry = static_cast<size_t>(entry_size);
+    int32_t result = 1;
+    if (is_host(*b)) {
+        ++ipx_session_header.header.number;
+        result = ipx_gather_turn(*b, bytes, entry);
+        broadcast_table(*b, bytes, entry * kMaxStations, SESSION_TURN_DATA);
+        kept_turn.length = sizeof(SessionHeader) + entry * kMaxStations;
+        std::memcpy(kept_turn.data, b->slots[0], kept_turn.length);
+    } else {
+        result = client_exchange(*b, bytes, entry);
+    }
+    serve_ipx_host();
+    return result;
+}

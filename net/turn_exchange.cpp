@@ -1,0 +1,148 @@
+#include "net/turn_exchange.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frontend/front_end_network.h"
+#include "gfx/key_codes.h"
+#include "gfx/keyboard.h"
+#include "mission_ui/command_packets.h"
+#include "net/transport.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/players.h"
+#include "shell/services/random.h"
+#include "shell/services/start_up_settings.h"
+#include "sim/world_update.h"
+
+TurnExchangeCalls turn_exchange_calls = {
+    .show_message_box = [](const char* text) { std::printf("%s\n", text), std::fflush(stdout); },
+    .stop_sounds = [] {},
+    .restart_level = [] {},
+};
+
+namespace {
+
+constexpr uint32_t kRestartSeed = 0xD15C1234;
+constexpr uint32_t kTimeoutTurn = 5;
+constexpr uint32_t kGameTimeoutSeconds = 15;
+
+#pragma pack(push, 1)
+struct CompressedPacket {
+    CommandSlot slot;
+    uint8_t checksum;
+};
+#pragma pack(pop)
+static_assert(sizeof(CompressedPacket) == 11);
+
+CompressedPacket compressed_packets[kMaxPlayers];
+
+bool is_active(int p) {
+    return (active_players >> p) & 1;
+}
+
+// A name of the session table is read no further than its field.
+void show_with_name(const char* format, int player) {
+    char name[kPlayerNameBytes + 1] = {};
+    std::memcpy(name, player_names[player], kPlayerNameBytes);
+    char text[96];
+    std::snprintf(text, sizeof text, format, name);
+    turn_exchange_calls.show_message_box(text);
+}
+
+void leave_for_front_end() {
+    display_state = DISPLAY_STATE_FRONT_END;
+    turn_exchange_calls.stop_sounds();
+}
+
+void exchange_compressed() {
+    CompressedPacket& own = compressed_packets[local_player % kMaxPlayers];
+    own.slot = command_packets[local_player % kMaxPlayers].slots[0];
+    own.checksum = static_cast<uint8_t>(world_checksum);
+    exchange_turn_data(compressed_packets, sizeof(CompressedPacket));
+    for (int p = 0; p < kMaxPlayers; ++p) {
+        CommandPacket& packet = command_packets[p];
+        packet.slots[0] = compressed_packets[p].slot;
+        for (int s = 1; s < 4; ++s) packet.slots[s].order = 0;
+        packet.seed = random_seed;
+        packet.checksum = compressed_packets[p].checksum;
+    }
+}
+
+void drop_timed_out_players(const uint8_t before[kMaxPlayers]) {
+    uint8_t after[kMaxPlayers];
+    get_present_player_mask(after);
+    for (int p = 0; p < kMaxPlayers; ++p) {
+        if (!is_active(p) || before[p] == after[p]) continue;
+        show_with_name(" Player >%s< Has Timed Out", p);
+        active_players = static_cast<uint8_t>(active_players & ~(1u << p));
+        if (p == local_player) {
+            turn_exchange_calls.show_message_box("You have Timed out from the system");
+            leave_for_front_end();
+        }
+        --session_player_count;
+    }
+}
+
+int32_t exchange_ipx() {
+    CommandPacket& own = command_packets[local_player % kMaxPlayers];
+    own.seed = random_seed;
+    own.checksum = world_checksum;
+    uint8_t before[kMaxPlayers];
+    get_present_player_mask(before);
+    const int32_t r = exchange_turn_data(command_packets, sizeof(CommandPacket));
+    if (game_turn == kTimeoutTurn) set_exchange_timeout(kGameTimeoutSeconds);
+    if (r == -1) {
+        drop_timed_out_players(before);
+    } else if (r == kHostLost) {
+        turn_exchange_calls.show_message_box(" Host Connection Lost");
+        active_players = 0;
+        leave_for_front_end();
+    }
+    return r;
+}
+
+void compare_checksums(bool ipx) {
+    const uint32_t own = ipx ? world_checksum : (world_checksum & 0xFF);
+    for (int p = 0; p < kMaxPlayers; ++p) {
+        if (!is_active(p)) continue;
+        const uint32_t theirs = command_packets[p].checksum;
+        if (ipx && session_player_count > 2) {
+            int same = 0;
+            for (int q = 0; q < kMaxPlayers; ++q)
+                same += is_active(q) && command_packets[q].checksum == theirs;
+            if (same == 1) show_with_name(" Player >%s< is out of sync", p);
+        }
+        if (theirs != own) {
+            restart_after_check_error();
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void exchange_turn_packets() {
+    if (replay_mode == REPLAY_PLAY_BACK) {
+        compare_checksums(transport_kind == TRANSPORT_IPX);
+        return;
+    }
+    const bool ipx = transport_kind == TRANSPORT_IPX;
+    if (ipx) {
+        exchange_ipx();
+    } else {
+        exchange_compressed();
+    }
+    if (display_state == DISPLAY_STATE_FRONT_END) return;
+    compare_checksums(ipx);
+}
+
+void restart_after_check_error() {
+    turn_exchange_calls.show_message_box(" CHECK ERROR ");
+    key_table[KEY_R] = 0;
+    network_game = 2;
+    turn_exchange_calls.restart_level();
+    random_seed = kRestartSeed;
+    std::srand(kRestartSeed);
+    network_game = 1;
+}

@@ -1,0 +1,19 @@
+// The lock-step exchange: each turn every station sends its player's command packet, with
+// its random seed and world checksum, and receives everybody else's; a station out of step
+// restarts the level for everybody.
+#pragma once
+
+#include <cstdint>
+
+// What the exchange calls outside the links: the mission interface's message box, the
+// sounds and the shell's level restart. Start-up fills them in; the defaults print the
+// message and do nothing else.
+struct TurnExchangeCalls {
+    void (*show_message_box)(const char* text);
+    void (*stop_sounds)();    // the CD track and every sample
+    void (*restart_level)();  // the mission's map and level loaded and started again
+};
+extern TurnExchangeCalls turn_exchange_calls;
+
+void exchange_turn_packets();
+void restart_after_check_error();

@@ -1,0 +1,299 @@
+#include "shell/game/network_start.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/cd_audio.h"
+#include "audio/samples.h"
+#include "frontend/front_end_hooks.h"
+#include "frontend/front_end_network.h"
+#include "net/chat_lines.h"
+#include "net/ipx_sessions.h"
+#include "net/packet_applier.h"
+#include "net/transport.h"
+#include "net/turn_exchange.h"
+#include "platform/host.h"
+#include "shell/game/map_loader.h"
+#include "shell/game/mission_start.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/game_clock.h"
+#include "shell/services/missions.h"
+#include "shell/services/players.h"
+#include "shell/services/random.h"
+#include "shell/services/start_up_settings.h"
+
+namespace {
+
+enum class Role { kNone, kHost, kJoin, kList };
+
+constexpr uint16_t kGameId = 0x5443;
+constexpr uint32_t kListTicks = 200;
+constexpr uint32_t kFindTicks = 3000;
+constexpr uint8_t kNetworkStateWaiting = 14;
+constexpr int kJoinAttempts = 20;
+
+Role role = Role::kNone;
+std::string session_name;
+uint8_t players_wanted = 2;
+uint16_t socket_offset = 0;
+constexpr long kMostSocketOffset = 2746;
+
+bool open_ipx() {
+    TransportConfig config = {};
+    config.kind = TRANSPORT_IPX;
+    config.game_id = kGameId;
+    config.link_class = 2;
+    config.socket_offset = socket_offset;
+    if (open_transport(config) == 1) return true;
+    std::fprintf(stderr, "game: no network: the IPX driver is missing\n");
+    return false;
+}
+
+const char* own_name() {
+    return player_name[0] ? player_name : "PLAYER";
+}
+
+void print_session(const SessionInfo& info) {
+    std::printf("session %s: %u of %u players:", info.name, info.player_count, info.most_players);
+    for (const SessionPlayer& p : info.players)
+        if (p.present) std::printf(" %.15s", p.name);
+    std::printf("\n");
+}
+
+bool find_session(SessionInfo& found) {
+    const uint32_t start = get_ticks();
+    while (ticks_since(start, get_ticks()) < kFindTicks) {
+        SessionInfo info;
+        if (list_sessions(&info, 1) == 1 && std::strncmp(info.name, session_name.c_str(), 7) == 0) {
+            found = info;
+            return true;
+        }
+    }
+    std::fprintf(stderr, "game: no session named %s was heard on the network\n",
+                 session_name.c_str());
+    return false;
+}
+
+bool host_or_join() {
+    if (role == Role::kHost) {
+        SessionInfo info = {};
+        std::strncpy(info.name, session_name.c_str(), 7);
+        info.most_players = players_wanted;
+        if (host_session(info, own_name()) == 1) return true;
+        std::fprintf(stderr, "game: a session named %s is already on the network\n",
+                     session_name.c_str());
+        return false;
+    }
+    SessionInfo info = {};
+    if (!find_session(info)) return false;
+    if (join_session(info, own_name()) == 1) return true;
+    std::fprintf(stderr, "game: the session %s did not take this station\n", session_name.c_str());
+    return false;
+}
+
+// The stations exchange their set-up records until the host has all its players; the host
+// then marks its record started and gives its random seed, which every station takes.
+bool wait_for_players() {
+    for (;;) {
+        const int32_t own = get_own_player_number();
+        uint8_t present[kMaxPlayers];
+        get_present_player_mask(present);
+        // Closing the window ends the wait; a station the host dropped is out.
+        if (own < 0 || !present[own] || host_quit_requested()) return false;
+        host_player = static_cast<uint8_t>(get_host_player_number());
+        NetworkPlayerState& mine = network_player_states[own];
+        const bool hosting = own == host_player;
+        if (hosting && get_session_player_count() >= players_wanted) {
+            mine.state_code = kNetworkStateStarted;
+            mine.random_seed = random_seed;
+        } else {
+            mine.state_code = kNetworkStateWaiting;
+        }
+        if (get_session_player_count() > 1 &&
+            exchange_turn_data(network_player_states, sizeof(NetworkPlayerState)) == kHostLost)
+            return false;
+        if (hosting && get_session_player_count() == 1) poll_session();
+        const NetworkPlayerState& host = network_player_states[host_player % kMaxPlayers];
+        if (host.state_code == kNetworkStateStarted) {
+            random_seed = host.random_seed;
+            std::srand(random_seed);
+            return true;
+        }
+    }
+}
+
+void take_session_players() {
+    network_game = 1;
+    local_player = static_cast<uint8_t>(get_own_player_number());
+    host_player = static_cast<uint8_t>(get_host_player_number());
+    session_player_count = static_cast<uint8_t>(get_session_player_count());
+    uint8_t present[kMaxPlayers];
+    get_present_player_mask(present);
+    active_players = 0;
+    for (int p = 0; p < kMaxPlayers; ++p) {
+        if (present[p]) active_players = static_cast<uint8_t>(active_players | (1u << p));
+        char name[kNameBytes] = {};
+        if (get_session_player_name(name, static_cast<uint8_t>(p)) == 1)
+            std::memcpy(player_names[p], name, std::min(sizeof name, sizeof player_names[p]));
+    }
+}
+
+// A whole decimal number within [least, most], or -1.
+long read_number(const std::string& text, long least, long most) {
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    return text.empty() || *end != '\0' || n < least || n > most ? -1 : n;
+}
+
+}  // namespace
+
+bool read_network_options(std::vector<std::string>& words) {
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        const bool takes_value =
+            w == "--host" || w == "--join" || w == "--players" || w == "--socket";
+        if (takes_value && i + 1 >= words.size()) {
+            std::fprintf(stderr, "game: %s wants a value\n", w.c_str());
+            return false;
+        }
+        if (w == "--host" || w == "--join") {
+            role = w == "--host" ? Role::kHost : Role::kJoin;
+            session_name = words[++i].substr(0, kSessionNameBytes - 1);
+        } else if (w == "--players") {
+            const long n = read_number(words[++i], 2, kMaxStations);
+            if (n < 0) {
+                std::fprintf(stderr, "game: --players takes a number from 2 to 8\n");
+                return false;
+            }
+            players_wanted = static_cast<uint8_t>(n);
+        } else if (w == "--socket") {
+            const long n = read_number(words[++i], 0, kMostSocketOffset);
+            if (n < 0) {
+                std::fprintf(stderr, "game: --socket takes a number from 0 to 2746\n");
+                return false;
+            }
+            socket_offset = static_cast<uint16_t>(n);
+        } else if (w == "--list") {
+            role = Role::kList;
+        } else {
+            rest.push_back(w);
+        }
+    }
+    words = rest;
+    return true;
+}
+
+bool network_option_given() {
+    return role == Role::kHost || role == Role::kJoin;
+}
+
+bool listing_asked() {
+    return role == Role::kList;
+}
+
+int list_network_sessions() {
+    if (!open_ipx()) return 1;
+    SessionInfo heard[kMaxStations] = {};
+    int count = 0;
+    const uint32_t start = get_ticks();
+    while (ticks_since(start, get_ticks()) < kListTicks && count < kMaxStations) {
+        SessionInfo info;
+        if (list_sessions(&info, 1) != 1) continue;
+        bool known = false;
+        for (int k = 0; k < count; ++k)
+            known |= std::memcmp(heard[k].host_node, info.host_node, 6) == 0;
+        if (!known) heard[count++] = info;
+    }
+    for (int k = 0; k < count; ++k) print_session(heard[k]);
+    if (count == 0) std::printf("no sessions\n");
+    close_transport();
+    return 0;
+}
+
+namespace {
+
+// A joining station that the host dropped before the start asks to join again.
+bool enter_session() {
+    for (int attempt = 0; attempt < kJoinAttempts && !host_quit_requested(); ++attempt) {
+        if (!host_or_join()) return false;
+        if (wait_for_players()) return true;
+        if (role == Role::kHost) return false;
+        if (get_own_player_number() >= 0)
+            remove_session_player(static_cast<uint8_t>(get_own_player_number()));
+    }
+    return false;
+}
+
+}  // namespace
+
+bool start_command_line_network_game() {
+    if (!open_ipx() || !enter_session()) {
+        std::fprintf(stderr, "game: the network game did not start\n");
+        close_transport();
+        return false;
+    }
+    take_session_players();
+    loaded_map_number = 0;
+    if (current_mission == 0) current_mission = 1;
+    game_turn = 0;
+    return start_mission(0) == 1;
+}
+
+void connect_network() {
+    // The packets of each turn go out and come in before they are applied.
+    packet_applier_calls.exchange_turn_packets = exchange_turn_packets;
+    packet_applier_calls.edit_chat_line = edit_chat_line;
+    packet_applier_calls.link_is_ipx = [] { return transport_kind == TRANSPORT_IPX; };
+    turn_exchange_calls.stop_sounds = [] {
+        stop_cd_audio();
+        stop_all_samples();
+    };
+    turn_exchange_calls.restart_level = [] {
+        stop_cd_audio();
+        loaded_map_number = 0;
+        start_mission(0);
+    };
+    FrontEndHooks& hooks = front_end_hooks;
+    hooks.set_link_wait_hooks = [](int32_t (*idle)()) {
+        set_host_search_hook(idle);
+        set_join_search_hook(idle);
+        set_exchange_idle_hook(idle);
+        set_modem_init_hook(idle);
+        set_modem_dial_hook(idle);
+        set_modem_answer_hook(idle);
+        set_modem_hangup_hook(idle);
+    };
+    hooks.read_modem_config = [] { return read_modem_config("modem.cfg"); };
+    // The link set-up: IPX is offered when the launcher found the driver.
+    hooks.offered_transports = [] { return launcher_block ? 1u << TRANSPORT_IPX : 0u; };
+    hooks.open_transport = [](TransportConfig* config) { return open_transport(*config); };
+    hooks.close_transport = [] { close_transport(); };
+    hooks.host_session = [](SessionInfo* info, const char* name) {
+        return host_session(*info, name);
+    };
+    hooks.join_session = [](SessionInfo* info, const char* name) {
+        return join_session(*info, name);
+    };
+    hooks.list_sessions = list_sessions;
+    hooks.poll_session = [] { poll_session(); };
+    hooks.session_state = get_session_state;
+    hooks.session_player_name = get_session_player_name;
+    hooks.host_player_number = [] {
+        const int32_t host = get_host_player_number();
+        return static_cast<uint8_t>(host < 0 ? 0 : host);
+    };
+    // Without a session the station is player 0 of one, as in a game of its own.
+    hooks.own_player_number = [] {
+        const int32_t own = get_own_player_number();
+        return static_cast<uint8_t>(own < 0 ? 0 : own);
+    };
+    hooks.session_player_count = [] {
+        const int32_t count = get_session_player_count();
+        return static_cast<uint8_t>(count < 1 ? 1 : count);
+    };
+    hooks.transport_kind = [] { return static_cast<uint8_t>(transport_kind); };
+    hooks.exchange_turn_data = exchange_turn_data;
+}

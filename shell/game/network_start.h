@@ -1,0 +1,23 @@
+// A network game from the command line: "--host NAME" hosts a session of that name, "--join
+// NAME" joins it, "--list" prints the sessions on the network; "--players N" (2 to 8, 2 when
+// not given) is the number of stations that play; "--socket N" (0 to 2746) moves the
+// session to another socket, as the link set-up's socket button does. The host starts the mission
+// when N stations are in; the demo's first mission, or the one given with -m.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Takes the network words out of the argument words; false with a message when one is
+// malformed.
+bool read_network_options(std::vector<std::string>& words);
+bool network_option_given();
+bool listing_asked();
+
+// Prints the sessions heard within two seconds; the exit code.
+int list_network_sessions();
+// Opens the link, hosts or joins, waits for the players and starts the mission for all.
+// False with a message when the game cannot be started.
+bool start_command_line_network_game();
+// The turn exchange's calls into the shell and the front end's into the links.
+void connect_network();

@@ -1,0 +1,33 @@
+// Small questions about a person that the fighting code asks everywhere.
+#pragma once
+
+#include "shell/services/players.h"
+#include "shell/services/thing_flags.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/thing_records.h"
+#include "shell/services/thing_states.h"
+
+inline bool is_player_agent(const Thing& p) {
+    return (p.flags & THING_FLAG_PLAYER_AGENT) != 0;
+}
+
+// A player agent that takes its player's orders rather than running a script.
+inline bool runs_own_commands(const Thing& p) {
+    return is_player_agent(p) && !(p.flags2 & THING_FLAG2_RUN_COMMANDS);
+}
+
+inline bool is_dead_or_dying(const Thing& t) {
+    return (t.flags & THING_FLAG_DESTROYED) || t.state == ST_DEAD || t.state == ST_DIEING;
+}
+
+// The record of the player whose agent this is (agents keep player x 4 + slot in comcur).
+inline Player& agent_player(const Thing& agent) {
+    return players[(agent.comcur >> 2) & 7];
+}
+
+// The vehicle the person rides, or null.
+inline Thing* ridden_vehicle(const Thing& p) {
+    if (!(p.flags & THING_FLAG_IN_VEHICLE) || !is_thing_index(p.vehicle)) return nullptr;
+    Thing* v = thing_at(p.vehicle);
+    return v->type == THING_TYPE_VEHICLE ? v : nullptr;
+}

@@ -1,0 +1,38 @@
+// Small routines that the order functions share: whose agent a person is, facing a point and
+// the walking animation after a walk order.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/services/players.h"
+#include "shell/services/thing_flags.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/thing_records.h"
+#include "shell/services/thing_states.h"
+
+inline bool is_player_agent(const Thing& p) {
+    return (p.flags & THING_FLAG_PLAYER_AGENT) != 0;
+}
+inline bool is_destroyed(const Thing& p) {
+    return (p.flags & THING_FLAG_DESTROYED) != 0;
+}
+inline uint16_t base_state(const Thing& p) {
+    return static_cast<uint16_t>(p.state & ~kStateModifier);
+}
+// The record of the player whose agent the person is (its `comcur` names it).
+inline Player& agent_player(const Thing& p) {
+    return players[comcur_player(p.comcur)];
+}
+// The person of agent slot k of the player, or nullptr when the slot holds no person.
+Thing* player_agent(int32_t player, int32_t slot);
+// The Thing of the index when it is a person, else nullptr.
+Thing* person_at(int32_t index);
+// The Thing of the index when it is a vehicle, else nullptr.
+Thing* vehicle_at(int32_t index);
+
+// The 8-way facing from the person to the map point; the frame follows when it changes.
+void face_point(Thing* person, int32_t x, int32_t z);
+// After a walk order: the running kind for a runner, the weapon's kind for a walker that ran.
+void set_walking_anim(Thing* person);
+// The animation kind changes and the frame starts that kind in the person's facing.
+void switch_anim_kind(Thing* person, uint8_t kind);

@@ -1,0 +1,156 @@
+// The body picture of the cybernetics screen: the parts' levels, the order in which changed
+// parts are animated out and in, the idle animation of a complete figure, and Space.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frontend/campaign_state.h"
+#include "frontend/front_end_screens.h"
+#include "frontend/roster.h"
+#include "frontend/widget_set.h"
+#include "shell/services/player_settings.h"
+#include "tests/frontend/front_end_fixture.h"
+
+namespace {
+
+// A mod word with the body, the third category, the arms and the legs at these levels.
+uint16_t mod_word(int body, int third, int arms, int legs) {
+    return static_cast<uint16_t>(body << 6 | third << 9 | arms << 3 | legs);
+}
+
+class BodyPictureTest : public FrontEndTest {
+  protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        std::fill(std::begin(roster_mods), std::end(roster_mods), uint16_t{0});
+        body_picture = {};
+        widgets.body_box.state = 0;
+        skip_opening_animations = 0;
+        player_side = 0;
+        opened.clear();
+        front_end_hooks.open_panel_fli = [](const char* name, int32_t type) {
+            opened.push_back(std::string(name) + (type == 8 ? " loop" : ""));
+        };
+        // Every animation ends at its first frame unless a test says otherwise.
+        frames_per_animation = 0;
+        front_end_hooks.play_fli_frame = [](int32_t) {
+            return int32_t{played++ % (frames_per_animation + 1) == frames_per_animation};
+        };
+        played = 0;
+    }
+
+    // The agent's picture shown whole, as after the still picture.
+    static void show_agent(int agent, uint16_t mods) {
+        roster_mods[agent] = mods;
+        selected_agent = static_cast<uint8_t>(agent);
+        reset_body_picture();
+        get_mod_part_levels(body_picture.shown_levels);
+        for (int part = 0; part < kBodyParts; ++part)
+            body_picture.flags[part] = mod_part_levels[part] ? kPartShown : 0;
+    }
+    static void change_mods(int agent, uint16_t mods) {
+        roster_mods[agent] = mods;
+        get_mod_part_levels(mod_part_levels);
+        mark_changed_body_parts();
+    }
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            update_body_picture();
+            clear_menu_draw_list();
+        }
+    }
+
+    static inline std::vector<std::string> opened;
+    static inline int frames_per_animation = 0;
+    static inline int played = 0;
+};
+
+TEST_F(BodyPictureTest, AllFourShowTheLeastLevelOfEachPartAtMostThree) {
+    roster_mods[0] = mod_word(3, 2, 4, 1);
+    roster_mods[1] = mod_word(3, 3, 5, 2);
+    roster_mods[2] = mod_word(4, 3, 6, 3);
+    roster_mods[3] = mod_word(5, 3, 7, 3);
+    uint8_t levels[kBodyParts];
+    selected_agent = kAgentSlots;
+    get_mod_part_levels(levels);
+    EXPECT_EQ(std::vector<int>(levels, levels + 4), (std::vector<int>{3, 2, 3, 1}));
+    selected_agent = 1;
+    get_mod_part_levels(levels);
+    EXPECT_EQ(std::vector<int>(levels, levels + 4), (std::vector<int>{3, 3, 5, 2}));
+    selected_agent = kNothing;
+    get_mod_part_levels(levels);
+    EXPECT_EQ(std::vector<int>(levels, levels + 4), (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST_F(BodyPictureTest, ANewBodyTakesEveryPartOutAndBringsThemBackBodyFirst) {
+    show_agent(0, mod_word(1, 1, 1, 1));
+    change_mods(0, mod_word(2, 1, 1, 1));
+    run(20);
+    const std::vector<std::string> expected = {
+        "qdata/equip/m1bbo.fli", "qdata/equip/m1a1o.fli", "qdata/equip/m1l1o.fli",
+        "qdata/equip/m1bo.fli",  "qdata/equip/m2bi.fli",  "qdata/equip/m2bbi.fli",
+        "qdata/equip/m2a1i.fli", "qdata/equip/m2l1i.fli", "qdata/equip/m2a1.fli loop"};
+    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(body_picture.anim_part, kIdleAnimation);
+    for (int part = 0; part < kBodyParts; ++part) EXPECT_EQ(body_picture.flags[part], kPartShown);
+    // The part animations and the idle animation are announced by their sounds.
+    auto played_sample = [](uint16_t s) {
+        return std::any_of(samples.begin(), samples.end(),
+                           [s](const SampleCall& c) { return c.sample == s; });
+    };
+    EXPECT_TRUE(played_sample(132));
+    EXPECT_TRUE(played_sample(134));
+    EXPECT_TRUE(played_sample(126));
+}
+
+TEST_F(BodyPictureTest, AnAgentWithoutLegsNeverGetsTheIdleAnimation) {
+    show_agent(2, mod_word(1, 1, 1, 0));
+    change_mods(2, mod_word(1, 1, 2, 0));
+    run(20);
+    const std::vector<std::string> expected = {"qdata/equip/m1a1o.fli", "qdata/equip/m1a2i.fli"};
+    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(body_picture.flags[3], 0);
+    EXPECT_TRUE(std::none_of(samples.begin(), samples.end(),
+                             [](const SampleCall& c) { return c.sample == 134; }));
+}
+
+TEST_F(BodyPictureTest, APartWhoseLevelFallsToNothingStaysHidden) {
+    show_agent(1, mod_word(1, 2, 1, 1));
+    change_mods(1, mod_word(1, 0, 1, 1));
+    run(10);
+    EXPECT_EQ(opened, std::vector<std::string>{"qdata/equip/m1bbo.fli"});
+    EXPECT_EQ(body_picture.flags[1], 0);
+}
+
+TEST_F(BodyPictureTest, SpaceShowsTheFinishedPictureAndStopsTheAnimation) {
+    frames_per_animation = 1000;
+    show_agent(0, mod_word(1, 1, 1, 1));
+    change_mods(0, mod_word(1, 1, 3, 1));
+    run(3);
+    ASSERT_EQ(body_picture.flags[2], kPartOutAnimation | kPartShown | kPartMustChange);
+    key_table[KEY_SPACE] = 1;
+    update_body_picture();
+    EXPECT_EQ(key_table[KEY_SPACE], 0);
+    EXPECT_TRUE(widgets.body_box.state & kBodyStillShown);
+    EXPECT_EQ(body_picture.shown_levels[2], 3);
+    flush_menu_draw_list();  // the stills mark the parts shown
+    for (int part = 0; part < kBodyParts; ++part) EXPECT_EQ(body_picture.flags[part], kPartShown);
+    // No part animation follows; the complete figure goes on to its idle animation.
+    const size_t before = opened.size();
+    run(2);
+    ASSERT_EQ(opened.size(), before + 1);
+    EXPECT_EQ(opened.back(), "qdata/equip/m1a3.fli loop");
+}
+
+TEST_F(BodyPictureTest, ChangesShowAtOnceWhileTheOpeningsAreSkipped) {
+    skip_opening_animations = 1;
+    show_agent(0, mod_word(1, 1, 1, 1));
+    change_mods(0, mod_word(2, 1, 1, 1));
+    update_body_picture();
+    EXPECT_TRUE(widgets.body_box.state & kBodyStillShown);
+    EXPECT_EQ(body_picture.shown_levels[0], 2);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// A fight in the demo mission: an agent set to fire at a guard (as the fire order sets it)
+// kills it within the turns the weapon table gives, and two runs of the fight agree turn by
+// turn.
+#include <gtest/gtest.h>
+
+#include "shell/services/mapwho.h"
+#include "shell/services/players.h"
+#include "shell/services/thing_flags.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/thing_states.h"
+#include "shell/services/used_things.h"
+#include "sim/weapon_table.h"
+#include "tests/lockstep/lockstep_fixture.h"
+
+namespace {
+
+constexpr int16_t kPatrolLeader = 20;       // the guard saved under index 20
+constexpr int32_t kAgentOffset = 400 << 8;  // west of the guard, well within an uzi's reach
+
+Thing* saved_person(int16_t saved) {
+    Thing* found = nullptr;
+    for_each_used_thing([&](Thing* t, int32_t) {
+        if (t->type == THING_TYPE_PERSON && t->serial == 1000 + saved) found = t;
+        return found == nullptr;
+    });
+    return found;
+}
+
+class CombatLockstepTest : public LockstepTest {
+  protected:
+    // The first agent stands beside the patrol leader with its uzi drawn and fires at it.
+    static void agent_fires_at_guard() {
+        Thing* guard = saved_person(kPatrolLeader);
+        Thing* agent = thing_at(players[0].agents[0]);
+        ASSERT_NE(guard, nullptr);
+        move_thing(agent, guard->x - kAgentOffset, guard->y, guard->z);
+        agent->weapons |= 1u << (WEAPON_UZI - 1);
+        agent->current_weapon = WEAPON_UZI;
+        agent->PTARG = static_cast<uint32_t>(guard->index);
+        agent->flags |= THING_FLAG_TRIGGER;
+        agent->flags &= ~THING_FLAG_SAP;
+    }
+    // The turns an uzi needs to wear down the guard's health, twice over for misses and
+    // recoils, and the death animation after.
+    static int32_t turns_allowed(const Thing& guard) {
+        const WeaponDef& uzi = weapon_def(WEAPON_UZI);
+        const int32_t shots = (guard.health + uzi.damage - 1) / uzi.damage;
+        return 2 * shots * uzi.reload_time + 50;
+    }
+};
+
+TEST_F(CombatLockstepTest, AnAgentFiringAtAGuardKillsItAndTwoRunsAgree) {
+    start_demo_mission(false);
+    Thing* guard = saved_person(kPatrolLeader);
+    ASSERT_NE(guard, nullptr);
+    const int32_t allowed = turns_allowed(*guard);
+    int32_t died_at = -1;
+    const auto fight = [&](int32_t pass) {
+        if (pass == 0) agent_fires_at_guard();
+        if (died_at < 0 && (guard->flags & THING_FLAG_DESTROYED)) died_at = pass;
+    };
+    const std::vector<TurnRecord> first = run_turns(allowed + 20, fight);
+    EXPECT_GE(died_at, 0) << "the guard still lives after " << allowed << " turns";
+    EXPECT_LE(died_at, allowed);
+    EXPECT_TRUE(guard->state == ST_DEAD || guard->state == ST_DIEING);
+
+    restart_mission();
+    guard = saved_person(kPatrolLeader);
+    ASSERT_NE(guard, nullptr);
+    died_at = -1;
+    const std::vector<TurnRecord> second = run_turns(allowed + 20, fight);
+    EXPECT_EQ(first_difference(first, second), -1);
+}
+
+}  // namespace

@@ -1,0 +1,358 @@
+#include <cstring>
+
+#include "tests/net/net_fixture.h"
+
+namespace {
+
+constexpr uint8_t kBroadcast[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+constexpr int32_t kEntry = 48;
+
+const SessionHeader& header_of(const std::vector<uint8_t>& packet) {
+    return *reinterpret_cast<const SessionHeader*>(packet.data());
+}
+
+// The packets of one type among those a peer received.
+std::vector<std::vector<uint8_t>> of_type(const std::vector<std::vector<uint8_t>>& packets,
+                                          uint8_t type) {
+    std::vector<std::vector<uint8_t>> kept;
+    for (const auto& p : packets)
+        if (p.size() >= sizeof(SessionHeader) && header_of(p).type == type) kept.push_back(p);
+    return kept;
+}
+
+class SessionTest : public NetTest {
+  protected:
+    void host(uint8_t max_players = 8) {
+        SessionInfo info = {};
+        std::strcpy(info.name, "TEST");
+        info.most_players = max_players;
+        ASSERT_EQ(host_session(info, "HOST"), 1);
+    }
+
+    // The peer asks to join the session this station hosts, and the host takes it.
+    void join_from(IpxEndpoint& p) {
+        SessionHeader join = header(p, SESSION_JOIN, 0, 0);
+        send(p, own_node(), &join, sizeof join);
+        poll_session();
+    }
+
+    // A host information of the fake host `p` at station 0 that takes this station as 1.
+    HostInformation host_information(const IpxEndpoint& p, uint32_t number) {
+        HostInformation info = {};
+        info.header = header(p, SESSION_HOST_INFO, 0, number);
+        info.stations[0] = record_of(p, "FAKEHOST");
+        info.stations[1] = block_->own_record;
+        info.stations[1].present = 1;
+        info.player_count = 2;
+        info.max_players = 8;
+        return info;
+    }
+
+    void join_fake_host(IpxEndpoint& p, uint32_t number) {
+        const HostInformation info = host_information(p, number);
+        send(p, own_node(), &info, sizeof info);
+        SessionInfo target = {};
+        std::strcpy(target.name, "TEST");
+        std::memcpy(target.host_node, p.address().node, 6);
+        ASSERT_EQ(join_session(target, "ME"), 1);
+    }
+
+    uint8_t table_[8][kEntry] = {};
+};
+
+TEST_F(SessionTest, AHostAloneExchangesNothing) {
+    host();
+    auto p = peer();
+    received(*p);  // the host's first advertisement, if it came already
+    std::memset(table_, 0x5A, sizeof table_);
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), 1);
+    EXPECT_TRUE(of_type(received(*p), SESSION_TURN_DATA).empty());
+}
+
+TEST_F(SessionTest, TheHostTakesAJoiningStationAndGathersItsEntry) {
+    host();
+    auto p = peer();
+    join_from(*p);
+    ASSERT_EQ(get_session_player_count(), 2);
+    uint8_t present[8];
+    get_present_player_mask(present);
+    EXPECT_EQ(present[1], 1);
+    // A second request from the same node is not a second station.
+    join_from(*p);
+    EXPECT_EQ(get_session_player_count(), 2);
+    // The host information the peer heard names it station 1, under the host's number 0.
+    const auto infos = of_type(received(*p), SESSION_HOST_INFO);
+    ASSERT_FALSE(infos.empty());
+    const auto& info = *reinterpret_cast<const HostInformation*>(infos.back().data());
+    EXPECT_EQ(std::memcmp(info.stations[1].node, p->address().node, 6), 0);
+    EXPECT_EQ(uint32_t{info.header.number}, 0u);
+
+    // Its entry for turn 1 is gathered and the whole table goes back to it.
+    uint8_t packet[sizeof(SessionHeader) + kEntry];
+    const SessionHeader h = header(*p, SESSION_TURN_DATA, 1, 1);
+    std::memcpy(packet, &h, sizeof h);
+    std::memset(packet + sizeof h, 0x11, kEntry);
+    send(*p, own_node(), packet, sizeof packet);
+    std::memset(table_[0], 0x22, kEntry);
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), 1);
+    EXPECT_EQ(table_[1][0], 0x11);
+    const auto tables = of_type(received(*p), SESSION_TURN_DATA);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0].size(), sizeof(SessionHeader) + 8 * kEntry);
+    EXPECT_EQ(uint32_t{header_of(tables[0]).number}, 1u);
+    EXPECT_EQ(tables[0][sizeof(SessionHeader)], 0x22);
+}
+
+TEST_F(SessionTest, AJoinDuringAnExchangeWaitsForItsEndAndAFullSessionRefusesIt) {
+    host(2);
+    auto a = peer();
+    auto b = peer();
+    join_from(*a);
+    SessionHeader join = header(*b, SESSION_JOIN, 0, 0);
+    send(*b, own_node(), &join, sizeof join);
+    uint8_t packet[sizeof(SessionHeader) + kEntry] = {};
+    const SessionHeader h = header(*a, SESSION_TURN_DATA, 1, 1);
+    std::memcpy(packet, &h, sizeof h);
+    send(*a, own_node(), packet, sizeof packet);
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), 1);
+    EXPECT_EQ(get_session_player_count(), 2);
+    uint8_t present[8];
+    get_present_player_mask(present);
+    EXPECT_EQ(present[2], 0);
+}
+
+// Entries that do not come from the station they name, name no station, or are cut short
+// are dropped and counted; the true entry still completes the turn.
+TEST_F(SessionTest, UnsoundOrForgedEntriesAreDroppedAndCounted) {
+    host();
+    auto p = peer();
+    auto forger = peer();
+    join_from(*p);
+    const uint64_t refused = ipx_refused_packets();
+    uint8_t packet[sizeof(SessionHeader) + kEntry];
+    std::memset(packet + sizeof(SessionHeader), 0x66, kEntry);
+    SessionHeader h = header(*forger, SESSION_TURN_DATA, 1, 1);  // station 1's slot, wrong node
+    std::memcpy(packet, &h, sizeof h);
+    send(*forger, own_node(), packet, sizeof packet);
+    h = header(*p, SESSION_TURN_DATA, 9, 1);  // no such station
+    std::memcpy(packet, &h, sizeof h);
+    send(*p, own_node(), packet, sizeof packet);
+    send(*p, own_node(), "TA", 2);  // cut short
+    h = header(*p, SESSION_TURN_DATA, 1, 1);
+    std::memcpy(packet, &h, sizeof h);
+    std::memset(packet + sizeof h, 0x11, kEntry);
+    send(*p, own_node(), packet, sizeof packet);
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), 1);
+    EXPECT_EQ(table_[1][0], 0x11);
+    EXPECT_EQ(ipx_refused_packets(), refused + 2);
+}
+
+TEST_F(SessionTest, TheHostDropsAStationWhoseEntryDoesNotCome) {
+    host();
+    auto p = peer();
+    join_from(*p);
+    set_exchange_timeout(1);
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), -1);
+    uint8_t present[8];
+    get_present_player_mask(present);
+    EXPECT_EQ(present[1], 0);
+    EXPECT_EQ(get_session_player_count(), 1);
+    // The others hear of it from the host information that follows, sent a few ticks apart.
+    const size_t notices = of_type(received(*p), SESSION_HOST_INFO).size();
+    EXPECT_GE(notices, 2u);
+    EXPECT_LE(notices, 60u);
+}
+
+// The host information carries the host's number between exchanges; the host gathers the
+// next one, so a joining station starts one higher.
+TEST_F(SessionTest, AJoiningStationSendsItsFirstEntryUnderTheHostsNextTurn) {
+    auto p = peer();
+    join_fake_host(*p, 7);
+    EXPECT_EQ(get_own_player_number(), 1);
+    EXPECT_EQ(get_host_player_number(), 0);
+    received(*p);  // the join requests
+    set_exchange_timeout(1);
+    exchange_turn_data(table_, kEntry);  // the fake host stays silent: the station gives up
+    const auto entries = of_type(received(*p), SESSION_TURN_DATA);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(uint32_t{header_of(entries[0]).number}, 8u);
+    EXPECT_EQ(int{header_of(entries[0]).sender_station}, 1);
+}
+
+TEST_F(SessionTest, AClientTakesTheHostsTableAndIgnoresOneFromAnyoneElse) {
+    auto p = peer();
+    auto other = peer();
+    join_fake_host(*p, 0);
+    // A station that is no host sends a table of its own first.
+    uint8_t packet[sizeof(SessionHeader) + 8 * kEntry];
+    SessionHeader h = header(*other, SESSION_TURN_DATA, 1, 1);
+    std::memcpy(packet, &h, sizeof h);
+    std::memset(packet + sizeof h, 0x99, 8 * kEntry);
+    send(*other, own_node(), packet, sizeof packet);
+    h = header(*p, SESSION_TURN_DATA, 0, 1);
+    std::memcpy(packet, &h, sizeof h);
+    std::memset(packet + sizeof h, 0x44, 8 * kEntry);
+    send(*p, own_node(), packet, sizeof packet);
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), 1);
+    EXPECT_EQ(table_[0][0], 0x44);
+    EXPECT_EQ(table_[5][kEntry - 1], 0x44);
+}
+
+TEST_F(SessionTest, AClientThatHearsNoTableLosesTheHost) {
+    auto p = peer();
+    join_fake_host(*p, 0);
+    set_exchange_timeout(1);
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), kHostLost);
+}
+
+TEST_F(SessionTest, WhenTheHostIsRemovedTheFirstStationLeftTakesOver) {
+    auto p = peer();
+    join_fake_host(*p, 4);  // this station is 1, one turn ahead of the host at 5
+    remove_session_player(0);
+    EXPECT_EQ(get_host_player_number(), 1);
+    EXPECT_EQ(get_session_player_count(), 1);
+    EXPECT_EQ(uint32_t{ipx_session_header.header.number}, 4u);
+}
+
+// A join that is never answered asks again every few ticks for its 500, not on every pass.
+TEST_F(SessionTest, AnUnansweredJoinAsksAtAMeasuredPace) {
+    set_ipx_time_scale(10);  // a tick a pass: unpaced, the join would ask 500 times
+    auto p = peer();
+    SessionInfo target = {};
+    std::strcpy(target.name, "TEST");
+    std::memcpy(target.host_node, p->address().node, 6);
+    EXPECT_EQ(join_session(target, "ME"), -1);
+    const size_t requests = of_type(received(*p), SESSION_JOIN).size();
+    EXPECT_GE(requests, 10u);
+    EXPECT_LE(requests, 101u);
+}
+
+TEST_F(SessionTest, ASecondHostOfTheSameNameIsRefused) {
+    auto p = peer();
+    HostInformation info = host_information(*p, 0);
+    for (int i = 0; i < 3; ++i) send(*p, own_node(), &info, sizeof info);
+    SessionInfo mine = {};
+    std::strcpy(mine.name, "TEST");
+    EXPECT_EQ(host_session(mine, "HOST"), -1);
+    EXPECT_EQ(get_session_state(), 0);
+}
+
+TEST_F(SessionTest, AHostHeardTwiceIsListedOnce) {
+    auto p = peer();
+    const HostInformation info = host_information(*p, 0);
+    send(*p, own_node(), &info, sizeof info);
+    send(*p, own_node(), &info, sizeof info);
+    HostInformation records[4];
+    EXPECT_EQ(list_ipx_sessions(records, 4), 1);
+    EXPECT_STREQ(records[0].header.session_name, "TEST");
+}
+
+TEST_F(SessionTest, AHookAnswerOfSevenAbortsTheJoin) {
+    auto p = peer();
+    link_hooks.join_search = [] { return kHookAbort; };
+    SessionInfo target = {};
+    std::strcpy(target.name, "TEST");
+    std::memcpy(target.host_node, p->address().node, 6);
+    EXPECT_EQ(join_session(target, "ME"), kHookAbort);
+    EXPECT_EQ(get_session_state(), 0);
+}
+
+// The launcher's commands as the session layer relies on them.
+class LauncherTest : public NetTest {};
+
+TEST_F(LauncherTest, ABroadcastLeavesTheDestinationAtAllStations) {
+    auto p = peer();
+    std::memcpy(block_->slots[0], "HELLO", 5);
+    block_->length = 5;
+    call_launcher(*block_, LAUNCHER_BROADCAST);
+    call_launcher(*block_, LAUNCHER_SEND);
+    EXPECT_EQ(std::memcmp(block_->destination_node, kBroadcast, 6), 0);
+    EXPECT_EQ(received(*p).size(), 2u);
+}
+
+TEST_F(LauncherTest, ANumberedListSendDiffersOnlyInTheNumber) {
+    auto p = peer();
+    std::memset(block_->slots[0], 0x33, 60);
+    block_->length = 60;
+    auto* list = reinterpret_cast<LauncherAddress*>(reinterpret_cast<uint8_t*>(block_) +
+                                                    kLauncherAddressListOffset);
+    for (uint32_t i = 0; i < 3; ++i) {
+        std::memcpy(list[i].node, p->address().node, 6);
+        list[i].value = 100 + i;
+    }
+    block_->list_count = 0;
+    call_launcher(*block_, LAUNCHER_LIST_SEND_NUMBERED);
+    EXPECT_TRUE(received(*p).empty());
+    block_->list_count = 3;
+    call_launcher(*block_, LAUNCHER_LIST_SEND_NUMBERED);
+    const auto packets = received(*p);
+    ASSERT_EQ(packets.size(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        uint32_t number;
+        std::memcpy(&number, packets[i].data() + 38, 4);
+        EXPECT_EQ(number, 100 + i);
+        EXPECT_EQ(packets[i][37], 0x33);
+        EXPECT_EQ(packets[i][42], 0x33);
+    }
+}
+
+// A packet too long for a slot is dropped and counted, and the receive block listens on:
+// the packet after it still arrives, with no bytes of an earlier one behind it.
+TEST_F(LauncherTest, ADamagedPacketIsDroppedAndTheNextStillArrives) {
+    auto p = peer();
+    std::vector<uint8_t> long_one(kLauncherSlotBytes + 1, 0x77);
+    send(*p, own_node(), long_one.data(), long_one.size());
+    send(*p, own_node(), "ABC", 3);
+    const uint64_t damaged = launcher_damaged_packets();
+    std::memset(block_->slots[1], 0xEE, kLauncherSlotBytes);
+    call_launcher(*block_, LAUNCHER_POLL);
+    EXPECT_EQ(launcher_damaged_packets(), damaged + 1);
+    EXPECT_EQ(block_->new_packet[1], 1);
+    EXPECT_EQ(std::memcmp(block_->slots[1], "ABC", 3), 0);
+    EXPECT_EQ(block_->slots[1][3], 0);
+    EXPECT_EQ(block_->slots[1][kLauncherSlotBytes - 1], 0);
+}
+
+TEST(IpxSocketTest, TheSocketOfAnOffsetIsCappedAndByteSwapped) {
+    struct Case {
+        uint16_t offset, socket;
+    };
+    for (const Case c : {Case{0, 0x4545}, Case{0x20, 0x6545}, Case{2746, 0xFF4F},
+                         Case{47802, 0xFF4F}, Case{47803, 0x0000}}) {
+        SCOPED_TRACE(c.offset);
+        EXPECT_EQ(ipx_socket_for_offset(c.offset), c.socket);
+    }
+}
+
+TEST(TicksTest, ElapsedTicksCrossMidnight) {
+    EXPECT_EQ(ticks_since(100, 250), 150u);
+    EXPECT_EQ(ticks_since(8639990, 10), 20u);
+}
+
+TEST(TransportTest, WithNoLinkOpenNothingIsExchanged) {
+    TransportConfig none = {};
+    EXPECT_EQ(open_transport(none), 1);
+    uint8_t table[8][4];
+    std::memset(table, 0x42, sizeof table);
+    EXPECT_EQ(exchange_turn_data(table, 4), 1);
+    EXPECT_EQ(table[7][3], 0x42);
+    uint8_t present[8];
+    std::memset(present, 1, sizeof present);
+    EXPECT_EQ(get_present_player_mask(present), -1);
+    EXPECT_EQ(present[0] + present[7], 0);
+    EXPECT_EQ(close_transport(), -1);
+    EXPECT_EQ(transport_kind, TRANSPORT_NONE);
+}
+
+TEST(TransportTest, LinksThatCannotOpenLeaveNoLinkOpen) {
+    launcher_block = 0;
+    for (uint16_t kind : {TRANSPORT_IPX, TRANSPORT_COM1, TRANSPORT_PARALLEL}) {
+        TransportConfig config = {};
+        config.kind = kind;
+        EXPECT_EQ(open_transport(config), -1);
+        EXPECT_EQ(transport_kind, TRANSPORT_NONE);
+    }
+    EXPECT_EQ(count_transports(), 6);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// Applying the command packets: the order of the pass, the held button, the slots of a
+// recording, orders that name no agent of their player, the medikit, squad set-ups and a
+// quitting player.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "frontend/front_end_network.h"
+#include "mission_ui/command_packets.h"
+#include "mission_ui/squad_setups.h"
+#include "nav/route_store.h"
+#include "net/packet_applier.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/players.h"
+#include "shell/services/start_up_settings.h"
+#include "shell/services/thing_flags.h"
+#include "shell/services/thing_states.h"
+#include "sim/person_orders.h"
+#include "sim/sim_hooks.h"
+#include "tests/fixtures/world_things.h"
+#include "tests/shell/world_fixture.h"
+
+namespace {
+
+std::vector<std::pair<uint16_t, uint16_t>> samples;
+
+class PacketApplierTest : public WorldTest {
+  protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        init_route_store();
+        reset_sim_hooks();
+        reset_packet_applier_calls();
+        samples.clear();
+        packet_applier_calls.play_sample = [](uint16_t s, uint8_t, uint8_t, uint16_t rate) {
+            samples.emplace_back(s, rate);
+        };
+        std::memset(players, 0, sizeof players);
+        std::memset(command_packets, 0, sizeof command_packets);
+        std::memset(squad_setups, 0, sizeof squad_setups);
+        local_player = 0;
+        network_game = 0;
+        active_players = 1;
+        agent_count = 4;
+        replay_mode = REPLAY_OFF;
+        quit_game = 0;
+    }
+    void TearDown() override {
+        std::memset(players, 0, sizeof players);
+        std::memset(command_packets, 0, sizeof command_packets);
+        reset_packet_applier_calls();
+        active_players = 1;
+        agent_count = 0;
+        quit_game = 0;
+        WorldTest::TearDown();
+    }
+    Thing& agent(int32_t player, int32_t slot, int32_t x, int32_t z) {
+        Thing& a = fixtures::place_new_thing(THING_TYPE_PERSON, 1, x, z);
+        a.flags |= THING_FLAG_PLAYER_AGENT;
+        a.comcur = static_cast<uint16_t>(player * 4 + slot);
+        a.radius = 80;
+        a.health = 100;
+        a.reserve = a.reserve_max = 400;
+        players[player].agents[slot] = a.index;
+        return a;
+    }
+    void order(int32_t player, int32_t slot, uint16_t word, int16_t thing, int16_t w1 = 0,
+               int16_t w2 = 0, int16_t w3 = 0) {
+        command_packets[player].slots[slot] = CommandSlot{word, thing, w1, w2, w3};
+    }
+};
+
+TEST_F(PacketApplierTest, TheHeldButtonReachesTheAgentWithAnEmptySlotToo) {
+    Thing& a = agent(0, 0, 4000, 4000);
+    order(0, 0, 0x8000, a.index);
+    apply_command_packets();
+    EXPECT_TRUE(a.flags & THING_FLAG_TRIGGER);
+    EXPECT_EQ(command_packets[0].slots[0].order, 0);
+    EXPECT_EQ(command_packets[0].slots[0].thing, a.index);  // only the order word is cleared
+    apply_command_packets();
+    EXPECT_FALSE(a.flags & THING_FLAG_TRIGGER);
+}
+
+TEST_F(PacketApplierTest, ARecordingAppliesOnlyTheFirstSlot) {
+    Thing& a = agent(0, 0, 4000, 4000);
+    Thing& b = agent(0, 1, 4500, 4000);
+    replay_mode = REPLAY_PLAY_BACK;
+    order(0, 0, ORDER_GO_TO_POINT, a.index, 5000, 0, 5000);
+    order(0, 1, ORDER_GO_TO_POINT, b.index, 5000, 0, 5000);
+    apply_command_packets();
+    EXPECT_EQ(a.state, ST_GOTO_POINT);
+    EXPECT_EQ(b.state, ST_NONE);
+    EXPECT_EQ(command_packets[0].slots[1].order, ORDER_GO_TO_POINT);
+    replay_mode = REPLAY_OFF;
+}
+
+TEST_F(PacketApplierTest, APacketOrdersOnlyItsOwnPlayersAgents) {
+    Thing& mine = agent(0, 0, 4000, 4000);
+    Thing& theirs = agent(1, 0, 4500, 4000);
+    Thing& guard = fixtures::place_new_thing(THING_TYPE_PERSON, 3, 5000, 5000);
+    active_players = 3;
+    order(1, 0, ORDER_GO_TO_POINT, mine.index, 6000, 0, 6000);
+    order(1, 1, ORDER_GO_TO_POINT, guard.index, 6000, 0, 6000);
+    order(1, 2, 0x8000, mine.index);
+    order(1, 3, ORDER_SELECT_AGENT, theirs.index, mine.index);
+    apply_command_packets();
+    EXPECT_EQ(mine.state, ST_NONE);
+    EXPECT_EQ(guard.state, ST_NONE);
+    EXPECT_FALSE(mine.flags & THING_FLAG_TRIGGER);
+    const int32_t selected = players[1].controlled_agents[0];  // a packed record's field
+    EXPECT_EQ(selected, 0);
+    EXPECT_FALSE(mine.flags & THING_FLAG_SQUAD_MEMBER);
+}
+
+TEST_F(PacketApplierTest, AnyBytesInASlotStayInsideTheWorld) {
+    Thing& a = agent(0, 0, 4000, 4000);
+    const int16_t words[] = {0, 1, -1, 999, 1000, -1499, -1500, 32767, -32768};
+    for (uint16_t code = 0; code < 260; ++code) {
+        for (int16_t w : words) {
+            order(0, 0, code, a.index, w, w, w);
+            order(0, 1, code, w, w, w, w);
+            apply_command_packets();
+        }
+    }
+    SUCCEED();
+}
+
+TEST_F(PacketApplierTest, TheMedikitOrderUsesTheFirstKitThenTheSecond) {
+    Thing& a = agent(0, 0, 4000, 4000);
+    a.weapons = (1u << 26) | (1u << 27);
+    a.max_health = 500;
+    a.health = 1;
+    order(0, 0, ORDER_USE_MEDIKIT, a.index);
+    apply_command_packets();
+    EXPECT_EQ(a.health, 500);
+    EXPECT_EQ(a.weapons, 1u << 27);
+    a.health = 1;
+    order(0, 0, ORDER_USE_MEDIKIT, a.index);
+    apply_command_packets();
+    EXPECT_EQ(a.health, 500);
+    EXPECT_EQ(a.weapons, 0u);
+}
+
+TEST_F(PacketApplierTest, ASquadSetUpIsStoredAndRecalledAndABadNumberRefused) {
+    Thing& a = agent(0, 0, 4000, 4000);
+    a.weapons = (1u << 0) | (1u << 1);
+    a.current_weapon = 2;
+    a.mood = 40;
+    order(0, 0, ORDER_STORE_SQUAD, 3);
+    apply_command_packets();
+    EXPECT_EQ(squad_setups[3].valid, 1);
+    EXPECT_EQ(squad_setups[3].weapon[0], 2);
+    a.current_weapon = 1;
+    a.mood = -10;
+    order(0, 0, ORDER_RECALL_SQUAD, 3);
+    apply_command_packets();
+    EXPECT_EQ(a.current_weapon, 2);
+    EXPECT_EQ(a.mood, 40);
+    const SquadSetup before = squad_setups[5];
+    order(0, 0, ORDER_STORE_SQUAD, 5);  // set-up 5 of player 0 would be player 1's first
+    apply_command_packets();
+    EXPECT_EQ(std::memcmp(&squad_setups[5], &before, sizeof before), 0);
+    order(0, 0, ORDER_RECALL_SQUAD, 4);  // never stored: nothing changes
+    a.mood = 7;
+    apply_command_packets();
+    EXPECT_EQ(a.mood, 7);
+}
+
+TEST_F(PacketApplierTest, AddingAProtectorPlaysTheSampleFasterForEachGuard) {
+    Thing& leader = agent(0, 0, 4000, 4000);
+    agent(0, 1, 4200, 4000);
+    Thing& second = agent(0, 2, 4400, 4000);
+    second.state = ST_PROTECT_PERSON;
+    second.gotoTI = leader.index;
+    order(0, 0, ORDER_ADD_PROTECTOR, leader.index);
+    apply_command_packets();
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples[0].first, 61);
+    EXPECT_EQ(samples[0].second, 100);
+}
+
+TEST_F(PacketApplierTest, QuittingASinglePlayerGameEndsIt) {
+    order(0, 0, ORDER_PLAYER_QUIT, 0);
+    apply_command_packets();
+    EXPECT_EQ(quit_game, 1);
+}
+
+TEST_F(PacketApplierTest, AnIpxClientThatQuitsLeavesTheGameAndItsLaterSlotsAreEmptied) {
+    Thing& b = agent(1, 0, 4000, 4000);
+    network_game = 1;
+    active_players = 3;
+    host_player = 0;
+    session_player_count = 1;  // no exchange in this test
+    static int left = -1;
+    packet_applier_calls.player_left = [](uint8_t p) { left = p; };
+    order(1, 0, ORDER_PLAYER_QUIT, 0);
+    order(1, 1, ORDER_GO_TO_POINT, b.index, 5000, 0, 5000);
+    apply_command_packets();
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(active_players, 1);
+    EXPECT_FALSE(b.flags & THING_FLAG_PLAYER_AGENT);
+    EXPECT_EQ(command_packets[1].slots[1].order, 0);
+    EXPECT_NE(b.state, ST_GOTO_POINT);
+    network_game = 0;
+    session_player_count = 1;
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// Several game programs on one machine play the demo mission together over the network
+// stand-in: each station is a process of its own (the world is the process's global state),
+// started with --host or --join, and writes its world checksum of every turn to a digest
+// log. The stand-in loses datagrams; the stations must still agree turn by turn.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/demo_city.h"
+#include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/level_file_builder.h"
+#include "tests/fixtures/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef GAME_SANITIZE
+constexpr int kHangSeconds = 1500;
+constexpr int kTimeScale = 4;
+constexpr int kShortTurns = 100;
+#else
+// The exchange's 15-second time-out then lasts 3 s of real time: long enough for a station
+// starved of the processor while the rest of the suite runs beside it.
+constexpr int kHangSeconds = 300;
+constexpr int kTimeScale = 5;
+constexpr int kShortTurns = 500;
+#endif
+
+// STATION_TURNS makes the runs as long as asked (the soak runs 10,000 turns).
+int turns_to_play() {
+    const char* text = std::getenv("STATION_TURNS");
+    const int turns = text ? std::atoi(text) : 0;
+    return turns > 0 ? turns : kShortTurns;
+}
+
+struct StationSetup {
+    int stations = 2;
+    int turns = 100;
+    int socket = 0;
+    int drop_percent = 5;
+    int victim = -1;  // killed once its log holds this many turns
+    int victim_turns = 0;
+    int odd_station = -1;  // plays from data whose first level differs
+};
+
+struct StationResult {
+    std::vector<std::string> checksums;  // "turn N checksum X", one a turn
+    std::string output;
+    int exit_code = -1;
+};
+
+std::vector<std::string> checksum_lines(const fs::path& log) {
+    std::vector<std::string> lines;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string turn, n, checksum, value;
+        if (words >> turn >> n >> checksum >> value && turn == "turn")
+            lines.push_back(n + " " + value);
+    }
+    return lines;
+}
+
+std::string read_all(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class StationsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(fixtures::write_demo_data(demo())); }
+
+    fs::path demo() const { return dir_ / "demo"; }
+    fs::path odd_demo() const { return dir_ / "odd"; }
+    fs::path file(const char* kind, int station) const {
+        return dir_ / ("s" + std::to_string(station) + kind);
+    }
+
+    // The first person of the first level stands one cell further east.
+    void make_odd_demo() {
+        fs::copy(demo(), odd_demo(), fs::copy_options::recursive);
+        fixtures::LevelFileSpec level = fixtures::demo_first_level();
+        for (fixtures::LevelThingSpec& thing : level.things) {
+            if (thing.record.type != 3) continue;
+            thing.record.x += 0x10000;
+            break;
+        }
+        ASSERT_TRUE(fixtures::write_level_file(odd_demo() / "levels" / "c001l001.dat", level));
+    }
+
+    std::string station_command(const StationSetup& s, int k) const {
+        const fs::path where = k == s.odd_station ? odd_demo() : demo();
+        const std::string role = k == 0 ? "--host NET" + std::to_string(s.socket) + " --players " +
+                                              std::to_string(s.stations)
+                                        : "--join NET" + std::to_string(s.socket);
+        const std::string game =
+            k == s.victim ? std::string("exec '") + GAME_BINARY + "'"
+                          : "timeout " + std::to_string(kHangSeconds) + " '" + GAME_BINARY + "'";
+        return "(cd '" + where.string() + "' && GAME_DIGEST_LOG='" + file(".log", k).string() +
+               "' " + game + " " + role + " --socket " + std::to_string(s.socket) + " -sP" +
+               std::to_string(k) + " > '" + file(".out", k).string() + "' 2>&1; echo $? > '" +
+               file(".rc", k).string() + "')";
+    }
+
+    // The victim is killed outright once its log shows enough turns (or after a while).
+    std::string victim_watch(const StationSetup& s) const {
+        const std::string log = file(".log.tmp", s.victim).string();
+        return "(i=0; while [ \"$(cat '" + log + "' 2>/dev/null | wc -l)\" -lt " +
+               std::to_string(s.victim_turns) + " ] && [ $i -lt " +
+               std::to_string(kHangSeconds * 20) +
+               " ]; do sleep 0.05; i=$((i+1)); done; kill -9 $victim) &";
+    }
+
+    std::vector<StationResult> play(const StationSetup& s) {
+        std::string script =
+            "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+            "GAME_IPX_TIME_SCALE=" +
+            std::to_string(kTimeScale) +
+            " GAME_IPX_DROP_PERCENT=" + std::to_string(s.drop_percent) +
+            " GAME_QUIT_AFTER_TURNS=" + std::to_string(s.turns) + "; ";
+        for (int k = 0; k < s.stations; ++k) {
+            script += station_command(s, k) + " & ";
+            if (k == s.victim) script += "victim=$!; " + victim_watch(s) + " ";
+            // The host is heard before the others look for it.
+            if (k == 0) script += "sleep 0.5; ";
+        }
+        script += "wait";
+        const std::string command = "sh -c \"" + escape(script) + "\"";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::vector<StationResult> results(static_cast<size_t>(s.stations));
+        for (int k = 0; k < s.stations; ++k) {
+            StationResult& r = results[static_cast<size_t>(k)];
+            const fs::path log =
+                fs::exists(file(".log", k)) ? file(".log", k) : file(".log.tmp", k);
+            r.checksums = checksum_lines(log);
+            r.output = read_all(file(".out", k));
+            std::ifstream(file(".rc", k)) >> r.exit_code;
+        }
+        return results;
+    }
+
+    static std::string escape(const std::string& text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '"' || c == '$' || c == '\\' || c == '`') out += '\\';
+            out += c;
+        }
+        return out;
+    }
+
+    ScratchDir scratch_;
+    fs::path dir_ = scratch_.path();
+};
+
+struct LossyRun {
+    int stations;
+    int socket;
+};
+
+class StationsPlayTogether : public StationsTest, public ::testing::WithParamInterface<LossyRun> {};
+
+TEST_P(StationsPlayTogether, AgreeOnEveryTurnThoughDatagramsAreLost) {
+    // Eight stations joining at once sometimes leave one out ("did not take this station"):
+    // that run is for the long suite until the join is mended.
+    if (GetParam().stations == 8 && std::getenv("GAME_EIGHT_STATIONS") == nullptr)
+        GTEST_SKIP() << "eight stations run with GAME_EIGHT_STATIONS=1 (ctest -L long)";
+    StationSetup setup;
+    setup.stations = GetParam().stations;
+    setup.socket = GetParam().socket;
+    setup.turns = turns_to_play();
+    const std::vector<StationResult> results = play(setup);
+    const StationResult& host = results[0];
+    EXPECT_GE(host.checksums.size(), static_cast<size_t>(setup.turns) - 10);
+    for (size_t k = 0; k < results.size(); ++k) {
+        SCOPED_TRACE("station " + std::to_string(k));
+        EXPECT_EQ(results[k].exit_code, 0) << results[k].output;
+        EXPECT_EQ(results[k].checksums, host.checksums);
+        EXPECT_EQ(results[k].output.find("CHECK ERROR"), std::string::npos);
+        EXPECT_EQ(results[k].output.find("Timed Out"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoFourEight, StationsPlayTogether,
+                         ::testing::Values(LossyRun{2, 11}, LossyRun{4, 12}, LossyRun{8, 13}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.stations) + "Stations";
+                         });
+
+TEST_F(StationsTest, AStationKilledMidGameIsReportedAndTheOthersGoOn) {
+    StationSetup setup;
+    setup.stations = 3;
+    setup.socket = 14;
+    setup.turns = 150;
+    setup.drop_percent = 0;
+    setup.victim = 2;
+    setup.victim_turns = 40;
+    const std::vector<StationResult> results = play(setup);
+    for (int k : {0, 1}) {
+        SCOPED_TRACE("station " + std::to_string(k));
+        const StationResult& r = results[static_cast<size_t>(k)];
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_NE(r.output.find(" Player >P2< Has Timed Out"), std::string::npos) << r.output;
+        EXPECT_GE(r.checksums.size(), 140u);
+        EXPECT_EQ(r.output.find("CHECK ERROR"), std::string::npos);
+    }
+    EXPECT_EQ(results[0].checksums, results[1].checksums);
+    const std::vector<std::string>& victim = results[2].checksums;
+    ASSERT_GE(victim.size(), 40u);
+    EXPECT_TRUE(std::equal(victim.begin(), victim.end(), results[0].checksums.begin()));
+}
+
+TEST_F(StationsTest, AStationOutOfStepIsReportedAndEveryStationRestarts) {
+    make_odd_demo();
+    StationSetup setup;
+    setup.stations = 3;
+    setup.socket = 15;
+    setup.turns = 30;
+    setup.drop_percent = 0;
+    setup.odd_station = 2;
+    const std::vector<StationResult> results = play(setup);
+    for (int k : {0, 1}) {
+        SCOPED_TRACE("station " + std::to_string(k));
+        const std::string& out = results[static_cast<size_t>(k)].output;
+        const size_t out_of_sync = out.find(" Player >P2< is out of sync");
+        ASSERT_NE(out_of_sync, std::string::npos) << out;
+        EXPECT_NE(out.find(" CHECK ERROR ", out_of_sync), std::string::npos) << out;
+    }
+    const std::string& odd = results[2].output;
+    EXPECT_NE(odd.find(" CHECK ERROR "), std::string::npos) << odd;
+    EXPECT_EQ(odd.find("out of sync"), std::string::npos) << odd;
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// The push of a hit, the stagger of the stunned, burning, dying and the body left behind.
+#include <gtest/gtest.h>
+
+#include "shell/services/frame_state.h"
+#include "shell/services/players.h"
+#include "shell/services/thing_flags.h"
+#include "shell/services/thing_records.h"
+#include "shell/services/thing_states.h"
+#include "sim/group_counts.h"
+#include "sim/person_death.h"
+#include "sim/person_injury.h"
+#include "tests/sim/combat_world_fixture.h"
+
+namespace {
+
+using InjuryTest = CombatWorldTest;
+
+constexpr uint8_t kRecoilAnim = 16;
+
+TEST_F(InjuryTest, RecoilTimeByHitKindAndDirectionAwayFromTheShot) {
+    const struct {
+        uint8_t kind;
+        uint8_t turns;
+    } cases[] = {{1, 3}, {7, 4}, {8, 7}, {4, 5}, {2, 5}};
+    for (const auto& c : cases) {
+        Thing* p = add_fighter(4000, 4000, 3, 2, 0, 1);
+        // The shot comes from the east (+x): the person faces it and staggers away west.
+        start_hit_recoil(p, 100, 0, 0, c.kind);
+        EXPECT_EQ(p->effect_timer, c.turns) << int{c.kind};
+        EXPECT_TRUE(p->flags & THING_FLAG_RECOIL);
+        EXPECT_EQ(p->anim_kind, kRecoilAnim);
+        EXPECT_EQ(p->prev_anim_kind, 1);
+        EXPECT_EQ(p->stagger_direction, 512 / 8);
+        EXPECT_EQ(p->facing, 6);
+    }
+}
+
+TEST_F(InjuryTest, ARecoilPlayingOrAShieldTakesNoNewPush) {
+    Thing* p = add_fighter(4000, 4000, 3, 2, weapon_bit(23), 1);
+    start_hit_recoil(p, 100, 0, 0, 1);
+    EXPECT_FALSE(p->flags & THING_FLAG_RECOIL);
+    EXPECT_TRUE(p->flags & THING_FLAG_SHIELD_ON);
+    p->shield = 0;
+    start_hit_recoil(p, 100, 0, 0, 1);
+    EXPECT_EQ(p->effect_timer, 3);
+    start_hit_recoil(p, 0, 0, 100, 8);
+    EXPECT_EQ(p->effect_timer, 3);
+    Thing* bomber = add_fighter(5000, 4000, 7, 2, 0, 0);
+    start_hit_recoil(bomber, 100, 0, 0, 1);
+    EXPECT_FALSE(bomber->flags & THING_FLAG_RECOIL);
+}
+
+TEST_F(InjuryTest, RecoilStepsFiveTurnsRestartsOnTheThirdAndEndsOnTheSixth) {
+    Thing* p = add_fighter(4000, 4000, 3, 2, 0, 1);
+    p->flags |= THING_FLAG_RECOIL;
+    p->effect_timer = 6;
+    p->prev_anim_kind = 1;
+    p->anim_kind = kRecoilAnim;
+    p->stagger_direction = 64;  // east
+    p->frame = static_cast<uint16_t>(p->frame + 1);
+    int32_t steps = 0;
+    for (int turn = 1; turn <= 6; ++turn) {
+        const int32_t x = p->x;
+        const uint16_t frame = p->frame;
+        recoil_turn(p);
+        if (p->x != x) ++steps;
+        if (turn == 3) {
+            EXPECT_NE(p->frame, frame);
+        }
+        EXPECT_EQ(turn < 6, (p->flags & THING_FLAG_RECOIL) != 0) << turn;
+    }
+    EXPECT_EQ(steps, 5);
+    EXPECT_EQ(p->anim_kind, 1);
+    EXPECT_EQ(p->state_timer, -1);
+}
+
+TEST_F(InjuryTest, TheStunnedStaggerUntilTheirTimeRunsOut) {
+    Thing* p = add_fighter(4000, 4000, 4, 3, 0, 0);
+    p->flags |= THING_FLAG_STUNNED;
+    p->flags2 |= THING_FLAG2_RUNNING;
+    p->effect_timer = 3;
+    p->mood = -64;
+    p->stagger_direction = 0;  // north, +z
+    p->speed = 400;
+    const int32_t z = p->z;
+    for (int turn = 0; turn < 3; ++turn) stunned_turn(p);
+    EXPECT_GT(p->z, z);
+    EXPECT_FALSE(p->flags & THING_FLAG_STUNNED);
+    EXPECT_FALSE(p->flags2 & THING_FLAG2_RUNNING);
+    EXPECT_EQ(p->mood, 0);
+}
+
+TEST_F(InjuryTest, BurningAgentsDieOnTheirTimerAndCiviliansLiveLonger) {
+    Thing* agent = add_fighter(4000, 4000, 1, 1, 0, 0);
+    make_agent(agent, 0);
+    agent->state = ST_PERSON_BURNING;
+    agent->effect_timer = 3;
+    burning_turn(agent);
+    burning_turn(agent);
+    EXPECT_EQ(agent->state, ST_PERSON_BURNING);
+    burning_turn(agent);
+    EXPECT_TRUE(agent->flags & THING_FLAG_DESTROYED);
+    EXPECT_EQ(agent->state, ST_DIEING);
+    EXPECT_EQ(agent->anim_kind, 18);
+    EXPECT_EQ(agent->glow, 32);
+
+    // A civilian's fire goes down one turn in four on average.
+    int32_t total = 0;
+    for (int n = 0; n < 20; ++n) {
+        Thing* c = add_fighter(6000 + 300 * n, 6000, 4, 3, 0, 0);
+        c->state = ST_PERSON_BURNING;
+        c->effect_timer = 3;
+        int32_t turns = 0;
+        while (!(c->flags & THING_FLAG_DESTROYED) && turns < 1000) {
+            burning_turn(c);
+            ++turns;
+        }
+        total += turns;
+    }
+    EXPECT_GT(total / 20, 8);
+    EXPECT_LT(total / 20, 16);
+}
+
+TEST_F(InjuryTest, ALongFireIsCutTo94) {
+    Thing* p = add_fighter(4000, 4000, 1, 1, 0, 0);
+    make_agent(p, 0);
+    p->state = ST_PERSON_BURNING;
+    p->effect_timer = 120;
+    burning_turn(p);
+    EXPECT_EQ(p->effect_timer, 93);
+    p->effect_timer = 95;
+    burning_turn(p);
+    EXPECT_EQ(p->effect_timer, 94);
+}
+
+TEST_F(InjuryTest, ADeathCountsInItsGroupWhenTheAnimationEndsNotAtTheHit) {
+    group_counts[2].living = 5;
+    Thing* p = add_fighter(4000, 4000, 3, 2, 0, 1);
+    kill_person(p, 12);
+    EXPECT_EQ(p->state, ST_DIEING);
+    EXPECT_EQ(group_counts[2].living, 5);
+    int turns = 0;
+    while (p->state == ST_DIEING && turns < 100) {
+        dying_turn(p);
+        ++turns;
+    }
+    EXPECT_EQ(p->state, ST_DEAD);
+    EXPECT_EQ(group_counts[2].living, 4);
+    EXPECT_EQ(group_counts[2].lost, 1);
+    EXPECT_EQ(p->radius, 40);
+    EXPECT_TRUE(p->flags & THING_FLAG_HIDDEN);  // the ordinary death hides the body
+    EXPECT_EQ(p->think_timer, 50);
+}
+
+TEST_F(InjuryTest, ABlastDeathLeavesTheBodyLying) {
+    Thing* p = add_fighter(4000, 4000, 3, 2, 0, 1);
+    kill_person(p, 11);
+    for (int turn = 0; turn < 100 && p->state == ST_DIEING; ++turn) dying_turn(p);
+    EXPECT_EQ(p->state, ST_DEAD);
+    EXPECT_EQ(p->anim_kind, 20);
+    EXPECT_FALSE(p->flags & THING_FLAG_HIDDEN);
+}
+
+TEST_F(InjuryTest, TheHitAnimationHoldsItsLastFrameUntilItsCountEnds) {
+    Thing* p = add_fighter(4000, 4000, 3, 2, 0, 1);
+    p->prev_anim_kind = 1;
+    p->anim_kind = 11;
+    p->flags2 |= THING_FLAG2_HIT_ANIM;
+    p->flags |= THING_FLAG_ACTION;
+    p->event_count = 10;
+    for (int turn = 0; turn < 9; ++turn) hit_anim_turn(p);
+    EXPECT_TRUE(p->flags2 & THING_FLAG2_HIT_ANIM);
+    EXPECT_EQ(p->frame_timer, 0);
+    hit_anim_turn(p);
+    EXPECT_FALSE(p->flags2 & THING_FLAG2_HIT_ANIM);
+    EXPECT_FALSE(p->flags & THING_FLAG_ACTION);
+    EXPECT_EQ(p->anim_kind, 1);
+    EXPECT_EQ(p->frame_timer, 48);
+}
+
+}  // namespace
