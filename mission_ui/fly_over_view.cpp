@@ -40,7 +40,7 @@ struct SavedView {
 };
 
 SavedView save_view() {
-    return {view_cells_x, view_cells_z, zoom,         camera_x,   camera_z,
+    return {view_cells_x,  view_cells_z, zoom,         camera_x,   camera_z,
             camera_height, camera_angle, camera_pitch, game_flags, flyby_active};
 }
 
@@ -88,10 +88,14 @@ void steer_fly_over_camera(int32_t px, int32_t py, bool hover) {
     if (py > 220) c.pitch += (py - 220) >> 5;
     c.pitch = std::clamp(c.pitch, -kPitchLimit, kPitchLimit);
     c.height = std::max(c.height, (ground_height_at(c.x, c.z) >> 8) - 50);
-    if (c.x < 0) c.x = kMapEnd;
-    else if (c.x > kMapEnd) c.x = 0;
-    if (c.z < 0) c.z = kMapEnd;
-    else if (c.z > kMapEnd) c.z = 0;
+    if (c.x < 0)
+        c.x = kMapEnd;
+    else if (c.x > kMapEnd)
+        c.x = 0;
+    if (c.z < 0)
+        c.z = kMapEnd;
+    else if (c.z > kMapEnd)
+        c.z = 0;
 }
 
 void draw_fly_over_view() {

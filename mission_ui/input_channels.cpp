@@ -178,7 +178,8 @@ void mood_mode_order(CommandWriter write, Player& p, int32_t i, int32_t agent, A
     const auto a = static_cast<int16_t>(agent);
     if (c.dx != 0) {
         const int32_t mood = agent_thing(agent)->mood + kMoodStep * c.dx;
-        write(packet, ORDER_SET_MOOD, a, static_cast<int16_t>(std::clamp(mood, -kMoodLimit, kMoodLimit)), 0, 0);
+        write(packet, ORDER_SET_MOOD, a,
+              static_cast<int16_t>(std::clamp(mood, -kMoodLimit, kMoodLimit)), 0, 0);
         start_mood_sound();
     } else if (c.dz == -1) {
         if (p.last_order[i] != ORDER_NEXT_WEAPON) write(packet, ORDER_NEXT_WEAPON, a, 0, 0, 0);
@@ -225,8 +226,8 @@ void channel_order(Player& p, int32_t i) {
                   static_cast<int16_t>(camera_z));
     } else if (c.buttons & kButtonNextAgent) {
         if (p.last_order[i] != ORDER_SELECT_AGENT)
-            write(packet, ORDER_SELECT_AGENT, a, static_cast<int16_t>(find_next_living_agent(p)),
-                  0, 0);
+            write(packet, ORDER_SELECT_AGENT, a, static_cast<int16_t>(find_next_living_agent(p)), 0,
+                  0);
     } else if (c.buttons & kButtonMoodMode) {
         mood_mode_order(write, p, i, agent, c);
     } else if (c.dx != 0 || c.dz != 0) {

@@ -45,8 +45,7 @@ constexpr size_t kBannerBytes = 256;
 char banner[kBannerBytes] = {};
 
 bool in_mission_display() {
-    return display_state == DISPLAY_STATE_MISSION ||
-           display_state == DISPLAY_STATE_MISSION_NO_VIEW;
+    return display_state == DISPLAY_STATE_MISSION || display_state == DISPLAY_STATE_MISSION_NO_VIEW;
 }
 
 const char* time_format(const char* language) {
@@ -118,7 +117,8 @@ void take_banner_keys() {
 }
 
 void count_down_to_end(bool banner_ran) {
-    if (end_countdown == 0 && banner_ran) end_countdown = static_cast<int16_t>(mission_ui_hooks.mission_end_delay());
+    if (end_countdown == 0 && banner_ran)
+        end_countdown = static_cast<int16_t>(mission_ui_hooks.mission_end_delay());
     if (end_countdown == 0) return;
     if (end_countdown < kFadeTurns) load_palette(-2);
     if (--end_countdown != 0) return;

@@ -57,13 +57,12 @@ bool take_key(uint16_t key) {
 }
 
 void write_slot_0(uint16_t order, int32_t thing, int32_t w1 = 0) {
-    write_command_slot_0(packet(), order, static_cast<int16_t>(thing), static_cast<int16_t>(w1),
-                         0, 0);
+    write_command_slot_0(packet(), order, static_cast<int16_t>(thing), static_cast<int16_t>(w1), 0,
+                         0);
 }
 
 // Volume keys act every frame they are held; Shift makes the step fine.
-void step_volume(uint16_t& volume, uint16_t up, uint16_t down, void (*apply)(int32_t),
-                 bool cd) {
+void step_volume(uint16_t& volume, uint16_t up, uint16_t down, void (*apply)(int32_t), bool cd) {
     const int32_t step = (shift_state & SHIFT_STATE_SHIFT) ? 1 : 10;
     const int32_t d = (key_table[up] ? step : 0) - (key_table[down] ? step : 0);
     if (d == 0) return;
@@ -123,7 +122,8 @@ void developer_toggles() {
 
 void slow_motion_keys() {
     if (take_key(KEY_EQUALS)) frame_delay = std::max(frame_delay - kFrameDelayStep, 0);
-    if (take_key(KEY_MINUS)) frame_delay = std::min(frame_delay + kFrameDelayStep, kFrameDelayLargest);
+    if (take_key(KEY_MINUS))
+        frame_delay = std::min(frame_delay + kFrameDelayStep, kFrameDelayLargest);
     if (frame_delay > 1) run_frame_delay(frame_delay);
 }
 
@@ -142,14 +142,19 @@ bool pause_asked() {
 }
 
 void volume_and_panel_keys() {
-    if (key_table[KEY_KEYPAD_6]) panel_brightness = static_cast<uint8_t>(std::min(panel_brightness + 4, 64));
-    if (key_table[KEY_KEYPAD_4]) panel_brightness = static_cast<uint8_t>(std::max(panel_brightness - 4, 0));
-    step_volume(music_volume, KEY_KEYPAD_8, KEY_KEYPAD_2,
-                [](int32_t v) { mission_ui_hooks.set_music_master_volume(v); }, false);
-    step_volume(sound_volume, KEY_KEYPAD_7, KEY_KEYPAD_1,
-                [](int32_t v) { mission_ui_hooks.set_sound_master_volume(v); }, false);
-    step_volume(cd_volume, KEY_KEYPAD_9, KEY_KEYPAD_3,
-                [](int32_t v) { mission_ui_hooks.set_cd_volume(v); }, true);
+    if (key_table[KEY_KEYPAD_6])
+        panel_brightness = static_cast<uint8_t>(std::min(panel_brightness + 4, 64));
+    if (key_table[KEY_KEYPAD_4])
+        panel_brightness = static_cast<uint8_t>(std::max(panel_brightness - 4, 0));
+    step_volume(
+        music_volume, KEY_KEYPAD_8, KEY_KEYPAD_2,
+        [](int32_t v) { mission_ui_hooks.set_music_master_volume(v); }, false);
+    step_volume(
+        sound_volume, KEY_KEYPAD_7, KEY_KEYPAD_1,
+        [](int32_t v) { mission_ui_hooks.set_sound_master_volume(v); }, false);
+    step_volume(
+        cd_volume, KEY_KEYPAD_9, KEY_KEYPAD_3, [](int32_t v) { mission_ui_hooks.set_cd_volume(v); },
+        true);
 }
 
 bool restart_asked() {

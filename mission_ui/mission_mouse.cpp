@@ -45,12 +45,11 @@ enum PanelMode : uint8_t {
 struct HotSpot {
     int8_t x, y;
 };
-constexpr HotSpot kHotSpots[] = {{0, 0},  {0, 0},   {-7, -7}, {-7, -7}, {-5, -6},
+constexpr HotSpot kHotSpots[] = {{0, 0},   {0, 0},    {-7, -7}, {-7, -7}, {-5, -6},
                                  {-2, -2}, {-7, -13}, {-9, -1}, {0, 0}};
 
 bool in_mission_display() {
-    return display_state == DISPLAY_STATE_MISSION ||
-           display_state == DISPLAY_STATE_MISSION_NO_VIEW;
+    return display_state == DISPLAY_STATE_MISSION || display_state == DISPLAY_STATE_MISSION_NO_VIEW;
 }
 
 Player& local() {
@@ -159,8 +158,8 @@ bool left_click_in_view(int32_t a) {
             return true;
         case PICK_FACE:
             if (pointer_hit() != 0) {
-                write(take_double_click() ? ORDER_RUN_TO_FACE_POINT : ORDER_GO_TO_FACE_POINT, a,
-                      x, pointer_hit(), z);
+                write(take_double_click() ? ORDER_RUN_TO_FACE_POINT : ORDER_GO_TO_FACE_POINT, a, x,
+                      pointer_hit(), z);
                 return true;
             }
             break;

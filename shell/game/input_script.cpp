@@ -286,8 +286,7 @@ void advance_script_clock() {
 
 void feed_scripted_input() {
     const uint32_t now = game_turn + modal_frames;
-    while (next_entry < script.size() && script[next_entry].turn <= now)
-        play(script[next_entry++]);
+    while (next_entry < script.size() && script[next_entry].turn <= now) play(script[next_entry++]);
 }
 
 void take_scripted_shots() {
