@@ -265,7 +265,7 @@ uint8_t handle_weapon_keys() {
         if (!key_table[key]) continue;
         if ((key == KEY_7 || key == KEY_9) && shift_state != 0) continue;
         key_table[key] = 0;
-        const uint8_t w = get_nth_weapon(selected_agent(), n);
+        const uint8_t w = get_nth_weapon(selected_agent(), n + 1);
         if (w == 0) continue;
         agent_command_writer(packet(), ORDER_SELECT_WEAPON, static_cast<int16_t>(selected_agent()),
                              w, 0, 0);
