@@ -8,7 +8,6 @@
 #include "mission_ui/mission_agents.h"
 #include "mission_ui/mission_keys.h"
 #include "mission_ui/mission_mouse.h"
-#include "mission_ui/mission_ui_hooks.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/player_settings.h"
 #include "shell/services/start_up_settings.h"
@@ -24,8 +23,6 @@ constexpr int32_t kDoubleTapTurns = 7;
 constexpr uint8_t kNoDirection = 5;
 constexpr int32_t kMoodStep = 10;
 constexpr int32_t kMoodLimit = 100;
-constexpr int32_t kMoodSample = 21;
-constexpr uint32_t kMoodSoundFlag = 1u << 20;
 
 uint16_t turn_now() {
     return static_cast<uint16_t>(game_turn & 0x7FFF);
@@ -164,12 +161,6 @@ int32_t agents_dead_or_protecting(const Player& p) {
         if (agent_destroyed(*t) || t->state == ST_DEAD || t->state == ST_PROTECT_PERSON) ++count;
     }
     return count;
-}
-
-void start_mood_sound() {
-    if (!mission_ui_hooks.is_sample_playing(kMoodSample))
-        mission_ui_hooks.play_sample(kMoodSample, 127, 64, 100, 1);
-    game_flags |= kMoodSoundFlag;
 }
 
 // The mood and weapon mode: the stick steps the mood sideways and the weapons up and down.

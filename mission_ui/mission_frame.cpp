@@ -16,6 +16,7 @@
 #include "mission_ui/mission_agents.h"
 #include "mission_ui/mission_camera.h"
 #include "mission_ui/mission_keys.h"
+#include "mission_ui/mission_mouse.h"
 #include "mission_ui/mission_ui_hooks.h"
 #include "mission_ui/scanner_map_point.h"
 #include "shell/services/colour_tables.h"

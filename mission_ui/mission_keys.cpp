@@ -295,8 +295,7 @@ uint8_t handle_mission_keys() {
 }
 
 void handle_view_mode_keys() {
-    if (display_state != DISPLAY_STATE_MISSION && display_state != DISPLAY_STATE_MISSION_NO_VIEW)
-        return;
+    if (!in_mission_display()) return;
     if (network_game && local_player_record().panel_mode[current_agent & 3] == kChatEntryMode)
         return;
     if (shift_state == 0 && take_key(KEY_F))

@@ -190,12 +190,6 @@ bool fire_in_view(int32_t a) {
     return true;
 }
 
-void start_mood_sound() {
-    if (!mission_ui_hooks.is_sample_playing(kMoodSample))
-        mission_ui_hooks.play_sample(kMoodSample, 127, 64, 100, 1);
-    game_flags |= kMoodSoundFlag;
-}
-
 // A click sets the mood where the bar was hit; a drag is kept within the bar.
 int32_t mood_at(int32_t pointer, const PanelElement& bar) {
     return (pointer - bar.x) * 2 - kMoodRange;
@@ -469,6 +463,16 @@ uint8_t chat_entry() {
 }
 
 }  // namespace
+
+bool in_mission_display() {
+    return display_state == DISPLAY_STATE_MISSION || display_state == DISPLAY_STATE_MISSION_NO_VIEW;
+}
+
+void start_mood_sound() {
+    if (!mission_ui_hooks.is_sample_playing(kMoodSample))
+        mission_ui_hooks.play_sample(kMoodSample, 127, 64, 100, 1);
+    game_flags |= kMoodSoundFlag;
+}
 
 int32_t panel_pointer_x() {
     return panel_pointer_x_of(pointer_x);

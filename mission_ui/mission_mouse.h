@@ -13,6 +13,10 @@ uint8_t handle_panel_click();
 uint8_t handle_panel_mode_input();
 // The pointer's sprite and hot spot.
 void set_mouse_pointer_shape(int32_t shape);
+// True in the display states of a mission (its view, or the world running undrawn).
+bool in_mission_display();
+// The looping mood sound of the mood controls, unless it plays already.
+void start_mood_sound();
 // The pointer on the 640-wide scale of the panel (doubled at 320 x 200).
 int32_t panel_pointer_x();
 int32_t panel_pointer_y();

@@ -11,6 +11,7 @@
 #include "gfx/present.h"
 #include "gfx/screen_state.h"
 #include "gfx/screenshot.h"
+#include "mission_ui/command_slots.h"
 #include "mission_ui/mission_ui_hooks.h"
 #include "platform/host.h"
 #include "shell/game/host_services.h"
@@ -18,10 +19,12 @@
 #include "shell/game/map_loader.h"
 #include "shell/game/mission_start.h"
 #include "shell/game/player_options.h"
+#include "shell/game/recordings.h"
 #include "shell/game/screen_setup.h"
 #include "shell/services/missions.h"
 #include "shell/services/player_settings.h"
 #include "shell/services/start_up_settings.h"
+#include "shell/services/world_store_snapshots.h"
 #include "view/light_border.h"
 
 #include <cstdio>
@@ -56,7 +59,14 @@ void pump_modal_frame() {
 
 void connect_mission_ui() {
     MissionUiHooks& h = mission_ui_hooks;
+    h.restore_3d_store = [] { save_world_object_counts(1); };
     h.restart_mission = restart_current_mission;
+    h.restart_recording = [] {
+        stop_recording();
+        start_recording();
+    };
+    h.play_back_local_packet = [] { replay_command_packet(&local_command_packet()); };
+    h.record_local_packet = [] { replay_command_packet(&local_command_packet()); };
     h.confirm_critical_action = confirm_critical_action;
     h.setup_screen_mode = setup_screen_mode;
     h.load_person_sprites = [](int32_t high) {
