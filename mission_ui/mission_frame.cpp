@@ -21,6 +21,7 @@
 #include "mission_ui/scanner_map_point.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/configuration.h"
+#include "shell/services/digest_log.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/game_clock.h"
 #include "shell/services/players.h"
@@ -44,6 +45,14 @@ constexpr int32_t kTextTime = 639;
 constexpr size_t kBannerBytes = 256;
 
 char banner[kBannerBytes] = {};
+uint16_t ended_mission = 0;  // the mission whose end the digest log has
+
+// The end goes into the digest log once, in the frame it is decided.
+void log_end_once() {
+    if (mission_status == 0 || ended_mission == current_mission) return;
+    ended_mission = current_mission;
+    log_mission_end(current_mission, mission_status > 0, game_turn);
+}
 
 bool in_mission_display() {
     return display_state == DISPLAY_STATE_MISSION || display_state == DISPLAY_STATE_MISSION_NO_VIEW;
@@ -226,10 +235,12 @@ void update_mission_frame() {
     }
     uint8_t r = 0;
     bool banner_ran = false;
+    if (!in_mission_display()) ended_mission = 0;
     if (in_mission_display()) {
         r = handle_mission_keys();
         developer_result_keys();
         mission_status = static_cast<int16_t>(mission_ui_hooks.update_mission_status(0));
+        log_end_once();
         if (mission_status != 0 && !network_game) {
             run_end_banner();
             banner_ran = true;

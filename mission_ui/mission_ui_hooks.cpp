@@ -1,7 +1,13 @@
 #include "mission_ui/mission_ui_hooks.h"
 
+#include "mission_ui/mission_frame.h"
+#include "sim/objectives.h"
+
 MissionUiHooks mission_ui_hooks = {
-    .update_mission_status = [](int32_t) { return int32_t{0}; },
+    .update_mission_status =
+        [](int32_t reset) {
+            return update_mission_status(reset, static_cast<int8_t>(forced_mission_result));
+        },
     .restore_3d_store = [] {},
     .end_mission = [] {},
     .restart_mission = [] {},
@@ -31,6 +37,10 @@ MissionUiHooks mission_ui_hooks = {
     .mission_name = [] { return ""; },
     .mission_end_delay = [] { return uint16_t{0}; },
     .save_screenshot = [](const char*) {},
-    .failed_objective_index = [] { return int32_t{0}; },
-    .ticker_text = [] { return "NO OBJECTIVE"; },
+    .failed_objective_index = [] { return int32_t{objective_display.mission_fail_text}; },
+    .ticker_text =
+        [] {
+            const char* text = objective_display.banner_text;
+            return text != nullptr ? text : "NO OBJECTIVE";
+        },
 };

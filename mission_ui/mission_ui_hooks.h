@@ -1,12 +1,14 @@
-// What the mission interface asks of the subsystems above it (the mission's status and end,
-// the restart, the sound, music and CD, palettes and the station's modal frame). Each entry
-// defaults to a call that does nothing; the game fills them in at start-up.
+// What the mission interface asks of the subsystems above it (the mission's end, the restart,
+// the sound, music and CD, palettes and the station's modal frame). Each entry defaults to a
+// call that does nothing; the game fills them in at start-up. The first three default to the
+// objectives themselves, and are entries only so that tests can decide the mission.
 #pragma once
 
 #include <cstdint>
 
 struct MissionUiHooks {
-    // 0 while the mission runs, 1 complete, -1 failed; `reset` 1 starts the watch afresh.
+    // 0 while the mission runs, 1 complete, -1 failed (with the developer keys' result);
+    // `reset` 1 starts the watch afresh.
     int32_t (*update_mission_status)(int32_t reset);
     // The 3D store put back, then the switch to the front end.
     void (*restore_3d_store)();
@@ -45,7 +47,7 @@ struct MissionUiHooks {
     // The current mission's turns between its end and the switch to the front end.
     uint16_t (*mission_end_delay)();
     void (*save_screenshot)(const char* prefix);
-    // The objective that failed (0 none) and the objective text the ticker shows.
+    // The objective that failed the mission (0 none) and the objective text of the banner.
     int32_t (*failed_objective_index)();
     const char* (*ticker_text)();
 };

@@ -94,6 +94,7 @@ TEST_F(MissionKeysTest, TheEndBannerNamesResultAndTimeInTheLanguage) {
         EXPECT_STREQ(out, c.expected) << c.language;
     }
     mission_ui_hooks.failed_objective_index = [] { return int32_t{2}; };
+    mission_ui_hooks.ticker_text = [] { return "NO OBJECTIVE"; };
     format_end_banner(out, sizeof out, -1, 3723, "eng");
     EXPECT_STREQ(out, "T638 T634: NO OBJECTIVE ");
 }
