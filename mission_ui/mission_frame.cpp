@@ -54,10 +54,6 @@ void log_end_once() {
     log_mission_end(current_mission, mission_status > 0, game_turn);
 }
 
-bool in_mission_display() {
-    return display_state == DISPLAY_STATE_MISSION || display_state == DISPLAY_STATE_MISSION_NO_VIEW;
-}
-
 const char* time_format(const char* language) {
     switch (language[0]) {
         case 'f':

@@ -48,10 +48,6 @@ struct HotSpot {
 constexpr HotSpot kHotSpots[] = {{0, 0},   {0, 0},    {-7, -7}, {-7, -7}, {-5, -6},
                                  {-2, -2}, {-7, -13}, {-9, -1}, {0, 0}};
 
-bool in_mission_display() {
-    return display_state == DISPLAY_STATE_MISSION || display_state == DISPLAY_STATE_MISSION_NO_VIEW;
-}
-
 Player& local() {
     return local_player_record();
 }
