@@ -39,7 +39,6 @@ namespace {
 
 constexpr int32_t kFadeTurns = 30;
 constexpr int32_t kQuitDarkening = 32;
-constexpr int32_t kTextFailed = 634;  // 635 + status: 634 failed, 636 complete
 constexpr int32_t kTextMission = 638;
 constexpr int32_t kTextTime = 639;
 constexpr size_t kBannerBytes = 256;
