@@ -306,6 +306,22 @@ bool check_parallel_packet(const uint8_t* received, size_t length) {
 
 // Only an entry of a player of the table, of the size asked for and whole in its packet, is
 // stored: the sender's numbers are outside input.
+int32_t store_parallel_entry(const uint8_t* received, size_t length, void* table,
+                             int32_t entry_size, uint8_t flags[kLinkPlayers]) {
+    if (!check_parallel_packet(received, length)) return kParallelPacketDropped;
+    const LinkHeader* h = packet_of(received);
+    if (h->type != LINK_TURN_DATA) return kParallelPacketDropped;
+    if (h->turn != own().turn) return kParallelPacketOtherTurn;
+    const uint32_t size = static_cast<uint32_t>(entry_size);
+    if (entry_size <= 0 || size > kLinkMostEntry || h->sender_player >= kLinkPlayers ||
+        h->data_length != size || kit_length(received) < kLinkHeaderBytes + size)
+        return kParallelPacketDropped;
+    std::memcpy(static_cast<uint8_t*>(table) + size * h->sender_player,
+                received + kKitHeaderBytes + kLinkHeaderBytes, size);
+    flags[h->sender_player] = 1;
+    return h->sender_player;
+}
+
 int32_t receive_parallel_entries(void* table, int32_t entry_size, uint8_t received[kLinkPlayers]) {
     int32_t stored = -1;
     const uint32_t start = get_ticks();
@@ -314,24 +330,14 @@ int32_t receive_parallel_entries(void* table, int32_t entry_size, uint8_t receiv
             std::printf("TIMEOUT\n");
             break;
         }
-        if (!receive_one(false) || !check_parallel_packet(receive_buffer, sizeof receive_buffer))
-            continue;
-        const LinkHeader* h = packet_of(receive_buffer);
-        if (h->type != LINK_TURN_DATA) continue;
-        if (h->turn != own().turn) {
-            if (kept_length)
-                send_turn_entry(kept_entry, kept_length, kept_turn,
-                                "SENDING EXCHANGE INFO RETURNED ERROR CODE %x\n");
-            continue;
-        }
-        const uint32_t size = static_cast<uint32_t>(entry_size);
-        if (h->sender_player >= kLinkPlayers || h->data_length != size ||
-            kit_length(receive_buffer) < kLinkHeaderBytes + size)
-            continue;
-        std::memcpy(static_cast<uint8_t*>(table) + size * h->sender_player,
-                    receive_buffer + kKitHeaderBytes + kLinkHeaderBytes, size);
-        received[h->sender_player] = 1;
-        stored = h->sender_player;
+        if (!receive_one(false)) continue;
+        const int32_t r =
+            store_parallel_entry(receive_buffer, sizeof receive_buffer, table, entry_size, received);
+        if (r >= 0) stored = r;
+        // A player one turn behind gets what it missed.
+        if (r == kParallelPacketOtherTurn && kept_length)
+            send_turn_entry(kept_entry, kept_length, kept_turn,
+                            "SENDING EXCHANGE INFO RETURNED ERROR CODE %x\n");
     }
     return stored;
 }

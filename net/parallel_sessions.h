@@ -70,6 +70,12 @@ void add_parallel_player(const LinkJoinRequest& request);
 int32_t parallel_exchange_turn(void* table, int32_t entry_size);
 // The player number of the last entry stored, or -1.
 int32_t receive_parallel_entries(void* table, int32_t entry_size, uint8_t received[kLinkPlayers]);
+// One received packet (kit header and packet, `length` bytes) of the exchange: the player
+// whose entry it stored, or one of these.
+inline constexpr int32_t kParallelPacketDropped = -1;
+inline constexpr int32_t kParallelPacketOtherTurn = -2;
+int32_t store_parallel_entry(const uint8_t* received, size_t length, void* table,
+                             int32_t entry_size, uint8_t flags[kLinkPlayers]);
 // Whether a received packet (kit header and packet, `length` bytes in all) is of this game
 // and session and sound enough to read.
 bool check_parallel_packet(const uint8_t* received, size_t length);

@@ -110,6 +110,48 @@ TEST_F(SerialPortTest, BytesPutGoOutOnTheLine) {
     for (char c : std::string("hello")) serial_put_byte(port_, static_cast<uint8_t>(c));
     EXPECT_EQ(far_bytes(), "hello");
 }
+// A full ring keeps the bytes it holds and drops those that come on top.
+TEST_F(SerialPortTest, AFullRingDropsTheNewByteNotTheUnreadOnes) {
+    const uint32_t overruns = serial_ring_overruns();
+    std::string bytes;
+    for (uint32_t i = 0; i < kSerialRingBytes + 10; ++i) bytes += static_cast<char>('a' + i % 26);
+    arrive(bytes);
+    for (int i = 0; i < 50; ++i) uart_wait(0x3F8, 1000);
+    EXPECT_EQ(pending(), kSerialRingBytes - 1);
+    EXPECT_EQ(serial_ring_overruns() - overruns, 11u);
+    for (uint32_t i = 0; i < kSerialRingBytes - 1; ++i)
+        ASSERT_EQ(serial_read_byte(port_), 'a' + static_cast<int>(i % 26)) << i;
+    EXPECT_EQ(serial_read_byte(port_), -1);
+}
+
+TEST_F(SerialPortTest, RatesAreClampedToWhatTheDivisorGives) {
+    struct Case {
+        uint32_t asked, got;
+        uint16_t divisor;
+    };
+    for (Case c : {Case{56000, 57600, 2}, Case{100, 300, 384}, Case{200000, 115200, 1},
+                   Case{9600, 9600, 12}}) {
+        EXPECT_EQ(serial_set_divisor(port_, c.asked), c.got);
+        port_out8(0x3FB, 0x83);
+        const uint16_t divisor = static_cast<uint16_t>(port_in8(0x3F8) | port_in8(0x3F9) << 8);
+        port_out8(0x3FB, 0x03);
+        EXPECT_EQ(divisor, c.divisor) << c.asked;
+    }
+    EXPECT_EQ(serial_set_baud_rate(19200, 0), 1);
+    EXPECT_EQ(port_->baud_rate, 19200u);
+    EXPECT_EQ(serial_set_baud_rate(19200, 4), -1);
+}
+
+TEST_F(SerialPortTest, ReopeningUsesTheSameBlockAndClosingGivesTheVectorBack) {
+    close_serial_port(port_);
+    EXPECT_FALSE(get_interrupt_vector(0x0C));
+    EXPECT_EQ(serial_port_object(0), nullptr);
+    SerialPort* again = open_serial_port(0);
+    EXPECT_EQ(again, port_);
+    EXPECT_TRUE(get_interrupt_vector(0x0C));
+    EXPECT_EQ(open_serial_port(4), nullptr);
+}
+
 TEST_F(SerialPortTest, TwoStationsSwapTheirEntries) {
     uint8_t peer_table[2][11] = {};
     std::memset(peer_table[1], 0x5A, 11);
