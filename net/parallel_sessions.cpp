@@ -331,8 +331,8 @@ int32_t receive_parallel_entries(void* table, int32_t entry_size, uint8_t receiv
             break;
         }
         if (!receive_one(false)) continue;
-        const int32_t r =
-            store_parallel_entry(receive_buffer, sizeof receive_buffer, table, entry_size, received);
+        const int32_t r = store_parallel_entry(receive_buffer, sizeof receive_buffer, table,
+                                               entry_size, received);
         if (r >= 0) stored = r;
         // A player one turn behind gets what it missed.
         if (r == kParallelPacketOtherTurn && kept_length)

@@ -30,14 +30,6 @@ uint32_t drop_percent = 0;
 uint32_t time_scale = 1;
 uint32_t loss_state = 0;
 
-uint32_t environment_number(const char* name, uint32_t fallback, uint32_t most) {
-    const char* text = machine_environment(name);
-    if (!text || !*text) return fallback;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text, &end, 10);
-    return *end == '\0' && value <= most ? static_cast<uint32_t>(value) : fallback;
-}
-
 sockaddr_in station_address(uint8_t station) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -79,12 +71,13 @@ int32_t radica_set_option(int32_t, const char*) {
 int32_t radica_start(int32_t, int32_t) {
     pump_point();
     if (fd >= 0) return 0;
-    base_port =
-        static_cast<uint16_t>(environment_number("GAME_PARALLEL_PORT", kDefaultBasePort, 65000));
-    drop_percent = environment_number("GAME_PARALLEL_DROP_PERCENT", 0, 100);
-    time_scale = environment_number("GAME_PARALLEL_TIME_SCALE", 1, 1000);
+    base_port = static_cast<uint16_t>(
+        machine_environment_number("GAME_PARALLEL_PORT", kDefaultBasePort, 65000));
+    drop_percent = machine_environment_number("GAME_PARALLEL_DROP_PERCENT", 0, 100);
+    time_scale = machine_environment_number("GAME_PARALLEL_TIME_SCALE", 1, 1000);
     if (time_scale == 0) time_scale = 1;
-    const uint32_t chosen = environment_number("GAME_PARALLEL_STATION", 0, kKitMostStations);
+    const uint32_t chosen =
+        machine_environment_number("GAME_PARALLEL_STATION", 0, kKitMostStations);
     if (chosen) return bind_station(static_cast<uint8_t>(chosen)) ? 0 : kKitCannotStart;
     for (uint8_t k = 1; k <= kKitMostStations; ++k)
         if (bind_station(k)) return 0;

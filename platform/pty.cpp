@@ -54,35 +54,44 @@ std::string error_text(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
+// A new pseudo-terminal with both ends open, the far one set to raw bytes.
+bool make_pty(int& near, int& far, std::string& far_name, std::string& why) {
+    near = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (near < 0 || grantpt(near) != 0 || unlockpt(near) != 0) {
+        why = error_text("no pseudo-terminal");
+        if (near >= 0) ::close(near);
+        return false;
+    }
+    const char* name = ptsname(near);
+    far = name ? ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
+    if (far < 0 || !make_raw(far)) {
+        why = error_text("the pseudo-terminal's far end does not open");
+        ::close(near);
+        if (far >= 0) ::close(far);
+        return false;
+    }
+    far_name = name;
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<SerialLine> open_pty_line(const std::string& link_path, std::string& why) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        why = error_text("no pseudo-terminal");
-        if (master >= 0) ::close(master);
-        return nullptr;
-    }
-    const char* far_name = ptsname(master);
+    int near = -1, far = -1;
+    std::string far_name;
+    if (!make_pty(near, far, far_name, why)) return nullptr;
     // The far end stays open here too, so that the near end reads no hang-up while the other
     // program is not yet there, or has gone.
-    const int far = far_name ? ::open(far_name, O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
-    if (far < 0 || !make_raw(far)) {
-        why = error_text("the pseudo-terminal's far end does not open");
-        ::close(master);
-        if (far >= 0) ::close(far);
-        return nullptr;
-    }
     if (!link_path.empty()) {
         ::unlink(link_path.c_str());
-        if (::symlink(far_name, link_path.c_str()) != 0) {
+        if (::symlink(far_name.c_str(), link_path.c_str()) != 0) {
             why = error_text(("cannot link " + link_path).c_str());
-            ::close(master);
+            ::close(near);
             ::close(far);
             return nullptr;
         }
     }
-    return std::make_unique<FdLine>(master, far, link_path);
+    return std::make_unique<FdLine>(near, far, link_path);
 }
 
 std::unique_ptr<SerialLine> open_device_line(const std::string& path, std::string& why) {
@@ -101,21 +110,10 @@ std::unique_ptr<SerialLine> open_device_line(const std::string& path, std::strin
 
 bool open_pty_pair(std::unique_ptr<SerialLine>& near, std::unique_ptr<SerialLine>& far,
                    std::string& why) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        why = error_text("no pseudo-terminal");
-        if (master >= 0) ::close(master);
-        return false;
-    }
-    const char* far_name = ptsname(master);
-    const int slave = far_name ? ::open(far_name, O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
-    if (slave < 0 || !make_raw(slave)) {
-        why = error_text("the pseudo-terminal's far end does not open");
-        ::close(master);
-        if (slave >= 0) ::close(slave);
-        return false;
-    }
-    near = std::make_unique<FdLine>(master, -1, std::string());
-    far = std::make_unique<FdLine>(slave, -1, std::string());
+    int near_fd = -1, far_fd = -1;
+    std::string far_name;
+    if (!make_pty(near_fd, far_fd, far_name, why)) return false;
+    near = std::make_unique<FdLine>(near_fd, -1, std::string());
+    far = std::make_unique<FdLine>(far_fd, -1, std::string());
     return true;
 }

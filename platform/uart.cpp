@@ -163,20 +163,12 @@ struct Uart {
 std::array<std::unique_ptr<Uart>, kSerialPortCount> uarts;
 bool settings_read = false;
 
-uint32_t environment_number(const char* name, uint32_t fallback, uint32_t most) {
-    const char* text = machine_environment(name);
-    if (!text || !*text) return fallback;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text, &end, 10);
-    return *end == '\0' && value <= most ? static_cast<uint32_t>(value) : fallback;
-}
-
 void read_settings() {
     if (settings_read) return;
     settings_read = true;
-    drop_permille = environment_number("GAME_SERIAL_DROP_PERMILLE", 0, 1000);
-    noise_permille = environment_number("GAME_SERIAL_NOISE_PERMILLE", 0, 1000);
-    time_scale = environment_number("GAME_SERIAL_TIME_SCALE", 1, 1000);
+    drop_permille = machine_environment_number("GAME_SERIAL_DROP_PERMILLE", 0, 1000);
+    noise_permille = machine_environment_number("GAME_SERIAL_NOISE_PERMILLE", 0, 1000);
+    time_scale = machine_environment_number("GAME_SERIAL_TIME_SCALE", 1, 1000);
     if (time_scale == 0) time_scale = 1;
 }
 

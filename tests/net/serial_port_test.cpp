@@ -11,6 +11,7 @@
 
 #include "net/serial_link_protocol.h"
 #include "net/serial_port.h"
+#include "net/transport.h"
 #include "platform/address_space.h"
 #include "platform/clock.h"
 #include "platform/dos_memory.h"
@@ -150,6 +151,25 @@ TEST_F(SerialPortTest, ReopeningUsesTheSameBlockAndClosingGivesTheVectorBack) {
     EXPECT_EQ(again, port_);
     EXPECT_TRUE(get_interrupt_vector(0x0C));
     EXPECT_EQ(open_serial_port(4), nullptr);
+}
+
+// A peer that never answers: the exchange gives up when the player aborts, and the transport
+// says so, so that the peer's entry of an earlier turn is not applied as this one's.
+TEST_F(SerialPortTest, AFailedExchangeIsReportedNotTakenForDone) {
+    close_serial_port(port_);
+    TransportConfig config = {};
+    config.kind = TRANSPORT_COM1;
+    ASSERT_EQ(open_transport(config), 1);
+    EXPECT_EQ(get_own_player_number(), 1);
+    EXPECT_EQ(get_session_player_count(), 2);
+    link_hooks.exchange_idle = [] { return kHookAbort; };
+    uint8_t table[2][11] = {};
+    EXPECT_EQ(exchange_turn_data(table, 11), kHookAbort);
+    link_hooks = {};
+    uint8_t present[8];
+    EXPECT_EQ(get_present_player_mask(present), -1);
+    close_transport();
+    port_ = open_serial_port(0);
 }
 
 TEST_F(SerialPortTest, TwoStationsSwapTheirEntries) {
