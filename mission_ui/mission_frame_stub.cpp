@@ -1,5 +1,6 @@
 // Stand-in until the mission interface is built: no input is read; the objectives are asked
-// how the mission stands, and its end is written to the digest log once.
+// how the mission stands, which the mission status keeps, and its end is written to the digest
+// log once.
 #include "mission_ui/mission_frame.h"
 
 #include "shell/services/digest_log.h"
@@ -22,6 +23,7 @@ void update_mission_frame() {
         return;
     }
     const int32_t result = update_mission_status(0, static_cast<int8_t>(forced_mission_result));
+    mission_status = static_cast<int16_t>(result);
     if (result == 0 || ended_mission == current_mission) return;
     ended_mission = current_mission;
     log_mission_end(current_mission, result > 0, game_turn);
