@@ -346,6 +346,47 @@ TEST_F(MaintainerRunTest, TheViewIsTheSameInTwinRunsAndNeverChangesTheWorld) {
     }
 }
 
+// The demo's mission variants end on their own: mission 2 is won once the station walker has
+// reached the railway station and a wait has passed, mission 3 is lost when its time runs out.
+// The objectives deciding them never change the world: the turns are those of mission 1.
+TEST_F(MaintainerRunTest, TheDemoMissionVariantsAreWonAndLostTheSameEveryRun) {
+    const auto play = [&](const std::string& script, const std::string& mission, int run) {
+        const fs::path log = folder_ / (script + std::to_string(run) + mission + ".log");
+        const std::string path = std::string(INPUT_SCRIPTS) + "/" + script + ".txt";
+        const Outcome outcome = run_in(
+            demo(), "GAME_INPUT_SCRIPT='" + path + "' GAME_DIGEST_LOG='" + log.string() + "'",
+            mission, "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 0);
+        for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
+        return lines_of(log);
+    };
+    // The mission's lines, and the log without them.
+    const auto split = [](std::vector<std::string> log, std::vector<std::string>& ends) {
+        std::erase_if(log, [&](const std::string& line) {
+            if (line.rfind("mission ", 0) != 0) return false;
+            ends.push_back(line);
+            return true;
+        });
+        return log;
+    };
+    struct Case {
+        const char* script;
+        const char* mission;
+        const char* end;
+    } cases[] = {{"win_demo_mission", "-m2", "mission 2 won turn "},
+                 {"lose_demo_mission", "-m3", "mission 3 lost turn "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::vector<std::string> first = play(c.script, c.mission, 1);
+        std::vector<std::string> ends;
+        const std::vector<std::string> turns = split(first, ends);
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0].rfind(c.end, 0), 0u) << ends[0];
+        EXPECT_EQ(play(c.script, c.mission, 2), first);
+        EXPECT_EQ(play(c.script, "-m1", 1), turns);
+    }
+}
+
 TEST_F(MaintainerRunTest, AScriptThatIsNoScriptIsNamedWithItsLineAndRefused) {
     const struct {
         const char* text;
