@@ -44,6 +44,13 @@ int32_t get_host_player_number();
 int32_t get_session_player_count();
 int32_t get_session_player_name(char* buffer, uint8_t player);
 int32_t read_modem_config(const char* file_name);
+// The modem on the open serial port: the modem layer's reply code, or -1 with another link.
+int32_t reset_modem();
+int32_t dial_modem(const char* number);
+int32_t answer_modem();
+int32_t hang_up_modem();
+// 1 once a serial host or join has swapped the names; cleared when the peer is removed.
+extern uint8_t serial_session_flag;
 
 int32_t set_host_search_hook(LinkHook hook);
 int32_t set_join_search_hook(LinkHook hook);

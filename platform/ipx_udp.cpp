@@ -25,19 +25,11 @@ uint32_t time_scale = 1;
 bool settings_read = false;
 std::unique_ptr<IpxEndpoint> driver;
 
-uint32_t environment_number(const char* name, uint32_t fallback, uint32_t most) {
-    const char* text = machine_environment(name);
-    if (!text || !*text) return fallback;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text, &end, 10);
-    return *end == '\0' && value <= most ? static_cast<uint32_t>(value) : fallback;
-}
-
 void read_settings() {
     if (settings_read) return;
     settings_read = true;
-    drop_percent = environment_number("GAME_IPX_DROP_PERCENT", 0, 100);
-    time_scale = environment_number("GAME_IPX_TIME_SCALE", 1, 1000);
+    drop_percent = machine_environment_number("GAME_IPX_DROP_PERCENT", 0, 100);
+    time_scale = machine_environment_number("GAME_IPX_TIME_SCALE", 1, 1000);
     if (time_scale == 0) time_scale = 1;
 }
 

@@ -39,16 +39,45 @@ std::string session_name;
 uint8_t players_wanted = 2;
 uint16_t socket_offset = 0;
 constexpr long kMostSocketOffset = 2746;
+uint16_t link_kind = TRANSPORT_IPX;
 
-bool open_ipx() {
+struct LinkName {
+    const char* word;
+    TransportKind kind;
+};
+constexpr LinkName kLinkNames[] = {
+    {"ipx", TRANSPORT_IPX},   {"com1", TRANSPORT_COM1}, {"com2", TRANSPORT_COM2},
+    {"com3", TRANSPORT_COM3}, {"com4", TRANSPORT_COM4}, {"parallel", TRANSPORT_PARALLEL},
+};
+
+bool serial_link() {
+    return link_kind >= TRANSPORT_COM1 && link_kind <= TRANSPORT_COM4;
+}
+
+bool open_link() {
     TransportConfig config = {};
-    config.kind = TRANSPORT_IPX;
+    config.kind = link_kind;
     config.game_id = kGameId;
-    config.link_class = 2;
+    config.link_class = link_kind == TRANSPORT_IPX || link_kind == TRANSPORT_PARALLEL ? 2 : 1;
     config.socket_offset = socket_offset;
     if (open_transport(config) == 1) return true;
-    std::fprintf(stderr, "game: no network: the IPX driver is missing\n");
+    if (link_kind == TRANSPORT_IPX) {
+        std::fprintf(stderr, "game: no network: the IPX driver is missing\n");
+    } else if (serial_link()) {
+        std::fprintf(stderr, "game: the serial port COM%d does not open (see GAME_COM%d)\n",
+                     link_kind - TRANSPORT_COM1 + 1, link_kind - TRANSPORT_COM1 + 1);
+    } else {
+        std::fprintf(stderr, "game: the parallel link does not start\n");
+    }
     return false;
+}
+
+// Only the IPX sessions keep a present flag per station; on the other links every player of
+// the session takes part.
+void present_players(uint8_t present[kMaxPlayers]) {
+    if (get_present_player_mask(present) == 1) return;
+    const int32_t count = get_session_player_count();
+    for (int p = 0; p < kMaxPlayers; ++p) present[p] = p < count ? 1 : 0;
 }
 
 const char* own_name() {
@@ -82,11 +111,19 @@ bool host_or_join() {
         std::strncpy(info.name, session_name.c_str(), 7);
         info.most_players = players_wanted;
         if (host_session(info, own_name()) == 1) return true;
-        std::fprintf(stderr, "game: a session named %s is already on the network\n",
+        std::fprintf(stderr,
+                     serial_link() ? "game: no other station answered on the serial line\n"
+                                   : "game: a session named %s is already on the network\n",
                      session_name.c_str());
         return false;
     }
     SessionInfo info = {};
+    // A serial line has no sessions to find: the station at its other end is the host.
+    if (serial_link()) {
+        if (join_session(info, own_name()) == 1) return true;
+        std::fprintf(stderr, "game: no host answered on the serial line\n");
+        return false;
+    }
     if (!find_session(info)) return false;
     if (join_session(info, own_name()) == 1) return true;
     std::fprintf(stderr, "game: the session %s did not take this station\n", session_name.c_str());
@@ -99,7 +136,7 @@ bool wait_for_players() {
     for (;;) {
         const int32_t own = get_own_player_number();
         uint8_t present[kMaxPlayers];
-        get_present_player_mask(present);
+        present_players(present);
         // Closing the window ends the wait; a station the host dropped is out.
         if (own < 0 || !present[own] || host_quit_requested()) return false;
         host_player = static_cast<uint8_t>(get_host_player_number());
@@ -111,9 +148,10 @@ bool wait_for_players() {
         } else {
             mine.state_code = kNetworkStateWaiting;
         }
-        if (get_session_player_count() > 1 &&
-            exchange_turn_data(network_player_states, sizeof(NetworkPlayerState)) == kHostLost)
-            return false;
+        if (get_session_player_count() > 1) {
+            const int32_t r = exchange_turn_data(network_player_states, sizeof(NetworkPlayerState));
+            if (r == kHostLost || r == kHookAbort) return false;
+        }
         if (hosting && get_session_player_count() == 1) poll_session();
         const NetworkPlayerState& host = network_player_states[host_player % kMaxPlayers];
         if (host.state_code == kNetworkStateStarted) {
@@ -130,7 +168,7 @@ void take_session_players() {
     host_player = static_cast<uint8_t>(get_host_player_number());
     session_player_count = static_cast<uint8_t>(get_session_player_count());
     uint8_t present[kMaxPlayers];
-    get_present_player_mask(present);
+    present_players(present);
     active_players = 0;
     for (int p = 0; p < kMaxPlayers; ++p) {
         if (present[p]) active_players = static_cast<uint8_t>(active_players | (1u << p));
@@ -154,7 +192,7 @@ bool read_network_options(std::vector<std::string>& words) {
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
         const bool takes_value =
-            w == "--host" || w == "--join" || w == "--players" || w == "--socket";
+            w == "--host" || w == "--join" || w == "--players" || w == "--socket" || w == "--link";
         if (takes_value && i + 1 >= words.size()) {
             std::fprintf(stderr, "game: %s wants a value\n", w.c_str());
             return false;
@@ -176,6 +214,16 @@ bool read_network_options(std::vector<std::string>& words) {
                 return false;
             }
             socket_offset = static_cast<uint16_t>(n);
+        } else if (w == "--link") {
+            const std::string name = words[++i];
+            const LinkName* found = nullptr;
+            for (const LinkName& l : kLinkNames)
+                if (name == l.word) found = &l;
+            if (!found) {
+                std::fprintf(stderr, "game: --link takes ipx, com1 to com4 or parallel\n");
+                return false;
+            }
+            link_kind = found->kind;
         } else if (w == "--list") {
             role = Role::kList;
         } else {
@@ -195,7 +243,7 @@ bool listing_asked() {
 }
 
 int list_network_sessions() {
-    if (!open_ipx()) return 1;
+    if (!open_link()) return 1;
     SessionInfo heard[kMaxStations] = {};
     int count = 0;
     const uint32_t start = get_ticks();
@@ -230,7 +278,7 @@ bool enter_session() {
 }  // namespace
 
 bool start_command_line_network_game() {
-    if (!open_ipx() || !enter_session()) {
+    if (!open_link() || !enter_session()) {
         std::fprintf(stderr, "game: the network game did not start\n");
         close_transport();
         return false;

@@ -1,7 +1,9 @@
 // A network game from the command line: "--host NAME" hosts a session of that name, "--join
 // NAME" joins it, "--list" prints the sessions on the network; "--players N" (2 to 8, 2 when
 // not given) is the number of stations that play; "--socket N" (0 to 2746) moves the
-// session to another socket, as the link set-up's socket button does. The host starts the mission
+// session to another socket, as the link set-up's socket button does; "--link KIND" plays
+// over ipx (the default), com1 to com4 (the station with --host is the host, the one with
+// --join the other side) or parallel. The host starts the mission
 // when N stations are in; the demo's first mission, or the one given with -m.
 #pragma once
 

@@ -33,7 +33,8 @@ struct WorldSpan {
 };
 constexpr WorldSpan kWorldSpans[] = {
     {"agents", offsetof(Player, controlled_agents), offsetof(Player, panel_mode)},
-    {"orders", offsetof(Player, last_order), offsetof(Player, pointer_target)},
+    // last_order is the station's own too: the slot writers keep it for the local player.
+    {"orders", offsetof(Player, reserved_202), offsetof(Player, pointer_target)},
     {"weapons", offsetof(Player, weapon_counts), sizeof(Player)},
 };
 

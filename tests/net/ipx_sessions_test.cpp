@@ -346,7 +346,9 @@ TEST(TransportTest, WithNoLinkOpenNothingIsExchanged) {
 
 TEST(TransportTest, LinksThatCannotOpenLeaveNoLinkOpen) {
     launcher_block = 0;
-    for (uint16_t kind : {TRANSPORT_IPX, TRANSPORT_COM1, TRANSPORT_PARALLEL}) {
+    // Without the launcher's block there is no IPX; the serial ports and the parallel link need
+    // none (their own tests open them).
+    for (uint16_t kind : {TRANSPORT_IPX}) {
         TransportConfig config = {};
         config.kind = kind;
         EXPECT_EQ(open_transport(config), -1);
