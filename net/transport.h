@@ -39,6 +39,9 @@ int32_t join_session(SessionInfo& info, const char* player_name);
 int32_t list_sessions(SessionInfo* infos, int32_t count);
 int32_t poll_session();
 int32_t get_session_state();
+// A locked session takes no more players: its host stops advertising it and answering joins.
+int32_t lock_session();
+int32_t unlock_session();
 int32_t get_own_player_number();
 int32_t get_host_player_number();
 int32_t get_session_player_count();

@@ -246,6 +246,16 @@ int32_t get_session_state() {
     return ipx_open() ? get_ipx_session_state() : 0;
 }
 
+int32_t lock_session() {
+    if (ipx_open()) lock_ipx_session();
+    return 1;
+}
+
+int32_t unlock_session() {
+    if (ipx_open()) unlock_ipx_session();
+    return 1;
+}
+
 int32_t get_own_player_number() {
     if (SerialPort* port = serial_open() ? open_port() : nullptr) return port->host_flag ? 0 : 1;
     // A parallel-link session knows its players as well: the command line's game uses them.

@@ -192,6 +192,18 @@ IpxEndpoint& ipx_driver() {
     return *driver;
 }
 
+bool ipx_socket_in_use(uint16_t socket) {
+    for (uint32_t k = 1; k <= kIpxLoopbackStations; ++k) {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        if (fd < 0) return true;
+        const sockaddr_in a = socket_address(kLoopbackBase + k, socket);
+        const bool taken = bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0;
+        ::close(fd);
+        if (taken) return true;
+    }
+    return false;
+}
+
 void set_ipx_drop_percent(uint32_t percent) {
     read_settings();
     drop_percent = percent > 100 ? 100 : percent;

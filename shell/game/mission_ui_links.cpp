@@ -6,6 +6,7 @@
 #include "audio/music_tracks.h"
 #include "audio/sample_cache.h"
 #include "audio/samples.h"
+#include "frontend/campaign_chain.h"
 #include "frontend/front_end_texts.h"
 #include "gfx/palette.h"
 #include "gfx/present.h"
@@ -106,4 +107,5 @@ void connect_mission_ui() {
         return missions[current_mission].end_delay;
     };
     h.save_screenshot = save_mission_screenshot;
+    h.end_mission = [] { end_mission(); };
 }

@@ -105,29 +105,37 @@ bool find_session(SessionInfo& found) {
     return false;
 }
 
-bool host_or_join() {
-    if (role == Role::kHost) {
-        SessionInfo info = {};
-        std::strncpy(info.name, session_name.c_str(), 7);
-        info.most_players = players_wanted;
-        if (host_session(info, own_name()) == 1) return true;
-        std::fprintf(stderr,
-                     serial_link() ? "game: no other station answered on the serial line\n"
-                                   : "game: a session named %s is already on the network\n",
-                     session_name.c_str());
-        return false;
-    }
+bool host_new_session() {
     SessionInfo info = {};
-    // A serial line has no sessions to find: the station at its other end is the host.
-    if (serial_link()) {
-        if (join_session(info, own_name()) == 1) return true;
-        std::fprintf(stderr, "game: no host answered on the serial line\n");
-        return false;
-    }
-    if (!find_session(info)) return false;
-    if (join_session(info, own_name()) == 1) return true;
-    std::fprintf(stderr, "game: the session %s did not take this station\n", session_name.c_str());
+    std::strncpy(info.name, session_name.c_str(), 7);
+    info.most_players = players_wanted;
+    if (host_session(info, own_name()) == 1) return true;
+    std::fprintf(stderr,
+                 serial_link() ? "game: no other station answered on the serial line\n"
+                               : "game: a session named %s is already on the network\n",
+                 session_name.c_str());
     return false;
+}
+
+// The byte of a waiting station's set-up record that says how many stations its session
+// table holds: a table learns of a newcomer only from the host's next advertisement.
+constexpr size_t kStationsSeen = 0;
+
+uint8_t count_present(const uint8_t present[kMaxPlayers]) {
+    uint8_t n = 0;
+    for (int p = 0; p < kMaxPlayers; ++p) n = static_cast<uint8_t>(n + (present[p] ? 1 : 0));
+    return n;
+}
+
+// The host starts once it has its players and every station's table holds them all, so that
+// every station starts with the same players taking part.
+bool every_station_sees_all(const uint8_t present[kMaxPlayers], uint8_t own) {
+    const auto count = static_cast<uint8_t>(get_session_player_count());
+    if (count < players_wanted || count_present(present) != count) return false;
+    for (int p = 0; p < kMaxPlayers; ++p)
+        if (present[p] && p != own && network_player_states[p].rest[kStationsSeen] != count)
+            return false;
+    return true;
 }
 
 // The stations exchange their set-up records until the host has all its players; the host
@@ -142,7 +150,10 @@ bool wait_for_players() {
         host_player = static_cast<uint8_t>(get_host_player_number());
         NetworkPlayerState& mine = network_player_states[own];
         const bool hosting = own == host_player;
-        if (hosting && get_session_player_count() >= players_wanted) {
+        mine.rest[kStationsSeen] = count_present(present);
+        if (hosting && every_station_sees_all(present, static_cast<uint8_t>(own))) {
+            // As from the link set-up, the host takes no more players once the game begins.
+            lock_session();
             mine.state_code = kNetworkStateStarted;
             mine.random_seed = random_seed;
         } else {
@@ -263,15 +274,28 @@ int list_network_sessions() {
 
 namespace {
 
-// A joining station that the host dropped before the start asks to join again.
+// A joining station asks again when the host did not take it in time or dropped it before
+// the start. While the others wait for the start the host takes one newcomer per round of
+// their exchange, and a round held up by a lost datagram waits for a resend: with several
+// stations joining at once, the last may wait longer than a join request lasts.
 bool enter_session() {
+    if (role == Role::kHost) return host_new_session() && wait_for_players();
+    // A serial line has no sessions to find: the station at its other end is the host.
+    if (serial_link()) {
+        SessionInfo info = {};
+        if (join_session(info, own_name()) == 1 && wait_for_players()) return true;
+        std::fprintf(stderr, "game: no host answered on the serial line\n");
+        return false;
+    }
     for (int attempt = 0; attempt < kJoinAttempts && !host_quit_requested(); ++attempt) {
-        if (!host_or_join()) return false;
+        SessionInfo info = {};
+        if (!find_session(info)) return false;
+        if (join_session(info, own_name()) != 1) continue;
         if (wait_for_players()) return true;
-        if (role == Role::kHost) return false;
         if (get_own_player_number() >= 0)
             remove_session_player(static_cast<uint8_t>(get_own_player_number()));
     }
+    std::fprintf(stderr, "game: the session %s did not take this station\n", session_name.c_str());
     return false;
 }
 
@@ -288,6 +312,11 @@ bool start_command_line_network_game() {
     if (current_mission == 0) current_mission = 1;
     game_turn = 0;
     return start_mission(0) == 1;
+}
+
+void leave_network_session() {
+    const int32_t own = get_own_player_number();
+    if (own >= 0) remove_session_player(static_cast<uint8_t>(own));
 }
 
 void connect_network() {
@@ -328,6 +357,7 @@ void connect_network() {
     hooks.list_sessions = list_sessions;
     hooks.poll_session = [] { poll_session(); };
     hooks.session_state = get_session_state;
+    hooks.lock_session = [] { lock_session(); };
     hooks.session_player_name = get_session_player_name;
     hooks.host_player_number = [] {
         const int32_t host = get_host_player_number();

@@ -21,5 +21,9 @@ int list_network_sessions();
 // Opens the link, hosts or joins, waits for the players and starts the mission for all.
 // False with a message when the game cannot be started.
 bool start_command_line_network_game();
+// A station whose program ends leaves its session before the link closes: a host goes on
+// sending its last table for a while, so that the others complete the turn they wait for
+// instead of taking the host for lost.
+void leave_network_session();
 // The turn exchange's calls into the shell and the front end's into the links.
 void connect_network();

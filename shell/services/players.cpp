@@ -40,6 +40,7 @@ constexpr WorldSpan kWorldSpans[] = {
 
 }  // namespace
 
+// player_group is the local player's own group: station-local, so not part of the world.
 void register_players_world_state() {
     for (int p = 0; p < kMaxPlayers; ++p) {
         for (const WorldSpan& span : kWorldSpans) {
@@ -52,7 +53,6 @@ void register_players_world_state() {
     }
     register_world_variable("active_players", &active_players, sizeof active_players);
     register_world_variable("agent_count", &agent_count, sizeof agent_count);
-    register_world_variable("player_group", &player_group, sizeof player_group);
     register_world_variable("player_groups", player_groups, sizeof player_groups);
     register_world_variable("start_positions", start_positions, sizeof start_positions);
     register_world_variable("network_options", &network_options, sizeof network_options);
