@@ -4,3 +4,6 @@
 #include <cstdint>
 
 extern uint16_t view_distance;
+// The input channel (1 to 4) whose agent the camera and the panel's energy column follow
+// when the squad has several channels.
+extern uint8_t focus_channel;

@@ -8,10 +8,11 @@
 #include "gfx/palette.h"
 #include "gfx/sprite_banks.h"
 #include "shell/game/front_end_links.h"
-#include "shell/game/network_start.h"
 #include "shell/game/host_services.h"
 #include "shell/game/maintainer_facilities.h"
 #include "shell/game/mission_start.h"
+#include "shell/game/mission_ui_links.h"
+#include "shell/game/network_start.h"
 #include "shell/game/player_options.h"
 #include "shell/game/sim_hook_setup.h"
 #include "shell/game/sprite_bank_loading.h"
@@ -143,6 +144,7 @@ void init_game() {
     register_world_state();
     install_sim_navigation_hooks();
     install_sim_hooks();
+    install_mission_ui_hooks();
     // People take their kinds' statistics and animations from the first level on.
     install_person_stats_hooks();
     connect_front_end();
