@@ -180,12 +180,25 @@ bool camera_follows_other_thing() {
     return !t || !(t->flags & THING_FLAG_PLAYER_AGENT);
 }
 
-// A solid column of f rows at the bottom of a ghosted one of d rows.
-void draw_column(int32_t left, int32_t top, int32_t d, int32_t f, uint8_t colour) {
+// A column of the thing under the pointer: its place (scaled by the zoom from the anchor), its
+// height and the value one row stands for.
+struct GaugeColumn {
+    int32_t left, top, rows, per_row;
+};
+
+GaugeColumn gauge_column(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t maximum) {
+    const int32_t rows = (10 * zoom) >> 8;
+    return {x + ((dx * zoom) >> 8), y + ((dy * zoom) >> 8), rows,
+            rows > 0 ? std::max(1, maximum / rows) : 1};
+}
+
+// A ghosted column with a solid part of `filled` rows at its bottom.
+void draw_column(const GaugeColumn& c, int32_t filled, uint8_t ghost, uint8_t solid) {
     draw_flags = DRAW_GHOST;
-    draw_box(left - draw_window.x, top - draw_window.y, 2, d, colour);
+    draw_box(c.left - draw_window.x, c.top - draw_window.y, 2, c.rows, ghost);
     draw_flags = 0;
-    if (f > 0) draw_box(left - draw_window.x, top + d - f - draw_window.y, 2, f, colour);
+    if (filled > 0)
+        draw_box(c.left - draw_window.x, c.top + c.rows - filled - draw_window.y, 2, filled, solid);
 }
 
 }  // namespace
@@ -276,27 +289,22 @@ void draw_vehicle_brackets(const Thing& v) {
 }
 
 void draw_health_column(int32_t x, int32_t y, const Thing& t) {
-    const int32_t d = (10 * zoom) >> 8;
-    const int32_t left = x + ((9 * zoom) >> 8), top = y + ((-15 * zoom) >> 8);
-    if (d <= 0) return;
-    const int32_t maximum = t.max_health;
-    const int32_t per_row = std::max(1, maximum / d);
+    const GaugeColumn c = gauge_column(x, y, 9, -15, t.max_health);
+    if (c.rows <= 0) return;
     const int32_t f =
-        t.health < 0 ? 0 : std::min(std::min<int32_t>(t.health, maximum) / per_row, d);
-    draw_column(left, top, d, t.health < 0 ? 0 : f, f < 3 ? colour_red : colour_blue);
-    if (t.health > maximum)
-        draw_column(left, top, d, std::min(d, (t.health - maximum) / per_row), colour_yellow);
+        t.health < 0 ? 0 : std::min(std::min<int32_t>(t.health, t.max_health) / c.per_row, c.rows);
+    draw_column(c, f, colour_blue, f < 3 ? colour_red : colour_blue);
+    if (t.health > t.max_health)
+        draw_column(c, std::min(c.rows, (t.health - t.max_health) / c.per_row), colour_yellow,
+                    colour_yellow);
 }
 
 void draw_shield_column(int32_t x, int32_t y, const Thing& t) {
-    const int32_t d = (10 * zoom) >> 8;
-    const int32_t left = x + ((15 * zoom) >> 8), top = y + ((-20 * zoom) >> 8);
-    if (d <= 0) return;
-    const int32_t maximum = t.shield_max;
-    const int32_t per_row = std::max(1, maximum / d);
+    const GaugeColumn c = gauge_column(x, y, 15, -20, t.shield_max);
+    if (c.rows <= 0) return;
     const int32_t f =
-        t.shield > 0 ? std::min(std::min<int32_t>(t.shield, maximum) / per_row, d) : 0;
-    draw_column(left, top, d, f, f < 3 ? colour_red : colour_blue);
+        t.shield > 0 ? std::min(std::min<int32_t>(t.shield, t.shield_max) / c.per_row, c.rows) : 0;
+    draw_column(c, f, colour_blue, f < 3 ? colour_red : colour_blue);
 }
 
 void draw_mission_overlays(int32_t agent) {
