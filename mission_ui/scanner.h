@@ -65,6 +65,8 @@ void build_scanner_tables();
 void build_scanner_map();
 // The mission's scanner, every mission frame (the panel sets centre and angle first).
 void draw_scanner();
+// Takes the objectives' blips, pointed-out groups, signal and banner for this frame.
+void take_objective_display();
 void update_scanner_blips();
 // Starts a signal sweeping from origin to target after `delay` frames: its slot, -1 when all
 // are busy.

@@ -199,6 +199,7 @@ void set_scanner_window() {
 }  // namespace
 
 void draw_scanner() {
+    take_objective_display();
     read_compass_keys();
     update_scanner_blips();
     const ScannerGeometry g = scanner_geometry();

@@ -18,6 +18,7 @@
 #include "shell/services/player_settings.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "sim/objectives.h"
 #include "sim/weapon_table.h"
 #include "tests/view/city_view_fixture.h"
 
@@ -60,8 +61,9 @@ class AgentPanelTest : public CityViewTest {
         armed.current_weapon = WEAPON_MINIGUN;
         armed.mood = 80;
         me().weapon_counts[0][2] = 3;  // three electric mines
-        scanner_blips[0] = ScannerBlip{agent(3).x + (4 << 16), agent(3).z, colour_red, 32, 4, 10};
-        ticker_text = "NO OBJECTIVE";
+        for (ObjectiveBlip& b : objective_display.blips) b.on = 0;
+        objective_display.blips[0] = {1, colour_red, 32, 4, agent(3).x + (4 << 16), agent(3).z};
+        objective_display.banner_text = "NO OBJECTIVE";
         ticker_x = 6;
         game_turn = 20;  // the selection marker's phase
     }
