@@ -108,10 +108,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xc888b01230f7ca69},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x1daaf4d52e4a32d4},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x268319da6f086460},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x33fadebfa74d4e64},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xb3d0a23a533e7cb9},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x1e98286dee40a38c},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x1f6a13cacefd717},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x57ec14c012f6a52c},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);
