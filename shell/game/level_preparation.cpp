@@ -8,6 +8,7 @@
 #include "gfx/colour_tables_load.h"
 #include "mission_ui/mission_camera.h"
 #include "mission_ui/mission_level_start.h"
+#include "mission_ui/scanner.h"
 #include "nav/road_network.h"
 #include "nav/route_store.h"
 #include "shell/game/map_loader.h"
@@ -273,7 +274,7 @@ void init_level() {
     prepare_road_network();
     clear_car_node_holds();
     if (faded_map_number != map_number) fade_map_border();
-    init_scanner();
+    setup_scanner_for_level();
     faded_map_number = map_number;
     set_building_heights();
     play_cd_track(cd_music_track);
