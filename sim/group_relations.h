@@ -18,3 +18,7 @@ int32_t check_line_to_building(Thing* viewer, Thing* building, int32_t max_squar
 void start_fleeing(int32_t dx, int32_t dz, Thing* person);
 // 1 when the person flees from an armed agent nearby; alias look_out_for_agents.
 int32_t panic_from_armed_agents(Thing* person);
+
+// 1 when the viewer's group counts the other's group as an enemy (buildings use their home
+// group, others their effective group), else 0.
+int32_t is_enemy_of(const Thing* viewer, const Thing* other);
