@@ -32,6 +32,7 @@
 #include "shell/services/world_hooks.h"
 #include "shell/services/world_objects.h"
 #include "shell/services/world_store_snapshots.h"
+#include "sim/area_destruction.h"
 #include "sim/craters.h"
 #include "sim/debris.h"
 #include "sim/effect_detail.h"
@@ -84,6 +85,8 @@ void clear_player_level_fields() {
         std::memset(p.panel_bytes, 0, sizeof p.panel_bytes);
         p.face_goal = 0;
         p.pointer_target[3] = p.pointer_target[4] = p.pointer_target[5] = 0;
+        // A reload of the level played before does not hold an agent back in this one.
+        std::memset(p.weapon_timers, 0, sizeof p.weapon_timers);
     }
 }
 
@@ -93,6 +96,7 @@ void reset_effects_and_camera() {
     view_effect_count = 0;
     reset_mission_stats();
     init_debris_pool();
+    end_devastation();
     stop_all_samples();
     init_stations();
     camera_follow_thing = 0;
@@ -298,6 +302,7 @@ void prepare_level() {
     }
     if (level_number == 0) populate_empty_map();
     game_turn = 1;
+    restart_turn_rate_measurement();
     if (is_thing_index(local.agents[0])) player_group = thing_at(local.agents[0])->effective_group;
     if (agent_count == 1) local.controller_agents = 0;
     if (agent_count == 2 && local.controller_agents > 1) local.controller_agents = 1;

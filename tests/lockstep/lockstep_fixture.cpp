@@ -25,14 +25,14 @@ void pace_like_a_headless_host() {
 // The frame loop's measurement of the turn rate starts again with the mission's clock.
 void restart_the_clock() {
     clock_use_virtual(true);
-    turns_per_second = 0;
-    last_timing_second = 0;
-    turn_at_last_second = 0;
+    restart_turn_rate_measurement();
 }
 
 }  // namespace
 
 void LockstepTest::start_demo_mission(bool network) {
+    // The generator as a fresh process has it, whatever the program's earlier tests drew.
+    random_seed = kInitialRandomSeed;
     const char* const argv[] = {"game"};
     read_switches(1, argv);
     finish_start_up_settings();
