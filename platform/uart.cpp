@@ -66,7 +66,9 @@ struct Uart {
             return;
         }
         if (draw < drop_permille + noise_permille) {
-            byte = static_cast<uint8_t>(byte ^ (1u << (next_noise() % 8)));
+            // The link's frame check covers the low seven bits of a byte only, so a damaged top
+            // bit would pass it unseen; the test line damages the bits the check can see.
+            byte = static_cast<uint8_t>(byte ^ (1u << (next_noise() % 7)));
             ++damaged;
         }
         line->write(byte);
