@@ -30,7 +30,7 @@ void restart_the_clock() {
 
 }  // namespace
 
-void LockstepTest::start_demo_mission(bool network) {
+void LockstepTest::start_demo_mission(bool network, uint16_t mission) {
     // The generator as a fresh process has it, whatever the program's earlier tests drew.
     random_seed = kInitialRandomSeed;
     const char* const argv[] = {"game"};
@@ -44,7 +44,7 @@ void LockstepTest::start_demo_mission(bool network) {
     start_up_world = take_world_snapshot();
     restart_the_clock();
     loaded_map_number = 0;  // a map an earlier game in this process loaded is gone
-    current_mission = 1;
+    current_mission = mission;
     ASSERT_EQ(start_mission(0), 1);
 }
 

@@ -32,9 +32,10 @@ struct LocalState {
 
 class LockstepTest : public StartUpTest {
   protected:
-    // Start-up with -m1: the demo mission runs from the first pass on. A network game has
-    // players 0 and 1 taking part and the mission started again for them.
-    void start_demo_mission(bool network);
+    // Start-up with -m1: the demo mission (or another of the demo's) runs from the first pass
+    // on. A network game has players 0 and 1 taking part and the mission started again for
+    // them.
+    void start_demo_mission(bool network, uint16_t mission = 1);
     // Resets the whole world state and starts the mission again from its files.
     void restart_mission();
     // Runs passes of the frame loop; `before`, when given, runs before pass n (from 0).
