@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+struct Thing;
+
 #include "tests/shell/start_up_fixture.h"
 
 struct TurnRecord {
@@ -29,6 +31,14 @@ struct LocalState {
     bool developer_displays = false;
     bool thermal_view = false;
 };
+
+// The other station of a twin run in pass n: another player, its own random numbers, its
+// camera elsewhere and turning, its view drawn only now and then, sound and every developer
+// display on, and the thermal view switched on and off.
+LocalState other_station(int32_t pass);
+
+// The Thing that the level file saved under that index, or none.
+Thing* saved_person(int16_t saved);
 
 class LockstepTest : public StartUpTest {
   protected:

@@ -27,15 +27,6 @@ Thing* first_of(uint8_t type, uint8_t subtype) {
     return found;
 }
 
-Thing* saved_person(int16_t saved) {
-    Thing* found = nullptr;
-    for_each_used_thing([&](Thing* t, int32_t) {
-        if (t->type == THING_TYPE_PERSON && t->serial == 1000 + saved) found = t;
-        return found == nullptr;
-    });
-    return found;
-}
-
 std::vector<int32_t> mech_part_places() {
     std::vector<int32_t> places;
     for_each_used_thing([&](Thing* t, int32_t) {
@@ -104,18 +95,8 @@ TEST_F(LockstepTest, TheYardsLiftGateTurretAndWalkingMachineActAndTwoStationsAgr
     EXPECT_TRUE(seen.parts_moved);
 
     restart_mission();
-    const std::vector<TurnRecord> second = run_turns(kTurns, [](int32_t pass) {
-        LocalState other;
-        other.local_random_seed = 0x9E3779B9u * static_cast<uint32_t>(pass + 1);
-        other.local_player = 1;
-        other.camera_x = 9000 + 31 * pass;
-        other.camera_z = 12000 - 11 * pass;
-        other.camera_angle = static_cast<uint32_t>(pass * 5) & 2047;
-        other.view_drawn = pass % 3 == 0;
-        other.sound_on = true;
-        other.developer_displays = true;
-        apply_local_state(other);
-    });
+    const std::vector<TurnRecord> second =
+        run_turns(kTurns, [](int32_t pass) { apply_local_state(other_station(pass)); });
     ASSERT_EQ(first.size(), static_cast<size_t>(kTurns));
     EXPECT_EQ(first_difference(first, second), -1);
 }
