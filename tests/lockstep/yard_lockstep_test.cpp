@@ -43,7 +43,7 @@ bool on_cell(const Thing& t, const int32_t cell[2]) {
 
 // What the yard's pieces did in a run.
 struct Seen {
-    bool rode = false;
+    bool rode = false, set_down_at_top = false;
     int16_t turret_start = 0;
     bool turret_turned = false, turret_aimed = false;
     std::vector<int32_t> parts_at_start;
@@ -53,6 +53,8 @@ struct Seen {
 void look(Seen& seen) {
     const Thing* rider = saved_person(fixtures::kDemoLiftRider);
     seen.rode |= rider != nullptr && (rider->flags & kRidingLift);
+    seen.set_down_at_top |= rider != nullptr && !(rider->flags & kRidingLift) &&
+                            on_cell(*rider, fixtures::kDemoLiftTop);
     const Thing* turret = first_of(THING_TYPE_BUILDING, BUILDING_GUN_TURRET);
     const Thing* intruder = saved_person(fixtures::kDemoIntruderIndex);
     if (turret != nullptr) {
@@ -82,9 +84,7 @@ TEST_F(LockstepTest, TheYardsLiftGateTurretAndWalkingMachineActAndTwoStationsAgr
     });
     look(seen);
     EXPECT_TRUE(seen.rode);
-    const Thing* rider = saved_person(fixtures::kDemoLiftRider);
-    ASSERT_NE(rider, nullptr);
-    EXPECT_TRUE(on_cell(*rider, fixtures::kDemoLiftTop));
+    EXPECT_TRUE(seen.set_down_at_top);
     EXPECT_EQ(gate->state, kGateOpen);
     EXPECT_EQ(gate_angle(*gate), 0);
     EXPECT_TRUE(seen.turret_turned);
