@@ -8,7 +8,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install_deps.sh"
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-stage() { echo "== $1 (at $((SECONDS / 60))m$((SECONDS % 60))s)"; }
+# Each stage says when it starts and the processor time (user and system, of every process run
+# so far) spent until then: on a busy machine the wall time says little. (times runs in this
+# shell itself: a pipe's or a substitution's subshell would have no children yet.)
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+stage() {
+    times >"$times_file"
+    echo "== $1 (at $((SECONDS / 60))m$((SECONDS % 60))s;" \
+        "$(tail -n 1 "$times_file" | awk '{ print "processor time so far " $1 " user, " $2 " system" }'))"
+}
 
 stage "normal build"
 "$root/scripts/build.sh" "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCH=ON
@@ -38,4 +47,4 @@ for target in "$root"/build-asan/tests/fuzz_*; do
         "$corpus" "${seeds[@]}" 2>&1 | tail -n 3
     [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz target $(basename "$target") failed"; exit 1; }
 done
-echo "all tests passed in $((SECONDS / 60))m$((SECONDS % 60))s"
+stage "all tests passed"
