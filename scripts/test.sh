@@ -23,12 +23,14 @@ stage "normal build"
 "$root/scripts/build.sh" "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCH=ON
 (cd "$root/build-test" && ctest --output-on-failure --parallel "$jobs" -LE long)
 
-# The sanitizer build optimises lightly: its tests run several times faster than at -O0, and
-# the sanitizers' reports keep their lines.
+# The sanitizer build optimises lightly: its tests run several times faster than at -O0. Its
+# debug information is the line tables alone, which is all the sanitizers' reports need to name
+# file and line, and much less to write.
 stage "sanitizer build"
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON \
     -DGAME_FUZZ=ON -DGAME_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+    -DCMAKE_C_FLAGS_DEBUG="-gline-tables-only -O1" \
+    -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -O1"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 (cd "$root/build-asan" && ctest --output-on-failure --parallel "$jobs" -LE long)
 
