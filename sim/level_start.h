@@ -8,7 +8,6 @@ struct Thing;
 
 // Restarts the rotating targeting pass (1); the per-turn call (0) picks targets.
 void update_auto_targeting(int32_t reset);
-extern uint16_t targeting_list_count;  // 1 = empty
 // Clears the status of the current mission's objectives.
 void reset_mission_objectives();
 extern uint16_t objective_effect_count;

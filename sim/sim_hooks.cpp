@@ -38,6 +38,7 @@ int32_t full_zoom() {
     return 256;
 }
 void no_sample(uint16_t, uint8_t, uint8_t, uint16_t, uint8_t, uint8_t) {}
+void no_count(int32_t, int32_t) {}
 
 constexpr SimHooks kDefaults = {
     .play_sound_at = no_sound,
@@ -75,6 +76,8 @@ constexpr SimHooks kDefaults = {
     .camera_zoom = full_zoom,
     .raise_danger_music = nothing,
     .play_sample = no_sample,
+
+    .count_persuasion = no_count,
 };
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "sim/fire.h"
 #include "sim/group_counts.h"
 #include "sim/level_start.h"
+#include "sim/persuasion.h"
 #include "sim/person_stats.h"
 #include "sim/shared_anim_cursors.h"
 #include "sim/train_stations.h"
@@ -258,7 +259,7 @@ void init_level() {
     if (!network_game) active_players = 1;
     reset_shared_anim_cursors();
     start_world_turns();
-    targeting_list_count = 1;
+    persuaded_count = 1;
     reset_effects_and_camera();
     settle_trains();
     chain_spare_col_vects();
