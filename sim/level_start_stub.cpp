@@ -15,5 +15,4 @@ int16_t find_building_near_point(int32_t, int32_t, int32_t) {
 }
 void spawn_random_weapon(uint8_t, int32_t) {}
 
-void register_level_start_world_state() {
-}
+void register_level_start_world_state() {}

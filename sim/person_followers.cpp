@@ -178,8 +178,8 @@ bool guard_vehicle(Thing* g, const Thing& l) {
             return true;
         }
         exit_vehicle(g);
-        g->near_distance = is_player_agent(*g) ? formation_distance(agent_slot(l), agent_slot(*g))
-                                               : kGuardNear;
+        g->near_distance =
+            is_player_agent(*g) ? formation_distance(agent_slot(l), agent_slot(*g)) : kGuardNear;
         g->state = ST_PROTECT_PERSON;
         return in_vehicle(*g);
     }
