@@ -12,6 +12,7 @@
 #include "shell/services/players.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_state.h"
+#include "sim/damage_credit.h"
 #include "sim/distances.h"
 #include "sim/group_counts.h"
 #include "sim/group_relations_sets.h"
@@ -32,6 +33,7 @@ constexpr int16_t kUnpersuadable = 9999;
 constexpr int32_t kAgentCostStep = 30, kAgentCostCap = 600;
 constexpr uint16_t kPersuadeSample = 20, kReleaseSample = 19;
 constexpr uint8_t kPlayOnce = 3;
+constexpr int32_t kKindOneCounter = 3;
 constexpr uint16_t kFollowerAnim = 1059;
 constexpr int16_t kFollowerAnimTimer = 48;
 constexpr uint32_t kTakenOver = THING_FLAG_BURNING;  // while the persuasion animation runs
@@ -84,36 +86,15 @@ bool can_take(const Thing& p, const Thing& t, int32_t mode, int32_t need, int32_
     return quick_distance((t.x >> 8) - (p.x >> 8), (t.z >> 8) - (p.z >> 8)) < reach;
 }
 
-// The mission's tally, kept for the local player's agents in a game of one station.
+// The mission's tally, kept for the local player's agents in a game of one station, by the
+// classes of the kill tally.
 void count_persuasion(const Thing& leader, const Thing& follower, int32_t delta) {
     if (network_game || !is_player_agent(leader) || group_number(leader) != player_group) return;
-    switch (own_kind(follower)) {
-        case 1:
-            sim_hooks.count_persuasion(3, delta);
-            sim_hooks.count_persuasion(2, delta);
-            break;
-        case 2:
-        case 3:
-        case 9:
-        case 12:
-            sim_hooks.count_persuasion(2, delta);
-            break;
-        case 6:
-        case 7:
-        case 8:
-            sim_hooks.count_persuasion(1, delta);
-            break;
-        case 4:
-        case 5:
-        case 10:
-        case 11:
-        case 13:
-        case 14:
-            sim_hooks.count_persuasion(0, delta);
-            break;
-        default:
-            break;
-    }
+    const int32_t kind = own_kind(follower);
+    const int32_t k = kind < 0 ? -1 : kill_class(static_cast<uint8_t>(kind));
+    if (k < 0) return;
+    if (kind == 1) sim_hooks.count_persuasion(kKindOneCounter, delta);
+    sim_hooks.count_persuasion(k, delta);
 }
 
 // What both ways of persuading do to the new follower.

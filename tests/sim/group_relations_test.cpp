@@ -11,6 +11,7 @@
 #include "sim/level_start.h"
 #include "sim/persuasion.h"
 #include "sim/thing_lists.h"
+#include "tests/sim/case_names.h"
 #include "tests/sim/combat_world_fixture.h"
 
 namespace {
@@ -83,12 +84,7 @@ TEST_P(RelationMatrix, GivesTheRelation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RelationMatrix, ::testing::ValuesIn(kRelations),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return case_name(info.param.name); });
 
 TEST_F(RelationsTest, ACloneShieldHidesAnEnemyFromTheTurretsAndTheScan) {
     Thing* viewer = add_viewer();
@@ -152,12 +148,8 @@ TEST_P(SightTable, WallsBlockTheLineAsTheyStand) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SightTable, ::testing::ValuesIn(kSights), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& ch : name)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, SightTable, ::testing::ValuesIn(kSights),
+                         [](const auto& info) { return case_name(info.param.name); });
 
 TEST_F(RelationsTest, TheFacingConeAndTheDistanceLimitHold) {
     Thing* viewer = add_viewer();

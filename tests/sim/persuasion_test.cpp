@@ -9,6 +9,7 @@
 #include "sim/group_counts.h"
 #include "sim/person_followers.h"
 #include "sim/persuasion.h"
+#include "tests/sim/case_names.h"
 #include "tests/sim/combat_world_fixture.h"
 
 namespace {
@@ -83,12 +84,7 @@ TEST_P(PersuasionTable, FindsWhomThePersuaderCanTake) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PersuasionTable, ::testing::ValuesIn(kPersuasions),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return case_name(info.param.name); });
 
 TEST_F(PersuasionTest, ABrighterPersuaderReachesFarther) {
     // 800 along each axis is 1200 away by the estimate: past the 576 of brain level 0, within
