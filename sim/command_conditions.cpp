@@ -10,7 +10,7 @@
 #include "sim/command_opcodes.h"
 #include "sim/group_counts.h"
 #include "sim/group_members.h"
-#include "sim/mission_objectives.h"
+#include "sim/objectives.h"
 #include "sim/sim_hooks.h"
 #include "sim/world_indices.h"
 

@@ -8,17 +8,8 @@ struct Thing;
 
 // Restarts the rotating targeting pass (1); the per-turn call (0) picks targets.
 void update_auto_targeting(int32_t reset);
-// Clears the status of the current mission's objectives.
-void reset_mission_objectives();
 extern uint16_t objective_effect_count;
-// The walking machines: their arena after the map data, their animations, one per vehicle
-// of model 59.
-void init_mech_system();
-void reset_mechs();
-void create_mech(int16_t vehicle);
 // A building of subtype 47 within 15 cells of (x, z) map units, or 0.
 int16_t find_building_near_point(int32_t x, int32_t z, int32_t mode);
 // Registers the counters above with the world state.
 void register_level_start_world_state();
-// Places a weapon item of the tier on a free cell (mode 0) or upgrades those lying (mode 1).
-void spawn_random_weapon(uint8_t tier, int32_t mode);

@@ -32,6 +32,9 @@ void no_camera_point(int32_t* x, int32_t* z) {
     *z = 0;
 }
 void no_line(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint8_t) {}
+int32_t no_key_held(uint16_t) {
+    return 0;
+}
 void no_follow(int16_t) {}
 void no_turn(uint16_t, uint16_t) {}
 int32_t full_zoom() {
@@ -75,6 +78,8 @@ constexpr SimHooks kDefaults = {
     .turn_camera = no_turn,
     .camera_zoom = full_zoom,
     .raise_danger_music = nothing,
+
+    .is_key_held = no_key_held,
     .play_sample = no_sample,
 
     .count_persuasion = no_count,

@@ -75,6 +75,7 @@ struct SimHooks {
     // A line between two world points (map units) drawn into this frame's view.
     void (*draw_world_line)(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2,
                             uint8_t colour);
+
     // Mission scripts.
     // The camera follows the Thing (0: follows nothing).
     void (*set_camera_follow)(int16_t thing);
@@ -84,7 +85,12 @@ struct SimHooks {
     int32_t (*camera_zoom)();
     // The danger music rises at once.
     void (*raise_danger_music)();
-    // A sample that belongs to no place, with the values of play_sound_at.
+
+    // Mission objectives.
+    // Non-zero while the key (a key code) is held: the developer keys only.
+    int32_t (*is_key_held)(uint16_t key);
+    // A sample that belongs to no place, with the values of play_sound_at (the scripts' sounds
+    // and the objective beacon).
     void (*play_sample)(uint16_t sample, uint8_t volume, uint8_t pan, uint16_t rate, uint8_t loops,
                         uint8_t mode);
 

@@ -20,6 +20,7 @@
 #include "shell/services/used_things.h"
 #include "shell/services/world_hooks.h"
 #include "sim/level_start.h"
+#include "sim/weapon_pickups.h"
 #include "sim/person_stats.h"
 #include "sim/weapon_choice.h"
 #include "view/camera.h"

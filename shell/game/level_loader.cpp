@@ -28,6 +28,7 @@
 #include "shell/services/world_objects.h"
 #include "shell/services/world_store_snapshots.h"
 #include "sim/level_start.h"
+#include "sim/mech.h"
 #include "sim/thing_lists.h"
 #include "sim/vehicle_update.h"
 #include "view/camera.h"

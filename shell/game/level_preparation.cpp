@@ -38,6 +38,7 @@
 #include "sim/fire.h"
 #include "sim/group_counts.h"
 #include "sim/level_start.h"
+#include "sim/objectives.h"
 #include "sim/persuasion.h"
 #include "sim/person_stats.h"
 #include "sim/shared_anim_cursors.h"

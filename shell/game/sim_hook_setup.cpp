@@ -6,6 +6,7 @@
 #include "audio/game_sounds.h"
 #include "audio/samples.h"
 #include "audio/sound_emitters.h"
+#include "frontend/campaign_chain.h"
 #include "gfx/keyboard.h"
 #include "gfx/palette.h"
 #include "net/packet_applier.h"
@@ -13,6 +14,7 @@
 #include "shell/services/colour_tables.h"
 #include "shell/services/packed_files.h"
 #include "shell/services/thing_pools.h"
+#include "sim/objectives.h"
 #include "sim/sim_hooks.h"
 #include "view/camera.h"
 
@@ -96,5 +98,10 @@ void install_sim_hooks() {
     sim_hooks.release_key = [](uint16_t key) {
         if (key < kKeyTableSize) key_table[key] = 0;
     };
+    sim_hooks.is_key_held = [](uint16_t key) {
+        return key < kKeyTableSize ? int32_t{key_table[key]} : 0;
+    };
+    static_assert(kOpenMissionSlotCount == kOpenMissionSlots);
+    open_mission_slots = {open_missions, open_mission_results};
     install_script_hooks();
 }

@@ -258,7 +258,8 @@ void register_level_arrays_world_state() {
         LEVEL_ARRAY_PRIM_OBJECT_FACES,
         LEVEL_ARRAY_PRIM_OBJECT_FACES4,
         LEVEL_ARRAY_PRIM_OBJECTS,
-        LEVEL_ARRAY_USED_OBJECTIVES,
+        // The missions file's objectives (used_objectives) are not here: each station
+        // evaluates them for its own player, so they are campaign state, not world state.
         LEVEL_ARRAY_OBJECTIVES,
         LEVEL_ARRAY_USER_HEAP,
         LEVEL_ARRAY_COMMANDS,

@@ -59,15 +59,31 @@ struct Objective {
     uint8_t bytes_27[5];
 };
 
-// The kinds whose targets level loading translates.
+// The kinds of objective (level loading translates the targets of some of them).
 enum ObjectiveKind : uint16_t {
     GAME_OBJ_P_DEAD = 1,
     GAME_OBJ_ALL_G_DEAD = 2,
+    GAME_OBJ_MEM_G_DEAD = 3,
+    GAME_OBJ_P_NEAR = 4,
+    GAME_OBJ_MEM_G_NEAR = 5,
     GAME_OBJ_P_ARRIVES = 6,
+    GAME_OBJ_MEM_G_ARRIVES = 7,
+    GAME_OBJ_ALL_G_ARRIVES = 8,
     GAME_OBJ_PERSUADE_P = 9,
+    GAME_OBJ_PERSUADE_MEM_G = 10,
+    GAME_OBJ_PERSUADE_ALL_G = 11,
+    GAME_OBJ_TIME = 12,
     GAME_OBJ_GET_ITEM = 13,
+    GAME_OBJ_USE_ITEM = 14,
+    GAME_OBJ_FUNDS = 15,
     GAME_OBJ_DESTROY_OBJECT = 16,
     GAME_OBJ_PKILL_P = 17,
+    GAME_OBJ_PKILL_G = 18,
+    GAME_OBJ_PKILL_ALL_G = 19,
+    GAME_OBJ_USE_PANET = 20,
+    GAME_OBJ_PROTECT_G = 22,
+    GAME_OBJ_P_PERS_G = 23,
+    GAME_OBJ_ALL_G_USE_V = 24,
 };
 
 // The relations of one group to the others: bit g of a mask names group g.

@@ -72,6 +72,16 @@ void set_person_animation(Thing* t) {
     t->frame = anim_start(static_cast<uint32_t>(first) + t->facing);
 }
 
+// Turret prototypes and their place on the vehicle, by the vehicle's animation base.
+struct TurretFit {
+    uint16_t base;
+    int32_t prototype_offset;
+    int32_t y;
+};
+constexpr TurretFit kTurretFits[] = {{18, 19, 10240}, {26, 27, 7680}, {29, 30, 7680}};
+
+}  // namespace
+
 uint16_t item_anim_base(uint16_t weapon_kind) {
     switch (weapon_kind) {
         case 0:
@@ -95,16 +105,6 @@ uint16_t item_anim_base(uint16_t weapon_kind) {
             return 1003;
     }
 }
-
-// Turret prototypes and their place on the vehicle, by the vehicle's animation base.
-struct TurretFit {
-    uint16_t base;
-    int32_t prototype_offset;
-    int32_t y;
-};
-constexpr TurretFit kTurretFits[] = {{18, 19, 10240}, {26, 27, 7680}, {29, 30, 7680}};
-
-}  // namespace
 
 int16_t place_thing(int32_t x, int32_t y, int32_t z, int16_t index) {
     if (!is_thing_index(index)) return 0;

@@ -28,6 +28,8 @@ int16_t create_building(int32_t x, int32_t y, int32_t z, uint16_t first_object, 
                         int32_t wanted_index);
 // An item of a weapon kind lying at (x, y, z) in map units; the picture follows the kind.
 int16_t create_item(int32_t x, int32_t y, int32_t z, uint16_t picture, uint16_t weapon_kind);
+// The animation an item of that weapon kind lies on the ground with.
+uint16_t item_anim_base(uint16_t weapon_kind);
 
 // A building of kind 27 owning one map object, at (x, z) map units and `height` (all << 8 in
 // world units). Alias create_building_thing.

@@ -190,10 +190,12 @@ TEST_F(CollapseTest, APersonOnTheRoofDropsToTheGroundAndLosesItsWeaponsOverADead
 }
 
 TEST_F(CollapseTest, ABlastSpriteCollapsesTheBuildingsOfTheCellsFromFourBelowToThreeAbove) {
-    // At x = 0x100 the cells 1 to 4 are searched, never cell 0 or cell 5.
+    // At x = 0x100 the cells 1 to 4 are searched, never cell 0 or cell 5. The turret stands in
+    // the searched rows but beyond the cells the collapsing blocks clear (which would blow it
+    // up).
     std::vector<int16_t> buildings;
     for (int cx : {0, 1, 4, 5}) buildings.push_back(add_building(1, cx, 10, cx + 1, 11));
-    const int16_t turret = add_building(BUILDING_GUN_TURRET, 2, 10, 3, 11);
+    const int16_t turret = add_building(BUILDING_GUN_TURRET, 2, 13, 3, 14);
     collapse_buildings_around(0x100, 0, 10 * 256);
     const bool expected[] = {false, true, true, false};
     for (size_t k = 0; k < buildings.size(); ++k)

@@ -12,6 +12,7 @@
 #include "tests/fixtures/demo_city.h"
 #include "tests/fixtures/demo_sprites.h"
 #include "tests/fixtures/level_file_builder.h"
+#include "tests/fixtures/mech_file_builder.h"
 #include "tests/fixtures/missions_file_builder.h"
 #include "tests/fixtures/prototype_file_builder.h"
 #include "tests/fixtures/rnc_packer.h"
@@ -114,6 +115,10 @@ void missions_seeds(const fs::path& root) {
     seed(root, "missions_file", "demo_campaign", fixtures::missions_file(missions));
 }
 
+void mech_seeds(const fs::path& root) {
+    seed(root, "mech_file", "walking_mech", fixtures::mech_file(fixtures::walking_mech()));
+}
+
 void road_seeds(const fs::path& root) {
     const fixtures::RoadNetworkBuilder grid = fixtures::street_grid(3, 2, 700, 300, 300);
     const Bytes section = grid.section(0);
@@ -179,6 +184,7 @@ int main(int argc, char** argv) {
     command_packet_seeds(root);
     map_seeds(root);
     missions_seeds(root);
+    mech_seeds(root);
     road_seeds(root);
     sprite_seeds(root);
     unpack_seeds(root);

@@ -1,0 +1,134 @@
+// The machine's animation: two channels step through keyframes, the joints move towards the
+// pose of the keyframe so that they reach it as its timer runs out, and the parts are placed
+// and turned down the skeleton from the root.
+#include <climits>
+#include <cstdlib>
+
+#include "shell/services/matrices.h"
+#include "shell/services/thing_pools.h"
+#include "sim/mech.h"
+
+namespace {
+
+bool is_pose(int32_t pose) {
+    return pose >= 0 && pose < kMechPoses;
+}
+bool is_keyframe(int32_t keyframe) {
+    return keyframe >= 0 && keyframe < kMechKeyframes;
+}
+
+// The way from a to b round the turn that is shorter.
+int32_t shorter_way(int32_t a, int32_t b) {
+    const int32_t d = b - a;
+    const int32_t s = d < 0 ? -1 : 1;
+    const int32_t other = -s * (2048 - std::abs(d));
+    return std::abs(other) < std::abs(d) ? other : d;
+}
+
+int32_t part_of(int32_t number) {
+    return number >= 0 && number < kMechParts ? number : -1;
+}
+
+bool has_zero_row(const MechMatrix& m) {
+    for (const auto& row : m)
+        if (row[0] == 0 && row[1] == 0 && row[2] == 0) return true;
+    return false;
+}
+
+void transform_part(int32_t number, const int32_t parent[3], const MechMatrix& m, int32_t depth) {
+    if (part_of(number) < 0 || depth > kPartsPerMech) return;
+    MechPart& part = mech_arena.parts[number];
+    int64_t v[3];
+    for (int i = 0; i < 3; ++i) v[i] = int64_t{part.offset[i]} + part.translation[i];
+    for (int i = 0; i < 3; ++i)
+        part.position[i] =
+            parent[i] +
+            static_cast<int32_t>((m[0][i] * v[0] + m[1][i] * v[1] + m[2][i] * v[2]) >> 14);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) part.orientation[r][c] = m[r][c];
+    bool turned = false;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (part.angle[axis] == 0 || has_zero_row(part.orientation)) continue;
+        rotate_mech_matrix(part.orientation, part.angle[axis], axis);
+        turned = true;
+    }
+    if (turned) orthonormalise_mech_matrix(part.orientation);
+    if (is_thing_index(part.thing)) {
+        Thing* t = thing_at(part.thing);
+        if (t->comcur < kRotationMatrixCapacity) {
+            RotationMatrix& out = rotation_matrices[t->comcur];
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) out.m[r][c] = part.orientation[c][r];
+        }
+        t->x = part.position[0];
+        t->y = part.position[1];
+        t->z = part.position[2];
+    }
+    for (int k = 0; k < part.child_count && k < kMechChildren; ++k)
+        transform_part(part.children[k], part.position, part.orientation, depth + 1);
+}
+
+}  // namespace
+
+int32_t step_mech_animation(int32_t n) {
+    if (n < 0 || n >= kMechInstances) return INT32_MAX;
+    MechInstance& mi = mech_arena.instances[n];
+    int32_t reached = INT32_MAX;
+    for (int ch = 1; ch >= 0; --ch) {
+        if (!mi.active[ch]) continue;
+        if (mi.timer[ch] > 0) {
+            --mi.timer[ch];
+            continue;
+        }
+        if (!is_keyframe(mi.keyframe[ch])) {
+            mi.active[ch] = 0;
+            continue;
+        }
+        const int32_t k = mech_arena.keyframes[mi.keyframe[ch]].next;
+        const int32_t seq = mi.sequence[ch];
+        const bool wraps = seq >= 0 && seq < kMechSequences &&
+                           k == mech_arena.sequences[seq].first_keyframe &&
+                           mech_arena.sequences[seq].loops == 0;
+        if (wraps || !is_keyframe(k)) {
+            mi.active[ch] = 0;
+            mi.timer[ch] = 0;
+            continue;
+        }
+        mi.keyframe[ch] = k;
+        mi.timer[ch] = mech_arena.keyframes[k].duration;
+        mi.pose[ch] = mech_arena.keyframes[k].pose;
+        reached = mi.pose[ch];
+    }
+    interpolate_mech_joints(n);
+    return reached;
+}
+
+void interpolate_mech_joints(int32_t n) {
+    const MechInstance& mi = mech_arena.instances[n];
+    for (int32_t i = 0; i < mi.part_count; ++i) {
+        const int32_t number = part_of(mi.first_part + i);
+        if (number < 0) return;
+        MechPart& part = mech_arena.parts[number];
+        if (part.joint < 0 || part.joint >= kMechJoints) continue;
+        int ch = -1;
+        for (int c = 1; c >= 0 && ch < 0; --c)
+            if (is_pose(mi.pose[c]) && mech_arena.poses[mi.pose[c]].moves[part.joint]) ch = c;
+        if (ch < 0) continue;
+        const MechJoint& j = mech_arena.poses[mi.pose[ch]].joints[part.joint];
+        const int32_t t = mi.timer[ch];
+        for (int a = 0; a < 3; ++a) {
+            const int32_t d = shorter_way(part.angle[a], j.angle[a]);
+            part.angle[a] = (part.angle[a] + (t == 0 ? d : d / t)) & 2047;
+            const int32_t dt = j.translation[a] - part.translation[a];
+            part.translation[a] += t == 0 ? dt : dt / t;
+        }
+    }
+}
+
+void pose_mech_parts(const Thing* v) {
+    const int32_t n = v->leader;
+    if (n < 0 || n >= mech_instances_used) return;
+    const MechInstance& mi = mech_arena.instances[n];
+    const int32_t root[3] = {v->x >> 8, (v->y >> 5) + 600, v->z >> 8};
+    transform_part(mi.first_part, root, mi.orientation, 0);
+}

@@ -1,0 +1,30 @@
+// Feeds arbitrary walking-machine data files to their reader, in memory, then poses and steps
+// a machine built from whatever was accepted.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/services/data_file_loading.h"
+#include "sim/mech.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    show_data_file_reports(false);
+    // Exactly the bytes given, so that a read past them is caught.
+    const std::vector<uint8_t> image(data, data + size);
+    static MechArena arena;
+    std::string reason;
+    if (!parse_mech_data(image, arena, reason)) return 0;
+    mech_arena = arena;
+    MechInstance& mi = mech_arena.instances[0];
+    mi = MechInstance{};
+    mi.part_count = kPartsPerMech;
+    for (int k = 0; k < kPartsPerMech; ++k) mech_arena.parts[k].joint = static_cast<int16_t>(k);
+    mech_instances_used = 1;
+    for (int ch = 0; ch < 2; ++ch) {
+        mi.active[ch] = 1;
+        mi.sequence[ch] = ch;
+        mi.keyframe[ch] = mech_arena.sequences[ch].first_keyframe;
+    }
+    for (int turn = 0; turn < 64; ++turn) step_mech_animation(0);
+    return 0;
+}

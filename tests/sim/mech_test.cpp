@@ -1,0 +1,226 @@
+// The walking machine: its data file, its skeleton, its animation and matrices, and its end
+// in fragments.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "shell/services/matrices.h"
+#include "shell/services/thing_flags.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/thing_states.h"
+#include "shell/services/used_things.h"
+#include "sim/mech.h"
+#include "sim/vehicle_fields.h"
+#include "tests/fixtures/mech_file_builder.h"
+#include "tests/sim/effect_world_fixture.h"
+
+namespace {
+
+class MechTest : public EffectWorldTest {
+  protected:
+    void SetUp() override {
+        EffectWorldTest::SetUp();
+        std::memset(&mech_arena, 0, sizeof mech_arena);
+        mech_parts_used = mech_instances_used = 0;
+    }
+    int16_t add_mech(int32_t cx, int32_t cz) {
+        const int16_t v = add_thing(THING_TYPE_VEHICLE, VEHICLE_MECH, cx, cz);
+        thing_at(v)->comcur = next_rotation_matrix++;
+        matrix_identity(rotation_matrices[thing_at(v)->comcur]);
+        create_mech(v);
+        return v;
+    }
+    static bool parse(const fixtures::Bytes& bytes, std::string& reason) {
+        static MechArena arena;
+        return parse_mech_data(bytes, arena, reason);
+    }
+};
+
+TEST_F(MechTest, TheDataFileIsReadWithItsYAndAnglesTurnedRound) {
+    fixtures::MechFileSpec spec;
+    spec.poses.push_back({5, {{3, 10, 20, 30, 100, 200, 300}}});
+    spec.keyframes.push_back({7, 6, 8, 5, 12});
+    spec.sequences.push_back({2, 7, 1});
+    std::string reason;
+    ASSERT_TRUE(parse_mech_data(fixtures::mech_file(spec), mech_arena, reason)) << reason;
+    const MechJoint& j = mech_arena.poses[5].joints[3];
+    EXPECT_EQ(j.translation[0], 10);
+    EXPECT_EQ(j.translation[1], -20);
+    EXPECT_EQ(j.translation[2], 30);
+    EXPECT_EQ(j.angle[0], 2048 - 100);
+    EXPECT_EQ(j.angle[1], 200);
+    EXPECT_EQ(j.angle[2], 2048 - 300);
+    EXPECT_EQ(mech_arena.poses[5].moves[3], 1);
+    EXPECT_EQ(mech_arena.poses[5].moves[4], 0);
+    EXPECT_EQ(mech_arena.keyframes[7].next, 8);
+    EXPECT_EQ(mech_arena.keyframes[7].duration, 12);
+    EXPECT_EQ(mech_arena.sequences[2].first_keyframe, 7);
+    EXPECT_EQ(mech_arena.sequences[2].loops, 1);
+}
+
+TEST_F(MechTest, ADamagedDataFileIsRefusedWithItsReason) {
+    const fixtures::Bytes good = fixtures::mech_file(fixtures::walking_mech());
+    struct Case {
+        const char* name;
+        fixtures::Bytes bytes;
+        const char* reason;
+    };
+    fixtures::Bytes short_file(good.begin(), good.end() - 1);
+    fixtures::Bytes long_file = good;
+    long_file.push_back(0);
+    fixtures::MechFileSpec bad_pose = fixtures::walking_mech();
+    bad_pose.keyframes[1].pose = 64;
+    fixtures::MechFileSpec bad_next = fixtures::walking_mech();
+    bad_next.keyframes[2].next = -1;
+    fixtures::MechFileSpec bad_start = fixtures::walking_mech();
+    bad_start.sequences[0].first_keyframe = 1024;
+    const Case cases[] = {
+        {"short", short_file, "46799 bytes"},
+        {"long", long_file, "46801 bytes"},
+        {"empty", {}, "0 bytes"},
+        {"pose out of range", fixtures::mech_file(bad_pose), "keyframe 1"},
+        {"next out of range", fixtures::mech_file(bad_next), "keyframe 2"},
+        {"sequence start out of range", fixtures::mech_file(bad_start), "sequence 0"},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        EXPECT_FALSE(parse(c.bytes, reason)) << c.name;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
+    }
+    std::string reason;
+    EXPECT_TRUE(parse(good, reason));
+}
+
+TEST_F(MechTest, AMachineIsBuiltOfTwelvePartsInItsSkeleton) {
+    const int16_t v = add_mech(20, 20);
+    EXPECT_EQ(mech_instances_used, 1);
+    EXPECT_EQ(mech_parts_used, 12);
+    EXPECT_EQ(thing_at(v)->flags, 0x04000000u);
+    EXPECT_EQ(thing_at(v)->next_passenger, 4);
+    EXPECT_EQ(thing_at(v)->leader, 0);
+    const MechPart* parts = mech_arena.parts;
+    EXPECT_EQ(parts[0].child_count, 3);
+    EXPECT_EQ(parts[0].children[0], 1);
+    EXPECT_EQ(parts[0].children[2], 11);
+    EXPECT_EQ(parts[6].child_count, 4);
+    EXPECT_EQ(parts[3].offset[0], -40);
+    EXPECT_EQ(parts[3].offset[1], -300);
+    EXPECT_EQ(parts[3].offset[2], 40);
+    EXPECT_EQ(parts[1].drawn, 0);
+    for (int k = 0; k < 12; ++k) {
+        ASSERT_TRUE(is_thing_index(parts[k].thing));
+        EXPECT_EQ(thing_at(parts[k].thing)->type, THING_TYPE_MECH_PART);
+        EXPECT_EQ(thing_at(parts[k].thing)->radius, 150);
+    }
+}
+
+TEST_F(MechTest, ANinthMachineIsNotBuilt) {
+    for (int n = 0; n < 9; ++n) add_mech(10 + n, 20);
+    EXPECT_EQ(mech_instances_used, 8);
+    EXPECT_EQ(mech_parts_used, 96);
+}
+
+TEST_F(MechTest, JointsReachThePoseAsTheTimerRunsOutTakingTheShorterWayRound) {
+    add_mech(20, 20);
+    MechPart& leg = mech_arena.parts[2];  // joint 3
+    leg.angle[0] = 2000;
+    mech_arena.poses[0].moves[3] = 1;
+    mech_arena.poses[0].joints[3].angle[0] = 40;
+    mech_arena.poses[0].joints[3].translation[1] = 44;
+    MechInstance& mi = mech_arena.instances[0];
+    mi.pose[1] = 0;
+    mi.timer[1] = 4;
+    interpolate_mech_joints(0);
+    EXPECT_EQ(leg.angle[0], 2022);  // 88 the short way, a quarter of it
+    EXPECT_EQ(leg.translation[1], 11);
+    for (int t = 3; t >= 0; --t) {
+        mi.timer[1] = t;
+        interpolate_mech_joints(0);
+    }
+    EXPECT_EQ(leg.angle[0], 40);
+    EXPECT_EQ(leg.translation[1], 44);
+}
+
+TEST_F(MechTest, KeyframesStepOnTheirDurationAndAOnceSequenceStopsAtItsStart) {
+    std::string reason;
+    fixtures::MechFileSpec spec = fixtures::walking_mech();
+    spec.keyframes[1].duration = 0;
+    spec.sequences[0].loops = 0;
+    ASSERT_TRUE(parse_mech_data(fixtures::mech_file(spec), mech_arena, reason));
+    add_mech(20, 20);
+    MechInstance& mi = mech_arena.instances[0];
+    mi.active[0] = 1;
+    mi.sequence[0] = 0;
+    mi.keyframe[0] = 0;
+    mi.timer[0] = 0;
+    EXPECT_EQ(step_mech_animation(0), 1);  // keyframe 1 of duration 0
+    EXPECT_EQ(step_mech_animation(0), 2);  // held one turn only
+    for (int n = 0; n < 6; ++n) EXPECT_EQ(step_mech_animation(0), INT32_MAX);
+    EXPECT_EQ(step_mech_animation(0), 3);
+    for (int n = 0; n < 6; ++n) step_mech_animation(0);
+    EXPECT_EQ(step_mech_animation(0), INT32_MAX);  // back to the start: the channel stops
+    EXPECT_EQ(mi.active[0], 0);
+}
+
+TEST_F(MechTest, AnAxisTurnKeepsEveryRowAtUnitLength) {
+    for (int32_t angle : {1, 100, 512, 1024, 1536, 2047}) {
+        for (int axis = 0; axis < 3; ++axis) {
+            MechMatrix m = {{0x4000, 0, 0}, {0, 0x4000, 0}, {0, 0, 0x4000}};
+            for (int n = 0; n < 20; ++n) rotate_mech_matrix(m, angle, axis);
+            orthonormalise_mech_matrix(m);
+            for (auto& row : m) {
+                int64_t l = 0;
+                for (int i = 0; i < 3; ++i) l += (int64_t{row[i]} * row[i]) >> 14;
+                // Ten halving steps bring a row within a few parts in a thousand of 1.0.
+                EXPECT_NEAR(static_cast<double>(l), 0x4000, 0x50) << angle << " " << axis;
+            }
+        }
+    }
+    int32_t zero[3] = {0, 0, 0};
+    normalise_mech_row(zero, 2);
+    EXPECT_EQ(zero[2], 0x4000);
+}
+
+TEST_F(MechTest, PartsArePlacedInTheWorldsTurn) {
+    const int16_t v = add_mech(20, 20);
+    mech_arena.parts[11].angle[1] = 512;
+    update_mech(thing_at(v));
+    const Thing& head = *thing_at(mech_arena.parts[11].thing);
+    EXPECT_EQ(head.x, (thing_at(v)->x >> 8) + 0);
+    EXPECT_EQ(head.y, (thing_at(v)->y >> 5) + 600 - 260);
+    EXPECT_EQ(head.z, (thing_at(v)->z >> 8) - 40);
+    EXPECT_NE(rotation_matrices[head.comcur].m[0][0], 0x4000);
+}
+
+TEST_F(MechTest, DestroyingOneMachineThrowsOnlyItsOwnPartsWhichBurnOutOnTheGround) {
+    const int16_t first = add_mech(20, 20);
+    const int16_t second = add_mech(40, 40);
+    const int16_t passenger = add_thing(THING_TYPE_PERSON, 4, 20, 20);
+    thing_at(passenger)->flags |= THING_FLAG_IN_VEHICLE | THING_FLAG_HIDDEN;
+    thing_at(first)->vehicle = passenger;
+    update_mech(thing_at(first));
+    destroy_mech(thing_at(first));
+    int fragments = 0, whole = 0;
+    for_each_used_thing([&](Thing* t, int32_t) {
+        if (t->type == THING_TYPE_MECH_PART) (t->state == ST_DEAD ? fragments : whole) += 1;
+        return true;
+    });
+    EXPECT_EQ(fragments, 12);
+    EXPECT_EQ(whole, 12);
+    EXPECT_FALSE(thing_at(passenger)->flags & THING_FLAG_HIDDEN);
+    EXPECT_EQ(thing_at(second)->subtype, VEHICLE_MECH);
+    for (int n = 0; n < 200; ++n)
+        for_each_used_thing([](Thing* t, int32_t) {
+            if (t->type == THING_TYPE_MECH_PART && t->state == ST_DEAD) update_mech_fragment(t);
+            return true;
+        });
+    fragments = 0;
+    for_each_used_thing([&](Thing* t, int32_t) {
+        fragments += t->type == THING_TYPE_MECH_PART && t->state == ST_DEAD;
+        return true;
+    });
+    EXPECT_EQ(fragments, 0);
+}
+
+}  // namespace
