@@ -10,6 +10,7 @@
 #include "shell/services/level_arrays.h"
 #include "shell/services/level_state.h"
 #include "shell/services/map_grid.h"
+#include "shell/services/map_sections.h"
 #include "shell/services/random.h"
 #include "shell/services/thing_pools.h"
 #include "sim/collision_vectors.h"
