@@ -20,8 +20,6 @@ namespace {
 
 constexpr int32_t kPeoplePerTurn = 15;
 constexpr int32_t kCalmestMood = 102;
-constexpr uint16_t kControlModeMask = 0x1FFF;
-constexpr uint16_t kMouseAndKeys = 1;
 constexpr uint32_t kPassedOverFlags2 = THING_FLAG2_IGNORE_ENEMIES | THING_FLAG2_OFF_MAPWHO |
                                        THING_FLAG2_RUNNING | THING_FLAG2_HIT_ANIM;
 constexpr uint32_t kPassedOverFlags =
@@ -46,12 +44,6 @@ void scan_free_agents() {
     }
 }
 
-uint16_t control_mode(const Player& p, int32_t slot) {
-    uint16_t word;
-    std::memcpy(&word, p.agent_controls[slot] + kAgentControlWordByte, sizeof word);
-    return word & kControlModeMask;
-}
-
 void keep_or_choose(Thing* a) {
     if (a->flags2 & (THING_FLAG2_IGNORE_ENEMIES | THING_FLAG2_RUNNING)) {
         check_kept_target(a);
@@ -70,9 +62,9 @@ void target_for_controlled_agents() {
     for (int32_t player = 0; player < kMaxPlayers; ++player) {
         if (!takes_part(player)) continue;
         const Player& owner = players[player];
-        // The controller count names the last slot; the record has four.
+        // The controller count names the last slot; the record has four. The controllers'
+        // modes are this station's own settings, so they decide nothing here.
         for (int32_t slot = 0; slot <= owner.controller_agents && slot < kAgentSlots; ++slot) {
-            if (control_mode(owner, slot) == kMouseAndKeys) continue;
             Thing* a = person_or_null(owner.controlled_agents[slot]);
             if (a != nullptr && (a->flags & THING_FLAG_SQUAD_MEMBER)) keep_or_choose(a);
         }
