@@ -120,6 +120,12 @@ void measure_game_speed() {
     last_timing_second = second;
 }
 
+void restart_game_speed() {
+    turns_per_second = 0;
+    turn_at_last_second = static_cast<int32_t>(game_turn);
+    game_speed = network_game ? kNetworkSpeed : kSpeedBeforeMeasuring;
+}
+
 void run_mode_frame() {
     switch (display_state) {
         case DISPLAY_STATE_MISSION:

@@ -10,6 +10,7 @@
 #include "mission_ui/mission_level_start.h"
 #include "nav/road_network.h"
 #include "nav/route_store.h"
+#include "shell/game/frame_loop.h"
 #include "shell/game/map_loader.h"
 #include "shell/game/weather.h"
 #include "shell/services/animation_tables.h"
@@ -39,8 +40,8 @@
 #include "sim/group_counts.h"
 #include "sim/level_start.h"
 #include "sim/objectives.h"
-#include "sim/persuasion.h"
 #include "sim/person_stats.h"
+#include "sim/persuasion.h"
 #include "sim/shared_anim_cursors.h"
 #include "sim/train_stations.h"
 #include "sim/vehicle_road_drive.h"
@@ -298,6 +299,7 @@ void prepare_level() {
     }
     if (level_number == 0) populate_empty_map();
     game_turn = 1;
+    restart_game_speed();
     if (is_thing_index(local.agents[0])) player_group = thing_at(local.agents[0])->effective_group;
     if (agent_count == 1) local.controller_agents = 0;
     if (agent_count == 2 && local.controller_agents > 1) local.controller_agents = 1;

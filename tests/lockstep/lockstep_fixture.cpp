@@ -33,6 +33,8 @@ void restart_the_clock() {
 }  // namespace
 
 void LockstepTest::start_demo_mission(bool network) {
+    // The station's own state as a fresh process has it, whatever the earlier tests set.
+    apply_local_state(LocalState{});
     const char* const argv[] = {"game"};
     read_switches(1, argv);
     finish_start_up_settings();
