@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frontend/bonus_game.h"
 #include "frontend/calendar.h"
 #include "frontend/campaign_chain.h"
 #include "frontend/campaign_messages.h"
@@ -251,7 +252,7 @@ void run_launch_sequence() {
     } else {
         random_seed = calendar_seconds();
     }
-    std::srand(random_seed);
+    seed_bonus_random(random_seed);
     set_pointer_sprite(nullptr);
     load_world_map_background();
     play_front_end_sample(kLaunchSample, kSamplePlayRestart);

@@ -114,6 +114,15 @@ bool load_everything() {
 
 }  // namespace
 
+bool load_sprite_pair(uint8_t*& next, uint32_t& room, const char* base, std::vector<uint8_t>& table,
+                      SpriteBank& bank) {
+    Area area{next, room};
+    const bool loaded = load_bank(area, base, false, table, bank);
+    next = area.next;
+    room = area.room;
+    return loaded;
+}
+
 const Sprite* front_end_sprite(FrontEndBank bank, uint32_t record) {
     if (bank >= kFrontEndBanks) return nullptr;
     return bank_sprite(banks[bank].first, banks[bank].end, record);

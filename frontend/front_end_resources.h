@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "gfx/sprite.h"
+#include "gfx/sprite_banks.h"
 
 enum FrontEndBank : uint8_t {
     ICON_BANK = 0,           // data/icons0-0: tabs, the message icon, list items
@@ -32,3 +34,9 @@ extern std::array<int16_t, kMapInsideValues> map_inside;
 int32_t load_front_end_resources();
 // Forgets the banks and fonts (their memory has been reused).
 void forget_front_end_resources();
+
+// Loads the sprite bank base.dat with its table base.tab: the pixels at `next` (inside the
+// game's address space, `room` bytes there), which then move past them, and the table into
+// `table`, relocated. A missing or damaged file is reported by name and false is returned.
+bool load_sprite_pair(uint8_t*& next, uint32_t& room, const char* base, std::vector<uint8_t>& table,
+                      SpriteBank& bank);

@@ -127,3 +127,11 @@ bool can_take_weapon(uint8_t slot, uint8_t weapon_index) {
         slot < kAgentSlots ? local_player_record().agent_weapons[slot] : roster_weapons[slot];
     return std::popcount(carried) < kMostWeapons;
 }
+
+void load_squad_slot(uint8_t slot) {
+    if (slot >= kAgentSlots) return;
+    Player& p = local_player_record();
+    p.agent_weapons[slot] = roster_weapons[slot];
+    p.agent_mods[slot] = roster_mods[slot];
+    for (int s = 0; s < kStackableWeapons; ++s) p.weapon_counts[s][slot] = roster_stacks[slot][s];
+}

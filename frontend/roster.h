@@ -26,3 +26,6 @@ void remove_roster_agent(uint8_t slot);
 void add_roster_agent(uint32_t weapons, uint16_t mods);
 // Whether the agent of a slot may receive one more of the weapon.
 bool can_take_weapon(uint8_t slot, uint8_t weapon_index);
+// Gives agent slot 0 .. 3 of the local player's squad the roster slot's weapons, mods and
+// stack counts.
+void load_squad_slot(uint8_t slot);

@@ -574,6 +574,16 @@ void remove_ipx_player(uint8_t station) {
     clear_session();
 }
 
+void lock_ipx_session() {
+    LauncherBlock* b = block();
+    if (b && b->session_state != 0) b->session_state = 2;
+}
+
+void unlock_ipx_session() {
+    LauncherBlock* b = block();
+    if (b && b->session_state != 0) b->session_state = 1;
+}
+
 int32_t get_ipx_own_station() {
     const LauncherBlock* b = block();
     return b && b->session_state ? b->own_station : -1;

@@ -64,6 +64,9 @@ int32_t join_ipx_session(const HostInformation& host, const char* player_name);
 int32_t list_ipx_sessions(HostInformation* records, int32_t most);
 void serve_ipx_host();
 void remove_ipx_player(uint8_t station);
+// In a session, the state becomes 2 (locked) or 1 again; outside one nothing changes.
+void lock_ipx_session();
+void unlock_ipx_session();
 int32_t get_ipx_own_station();
 int32_t get_ipx_host_station();
 int32_t get_ipx_player_name(char* buffer, uint8_t station);

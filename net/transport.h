@@ -39,11 +39,21 @@ int32_t join_session(SessionInfo& info, const char* player_name);
 int32_t list_sessions(SessionInfo* infos, int32_t count);
 int32_t poll_session();
 int32_t get_session_state();
+// A locked session takes no more players: its host stops advertising it and answering joins.
+int32_t lock_session();
+int32_t unlock_session();
 int32_t get_own_player_number();
 int32_t get_host_player_number();
 int32_t get_session_player_count();
 int32_t get_session_player_name(char* buffer, uint8_t player);
 int32_t read_modem_config(const char* file_name);
+// The modem on the open serial port: the modem layer's reply code, or -1 with another link.
+int32_t reset_modem();
+int32_t dial_modem(const char* number);
+int32_t answer_modem();
+int32_t hang_up_modem();
+// 1 once a serial host or join has swapped the names; cleared when the peer is removed.
+extern uint8_t serial_session_flag;
 
 int32_t set_host_search_hook(LinkHook hook);
 int32_t set_join_search_hook(LinkHook hook);

@@ -55,11 +55,30 @@ void leave_for_front_end() {
     turn_exchange_calls.stop_sounds();
 }
 
+void drop_player(int p) {
+    show_with_name(" Player >%s< Has Timed Out", p);
+    active_players = static_cast<uint8_t>(active_players & ~(1u << p));
+    if (session_player_count > 0) --session_player_count;
+}
+
+// A point-to-point link that gave up holds the peer's entry of an earlier turn: the peer is
+// out of the game and its stale orders are not applied.
+void drop_lost_link_peers() {
+    for (int p = 0; p < kMaxPlayers; ++p) {
+        if (p == local_player || !is_active(p)) continue;
+        std::memset(&compressed_packets[p], 0, sizeof compressed_packets[p]);
+        compressed_packets[p].checksum = static_cast<uint8_t>(world_checksum);
+        drop_player(p);
+    }
+}
+
 void exchange_compressed() {
     CompressedPacket& own = compressed_packets[local_player % kMaxPlayers];
     own.slot = command_packets[local_player % kMaxPlayers].slots[0];
     own.checksum = static_cast<uint8_t>(world_checksum);
-    exchange_turn_data(compressed_packets, sizeof(CompressedPacket));
+    if (active_players & ~(1u << (local_player % kMaxPlayers)) &&
+        exchange_turn_data(compressed_packets, sizeof(CompressedPacket)) == kHookAbort)
+        drop_lost_link_peers();
     for (int p = 0; p < kMaxPlayers; ++p) {
         CommandPacket& packet = command_packets[p];
         packet.slots[0] = compressed_packets[p].slot;
@@ -74,13 +93,11 @@ void drop_timed_out_players(const uint8_t before[kMaxPlayers]) {
     get_present_player_mask(after);
     for (int p = 0; p < kMaxPlayers; ++p) {
         if (!is_active(p) || before[p] == after[p]) continue;
-        show_with_name(" Player >%s< Has Timed Out", p);
-        active_players = static_cast<uint8_t>(active_players & ~(1u << p));
+        drop_player(p);
         if (p == local_player) {
             turn_exchange_calls.show_message_box("You have Timed out from the system");
             leave_for_front_end();
         }
-        --session_player_count;
     }
 }
 

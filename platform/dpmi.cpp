@@ -4,8 +4,12 @@
 
 namespace {
 
+// Built before main, so that it outlives the machine's stop at exit: a game that ends early
+// through exit() stops the machine (freeing the launcher's block through these functions)
+// from an exit handler, after the statics built during the run are gone.
+std::map<uint16_t, InterruptService> table;
+
 std::map<uint16_t, InterruptService>& functions() {
-    static std::map<uint16_t, InterruptService> table;
     return table;
 }
 

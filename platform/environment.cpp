@@ -28,3 +28,11 @@ void set_machine_environment(const char* name, const char* value) {
 void clear_machine_environment() {
     overrides.clear();
 }
+
+unsigned machine_environment_number(const char* name, unsigned fallback, unsigned most) {
+    const char* text = machine_environment(name);
+    if (!text || !*text) return fallback;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    return *end == '\0' && value <= most ? static_cast<unsigned>(value) : fallback;
+}

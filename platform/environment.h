@@ -8,3 +8,6 @@ const char* machine_environment(const char* name);
 void set_machine_environment(const char* name, const char* value);
 // Back to the process's own environment.
 void clear_machine_environment();
+// A whole decimal number in [0, most] from the variable, or the fallback when it is not set
+// or not such a number.
+unsigned machine_environment_number(const char* name, unsigned fallback, unsigned most);

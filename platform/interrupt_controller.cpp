@@ -27,3 +27,7 @@ void interrupt_controller_attach() {
 uint32_t interrupt_controller_eoi_count() {
     return eoi_count;
 }
+
+uint8_t interrupt_controller_mask() {
+    return mask;
+}

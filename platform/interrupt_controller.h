@@ -12,3 +12,5 @@ inline constexpr uint8_t kEndOfInterrupt = 0x20;
 void interrupt_controller_attach();
 // End-of-interrupt commands received since the last attach (tests check handlers send one).
 uint32_t interrupt_controller_eoi_count();
+// The mask register: bit n set keeps IRQ n from the processor.
+uint8_t interrupt_controller_mask();

@@ -25,19 +25,11 @@ uint32_t time_scale = 1;
 bool settings_read = false;
 std::unique_ptr<IpxEndpoint> driver;
 
-uint32_t environment_number(const char* name, uint32_t fallback, uint32_t most) {
-    const char* text = machine_environment(name);
-    if (!text || !*text) return fallback;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text, &end, 10);
-    return *end == '\0' && value <= most ? static_cast<uint32_t>(value) : fallback;
-}
-
 void read_settings() {
     if (settings_read) return;
     settings_read = true;
-    drop_percent = environment_number("GAME_IPX_DROP_PERCENT", 0, 100);
-    time_scale = environment_number("GAME_IPX_TIME_SCALE", 1, 1000);
+    drop_percent = machine_environment_number("GAME_IPX_DROP_PERCENT", 0, 100);
+    time_scale = machine_environment_number("GAME_IPX_TIME_SCALE", 1, 1000);
     if (time_scale == 0) time_scale = 1;
 }
 
@@ -198,6 +190,18 @@ bool ipx_driver_present() {
 IpxEndpoint& ipx_driver() {
     if (!driver) driver = make_ipx_endpoint();
     return *driver;
+}
+
+bool ipx_socket_in_use(uint16_t socket) {
+    for (uint32_t k = 1; k <= kIpxLoopbackStations; ++k) {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        if (fd < 0) return true;
+        const sockaddr_in a = socket_address(kLoopbackBase + k, socket);
+        const bool taken = bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0;
+        ::close(fd);
+        if (taken) return true;
+    }
+    return false;
 }
 
 void set_ipx_drop_percent(uint32_t percent) {

@@ -53,6 +53,10 @@ void remove_ipx_driver();
 bool ipx_driver_present();
 IpxEndpoint& ipx_driver();
 
+// Whether some station on this machine (any address of the loopback range) holds the socket
+// (host byte order); test runs side by side use it to keep off each other's sockets.
+bool ipx_socket_in_use(uint16_t socket);
+
 // Settings of the stand-in; the environment gives their start values.
 void set_ipx_drop_percent(uint32_t percent);
 void set_ipx_time_scale(uint32_t scale);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "net/ipx_launcher.h"
 #include "platform/address_space.h"
@@ -13,6 +14,7 @@
 #include "platform/input_devices.h"
 #include "platform/ipx_udp.h"
 #include "platform/sdl_host.h"
+#include "platform/uart.h"
 #include "platform/video_devices.h"
 #include "shell/game/program_entry.h"
 
@@ -26,6 +28,7 @@ void stop_machine() {
     machine_running = false;
     remove_launcher();
     remove_ipx_driver();
+    detach_uarts();
     remove_cd_drive();
     remove_video_devices();
     shutdown_host_backend();
@@ -60,12 +63,16 @@ int main(int argc, char** argv) {
     install_cd_drive();
     install_video_devices();
     attach_input_devices();
-    // For a network game asked for on the command line, the launcher finds the IPX driver and
-    // runs the game with the block it shares; a game of one station starts without it.
+    // The network launcher finds the IPX driver and runs the game with the block it shares, so
+    // that the front end's link set-up can offer IPX; it names the station's address only when
+    // the command line asks for a network game.
     install_ipx_driver();
-    const int exit_code = asks_for_network_game(argc, argv)
-                              ? run_launcher(argc, argv, game_main, true)
-                              : game_main(argc, argv);
+    std::string why;
+    if (!attach_uarts_from_environment(why)) {
+        std::fprintf(stderr, "game: cannot start: the serial line %s\n", why.c_str());
+        return 1;
+    }
+    const int exit_code = run_launcher(argc, argv, game_main, asks_for_network_game(argc, argv));
     remove_ipx_driver();
     stop_machine();
     return exit_code;

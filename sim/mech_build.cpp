@@ -11,7 +11,6 @@
 #include "shell/services/prototype_objects.h"
 #include "shell/services/random.h"
 #include "shell/services/record_fields.h"
-#include "shell/services/surface_normals.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
@@ -127,16 +126,10 @@ int16_t create_mech_part(uint16_t matrix, int32_t x, int32_t y, int32_t z, uint1
         t->comcur = next_rotation_matrix++;
     }
     object_scale_x = object_scale_y = object_scale_z = kScale;
-    const uint16_t normals_before = next_normal;
-    const uint16_t object = create_world_object(
-        static_cast<uint16_t>(x >> 8), static_cast<uint16_t>(z >> 8),
-        -static_cast<int32_t>(vehicle_prototype_base + prototype), static_cast<uint16_t>(y >> 8));
-    if (object != 0) {
-        const uint16_t normals_built = next_normal;
-        compute_vertex_normals(object);
-        drop_build_normals(normals_before, normals_built, object);
-        objects[object].owner = index;
-    }
+    const uint16_t object =
+        create_owned_world_object(static_cast<uint16_t>(x >> 8), static_cast<uint16_t>(z >> 8),
+                                  -static_cast<int32_t>(vehicle_prototype_base + prototype),
+                                  static_cast<uint16_t>(y >> 8), index);
     t->first_command = static_cast<int16_t>(object);
     return index;
 }

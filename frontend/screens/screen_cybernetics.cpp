@@ -240,14 +240,7 @@ void swap_roster_slots(int a, int b) {
     const uint32_t bit_a = (roster_name_set >> a) & 1u, bit_b = (roster_name_set >> b) & 1u;
     roster_name_set &= ~((1u << a) | (1u << b));
     roster_name_set |= (bit_a << b) | (bit_b << a);
-    Player& p = local_player_record();
-    for (int slot : {a, b}) {
-        if (slot >= kAgentSlots) continue;
-        p.agent_weapons[slot] = roster_weapons[slot];
-        p.agent_mods[slot] = roster_mods[slot];
-        for (int s = 0; s < kStackableWeapons; ++s)
-            p.weapon_counts[s][slot] = roster_stacks[slot][s];
-    }
+    for (int slot : {a, b}) load_squad_slot(static_cast<uint8_t>(slot));
     get_mod_part_levels(mod_part_levels);
     mark_changed_body_parts();
 }

@@ -205,6 +205,7 @@ void run_game_pass() {
     measure_game_speed();
     run_mode_frame();
     frame_loop_calls.update_mission_frame();
+    log_local_orders();
     take_scripted_shots();
     refresh_palette_on_flag_change();
     const bool world_ran = world_runs(display_state);

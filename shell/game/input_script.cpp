@@ -129,6 +129,7 @@ constexpr int32_t kLargestScreenSide = 4096;
 std::vector<InputScriptEntry> script;
 size_t next_entry = 0;
 int32_t shots_due = 0;
+uint32_t modal_frames = 0;  // frames of modal panels, which the game turn does not count
 
 bool key_code(const std::string& name, int32_t& code) {
     for (const KeyName& k : kKeyNames) {
@@ -274,13 +275,18 @@ bool load_input_script(const char* path, std::string& error) {
 
 void clear_input_script() {
     script.clear();
+    modal_frames = 0;
     next_entry = 0;
     shots_due = 0;
 }
 
+void advance_script_clock() {
+    ++modal_frames;
+}
+
 void feed_scripted_input() {
-    while (next_entry < script.size() && script[next_entry].turn <= game_turn)
-        play(script[next_entry++]);
+    const uint32_t now = game_turn + modal_frames;
+    while (next_entry < script.size() && script[next_entry].turn <= now) play(script[next_entry++]);
 }
 
 void take_scripted_shots() {

@@ -8,7 +8,9 @@
 //   <turn> shot                   the game's own screenshot of that turn, into c:\tmp
 //   <turn> quit                   ends the game as closing its window does
 //
-// An entry is played in the first pass of the frame loop whose game turn has reached it.
+// An entry is played in the first pass of the frame loop whose game turn has reached it. While
+// a modal panel holds the world still (the pause panel), each of its frames counts as a turn
+// of the script's clock, so that a script can close the panel it opened.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,8 @@ std::vector<InputScriptEntry> parse_input_script(const std::string& text, std::s
 // Reads the script file; false with `error` set when it cannot be read or is not a script.
 bool load_input_script(const char* path, std::string& error);
 void clear_input_script();
+// One frame of a modal panel passed: the script's clock runs on without the game turn.
+void advance_script_clock();
 // Feeds the keys, buttons and moves that have come due, and a due quit; once a pass, after the
 // host's events.
 void feed_scripted_input();

@@ -20,7 +20,6 @@
 #include "shell/services/record_fields.h"
 #include "shell/services/square_root_angle.h"
 #include "shell/services/start_up_settings.h"
-#include "shell/services/surface_normals.h"
 #include "shell/services/thing_creators.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
@@ -105,17 +104,10 @@ void take_vehicle(Thing* t, int16_t index, const uint8_t* matrix, uint32_t versi
     std::memcpy(&rotation_matrices[next_rotation_matrix], matrix, sizeof(RotationMatrix));
     t->comcur = next_rotation_matrix++;
     const RotationMatrix& m = rotation_matrices[t->comcur];
-    const uint16_t normals_before = next_normal;
-    const uint16_t object =
-        create_world_object(static_cast<uint16_t>(t->x >> 8), static_cast<uint16_t>(t->z >> 8),
-                            -static_cast<int32_t>(vehicle_prototype_base) - t->anim_base,
-                            static_cast<uint16_t>(t->y >> 8));
-    if (object != 0) {
-        const uint16_t normals_built = next_normal;
-        compute_vertex_normals(object);
-        drop_build_normals(normals_before, normals_built, object);
-        objects[object].owner = index;
-    }
+    const uint16_t object = create_owned_world_object(
+        static_cast<uint16_t>(t->x >> 8), static_cast<uint16_t>(t->z >> 8),
+        -static_cast<int32_t>(vehicle_prototype_base) - t->anim_base,
+        static_cast<uint16_t>(t->y >> 8), index);
     t->first_command = static_cast<int16_t>(object);
     init_vehicle_drive(*t);
     t->state_timer = matrix_heading(m);

@@ -304,8 +304,14 @@ void prepare_level() {
     if (agent_count == 1) local.controller_agents = 0;
     if (agent_count == 2 && local.controller_agents > 1) local.controller_agents = 1;
     if (agent_count == 3 && local.controller_agents > 2) local.controller_agents = 2;
-    for (int slot = 0; slot < agent_count && slot < kAgentSlots; ++slot)
-        local.agent_weapon_bytes[slot] = get_nth_weapon(local.agents[slot], 1);
+    // The weapon orders read every player's panel choice: in a network game each station sets
+    // them all alike, not only its own player's.
+    for (int p = 0; p < kMaxPlayers; ++p) {
+        Player& player = players[p];
+        if (&player != &local && !network_game) continue;
+        for (int slot = 0; slot < agent_count && slot < kAgentSlots; ++slot)
+            player.agent_weapon_bytes[slot] = get_nth_weapon(player.agents[slot], 1);
+    }
     reset_agent_selection();
     for (uint32_t turn = pre_run_turns(); turn > 0; --turn) {
         update_world();

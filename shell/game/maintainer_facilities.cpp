@@ -1,14 +1,44 @@
 #include "shell/game/maintainer_facilities.h"
 
+#include <cstdio>
 #include <string>
 
+#include "mission_ui/command_packets.h"
 #include "platform/environment.h"
 #include "shell/game/input_script.h"
 #include "shell/game/start_up.h"
 #include "shell/services/digest_log.h"
 #include "shell/services/frame_state.h"
+#include "shell/services/players.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/thing_records.h"
 #include "shell/services/world_state.h"
 #include "sim/world_update.h"
+
+namespace {
+
+std::string agent_log_path;
+std::string agent_log;
+
+void append_line(const char* format, auto... values) {
+    char line[96];
+    std::snprintf(line, sizeof line, format, values...);
+    agent_log += line;
+}
+
+// Like the digest log, a file of the host's own, beside which the whole log is written first.
+void write_agent_log() {
+    const std::string temporary = agent_log_path + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "w");
+    bool written = file != nullptr &&
+                   std::fwrite(agent_log.data(), 1, agent_log.size(), file) == agent_log.size();
+    if (file != nullptr) written = std::fclose(file) == 0 && written;
+    if (written && std::rename(temporary.c_str(), agent_log_path.c_str()) == 0) return;
+    std::remove(temporary.c_str());
+    std::fprintf(stderr, "game: the agent log %s could not be written.\n", agent_log_path.c_str());
+}
+
+}  // namespace
 
 void start_maintainer_facilities() {
     if (const char* script = machine_environment("GAME_INPUT_SCRIPT"); script && *script) {
@@ -20,13 +50,41 @@ void start_maintainer_facilities() {
         if (!open_digest_log(log))
             stop_start_up("game: cannot start: the digest log %s cannot be created.", log);
     }
+    if (const char* log = machine_environment("GAME_AGENT_LOG"); log && *log) {
+        agent_log_path = log;
+        agent_log.clear();
+    }
+}
+
+void log_local_orders() {
+    if (agent_log_path.empty()) return;
+    const CommandPacket& packet = command_packets[local_player < kMaxPlayers ? local_player : 0];
+    for (int slot = 0; slot < kAgentSlots; ++slot) {
+        const CommandSlot& s = packet.slots[slot];
+        const unsigned code = s.order & 0x7FFF;
+        if (code == 0) continue;
+        append_line("turn %u slot %d order %u thing %d words %d %d %d\n", unsigned{game_turn}, slot,
+                    code, s.thing, s.word1, s.word2, s.word3);
+    }
 }
 
 void log_turn_digest() {
     if (digest_log_open()) log_world_turn(game_turn, world_checksum, world_digest());
+    if (agent_log_path.empty()) return;
+    const Player& local = players[local_player < kMaxPlayers ? local_player : 0];
+    for (int slot = 0; slot < kAgentSlots; ++slot) {
+        if (!is_thing_index(local.agents[slot])) continue;
+        const Thing* t = thing_at(local.agents[slot]);
+        append_line("turn %u agent %d at %d %d selected %d\n", unsigned{game_turn}, slot, t->x >> 8,
+                    t->z >> 8, local.controlled_agents[0] == local.agents[slot] ? 1 : 0);
+    }
 }
 
 void stop_maintainer_facilities() {
     close_digest_log();
+    if (!agent_log_path.empty()) {
+        write_agent_log();
+        agent_log_path.clear();
+    }
     clear_input_script();
 }

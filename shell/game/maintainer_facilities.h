@@ -1,6 +1,11 @@
 // What a maintainer can ask of the game from outside, beside GAME_QUIT_AFTER_TURNS (read by
 // the host): GAME_DIGEST_LOG=FILE writes the digest log (shell/services/digest_log.h) and
-// GAME_INPUT_SCRIPT=FILE plays timed input (shell/game/input_script.h).
+// GAME_INPUT_SCRIPT=FILE plays timed input (shell/game/input_script.h). GAME_AGENT_LOG=FILE
+// writes, when the game ends, the local squad's positions after every world turn and the
+// orders the local packet carried:
+//
+//   turn N agent S at X Z selected 0|1        (map units)
+//   turn N slot S order CODE thing T words A B C
 #pragma once
 
 // Reads both settings; a script that cannot be read or is no script, or a log that cannot be
@@ -8,4 +13,6 @@
 void start_maintainer_facilities();
 // Writes the turn that the world has just run into the digest log.
 void log_turn_digest();
+// Writes the local packet's orders of this turn into the agent log.
+void log_local_orders();
 void stop_maintainer_facilities();

@@ -39,16 +39,45 @@ std::string session_name;
 uint8_t players_wanted = 2;
 uint16_t socket_offset = 0;
 constexpr long kMostSocketOffset = 2746;
+uint16_t link_kind = TRANSPORT_IPX;
 
-bool open_ipx() {
+struct LinkName {
+    const char* word;
+    TransportKind kind;
+};
+constexpr LinkName kLinkNames[] = {
+    {"ipx", TRANSPORT_IPX},   {"com1", TRANSPORT_COM1}, {"com2", TRANSPORT_COM2},
+    {"com3", TRANSPORT_COM3}, {"com4", TRANSPORT_COM4}, {"parallel", TRANSPORT_PARALLEL},
+};
+
+bool serial_link() {
+    return link_kind >= TRANSPORT_COM1 && link_kind <= TRANSPORT_COM4;
+}
+
+bool open_link() {
     TransportConfig config = {};
-    config.kind = TRANSPORT_IPX;
+    config.kind = link_kind;
     config.game_id = kGameId;
-    config.link_class = 2;
+    config.link_class = link_kind == TRANSPORT_IPX || link_kind == TRANSPORT_PARALLEL ? 2 : 1;
     config.socket_offset = socket_offset;
     if (open_transport(config) == 1) return true;
-    std::fprintf(stderr, "game: no network: the IPX driver is missing\n");
+    if (link_kind == TRANSPORT_IPX) {
+        std::fprintf(stderr, "game: no network: the IPX driver is missing\n");
+    } else if (serial_link()) {
+        std::fprintf(stderr, "game: the serial port COM%d does not open (see GAME_COM%d)\n",
+                     link_kind - TRANSPORT_COM1 + 1, link_kind - TRANSPORT_COM1 + 1);
+    } else {
+        std::fprintf(stderr, "game: the parallel link does not start\n");
+    }
     return false;
+}
+
+// Only the IPX sessions keep a present flag per station; on the other links every player of
+// the session takes part.
+void present_players(uint8_t present[kMaxPlayers]) {
+    if (get_present_player_mask(present) == 1) return;
+    const int32_t count = get_session_player_count();
+    for (int p = 0; p < kMaxPlayers; ++p) present[p] = p < count ? 1 : 0;
 }
 
 const char* own_name() {
@@ -76,21 +105,37 @@ bool find_session(SessionInfo& found) {
     return false;
 }
 
-bool host_or_join() {
-    if (role == Role::kHost) {
-        SessionInfo info = {};
-        std::strncpy(info.name, session_name.c_str(), 7);
-        info.most_players = players_wanted;
-        if (host_session(info, own_name()) == 1) return true;
-        std::fprintf(stderr, "game: a session named %s is already on the network\n",
-                     session_name.c_str());
-        return false;
-    }
+bool host_new_session() {
     SessionInfo info = {};
-    if (!find_session(info)) return false;
-    if (join_session(info, own_name()) == 1) return true;
-    std::fprintf(stderr, "game: the session %s did not take this station\n", session_name.c_str());
+    std::strncpy(info.name, session_name.c_str(), 7);
+    info.most_players = players_wanted;
+    if (host_session(info, own_name()) == 1) return true;
+    std::fprintf(stderr,
+                 serial_link() ? "game: no other station answered on the serial line\n"
+                               : "game: a session named %s is already on the network\n",
+                 session_name.c_str());
     return false;
+}
+
+// The byte of a waiting station's set-up record that says how many stations its session
+// table holds: a table learns of a newcomer only from the host's next advertisement.
+constexpr size_t kStationsSeen = 0;
+
+uint8_t count_present(const uint8_t present[kMaxPlayers]) {
+    uint8_t n = 0;
+    for (int p = 0; p < kMaxPlayers; ++p) n = static_cast<uint8_t>(n + (present[p] ? 1 : 0));
+    return n;
+}
+
+// The host starts once it has its players and every station's table holds them all, so that
+// every station starts with the same players taking part.
+bool every_station_sees_all(const uint8_t present[kMaxPlayers], uint8_t own) {
+    const auto count = static_cast<uint8_t>(get_session_player_count());
+    if (count < players_wanted || count_present(present) != count) return false;
+    for (int p = 0; p < kMaxPlayers; ++p)
+        if (present[p] && p != own && network_player_states[p].rest[kStationsSeen] != count)
+            return false;
+    return true;
 }
 
 // The stations exchange their set-up records until the host has all its players; the host
@@ -99,21 +144,25 @@ bool wait_for_players() {
     for (;;) {
         const int32_t own = get_own_player_number();
         uint8_t present[kMaxPlayers];
-        get_present_player_mask(present);
+        present_players(present);
         // Closing the window ends the wait; a station the host dropped is out.
         if (own < 0 || !present[own] || host_quit_requested()) return false;
         host_player = static_cast<uint8_t>(get_host_player_number());
         NetworkPlayerState& mine = network_player_states[own];
         const bool hosting = own == host_player;
-        if (hosting && get_session_player_count() >= players_wanted) {
+        mine.rest[kStationsSeen] = count_present(present);
+        if (hosting && every_station_sees_all(present, static_cast<uint8_t>(own))) {
+            // As from the link set-up, the host takes no more players once the game begins.
+            lock_session();
             mine.state_code = kNetworkStateStarted;
             mine.random_seed = random_seed;
         } else {
             mine.state_code = kNetworkStateWaiting;
         }
-        if (get_session_player_count() > 1 &&
-            exchange_turn_data(network_player_states, sizeof(NetworkPlayerState)) == kHostLost)
-            return false;
+        if (get_session_player_count() > 1) {
+            const int32_t r = exchange_turn_data(network_player_states, sizeof(NetworkPlayerState));
+            if (r == kHostLost || r == kHookAbort) return false;
+        }
         if (hosting && get_session_player_count() == 1) poll_session();
         const NetworkPlayerState& host = network_player_states[host_player % kMaxPlayers];
         if (host.state_code == kNetworkStateStarted) {
@@ -130,7 +179,7 @@ void take_session_players() {
     host_player = static_cast<uint8_t>(get_host_player_number());
     session_player_count = static_cast<uint8_t>(get_session_player_count());
     uint8_t present[kMaxPlayers];
-    get_present_player_mask(present);
+    present_players(present);
     active_players = 0;
     for (int p = 0; p < kMaxPlayers; ++p) {
         if (present[p]) active_players = static_cast<uint8_t>(active_players | (1u << p));
@@ -154,7 +203,7 @@ bool read_network_options(std::vector<std::string>& words) {
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
         const bool takes_value =
-            w == "--host" || w == "--join" || w == "--players" || w == "--socket";
+            w == "--host" || w == "--join" || w == "--players" || w == "--socket" || w == "--link";
         if (takes_value && i + 1 >= words.size()) {
             std::fprintf(stderr, "game: %s wants a value\n", w.c_str());
             return false;
@@ -176,6 +225,16 @@ bool read_network_options(std::vector<std::string>& words) {
                 return false;
             }
             socket_offset = static_cast<uint16_t>(n);
+        } else if (w == "--link") {
+            const std::string name = words[++i];
+            const LinkName* found = nullptr;
+            for (const LinkName& l : kLinkNames)
+                if (name == l.word) found = &l;
+            if (!found) {
+                std::fprintf(stderr, "game: --link takes ipx, com1 to com4 or parallel\n");
+                return false;
+            }
+            link_kind = found->kind;
         } else if (w == "--list") {
             role = Role::kList;
         } else {
@@ -195,7 +254,7 @@ bool listing_asked() {
 }
 
 int list_network_sessions() {
-    if (!open_ipx()) return 1;
+    if (!open_link()) return 1;
     SessionInfo heard[kMaxStations] = {};
     int count = 0;
     const uint32_t start = get_ticks();
@@ -215,22 +274,35 @@ int list_network_sessions() {
 
 namespace {
 
-// A joining station that the host dropped before the start asks to join again.
+// A joining station asks again when the host did not take it in time or dropped it before
+// the start. While the others wait for the start the host takes one newcomer per round of
+// their exchange, and a round held up by a lost datagram waits for a resend: with several
+// stations joining at once, the last may wait longer than a join request lasts.
 bool enter_session() {
+    if (role == Role::kHost) return host_new_session() && wait_for_players();
+    // A serial line has no sessions to find: the station at its other end is the host.
+    if (serial_link()) {
+        SessionInfo info = {};
+        if (join_session(info, own_name()) == 1 && wait_for_players()) return true;
+        std::fprintf(stderr, "game: no host answered on the serial line\n");
+        return false;
+    }
     for (int attempt = 0; attempt < kJoinAttempts && !host_quit_requested(); ++attempt) {
-        if (!host_or_join()) return false;
+        SessionInfo info = {};
+        if (!find_session(info)) return false;
+        if (join_session(info, own_name()) != 1) continue;
         if (wait_for_players()) return true;
-        if (role == Role::kHost) return false;
         if (get_own_player_number() >= 0)
             remove_session_player(static_cast<uint8_t>(get_own_player_number()));
     }
+    std::fprintf(stderr, "game: the session %s did not take this station\n", session_name.c_str());
     return false;
 }
 
 }  // namespace
 
 bool start_command_line_network_game() {
-    if (!open_ipx() || !enter_session()) {
+    if (!open_link() || !enter_session()) {
         std::fprintf(stderr, "game: the network game did not start\n");
         close_transport();
         return false;
@@ -240,6 +312,11 @@ bool start_command_line_network_game() {
     if (current_mission == 0) current_mission = 1;
     game_turn = 0;
     return start_mission(0) == 1;
+}
+
+void leave_network_session() {
+    const int32_t own = get_own_player_number();
+    if (own >= 0) remove_session_player(static_cast<uint8_t>(own));
 }
 
 void connect_network() {
@@ -280,6 +357,7 @@ void connect_network() {
     hooks.list_sessions = list_sessions;
     hooks.poll_session = [] { poll_session(); };
     hooks.session_state = get_session_state;
+    hooks.lock_session = [] { lock_session(); };
     hooks.session_player_name = get_session_player_name;
     hooks.host_player_number = [] {
         const int32_t host = get_host_player_number();

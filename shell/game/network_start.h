@@ -1,7 +1,9 @@
 // A network game from the command line: "--host NAME" hosts a session of that name, "--join
 // NAME" joins it, "--list" prints the sessions on the network; "--players N" (2 to 8, 2 when
 // not given) is the number of stations that play; "--socket N" (0 to 2746) moves the
-// session to another socket, as the link set-up's socket button does. The host starts the mission
+// session to another socket, as the link set-up's socket button does; "--link KIND" plays
+// over ipx (the default), com1 to com4 (the station with --host is the host, the one with
+// --join the other side) or parallel. The host starts the mission
 // when N stations are in; the demo's first mission, or the one given with -m.
 #pragma once
 
@@ -19,5 +21,9 @@ int list_network_sessions();
 // Opens the link, hosts or joins, waits for the players and starts the mission for all.
 // False with a message when the game cannot be started.
 bool start_command_line_network_game();
+// A station whose program ends leaves its session before the link closes: a host goes on
+// sending its last table for a while, so that the others complete the turn they wait for
+// instead of taking the host for lost.
+void leave_network_session();
 // The turn exchange's calls into the shell and the front end's into the links.
 void connect_network();

@@ -70,6 +70,7 @@ int game_main(int argc, const char* const* argv) {
         display_state = DISPLAY_STATE_MISSION;
     }
     program_entry_calls.run_game_loop();
+    if (network_game) leave_network_session();
     program_entry_calls.shut_down_game();
     if (network_game) program_entry_calls.close_transport();
     program_entry_calls.shutdown_controllers();

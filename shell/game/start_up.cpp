@@ -8,10 +8,11 @@
 #include "gfx/palette.h"
 #include "gfx/sprite_banks.h"
 #include "shell/game/front_end_links.h"
-#include "shell/game/network_start.h"
 #include "shell/game/host_services.h"
 #include "shell/game/maintainer_facilities.h"
 #include "shell/game/mission_start.h"
+#include "shell/game/mission_ui_links.h"
+#include "shell/game/network_start.h"
 #include "shell/game/player_options.h"
 #include "shell/game/sim_hook_setup.h"
 #include "shell/game/sprite_bank_loading.h"
@@ -146,6 +147,7 @@ void init_game() {
     // People take their kinds' statistics and animations from the first level on.
     install_person_stats_hooks();
     connect_front_end();
+    connect_mission_ui();
     connect_network();
     allocate_main_buffer();
     load_required_texture_pages();

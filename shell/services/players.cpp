@@ -33,12 +33,14 @@ struct WorldSpan {
 };
 constexpr WorldSpan kWorldSpans[] = {
     {"agents", offsetof(Player, controlled_agents), offsetof(Player, panel_mode)},
-    {"orders", offsetof(Player, last_order), offsetof(Player, pointer_target)},
+    // last_order is the station's own too: the slot writers keep it for the local player.
+    {"orders", offsetof(Player, reserved_202), offsetof(Player, pointer_target)},
     {"weapons", offsetof(Player, weapon_counts), sizeof(Player)},
 };
 
 }  // namespace
 
+// player_group is the local player's own group: station-local, so not part of the world.
 void register_players_world_state() {
     for (int p = 0; p < kMaxPlayers; ++p) {
         for (const WorldSpan& span : kWorldSpans) {
@@ -51,7 +53,6 @@ void register_players_world_state() {
     }
     register_world_variable("active_players", &active_players, sizeof active_players);
     register_world_variable("agent_count", &agent_count, sizeof agent_count);
-    register_world_variable("player_group", &player_group, sizeof player_group);
     register_world_variable("player_groups", player_groups, sizeof player_groups);
     register_world_variable("start_positions", start_positions, sizeof start_positions);
     register_world_variable("network_options", &network_options, sizeof network_options);

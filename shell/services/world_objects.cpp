@@ -298,3 +298,15 @@ void register_world_objects_world_state() {
     counter("object_scale_y", &object_scale_y, 64);
     counter("object_scale_z", &object_scale_z, 64);
 }
+
+uint16_t create_owned_world_object(uint16_t x, uint16_t z, int32_t prototype, uint16_t height,
+                                   int16_t owner) {
+    const uint16_t normals_before = next_normal;
+    const uint16_t object = create_world_object(x, z, prototype, height);
+    if (object == 0) return 0;
+    const uint16_t normals_built = next_normal;
+    compute_vertex_normals(object);
+    drop_build_normals(normals_before, normals_built, object);
+    objects[object].owner = owner;
+    return object;
+}

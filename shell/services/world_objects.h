@@ -28,6 +28,10 @@ extern uint16_t object_scale_z;
 // with bit 15 set, an unknown or damaged prototype, or an array full part-way (what was
 // appended stays).
 uint16_t create_world_object(uint16_t x, uint16_t z, int32_t prototype, uint16_t height);
+// The same for a moving Thing's own object: it gets vertex normals of its own (the normals
+// the build made for it are dropped) and the Thing as its owner.
+uint16_t create_owned_world_object(uint16_t x, uint16_t z, int32_t prototype, uint16_t height,
+                                   int16_t owner);
 
 // Index of an equal record (the corners and page) in `face_textures` / `textures`, or 0.
 uint16_t find_face_texture(const FaceTexture& texture);

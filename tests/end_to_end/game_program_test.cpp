@@ -1,6 +1,8 @@
 // Runs the built game program as a player would start it.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -291,7 +293,7 @@ TEST_F(MaintainerRunTest, AnInputScriptTakesScreenshotsAndEndsTheGame) {
 
 // The 3D view checked from outside: twin runs show the same frame at turn 50, and input that
 // only changes the picture (buildings hidden with B, the see-through colours stepped, the
-// wire edges held off, the pointer moved) changes that frame but never the world's digests.
+// wire edges held off, the pointer moved) changes that frame but not the world's digests.
 TEST_F(MaintainerRunTest, TheViewIsTheSameInTwinRunsAndNeverChangesTheWorld) {
     fs::create_directories(demo() / "tmp");
     const fs::path shot = demo() / "tmp" / "vntgm001.LBM";
@@ -334,7 +336,55 @@ TEST_F(MaintainerRunTest, TheViewIsTheSameInTwinRunsAndNeverChangesTheWorld) {
     EXPECT_FALSE(first_frame == other_frame) << "the input changed nothing in the picture";
     ASSERT_GE(first_log.size(), 50u);
     EXPECT_EQ(first_log, twin_log);
-    EXPECT_EQ(first_log, other_log);
+    // Ctrl is also the squad's use button: while it is held (turns 20 to 25) the world sees
+    // the trigger held, and once it is released the world is the same again.
+    ASSERT_EQ(first_log.size(), other_log.size());
+    for (size_t i = 0; i < first_log.size(); ++i) {
+        const unsigned long turn = std::stoul(first_log[i].substr(5));
+        if (turn >= 20 && turn <= 25) continue;
+        EXPECT_EQ(first_log[i], other_log[i]);
+    }
+}
+
+// The demo's mission variants end on their own: mission 2 is won once the station walker has
+// reached the railway station and a wait has passed, mission 3 is lost when its time runs out.
+// The objectives deciding them never change the world: the turns are those of mission 1.
+TEST_F(MaintainerRunTest, TheDemoMissionVariantsAreWonAndLostTheSameEveryRun) {
+    const auto play = [&](const std::string& script, const std::string& mission, int run) {
+        const fs::path log = folder_ / (script + std::to_string(run) + mission + ".log");
+        const std::string path = std::string(INPUT_SCRIPTS) + "/" + script + ".txt";
+        const Outcome outcome = run_in(
+            demo(), "GAME_INPUT_SCRIPT='" + path + "' GAME_DIGEST_LOG='" + log.string() + "'",
+            mission, "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 0);
+        for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
+        return lines_of(log);
+    };
+    // The mission's lines, and the log without them.
+    const auto split = [](std::vector<std::string> log, std::vector<std::string>& ends) {
+        std::erase_if(log, [&](const std::string& line) {
+            if (line.rfind("mission ", 0) != 0) return false;
+            ends.push_back(line);
+            return true;
+        });
+        return log;
+    };
+    struct Case {
+        const char* script;
+        const char* mission;
+        const char* end;
+    } cases[] = {{"win_demo_mission", "-m2", "mission 2 won turn "},
+                 {"lose_demo_mission", "-m3", "mission 3 lost turn "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::vector<std::string> first = play(c.script, c.mission, 1);
+        std::vector<std::string> ends;
+        const std::vector<std::string> turns = split(first, ends);
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0].rfind(c.end, 0), 0u) << ends[0];
+        EXPECT_EQ(play(c.script, c.mission, 2), first);
+        EXPECT_EQ(play(c.script, "-m1", 1), turns);
+    }
 }
 
 TEST_F(MaintainerRunTest, AScriptThatIsNoScriptIsNamedWithItsLineAndRefused) {
@@ -503,6 +553,121 @@ TEST_F(FrontEndPlayTest, ANewGameReachesTheFirstMissionWithABoughtWeapon) {
     EXPECT_TRUE(no_turns.empty());
     EXPECT_NE(region(shots[1], 7, 153, 191, 272), region(others[1], 7, 153, 191, 272));
     EXPECT_EQ(region(shots[0], 338, 72, 295, 354), region(others[0], 338, 72, 295, 354));
+}
+
+// Playing the demo mission with the keys and the mouse as the input script gives them.
+class MissionPlayTest : public MaintainerRunTest {
+  protected:
+    struct Run {
+        std::vector<std::string> digests, agents;
+        std::string shot;  // the screenshot file's bytes, empty without one
+    };
+    Run play(const std::string& name, const std::string& script_text) {
+        fs::create_directories(demo() / "tmp");
+        const fs::path shot = demo() / "tmp" / "vntgm001.LBM";
+        fs::remove(shot);
+        const fs::path script = folder_ / (name + ".txt"), digests = folder_ / (name + ".log"),
+                       agents = folder_ / (name + ".agents");
+        write(script, script_text);
+        const Outcome outcome =
+            run_in(demo(),
+                   "GAME_INPUT_SCRIPT='" + script.string() + "' GAME_DIGEST_LOG='" +
+                       digests.string() + "' GAME_AGENT_LOG='" + agents.string() + "'",
+                   "-m1", "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 0) << name;
+        for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
+        std::ifstream file(shot, std::ios::binary);
+        return {lines_of(digests), lines_of(agents),
+                std::string{std::istreambuf_iterator<char>(file), {}}};
+    }
+    struct Position {
+        int32_t x = 0, z = 0;
+        bool selected = false;
+    };
+    // Where the agent of a squad slot stood after the turn.
+    static Position agent_at(const Run& run, uint32_t turn, int slot) {
+        const std::regex line(
+            "turn ([0-9]+) agent ([0-9]) at (-?[0-9]+) (-?[0-9]+) selected ([01])");
+        for (const std::string& l : run.agents) {
+            std::smatch m;
+            if (!std::regex_match(l, m, line) || std::stoul(m[1]) != turn ||
+                std::stoi(m[2]) != slot)
+                continue;
+            return {std::stoi(m[3]), std::stoi(m[4]), m[5] == "1"};
+        }
+        ADD_FAILURE() << "no position of agent " << slot << " after turn " << turn;
+        return {};
+    }
+    // The orders of a code the local packet carried: thing and the three words.
+    static std::vector<std::array<int32_t, 4>> orders(const Run& run, int code) {
+        const std::regex line(
+            "turn [0-9]+ slot [0-9] order ([0-9]+) thing (-?[0-9]+) words (-?[0-9]+) (-?[0-9]+) "
+            "(-?[0-9]+)");
+        std::vector<std::array<int32_t, 4>> found;
+        for (const std::string& l : run.agents) {
+            std::smatch m;
+            if (std::regex_match(l, m, line) && std::stoi(m[1]) == code)
+                found.push_back(
+                    {std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
+        }
+        return found;
+    }
+};
+
+// The second agent chosen with its key, then a click across the street: the order names the
+// clicked ground point, and the agent walks there while the others stay.
+TEST_F(MissionPlayTest, AnAgentChosenAndSentAcrossTheStreetArrives) {
+    const Run run = play("walk",
+                         "10 key down 2\n11 key up 2\n"
+                         "20 mouse move 250 60\n22 mouse down left\n23 mouse up left\n"
+                         "240 quit\n");
+    const std::vector<std::array<int32_t, 4>> go = orders(run, 11);  // go to a point
+    ASSERT_EQ(go.size(), 1u);
+    const Position start = agent_at(run, 20, 1), end = agent_at(run, 239, 1);
+    EXPECT_TRUE(start.selected);
+    EXPECT_FALSE(agent_at(run, 9, 1).selected);
+    const int32_t target_x = go[0][1], target_z = go[0][3];
+    EXPECT_GT(std::abs(target_x - start.x) + std::abs(target_z - start.z), 1000);
+    EXPECT_LT(std::abs(target_x - end.x), 64);
+    EXPECT_LT(std::abs(target_z - end.z), 64);
+    const Position other = agent_at(run, 239, 0), other_start = agent_at(run, 20, 0);
+    EXPECT_LT(std::abs(other.x - other_start.x) + std::abs(other.z - other_start.z), 256);
+}
+
+// Turning and zooming the camera with their keys changes the picture, never the world.
+TEST_F(MissionPlayTest, ACameraTurnAndZoomChangeThePictureAndNotTheWorld) {
+    const Run plain = play("plain", "50 shot\n60 quit\n");
+    const Run turned = play("turned",
+                            "10 key down DELETE\n20 key up DELETE\n"
+                            "25 key down END\n35 key up END\n50 shot\n60 quit\n");
+    ASSERT_FALSE(plain.shot.empty());
+    ASSERT_FALSE(turned.shot.empty());
+    EXPECT_NE(plain.shot, turned.shot);
+    ASSERT_GE(plain.digests.size(), 50u);
+    EXPECT_EQ(plain.digests, turned.digests);
+}
+
+// The pause key stops the world's turns until it is pressed again; the world then goes on.
+TEST_F(MissionPlayTest, PauseStopsTheWorldTurnsAndResumesThem) {
+    const Run plain = play("running", "100 quit\n");
+    const Run paused =
+        play("paused", "10 key down P\n11 key up P\n40 key down P\n41 key up P\n100 quit\n");
+    ASSERT_GE(plain.digests.size(), 90u);
+    ASSERT_FALSE(paused.digests.empty());
+    // About the thirty frames the panel was open are missing at the end, and no turn is
+    // skipped or repeated.
+    const auto turn_of = [](const std::string& line) { return std::stoul(line.substr(5)); };
+    const size_t missing = plain.digests.size() - paused.digests.size();
+    EXPECT_GE(missing, 28u);
+    EXPECT_LE(missing, 34u);
+    for (size_t i = 1; i < paused.digests.size(); ++i)
+        EXPECT_EQ(turn_of(paused.digests[i]), turn_of(paused.digests[i - 1]) + 1);
+    // Up to the pause both worlds ran alike; after it the world still changes every turn.
+    for (size_t i = 0; i < paused.digests.size() && turn_of(paused.digests[i]) <= 10; ++i)
+        EXPECT_EQ(paused.digests[i], plain.digests[i]);
+    const std::string& last = paused.digests.back();
+    EXPECT_NE(last.substr(last.size() - 16),
+              paused.digests[paused.digests.size() - 2].substr(last.size() - 16));
 }
 
 }  // namespace

@@ -93,6 +93,28 @@ std::vector<TurnRecord> LockstepTest::run_turns(int32_t turns, const BeforePass&
     return records;
 }
 
+namespace {
+void (*frame_input_step)() = nullptr;
+std::function<void()> after_input_step;
+}  // namespace
+
+std::vector<TurnRecord> LockstepTest::run_turns_after_input(int32_t turns,
+                                                            const BeforePass& orders) {
+    frame_input_step = frame_loop_calls.update_mission_frame;
+    frame_loop_calls.update_mission_frame = [] {
+        frame_input_step();
+        if (after_input_step) after_input_step();
+    };
+    int32_t pass = 0;
+    after_input_step = [&] { orders(pass); };
+    std::vector<TurnRecord> records;
+    records.reserve(static_cast<size_t>(turns));
+    for (; pass < turns && !quit_game; ++pass) records.push_back(run_one_pass());
+    after_input_step = nullptr;
+    frame_loop_calls.update_mission_frame = frame_input_step;
+    return records;
+}
+
 int32_t first_difference(const std::vector<TurnRecord>& a, const std::vector<TurnRecord>& b) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i)

@@ -40,6 +40,10 @@ class LockstepTest : public StartUpTest {
     // Runs passes of the frame loop; `before`, when given, runs before pass n (from 0).
     using BeforePass = std::function<void(int32_t)>;
     std::vector<TurnRecord> run_turns(int32_t turns, const BeforePass& before = {});
+    // Runs passes of the frame loop; `orders` runs in pass n right after the frame's input step,
+    // where the mission interface writes the local player's orders (the keyboard channel
+    // writes its selected agent's slot every pass, so orders written before the pass are lost).
+    std::vector<TurnRecord> run_turns_after_input(int32_t turns, const BeforePass& orders);
 
     static void apply_local_state(const LocalState& local);
     TurnRecord run_one_pass();

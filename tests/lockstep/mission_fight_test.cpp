@@ -3,12 +3,14 @@
 // turn.
 #include <gtest/gtest.h>
 
+#include "mission_ui/command_slots.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/players.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
 #include "shell/services/used_things.h"
+#include "sim/person_orders.h"
 #include "sim/weapon_table.h"
 #include "tests/lockstep/lockstep_fixture.h"
 
@@ -40,6 +42,12 @@ class CombatLockstepTest : public LockstepTest {
         agent->flags |= THING_FLAG_TRIGGER;
         agent->flags &= ~THING_FLAG_SAP;
     }
+    // The use button held on the keyboard channel's slot keeps the trigger pulled: every slot
+    // the packet carries for the agent sets or clears it.
+    static void hold_fire_button() {
+        agent_command_writer(&local_command_packet(), ORDER_NONE | kOrderHeld,
+                             static_cast<int16_t>(players[0].agents[0]), 0, 0, 0);
+    }
     // The turns an uzi needs to wear down the guard's health, twice over for misses and
     // recoils, and the death animation after.
     static int32_t turns_allowed(const Thing& guard) {
@@ -57,9 +65,10 @@ TEST_F(CombatLockstepTest, AnAgentFiringAtAGuardKillsItAndTwoRunsAgree) {
     int32_t died_at = -1;
     const auto fight = [&](int32_t pass) {
         if (pass == 0) agent_fires_at_guard();
+        hold_fire_button();
         if (died_at < 0 && (guard->flags & THING_FLAG_DESTROYED)) died_at = pass;
     };
-    const std::vector<TurnRecord> first = run_turns(allowed + 20, fight);
+    const std::vector<TurnRecord> first = run_turns_after_input(allowed + 20, fight);
     EXPECT_GE(died_at, 0) << "the guard still lives after " << allowed << " turns";
     EXPECT_LE(died_at, allowed);
     EXPECT_TRUE(guard->state == ST_DEAD || guard->state == ST_DIEING);
@@ -68,7 +77,7 @@ TEST_F(CombatLockstepTest, AnAgentFiringAtAGuardKillsItAndTwoRunsAgree) {
     guard = saved_person(kPatrolLeader);
     ASSERT_NE(guard, nullptr);
     died_at = -1;
-    const std::vector<TurnRecord> second = run_turns(allowed + 20, fight);
+    const std::vector<TurnRecord> second = run_turns_after_input(allowed + 20, fight);
     EXPECT_EQ(first_difference(first, second), -1);
 }
 

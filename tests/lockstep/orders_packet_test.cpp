@@ -30,13 +30,13 @@ int16_t street_item(uint8_t weapon) {
 
 class OrdersPacketTest : public LockstepTest {
   protected:
-    // The orders of pass n, written before the pass as the frame's input step writes them.
+    // The orders of pass n, written in the frame's input step as the mission interface writes them.
     std::vector<TurnRecord> run_with_orders() {
         const Player& me = local_player_record();
         const int16_t first = static_cast<int16_t>(me.agents[0]);
         const int16_t second = static_cast<int16_t>(me.agents[1]);
         item_ = street_item(fixtures::kDemoStreetItems[0].weapon);
-        return run_turns(kTurns, [&](int32_t pass) {
+        return run_turns_after_input(kTurns, [&](int32_t pass) {
             if (pass == 1)
                 agent_command_writer(&local_command_packet(), ORDER_GET_ITEM, first, item_, 0, 0);
             if (pass == 2)

@@ -121,6 +121,24 @@ TEST_F(SessionTest, AJoinDuringAnExchangeWaitsForItsEndAndAFullSessionRefusesIt)
     EXPECT_EQ(present[2], 0);
 }
 
+TEST_F(SessionTest, ALockedSessionIsNotAdvertisedAndTakesNoJoinUntilUnlocked) {
+    // Outside a session there is nothing to lock.
+    EXPECT_EQ(lock_session(), 1);
+    EXPECT_EQ(get_session_state(), 0);
+    host();
+    auto p = peer();
+    EXPECT_EQ(lock_session(), 1);
+    EXPECT_EQ(get_session_state(), 2);
+    join_from(*p);
+    EXPECT_EQ(get_session_player_count(), 1);
+    EXPECT_TRUE(of_type(received(*p), SESSION_HOST_INFO).empty());
+    EXPECT_EQ(unlock_session(), 1);
+    EXPECT_EQ(get_session_state(), 1);
+    join_from(*p);
+    EXPECT_EQ(get_session_player_count(), 2);
+    EXPECT_FALSE(of_type(received(*p), SESSION_HOST_INFO).empty());
+}
+
 // Entries that do not come from the station they name, name no station, or are cut short
 // are dropped and counted; the true entry still completes the turn.
 TEST_F(SessionTest, UnsoundOrForgedEntriesAreDroppedAndCounted) {
@@ -346,7 +364,9 @@ TEST(TransportTest, WithNoLinkOpenNothingIsExchanged) {
 
 TEST(TransportTest, LinksThatCannotOpenLeaveNoLinkOpen) {
     launcher_block = 0;
-    for (uint16_t kind : {TRANSPORT_IPX, TRANSPORT_COM1, TRANSPORT_PARALLEL}) {
+    // Without the launcher's block there is no IPX; the serial ports and the parallel link need
+    // none (their own tests open them).
+    for (uint16_t kind : {TRANSPORT_IPX}) {
         TransportConfig config = {};
         config.kind = kind;
         EXPECT_EQ(open_transport(config), -1);

@@ -17,6 +17,7 @@
 #include "platform/dos_memory.h"
 #include "platform/dpmi_real_mode.h"
 #include "platform/ipx_udp.h"
+#include "tests/net/free_socket.h"
 
 inline constexpr uint16_t kTestGameId = 0x7777;
 
@@ -37,7 +38,8 @@ class NetTest : public ::testing::Test {
         TransportConfig config = {};
         config.kind = TRANSPORT_IPX;
         config.game_id = kTestGameId;
-        config.socket_offset = socket_offset();
+        offset_ = free_socket_offset();
+        config.socket_offset = offset_;
         ASSERT_EQ(open_transport(config), 1);
         block_ = launcher_block_at(launcher_block);
         ASSERT_NE(block_, nullptr);
@@ -51,16 +53,8 @@ class NetTest : public ::testing::Test {
         clock_use_virtual(false);
     }
 
-    // Each test its own socket, so that test programs running side by side do not meet.
-    static uint16_t socket_offset() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = std::string(info->test_suite_name()) + info->name();
-        uint32_t hash = 2166136261u;
-        for (char c : name) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
-        return static_cast<uint16_t>(200 + hash % 2400);
-    }
-    static uint16_t port() {
-        const uint16_t be = ipx_socket_for_offset(socket_offset());
+    uint16_t port() const {
+        const uint16_t be = ipx_socket_for_offset(offset_);
         return static_cast<uint16_t>((be >> 8) | (be << 8));
     }
 
@@ -110,6 +104,7 @@ class NetTest : public ::testing::Test {
         return r;
     }
 
+    uint16_t offset_ = 0;
     LauncherBlock* block_ = nullptr;
     std::vector<IpxEndpoint*> peers_;
 };

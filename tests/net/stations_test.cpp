@@ -1,7 +1,8 @@
 // Several game programs on one machine play the demo mission together over the network
 // stand-in: each station is a process of its own (the world is the process's global state),
 // started with --host or --join, and writes its world checksum of every turn to a digest
-// log. The stand-in loses datagrams; the stations must still agree turn by turn.
+// log. The stand-in loses datagrams; the stations must still agree turn by turn, on the
+// checksum they exchange and on the deep digest of the whole shared world.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/level_file_builder.h"
 #include "tests/fixtures/scratch_dir.h"
+#include "tests/net/free_socket.h"
 
 namespace {
 
@@ -32,17 +34,20 @@ constexpr int kTimeScale = 5;
 constexpr int kShortTurns = 500;
 #endif
 
-// STATION_TURNS makes the runs as long as asked (the soak runs 10,000 turns).
-int turns_to_play() {
+// STATION_TURNS makes the runs as long as asked (the soak runs 10,000 turns); the quick
+// suite's eight stations play a fifth of the short run, which is long enough for every
+// station's join and many a lost datagram.
+int turns_to_play(int stations) {
     const char* text = std::getenv("STATION_TURNS");
     const int turns = text ? std::atoi(text) : 0;
-    return turns > 0 ? turns : kShortTurns;
+    if (turns > 0) return turns;
+    return stations == 8 ? kShortTurns / 5 : kShortTurns;
 }
 
 struct StationSetup {
     int stations = 2;
     int turns = 100;
-    int socket = 0;
+    int socket = free_socket_offset();
     int drop_percent = 5;
     int victim = -1;  // killed once its log holds this many turns
     int victim_turns = 0;
@@ -50,21 +55,27 @@ struct StationSetup {
 };
 
 struct StationResult {
-    std::vector<std::string> checksums;  // "turn N checksum X", one a turn
+    std::vector<std::string> checksums;  // "N X": turn and world checksum, one a turn
+    std::vector<std::string> digests;    // "N D": turn and deep digest
     std::string output;
     int exit_code = -1;
 };
 
-std::vector<std::string> checksum_lines(const fs::path& log) {
-    std::vector<std::string> lines;
+void read_digest_log(const fs::path& log, StationResult& r) {
     std::ifstream in(log);
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
-        std::string turn, n, checksum, value;
-        if (words >> turn >> n >> checksum >> value && turn == "turn")
-            lines.push_back(n + " " + value);
+        std::string turn, n, checksum, value, digest, deep;
+        if (!(words >> turn >> n >> checksum >> value) || turn != "turn") continue;
+        r.checksums.push_back(n + " " + value);
+        if (words >> digest >> deep) r.digests.push_back(n + " " + deep);
     }
-    return lines;
+}
+
+// A station whose last exchange finds the host's program ended takes the host for lost, and
+// its last turn's world then holds no players.
+std::vector<std::string> all_but_last(const std::vector<std::string>& lines) {
+    return lines.empty() ? lines : std::vector<std::string>(lines.begin(), lines.end() - 1);
 }
 
 std::string read_all(const fs::path& path) {
@@ -140,7 +151,7 @@ class StationsTest : public ::testing::Test {
             StationResult& r = results[static_cast<size_t>(k)];
             const fs::path log =
                 fs::exists(file(".log", k)) ? file(".log", k) : file(".log.tmp", k);
-            r.checksums = checksum_lines(log);
+            read_digest_log(log, r);
             r.output = read_all(file(".out", k));
             std::ifstream(file(".rc", k)) >> r.exit_code;
         }
@@ -162,34 +173,30 @@ class StationsTest : public ::testing::Test {
 
 struct LossyRun {
     int stations;
-    int socket;
 };
 
 class StationsPlayTogether : public StationsTest, public ::testing::WithParamInterface<LossyRun> {};
 
 TEST_P(StationsPlayTogether, AgreeOnEveryTurnThoughDatagramsAreLost) {
-    // Eight stations joining at once sometimes leave one out ("did not take this station"):
-    // that run is for the long suite until the join is mended.
-    if (GetParam().stations == 8 && std::getenv("GAME_EIGHT_STATIONS") == nullptr)
-        GTEST_SKIP() << "eight stations run with GAME_EIGHT_STATIONS=1 (ctest -L long)";
     StationSetup setup;
     setup.stations = GetParam().stations;
-    setup.socket = GetParam().socket;
-    setup.turns = turns_to_play();
+    setup.turns = turns_to_play(setup.stations);
     const std::vector<StationResult> results = play(setup);
     const StationResult& host = results[0];
     EXPECT_GE(host.checksums.size(), static_cast<size_t>(setup.turns) - 10);
+    EXPECT_EQ(host.digests.size(), host.checksums.size());
     for (size_t k = 0; k < results.size(); ++k) {
         SCOPED_TRACE("station " + std::to_string(k));
         EXPECT_EQ(results[k].exit_code, 0) << results[k].output;
         EXPECT_EQ(results[k].checksums, host.checksums);
+        EXPECT_EQ(all_but_last(results[k].digests), all_but_last(host.digests));
         EXPECT_EQ(results[k].output.find("CHECK ERROR"), std::string::npos);
         EXPECT_EQ(results[k].output.find("Timed Out"), std::string::npos);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoFourEight, StationsPlayTogether,
-                         ::testing::Values(LossyRun{2, 11}, LossyRun{4, 12}, LossyRun{8, 13}),
+                         ::testing::Values(LossyRun{2}, LossyRun{4}, LossyRun{8}),
                          [](const auto& info) {
                              return std::to_string(info.param.stations) + "Stations";
                          });
@@ -197,7 +204,6 @@ INSTANTIATE_TEST_SUITE_P(TwoFourEight, StationsPlayTogether,
 TEST_F(StationsTest, AStationKilledMidGameIsReportedAndTheOthersGoOn) {
     StationSetup setup;
     setup.stations = 3;
-    setup.socket = 14;
     setup.turns = 150;
     setup.drop_percent = 0;
     setup.victim = 2;
@@ -212,16 +218,19 @@ TEST_F(StationsTest, AStationKilledMidGameIsReportedAndTheOthersGoOn) {
         EXPECT_EQ(r.output.find("CHECK ERROR"), std::string::npos);
     }
     EXPECT_EQ(results[0].checksums, results[1].checksums);
+    EXPECT_EQ(results[0].digests, results[1].digests);
     const std::vector<std::string>& victim = results[2].checksums;
     ASSERT_GE(victim.size(), 40u);
     EXPECT_TRUE(std::equal(victim.begin(), victim.end(), results[0].checksums.begin()));
+    const std::vector<std::string>& victim_digests = results[2].digests;
+    EXPECT_TRUE(
+        std::equal(victim_digests.begin(), victim_digests.end(), results[0].digests.begin()));
 }
 
 TEST_F(StationsTest, AStationOutOfStepIsReportedAndEveryStationRestarts) {
     make_odd_demo();
     StationSetup setup;
     setup.stations = 3;
-    setup.socket = 15;
     setup.turns = 30;
     setup.drop_percent = 0;
     setup.odd_station = 2;

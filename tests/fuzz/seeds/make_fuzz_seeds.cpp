@@ -166,6 +166,16 @@ void self_built_seeds(const fs::path& root) {
     seed(root, "sound_bank", "sound", Bytes{0});
     seed(root, "sound_bank", "music", Bytes{2});
     seed(root, "map_view", "city", Bytes{0});
+    seed(root, "serial_frames", "data_and_ack",
+         Bytes{0, 0xAB, 0x40, 0xAA, 3, 0x2B, 0, 1, 2, 0xAE, 0x01, 0xAD, 0x2D, 0});
+    seed(root, "modem_config", "crlf",
+         Bytes{'C', '1', '\r', '\n', '3', 'F', '8', '\r', '\n', '4', '\r', '\n'});
+    {
+        Bytes packet = {11, 0, 0, 0, 0, 32, 0, 0, 0, 0, 0, 0, 0, 'T', 'A', 0x43, 0x54, 0, 0, 0, 4,
+                        1, 0, 'F', 'U', 'Z', 'Z', 0, 0, 0, 0, 11, 2, 1};
+        packet.resize(1 + 12 + 21 + 11, 7);
+        seed(root, "link_packets", "turn_entry", packet);
+    }
     seed(root, "session_packets", "turn_table", Bytes{0});
     seed(root, "session_packets", "host_information", Bytes{1});
     seed(root, "session_packets", "both", Bytes{2});

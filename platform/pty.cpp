@@ -1,0 +1,119 @@
+// Serial lines over file descriptors: pseudo-terminals and serial devices.
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/uart_line.h"
+
+namespace {
+
+bool make_raw(int fd) {
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) return false;
+    cfmakeraw(&t);
+    cfsetispeed(&t, B9600);
+    cfsetospeed(&t, B9600);
+    t.c_cflag |= CLOCAL | CREAD;
+    return tcsetattr(fd, TCSANOW, &t) == 0;
+}
+
+class FdLine : public SerialLine {
+  public:
+    FdLine(int fd, int keep_open, std::string link) : fd_(fd), keep_(keep_open), link_(link) {}
+    ~FdLine() override {
+        ::close(fd_);
+        if (keep_ >= 0) ::close(keep_);
+        if (!link_.empty()) ::unlink(link_.c_str());
+    }
+
+    // A full line drops the byte, as a wire without flow control would.
+    void write(uint8_t byte) override { [[maybe_unused]] ssize_t n = ::write(fd_, &byte, 1); }
+
+    size_t read(uint8_t* buffer, size_t room) override {
+        const ssize_t n = ::read(fd_, buffer, room);
+        return n > 0 ? static_cast<size_t>(n) : 0;
+    }
+
+    void wait(uint32_t microseconds) override {
+        pollfd p{fd_, POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>((microseconds + 999) / 1000));
+    }
+
+  private:
+    int fd_;
+    int keep_;
+    std::string link_;
+};
+
+std::string error_text(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+// A new pseudo-terminal with both ends open, the far one set to raw bytes.
+bool make_pty(int& near, int& far, std::string& far_name, std::string& why) {
+    near = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (near < 0 || grantpt(near) != 0 || unlockpt(near) != 0) {
+        why = error_text("no pseudo-terminal");
+        if (near >= 0) ::close(near);
+        return false;
+    }
+    const char* name = ptsname(near);
+    far = name ? ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
+    if (far < 0 || !make_raw(far)) {
+        why = error_text("the pseudo-terminal's far end does not open");
+        ::close(near);
+        if (far >= 0) ::close(far);
+        return false;
+    }
+    far_name = name;
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<SerialLine> open_pty_line(const std::string& link_path, std::string& why) {
+    int near = -1, far = -1;
+    std::string far_name;
+    if (!make_pty(near, far, far_name, why)) return nullptr;
+    // The far end stays open here too, so that the near end reads no hang-up while the other
+    // program is not yet there, or has gone.
+    if (!link_path.empty()) {
+        ::unlink(link_path.c_str());
+        if (::symlink(far_name.c_str(), link_path.c_str()) != 0) {
+            why = error_text(("cannot link " + link_path).c_str());
+            ::close(near);
+            ::close(far);
+            return nullptr;
+        }
+    }
+    return std::make_unique<FdLine>(near, far, link_path);
+}
+
+std::unique_ptr<SerialLine> open_device_line(const std::string& path, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        why = error_text(path.c_str());
+        return nullptr;
+    }
+    if (!make_raw(fd)) {
+        why = path + " is not a serial line";
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<FdLine>(fd, -1, std::string());
+}
+
+bool open_pty_pair(std::unique_ptr<SerialLine>& near, std::unique_ptr<SerialLine>& far,
+                   std::string& why) {
+    int near_fd = -1, far_fd = -1;
+    std::string far_name;
+    if (!make_pty(near_fd, far_fd, far_name, why)) return false;
+    near = std::make_unique<FdLine>(near_fd, -1, std::string());
+    far = std::make_unique<FdLine>(far_fd, -1, std::string());
+    return true;
+}

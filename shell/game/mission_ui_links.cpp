@@ -1,0 +1,111 @@
+#include "shell/game/mission_ui_links.h"
+
+#include "audio/cd_audio.h"
+#include "audio/danger_music.h"
+#include "audio/game_sounds.h"
+#include "audio/music_tracks.h"
+#include "audio/sample_cache.h"
+#include "audio/samples.h"
+#include "frontend/campaign_chain.h"
+#include "frontend/front_end_texts.h"
+#include "gfx/palette.h"
+#include "gfx/present.h"
+#include "gfx/screen_state.h"
+#include "gfx/screenshot.h"
+#include "mission_ui/command_slots.h"
+#include "mission_ui/mission_ui_hooks.h"
+#include "platform/host.h"
+#include "shell/game/host_services.h"
+#include "shell/game/input_script.h"
+#include "shell/game/map_loader.h"
+#include "shell/game/mission_start.h"
+#include "shell/game/player_options.h"
+#include "shell/game/recordings.h"
+#include "shell/game/screen_setup.h"
+#include "shell/services/missions.h"
+#include "shell/services/player_settings.h"
+#include "shell/services/start_up_settings.h"
+#include "shell/services/world_store_snapshots.h"
+#include "view/light_border.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int32_t kLocalOwner = 0;
+constexpr uint8_t kOneChannelMode = 1;
+
+void restart_current_mission() {
+    if (missions != nullptr && current_mission < mission_count)
+        change_map(missions[current_mission].map);
+    fade_map_border();
+    start_mission(1);
+}
+
+void save_mission_screenshot(const char* prefix) {
+    if (back_buffer == nullptr || palette == nullptr) return;
+    if (save_screenshot(prefix, back_buffer, palette, 0) != 1)
+        std::fprintf(stderr, "game: the screenshot could not be written.\n");
+}
+
+// While a modal panel runs, the host's events come in and a maintainer's script goes on.
+void pump_modal_frame() {
+    host_pump();
+    advance_script_clock();
+    feed_scripted_input();
+    host_pace_turn();
+}
+
+}  // namespace
+
+void connect_mission_ui() {
+    MissionUiHooks& h = mission_ui_hooks;
+    h.restore_3d_store = [] { save_world_object_counts(1); };
+    h.restart_mission = restart_current_mission;
+    h.restart_recording = [] {
+        stop_recording();
+        start_recording();
+    };
+    h.play_back_local_packet = [] { replay_command_packet(&local_command_packet()); };
+    h.record_local_packet = [] { replay_command_packet(&local_command_packet()); };
+    h.confirm_critical_action = confirm_critical_action;
+    h.setup_screen_mode = setup_screen_mode;
+    h.load_person_sprites = [](int32_t high) {
+        if (high)
+            load_person_sprites_high();
+        else
+            load_person_sprites_low();
+    };
+    h.set_sound_master_volume = [](int32_t v) { player_options_calls.set_sound_master_volume(v); };
+    h.set_music_master_volume = [](int32_t v) { player_options_calls.set_music_master_volume(v); };
+    h.set_cd_volume = [](int32_t v) {
+        player_options_calls.set_cd_volume(static_cast<uint8_t>(v));
+    };
+    h.play_sample = [](int32_t sample, int32_t volume, int32_t pan, int32_t rate, int32_t loop) {
+        play_sample(kLocalOwner, static_cast<int16_t>(sample), volume, pan,
+                    static_cast<uint16_t>(rate), static_cast<int8_t>(loop ? -1 : 0),
+                    kOneChannelMode);
+    };
+    h.is_sample_playing = [](int32_t sample) {
+        return is_sample_playing(kLocalOwner, static_cast<int16_t>(sample), nullptr) ? 1 : 0;
+    };
+    h.stop_sample = [](int32_t sample) { stop_sample(kLocalOwner, static_cast<int16_t>(sample)); };
+    h.stop_all_samples = stop_all_samples;
+    h.mute_world_sounds = mute_world_sounds;
+    h.update_danger_music = [](int32_t mode) { update_danger_music(static_cast<uint8_t>(mode)); };
+    h.danger_music_on = [] { return int32_t{danger_music_on}; };
+    h.set_music_volume = set_music_volume;
+    h.stop_cd_audio = stop_cd_audio;
+    h.play_mission_cd_track = [] { play_cd_track(cd_music_track); };
+    h.pin_playing_samples = pin_playing_samples;
+    h.pump_modal_frame = pump_modal_frame;
+    h.set_effect_detail = [](int32_t low) { player_options_calls.set_effect_detail(low); };
+    h.language_text = game_text;
+    h.mission_name = [] { return static_cast<const char*>(mission_name); };
+    h.mission_end_delay = [] {
+        if (missions == nullptr || current_mission >= mission_count) return uint16_t{0};
+        return missions[current_mission].end_delay;
+    };
+    h.save_screenshot = save_mission_screenshot;
+    h.end_mission = [] { end_mission(); };
+}

@@ -1,0 +1,154 @@
+// The input channels: keys and pads fill each channel's record, and the order pass turns the
+// record into the channel's order.
+#include <gtest/gtest.h>
+
+#include "mission_ui/input_channels.h"
+#include "sim/person_orders.h"
+#include "tests/mission_ui/mission_input_fixture.h"
+
+namespace {
+
+class InputChannelsTest : public MissionInputTest {
+  protected:
+    // One frame of the keys channel: its record filled, then its order written.
+    uint16_t frame() {
+        fill_input_channels();
+        run_channel_orders();
+        ++game_turn;
+        return slot(0).order & kOrderCodeMask;
+    }
+};
+
+TEST_F(InputChannelsTest, ADirectionTappedAgainSoonRunsAndAfterAPauseWalks) {
+    struct Case {
+        int released_turns;
+        uint16_t second_press;
+    };
+    for (const Case c : {Case{1, ORDER_RUN_DIRECTION}, Case{6, ORDER_RUN_DIRECTION},
+                         Case{7, ORDER_WALK_DIRECTION}, Case{20, ORDER_WALK_DIRECTION}}) {
+        SCOPED_TRACE(c.released_turns);
+        channel(0) = AgentControl{};
+        set_device(0, kDeviceKeys);
+        key_table[KEY_UP] = 1;
+        EXPECT_EQ(frame(), ORDER_WALK_DIRECTION);
+        key_table[KEY_UP] = 0;
+        for (int i = 0; i < c.released_turns; ++i) EXPECT_EQ(frame(), ORDER_NONE);
+        key_table[KEY_UP] = 1;
+        EXPECT_EQ(frame(), c.second_press);
+        EXPECT_EQ(frame(), c.second_press);  // it keeps running while held
+        key_table[KEY_UP] = 0;
+        frame();
+    }
+}
+
+TEST_F(InputChannelsTest, TheWalkGoesWhereTheViewFacesAndCarriesTheUseButton) {
+    set_device(0, kDeviceKeys);
+    key_table[KEY_RIGHT] = 1;
+    key_table[KEY_LEFT_CTRL] = 1;
+    frame();
+    EXPECT_EQ(slot(0).order, ORDER_WALK_DIRECTION | kOrderHeld);
+    EXPECT_EQ(slot(0).thing, agents_[0]);
+    EXPECT_EQ(slot(0).word1, 256);
+    EXPECT_EQ(slot(0).word3, 0);
+}
+
+TEST_F(InputChannelsTest, OnTheMouseTheDirectionKeysDoNotSteerAndKGivesThemBack) {
+    set_device(0, kDeviceMouse);
+    key_table[KEY_UP] = 1;
+    EXPECT_EQ(frame(), ORDER_NONE);
+    key_table[KEY_K] = 1;
+    frame();
+    EXPECT_EQ(channel(0).control & kDeviceMask, kDeviceKeys);
+    EXPECT_EQ(key_table[KEY_K], 0);
+    EXPECT_EQ(frame(), ORDER_WALK_DIRECTION);
+}
+
+TEST_F(InputChannelsTest, TheMoodModeStepsOneWeaponPerStickPush) {
+    set_device(0, kDeviceKeys);
+    key_table[KEY_LEFT_ALT] = 1;
+    key_table[KEY_DOWN] = 1;
+    EXPECT_EQ(frame(), ORDER_NEXT_WEAPON);
+    command_packets[0].slots[0].order = 0;
+    EXPECT_EQ(frame(), 0);  // held: no second step
+    key_table[KEY_DOWN] = 0;
+    frame();
+    key_table[KEY_DOWN] = 1;
+    EXPECT_EQ(frame(), ORDER_NEXT_WEAPON);
+    key_table[KEY_DOWN] = 0;
+    key_table[KEY_RIGHT] = 1;
+    agent(0).mood = 95;
+    EXPECT_EQ(frame(), ORDER_SET_MOOD);
+    EXPECT_EQ(slot(0).word1, 100);
+}
+
+TEST_F(InputChannelsTest, ProtectionTogglesWhenEveryOtherAgentIsDeadOrProtecting) {
+    set_device(0, kDeviceKeys);
+    key_table[0x56] = 1;
+    EXPECT_EQ(frame(), ORDER_ADD_PROTECTOR);
+    agent(1).state = ST_DEAD;
+    agent(2).flags |= THING_FLAG_DESTROYED;
+    agent(3).state = ST_PROTECT_PERSON;
+    key_table[0x2B] = 1;  // the backslash key protects too
+    EXPECT_EQ(frame(), ORDER_TOGGLE_PROTECTORS);
+}
+
+TEST_F(InputChannelsTest, SelfDestructNeedsAltWithOneChannelAndEveryBitOfItsPadMask) {
+    set_device(0, kDeviceKeys);
+    key_table[KEY_D] = 1;
+    EXPECT_EQ(frame(), ORDER_NONE);
+    shift_state = SHIFT_STATE_ALT;
+    EXPECT_EQ(frame(), ORDER_SELF_DESTRUCT);
+    shift_state = 0;
+    key_table[KEY_D] = 0;
+    controller_state.buttons[0] = 0x7;
+    EXPECT_NE(frame(), ORDER_SELF_DESTRUCT);
+    controller_state.buttons[0] = 0xF;
+    EXPECT_EQ(frame(), ORDER_SELF_DESTRUCT);
+}
+
+TEST_F(InputChannelsTest, ShiftHeldSendsNothingButAnEmptyOrder) {
+    set_device(0, kDeviceKeys);
+    key_table[KEY_UP] = 1;
+    shift_state = SHIFT_STATE_SHIFT;
+    EXPECT_EQ(frame(), ORDER_NONE);
+    shift_state = 0;
+}
+
+TEST_F(InputChannelsTest, TheNextLivingAgentSkipsTheDeadAndTheKnockedOut) {
+    Player& p = players[0];
+    p.controlled_agents[0] = agents_[1];
+    agent(2).flags |= THING_FLAG_DESTROYED;
+    agent(3).flags2 |= THING_FLAG2_HIT_ANIM;
+    EXPECT_EQ(find_next_living_agent(p), agents_[0]);
+    p.controlled_agents[0] = agents_[3];
+    EXPECT_EQ(find_next_living_agent(p), agents_[0]);
+    for (int n : {0, 1}) agent(n).flags |= THING_FLAG_DESTROYED;
+    EXPECT_EQ(find_next_living_agent(p), agents_[0]);  // none lives: the next slot's
+}
+
+TEST_F(InputChannelsTest, TheViewCentreButtonWalksThereAfterPressReleasePressRelease) {
+    Player& p = players[0];
+    const bool presses[] = {true, false, true, true, false};
+    const int results[] = {0, 0, 0, 0, 1};
+    for (int i = 0; i < 5; ++i) {
+        channel(0).buttons = presses[i] ? kButtonViewCentre : 0;
+        EXPECT_EQ(detect_agent_button_release(p, 0), results[i]) << i;
+    }
+    EXPECT_EQ(channel(0).camera_walk_state, 0);
+}
+
+TEST_F(InputChannelsTest, SeveralChannelsEachWriteTheirOwnSlot) {
+    players[0].controller_agents = 1;
+    players[0].controlled_agents[1] = agents_[1];
+    set_device(0, kDeviceKeys);
+    set_device(1, kDeviceFirstPad + 2);
+    key_table[KEY_UP] = 1;
+    controller_state.axis_direction[AXIS_X][2] = 1;
+    frame();
+    EXPECT_EQ(slot(0).order & kOrderCodeMask, ORDER_WALK_DIRECTION);
+    EXPECT_EQ(slot(1).order & kOrderCodeMask, ORDER_WALK_DIRECTION);
+    EXPECT_EQ(slot(1).thing, agents_[1]);
+    EXPECT_EQ(slot(1).word1, 256);
+}
+
+}  // namespace

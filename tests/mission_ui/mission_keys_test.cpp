@@ -1,0 +1,148 @@
+// The mission keys and the mission's end: weapon keys, volumes, slow motion, the end banner's
+// text and keys, and the pause panel's sliders.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "mission_ui/mission_frame.h"
+#include "mission_ui/mission_keys.h"
+#include "mission_ui/pause_panel.h"
+#include "shell/services/player_settings.h"
+#include "sim/person_orders.h"
+#include "tests/mission_ui/mission_input_fixture.h"
+
+namespace {
+
+class MissionKeysTest : public MissionInputTest {
+  protected:
+    void SetUp() override {
+        MissionInputTest::SetUp();
+        saved_music_ = music_volume;
+        mission_status = 0;
+        end_countdown = 0;
+    }
+    void TearDown() override {
+        music_volume = saved_music_;
+        MissionInputTest::TearDown();
+    }
+    uint16_t saved_music_ = 0;
+};
+
+TEST_F(MissionKeysTest, WeaponKeysSevenAndNineWaitForTheModifiersToGo) {
+    agent(0).weapons = (1u << 2) | (1u << 4);  // weapons 3 and 5
+    shift_state = SHIFT_STATE_SHIFT;
+    key_table[KEY_7] = 1;
+    EXPECT_EQ(handle_weapon_keys(), 0);
+    EXPECT_EQ(key_table[KEY_7], 1);
+    key_table[KEY_7] = 0;
+    key_table[KEY_5] = 1;
+    EXPECT_EQ(handle_weapon_keys(), 1);
+    EXPECT_EQ(slot(0).order, ORDER_SELECT_WEAPON);
+    EXPECT_EQ(slot(0).word1, 3);
+    shift_state = 0;
+    key_table[KEY_9] = 1;  // no fifth weapon: the key is taken, nothing is ordered
+    EXPECT_EQ(handle_weapon_keys(), 0);
+    EXPECT_EQ(key_table[KEY_9], 0);
+}
+
+TEST_F(MissionKeysTest, HoldingKeypadEightRaisesTheMusicToItsTopIn33Frames) {
+    music_volume = 0;
+    key_table[KEY_KEYPAD_8] = 1;
+    int frames_to_top = 0;
+    for (int frame = 1; frame <= 40; ++frame) {
+        handle_mission_keys();
+        if (music_volume == kVolumeLargest && frames_to_top == 0) frames_to_top = frame;
+    }
+    EXPECT_EQ(frames_to_top, 33);
+    EXPECT_EQ(music_volume, kVolumeLargest);
+}
+
+TEST_F(MissionKeysTest, SlowMotionRunsTheSequencesAndIsCapped) {
+    EXPECT_EQ(run_frame_delay(5), 0u + 1u + 7u + 2u);  // 1, 2, 3 and 4 down to 1
+    frame_delay = 0;
+    for (int i = 0; i < 30; ++i) {
+        key_table[KEY_MINUS] = 1;
+        handle_mission_keys();
+    }
+    EXPECT_EQ(frame_delay, 25000);
+    key_table[KEY_EQUALS] = 1;
+    handle_mission_keys();
+    EXPECT_EQ(frame_delay, 22500);
+    frame_delay = 0;
+}
+
+TEST_F(MissionKeysTest, TheEndBannerNamesResultAndTimeInTheLanguage) {
+    mission_ui_hooks.language_text = [](int32_t n) {
+        static char text[8][8];
+        std::snprintf(text[n & 7], sizeof text[0], "T%d", static_cast<int>(n));
+        return static_cast<const char*>(text[n & 7]);
+    };
+    char out[128];
+    struct Case {
+        const char* language;
+        int status;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ger", -1, "T638 T634 T639 Zeit 01:02:03"},  {"eng", 1, "T638 T636 T639 Time 01:02:03"},
+        {"spa", 1, "T638 T636 T639 Tiempo 01:02:03"}, {"swe", 1, "T638 T636 T639 Tid 01:02:03"},
+        {"xyz", 1, "T638 T636 T639 Time 01:02:03"},
+    };
+    for (const Case& c : cases) {
+        format_end_banner(out, sizeof out, c.status, 3723, c.language);
+        EXPECT_STREQ(out, c.expected) << c.language;
+    }
+    mission_ui_hooks.failed_objective_index = [] { return int32_t{2}; };
+    mission_ui_hooks.ticker_text = [] { return "NO OBJECTIVE"; };
+    format_end_banner(out, sizeof out, -1, 3723, "eng");
+    EXPECT_STREQ(out, "T638 T634: NO OBJECTIVE ");
+}
+
+TEST_F(MissionKeysTest, AfterAFailureReturnRestartsAndEscEnds) {
+    mission_status = -1;
+    key_table[KEY_ENTER] = 1;
+    run_end_banner();
+    EXPECT_EQ(key_table[KEY_R], 1);
+    EXPECT_EQ(key_table[KEY_ENTER], 0);
+    EXPECT_EQ(end_countdown, 0);
+    key_table[KEY_R] = 0;
+    key_table[KEY_ESC] = 1;
+    run_end_banner();
+    EXPECT_EQ(end_countdown, 1);
+    EXPECT_EQ(key_table[KEY_ESC], 0);
+    end_countdown = 0;
+    mission_status = 1;
+    key_table[KEY_SPACE] = 1;
+    run_end_banner();
+    EXPECT_EQ(end_countdown, 1);
+    EXPECT_EQ(key_table[KEY_R], 0);
+    end_countdown = 0;
+}
+
+TEST_F(MissionKeysTest, TheEndCountdownWaitsForTheKeysWhenTheMissionHasNoDelay) {
+    int ended = 0;
+    static int* ended_at = nullptr;
+    ended_at = &ended;
+    mission_ui_hooks.update_mission_status = [](int32_t) { return int32_t{1}; };
+    mission_ui_hooks.end_mission = [] { ++*ended_at; };
+    for (int i = 0; i < 5; ++i) update_mission_frame();
+    EXPECT_EQ(ended, 0);
+    key_table[KEY_SPACE] = 1;
+    update_mission_frame();  // the banner's key ends it in the countdown's step of the frame
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(end_countdown, 0);
+    mission_ui_hooks.mission_end_delay = [] { return uint16_t{3}; };
+    for (int i = 0; i < 2; ++i) update_mission_frame();
+    EXPECT_EQ(ended, 1);
+    update_mission_frame();
+    EXPECT_EQ(ended, 2);
+}
+
+TEST_F(MissionKeysTest, ASliderPressSetsTheVolumeAlongItsBar) {
+    const std::pair<int32_t, int32_t> cases[] = {
+        {103, 0}, {219, 322}, {161, 161}, {102, -1}, {220, -1}};
+    for (const auto& [u, volume] : cases) EXPECT_EQ(slider_volume_at(u), volume) << u;
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The mouse in the view: walking and running by single and double clicks, firing with the
+// right button, the right-button latch and the formation move of both buttons.
+#include <gtest/gtest.h>
+
+#include "mission_ui/mission_mouse.h"
+#include "sim/person_orders.h"
+#include "tests/mission_ui/mission_input_fixture.h"
+#include "view/camera_pointer.h"
+
+namespace {
+
+class MissionMouseTest : public MissionInputTest {
+  protected:
+    void SetUp() override {
+        MissionInputTest::SetUp();
+        set_device(0, kDeviceMouse);
+        pointer_world_x = 5000;
+        pointer_world_z = 6000;
+    }
+    uint16_t click_at(uint32_t turn) {
+        game_turn = turn;
+        left_pressed = 1;
+        command_packets[0].slots[0].order = 0;
+        handle_mission_mouse();
+        return slot(0).order;
+    }
+};
+
+TEST_F(MissionMouseTest, ASecondClickWithinSixTurnsRunsAndTheThirdWalksAgain) {
+    EXPECT_EQ(click_at(100), ORDER_GO_TO_POINT);
+    EXPECT_EQ(slot(0).thing, agents_[0]);
+    EXPECT_EQ(slot(0).word1, 5000);
+    EXPECT_EQ(slot(0).word3, 6000);
+    EXPECT_EQ(click_at(106), ORDER_RUN_TO_POINT);
+    EXPECT_EQ(click_at(107), ORDER_GO_TO_POINT);
+    EXPECT_EQ(click_at(114), ORDER_GO_TO_POINT);  // seven turns later: a single click
+    EXPECT_EQ(left_pressed, 0);
+}
+
+TEST_F(MissionMouseTest, AClickOffTheMapGivesNoOrder) {
+    for (const auto& [x, z] : {std::pair{0, 5000}, std::pair{5000, 128 * 256}, std::pair{-4, 9}}) {
+        pointer_world_x = x;
+        pointer_world_z = z;
+        EXPECT_EQ(click_at(200), 0) << x << ", " << z;
+    }
+}
+
+TEST_F(MissionMouseTest, WithTheChannelOnKeysAClickOnlyGivesItBackToTheMouse) {
+    set_device(0, kDeviceKeys);
+    EXPECT_EQ(click_at(100), ORDER_SET_PLAYER_WORD);
+    EXPECT_EQ(slot(0).thing, kDeviceMouse);
+}
+
+TEST_F(MissionMouseTest, TheRightButtonFiresUntilThePanelLatchedIt) {
+    right_button = 1;
+    handle_mission_mouse();
+    EXPECT_EQ(slot(0).order, ORDER_FIRE_AT_POINT);
+    command_packets[0].slots[0].order = 0;
+    channel(0).control |= kRightButtonLatch;
+    EXPECT_EQ(handle_mission_mouse(), 0);
+    EXPECT_EQ(slot(0).order, 0);
+    right_button = 0;
+    handle_mission_mouse();
+    EXPECT_EQ(channel(0).control & kRightButtonLatch, 0);
+    right_button = 1;
+    handle_mission_mouse();
+    EXPECT_EQ(slot(0).order, ORDER_FIRE_AT_POINT);
+}
+
+TEST_F(MissionMouseTest, BothButtonsPressedTogetherMoveTheFormation) {
+    left_pressed = right_pressed = 1;
+    EXPECT_EQ(handle_mission_mouse(), 1);
+    EXPECT_EQ(slot(0).order, ORDER_FORMATION_MOVE);
+    EXPECT_EQ(slot(0).word1, 5000);
+    EXPECT_EQ(slot(0).word2, 0);
+    EXPECT_EQ(slot(0).word3, 6000);
+    EXPECT_EQ(left_pressed | right_pressed, 0);
+}
+
+TEST_F(MissionMouseTest, ABurningAgentTakesNoClicks) {
+    agent(0).state = ST_PERSON_BURNING;
+    EXPECT_EQ(click_at(100), 0);
+}
+
+TEST_F(MissionMouseTest, MinesArePlantedOnThePress) {
+    agent(0).current_weapon = 12;
+    right_pressed = 1;
+    EXPECT_EQ(handle_mission_mouse(), 1);
+    EXPECT_EQ(slot(0).order, ORDER_PLANT_MINE);
+}
+
+TEST_F(MissionMouseTest, ThePanelSeesThePointerOnTheLargeScale) {
+    pointer_x = 100;
+    pointer_y = 195;
+    EXPECT_EQ(panel_pointer_x(), 200);
+    EXPECT_EQ(panel_pointer_y(), 390);
+    screen_mode = MODE_640_480_8;
+    EXPECT_EQ(panel_pointer_x(), 100);
+}
+
+}  // namespace

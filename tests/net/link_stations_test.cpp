@@ -1,0 +1,151 @@
+// Two game programs play the demo mission over a serial line (a pseudo-terminal pair that
+// one of them makes) or over the parallel-link stand-in, and write their world checksum of
+// every turn to a digest log: the two logs must agree turn by turn, also when the line loses
+// and damages bytes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef GAME_SANITIZE
+constexpr int kHangSeconds = 1500;
+#else
+constexpr int kHangSeconds = 300;
+#endif
+
+// LINK_TURNS makes the runs as long as asked (the long run plays 2,000 turns).
+int turns_to_play(int fallback) {
+    const char* text = std::getenv("LINK_TURNS");
+    const int turns = text ? std::atoi(text) : 0;
+    return turns > 0 ? turns : fallback;
+}
+
+std::vector<std::string> checksum_lines(const fs::path& log) {
+    std::vector<std::string> lines;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string turn, n, checksum, value;
+        if (words >> turn >> n >> checksum >> value && turn == "turn")
+            lines.push_back(n + " " + value);
+    }
+    return lines;
+}
+
+std::string read_all(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct LinkRun {
+    std::string link;                // --link word
+    std::string host_env, join_env;  // each station's own settings
+    std::string shared_env;
+    int turns;
+};
+
+class LinkStationsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(fixtures::write_demo_data(demo())); }
+
+    fs::path demo() const { return dir_ / "demo"; }
+    fs::path file(const char* kind, int station) const {
+        return dir_ / ("s" + std::to_string(station) + kind);
+    }
+    std::string line_path() const { return (dir_ / "line").string(); }
+
+    std::string station(const LinkRun& run, int k) const {
+        const std::string role = k == 0 ? "--host DUO" : "--join DUO";
+        return "(cd '" + demo().string() + "' && " + (k == 0 ? run.host_env : run.join_env) +
+               " GAME_DIGEST_LOG='" + file(".log", k).string() + "' timeout " +
+               std::to_string(kHangSeconds) + " '" + GAME_BINARY + "' --link " + run.link + " " +
+               role + " -sP" + std::to_string(k) + " > '" + file(".out", k).string() +
+               "' 2>&1; echo $? > '" + file(".rc", k).string() + "')";
+    }
+
+    // The host starts first; the joining station waits for its line or its advertisement.
+    void play(const LinkRun& run) {
+        const std::string script =
+            "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_QUIT_AFTER_TURNS=" +
+            std::to_string(run.turns) + " " + run.shared_env + "; " + station(run, 0) +
+            " & i=0; while [ ! -e '" + line_path() + "' ] && [ $i -lt 100 ]; do sleep 0.05; " +
+            "i=$((i+1)); done; sleep 0.3; " + station(run, 1) + " & wait";
+        ASSERT_EQ(std::system(("sh -c \"" + escape(script) + "\"").c_str()), 0);
+    }
+
+    void expect_agreement(int turns) {
+        std::vector<std::string> logs[2];
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE("station " + std::to_string(k));
+            const std::string out = read_all(file(".out", k));
+            int rc = -1;
+            std::ifstream(file(".rc", k)) >> rc;
+            EXPECT_EQ(rc, 0) << out;
+            EXPECT_EQ(out.find("CHECK ERROR"), std::string::npos) << out;
+            logs[k] = checksum_lines(file(".log", k));
+            EXPECT_GE(logs[k].size(), static_cast<size_t>(turns) - 10);
+        }
+        EXPECT_EQ(logs[0], logs[1]);
+    }
+
+    static std::string escape(const std::string& text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '"' || c == '$' || c == '\\' || c == '`') out += '\\';
+            out += c;
+        }
+        return out;
+    }
+
+    ScratchDir scratch_;
+    fs::path dir_ = scratch_.path();
+};
+
+TEST_F(LinkStationsTest, TwoStationsAgreeOverAPseudoTerminalPair) {
+    LinkRun run;
+    run.link = "com1";
+    run.host_env = "GAME_COM1='pty:" + line_path() + "'";
+    run.join_env = "GAME_COM1='" + line_path() + "'";
+    run.turns = turns_to_play(300);
+    play(run);
+    expect_agreement(run.turns);
+}
+
+TEST_F(LinkStationsTest, TwoStationsAgreeOverANoisySerialLine) {
+    LinkRun run;
+    run.link = "com2";
+    run.host_env = "GAME_COM2='pty:" + line_path() + "'";
+    run.join_env = "GAME_COM2='" + line_path() + "'";
+    run.shared_env = "GAME_SERIAL_DROP_PERMILLE=3 GAME_SERIAL_NOISE_PERMILLE=3";
+    run.turns = turns_to_play(200);
+    play(run);
+    expect_agreement(run.turns);
+}
+
+TEST_F(LinkStationsTest, TwoStationsAgreeOverTheParallelLink) {
+    LinkRun run;
+    run.link = "parallel";
+    // A cable of its own for each run of the test, so that runs side by side do not meet.
+    const int port = 20000 + static_cast<int>(getpid() % 20000);
+    run.shared_env = "GAME_PARALLEL_PORT=" + std::to_string(port) + " GAME_PARALLEL_DROP_PERCENT=2";
+    run.host_env = "touch '" + line_path() + "';";
+    run.turns = turns_to_play(200);
+    play(run);
+    expect_agreement(run.turns);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// A serial port of the game against a line whose far end the test holds: the UART and its
+// interrupt fill the port's ring, the ring's limits, the rate programming and a whole
+// exchange with a peer that runs the link protocol by hand.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "net/serial_link_protocol.h"
+#include "net/serial_port.h"
+#include "net/transport.h"
+#include "platform/address_space.h"
+#include "platform/clock.h"
+#include "platform/dos_memory.h"
+#include "platform/dpmi.h"
+#include "platform/interrupt_controller.h"
+#include "platform/interrupts.h"
+#include "platform/ports.h"
+#include "platform/uart.h"
+
+namespace {
+
+SerialLine* far_line = nullptr;
+
+// The peer's side of the line, for a protocol run on a thread of its own: only the far end.
+void far_send(const uint8_t* data, uint32_t length) {
+    for (uint32_t i = 0; i < length; ++i) far_line->write(data[i]);
+}
+
+uint32_t far_receive(uint8_t* buffer, uint32_t count, uint32_t milliseconds) {
+    uint32_t n = 0;
+    while (n < count) {
+        const auto start = std::chrono::steady_clock::now();
+        size_t got = 0;
+        while ((got = far_line->read(buffer + n, 1)) == 0 &&
+               std::chrono::steady_clock::now() - start < std::chrono::milliseconds(milliseconds))
+            far_line->wait(1000);
+        if (got == 0) break;
+        ++n;
+    }
+    return n;
+}
+
+class SerialPortTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!address_space_ready()) init_address_space();
+        install_dos_memory();
+        install_dpmi();
+        interrupt_controller_attach();
+        reset_serial_ports();
+        set_uart_noise(0, 0);
+        std::unique_ptr<SerialLine> near;
+        std::string why;
+        ASSERT_TRUE(open_pty_pair(near, far_, why)) << why;
+        far_line = far_.get();
+        attach_uart(0, std::move(near));
+        port_ = open_serial_port(0);
+        ASSERT_NE(port_, nullptr);
+    }
+
+    void TearDown() override {
+        close_serial_port(port_);
+        detach_uarts();
+        far_line = nullptr;
+    }
+
+    // Sends bytes from the far end and waits until the port's ring holds them.
+    void arrive(const std::string& bytes) {
+        for (char c : bytes) far_->write(static_cast<uint8_t>(c));
+        for (int i = 0; i < 200 && pending() < bytes.size(); ++i) uart_wait(0x3F8, 1000);
+    }
+
+    size_t pending() const {
+        return (port_->write_index + kSerialRingBytes - port_->read_index) % kSerialRingBytes;
+    }
+
+    std::string far_bytes() {
+        std::string out;
+        uint8_t buffer[512];
+        for (int idle = 0; idle < 20;) {
+            const size_t n = far_->read(buffer, sizeof buffer);
+            if (n == 0) {
+                far_->wait(1000);
+                ++idle;
+            }
+            out.append(reinterpret_cast<char*>(buffer), n);
+        }
+        return out;
+    }
+
+    std::unique_ptr<SerialLine> far_;
+    SerialPort* port_ = nullptr;
+};
+
+TEST_F(SerialPortTest, BytesFromTheLineReachTheRingThroughTheInterrupt) {
+    EXPECT_EQ(serial_read_byte(port_), -1);
+    const uint32_t eoi = interrupt_controller_eoi_count();
+    arrive("AT\r");
+    EXPECT_EQ(serial_read_byte(port_), 'A');
+    EXPECT_EQ(serial_read_byte(port_), 'T');
+    EXPECT_EQ(serial_read_byte(port_), '\r');
+    EXPECT_EQ(serial_read_byte(port_), -1);
+    EXPECT_EQ(interrupt_controller_eoi_count() - eoi, 3u);
+}
+
+TEST_F(SerialPortTest, BytesPutGoOutOnTheLine) {
+    for (char c : std::string("hello")) serial_put_byte(port_, static_cast<uint8_t>(c));
+    EXPECT_EQ(far_bytes(), "hello");
+}
+// A full ring keeps the bytes it holds and drops those that come on top.
+TEST_F(SerialPortTest, AFullRingDropsTheNewByteNotTheUnreadOnes) {
+    const uint32_t overruns = serial_ring_overruns();
+    std::string bytes;
+    for (uint32_t i = 0; i < kSerialRingBytes + 10; ++i) bytes += static_cast<char>('a' + i % 26);
+    arrive(bytes);
+    for (int i = 0; i < 50; ++i) uart_wait(0x3F8, 1000);
+    EXPECT_EQ(pending(), kSerialRingBytes - 1);
+    EXPECT_EQ(serial_ring_overruns() - overruns, 11u);
+    for (uint32_t i = 0; i < kSerialRingBytes - 1; ++i)
+        ASSERT_EQ(serial_read_byte(port_), 'a' + static_cast<int>(i % 26)) << i;
+    EXPECT_EQ(serial_read_byte(port_), -1);
+}
+
+TEST_F(SerialPortTest, RatesAreClampedToWhatTheDivisorGives) {
+    struct Case {
+        uint32_t asked, got;
+        uint16_t divisor;
+    };
+    for (Case c : {Case{56000, 57600, 2}, Case{100, 300, 384}, Case{200000, 115200, 1},
+                   Case{9600, 9600, 12}}) {
+        EXPECT_EQ(serial_set_divisor(port_, c.asked), c.got);
+        port_out8(0x3FB, 0x83);
+        const uint16_t divisor = static_cast<uint16_t>(port_in8(0x3F8) | port_in8(0x3F9) << 8);
+        port_out8(0x3FB, 0x03);
+        EXPECT_EQ(divisor, c.divisor) << c.asked;
+    }
+    EXPECT_EQ(serial_set_baud_rate(19200, 0), 1);
+    EXPECT_EQ(port_->baud_rate, 19200u);
+    EXPECT_EQ(serial_set_baud_rate(19200, 4), -1);
+}
+
+TEST_F(SerialPortTest, ReopeningUsesTheSameBlockAndClosingGivesTheVectorBack) {
+    close_serial_port(port_);
+    EXPECT_FALSE(get_interrupt_vector(0x0C));
+    EXPECT_EQ(serial_port_object(0), nullptr);
+    SerialPort* again = open_serial_port(0);
+    EXPECT_EQ(again, port_);
+    EXPECT_TRUE(get_interrupt_vector(0x0C));
+    EXPECT_EQ(open_serial_port(4), nullptr);
+}
+
+// A peer that never answers: the exchange gives up when the player aborts, and the transport
+// says so, so that the peer's entry of an earlier turn is not applied as this one's.
+TEST_F(SerialPortTest, AFailedExchangeIsReportedNotTakenForDone) {
+    close_serial_port(port_);
+    TransportConfig config = {};
+    config.kind = TRANSPORT_COM1;
+    ASSERT_EQ(open_transport(config), 1);
+    EXPECT_EQ(get_own_player_number(), 1);
+    EXPECT_EQ(get_session_player_count(), 2);
+    link_hooks.exchange_idle = [] { return kHookAbort; };
+    uint8_t table[2][11] = {};
+    EXPECT_EQ(exchange_turn_data(table, 11), kHookAbort);
+    link_hooks = {};
+    uint8_t present[8];
+    EXPECT_EQ(get_present_player_mask(present), -1);
+    close_transport();
+    port_ = open_serial_port(0);
+}
+
+TEST_F(SerialPortTest, TwoStationsSwapTheirEntries) {
+    uint8_t peer_table[2][11] = {};
+    std::memset(peer_table[1], 0x5A, 11);
+    std::thread peer([&] {
+        LinkProtocol p;
+        init_link_protocol(p);
+        set_link_send_callback(p, far_send);
+        set_link_receive_callback(p, far_receive);
+        for (int turn = 0; turn < 3; ++turn) {
+            ASSERT_TRUE(start_link_exchange(p, peer_table[1], 11));
+            uint32_t length = 0;
+            ASSERT_EQ(complete_link_exchange(p, peer_table[0], 11, &length), 1);
+            EXPECT_EQ(length, 11u);
+        }
+    });
+    port_->host_flag = 1;
+    uint8_t table[2][11] = {};
+    for (int turn = 0; turn < 3; ++turn) {
+        std::memset(table[0], 0x10 + turn, 11);
+        ASSERT_EQ(serial_exchange(0, table, 11), 1);
+        EXPECT_EQ(table[1][0], 0x5A);
+    }
+    peer.join();
+    EXPECT_EQ(peer_table[0][10], 0x12);
+}
+
+}  // namespace
