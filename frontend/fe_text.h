@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "gfx/font_case.h"
 #include "gfx/sprite.h"
 
 // The fonts: the game font (data/font0-0) and the front end's five (data/font0-1 .. 5).
@@ -53,7 +54,6 @@ inline constexpr uint8_t kCodeIgnored = 31;
 inline constexpr int kTextColourCount = 16;
 extern const uint8_t text_colours[kTextColourCount];
 
-uint8_t upcase_font_char(uint8_t c);
 // The glyph code a text character is drawn with in the current font and language.
 uint8_t display_char(uint8_t c);
 // Rows by which glyph c of the current font is drawn above the pen.

@@ -19,20 +19,6 @@ namespace {
 
 FontId font_in_use = FONT_NONE;
 
-// Accented letters of ISO 8859-1 and code page 850 to the capitals the fonts hold.
-constexpr std::pair<uint8_t, uint8_t> kCharMapping[] = {
-    {252, 154}, {246, 153}, {228, 142}, {223, 225}, {220, 154}, {214, 153}, {196, 142}, {129, 154},
-    {148, 153}, {132, 142}, {224, 183}, {226, 65},  {233, 144}, {232, 212}, {234, 69},  {235, 69},
-    {238, 73},  {239, 73},  {244, 79},  {251, 85},  {249, 235}, {231, 128}, {199, 128}, {133, 183},
-    {131, 65},  {130, 144}, {138, 212}, {136, 69},  {137, 69},  {140, 73},  {139, 73},  {147, 79},
-    {150, 85},  {151, 235}, {135, 128}, {236, 141}, {242, 227}, {192, 183}, {200, 212}, {204, 141},
-    {210, 227}, {217, 235}, {149, 227}, {229, 143}, {197, 143}, {201, 144}, {134, 143}, {225, 181},
-    {237, 214}, {243, 162}, {250, 233}, {241, 165}, {191, 168}, {170, 97},  {186, 111}, {193, 181},
-    {205, 214}, {211, 162}, {218, 233}, {209, 165}, {160, 181}, {161, 214}, {163, 233}, {164, 165},
-    {166, 97},  {167, 111},
-};
-static_assert(std::size(kCharMapping) == 66);
-
 // Font 3 has lower-case glyphs, which only the English texts use.
 bool keeps_case() {
     return font_in_use == FONT_3 && language_code[0] == 'e';
@@ -64,13 +50,6 @@ FontId current_font_id() {
 void set_menu_text_window(int32_t x, int32_t y, int32_t width, int32_t height) {
     menu_text_window = {static_cast<int16_t>(x), static_cast<int16_t>(y),
                         static_cast<int16_t>(x + width - 1), static_cast<int16_t>(y + height - 1)};
-}
-
-uint8_t upcase_font_char(uint8_t c) {
-    if (c < 128) return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
-    for (const auto& [from, to] : kCharMapping)
-        if (from == c) return to;
-    return c;
 }
 
 uint8_t display_char(uint8_t c) {

@@ -7,7 +7,8 @@
 
 // How far the mission interface lets the camera see.
 extern uint16_t view_distance;
-// The channel (counted from 1) whose agent the camera follows with several channels.
+// The input channel (1 to 4) whose agent the camera and the panel's energy column follow
+// when the squad has several channels.
 extern uint8_t focus_channel;
 extern int32_t camera_scroll_speed;
 extern int32_t camera_velocity[2];

@@ -18,7 +18,7 @@
 #include "mission_ui/mission_keys.h"
 #include "mission_ui/mission_mouse.h"
 #include "mission_ui/mission_ui_hooks.h"
-#include "mission_ui/scanner_map_point.h"
+#include "mission_ui/scanner.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/configuration.h"
 #include "shell/services/digest_log.h"
@@ -96,7 +96,7 @@ void draw_banner_text(const char* text) {
         const Sprite* g = glyph_of(text[i]);
         if (g == nullptr) continue;
         const int32_t row = 40 - (sine_table[((i + game_turn) & 15) * 128] >> 13);
-        const uint8_t colour = shade_table[row * 256 + scanner_ground_colour()];
+        const uint8_t colour = shade_table[row * 256 + scanner_ground_colour];
         if (high) {
             draw_sprite_double(x + 1, top + 1, g);
             draw_sprite_double(x, top, g);

@@ -18,6 +18,7 @@
 #include "mission_ui/mission_mouse.h"
 #include "mission_ui/mission_ui_hooks.h"
 #include "mission_ui/pause_panel.h"
+#include "mission_ui/scanner.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/player_settings.h"
@@ -29,7 +30,6 @@
 #include "view/camera_position.h"
 
 int32_t frame_delay = 0;
-uint8_t panel_brightness = 32;
 
 namespace {
 
@@ -142,10 +142,8 @@ bool pause_asked() {
 }
 
 void volume_and_panel_keys() {
-    if (key_table[KEY_KEYPAD_6])
-        panel_brightness = static_cast<uint8_t>(std::min(panel_brightness + 4, 64));
-    if (key_table[KEY_KEYPAD_4])
-        panel_brightness = static_cast<uint8_t>(std::max(panel_brightness - 4, 0));
+    if (key_table[KEY_KEYPAD_6]) panel_brightness = std::min(panel_brightness + 4, 64);
+    if (key_table[KEY_KEYPAD_4]) panel_brightness = std::max(panel_brightness - 4, 0);
     step_volume(
         music_volume, KEY_KEYPAD_8, KEY_KEYPAD_2,
         [](int32_t v) { mission_ui_hooks.set_music_master_volume(v); }, false);

@@ -7,7 +7,6 @@
 inline constexpr uint8_t kMissionKeysQuit = 255;  // the pause panel was left by quitting
 
 extern int32_t frame_delay;  // busy work of every frame, for developer slow motion
-extern uint8_t panel_brightness;
 
 // 0 when no order was written (the channel pass then runs), 1 when one was, 255 when the
 // player quit the mission from the pause panel.

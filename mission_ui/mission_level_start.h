@@ -1,8 +1,6 @@
 // What the mission interface sets up when a level starts.
 #pragma once
 
-// The scanner map's tables for the current screen mode.
-void init_scanner();
 // The squad set-ups go, and the channel of the mouse and keys becomes the active one
 // (mission_ui/command_slots.cpp).
 void reset_agent_selection();

@@ -7,13 +7,14 @@
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/screen_state.h"
-#include "mission_ui/agent_panel_elements.h"
+#include "mission_ui/agent_panel.h"
 #include "mission_ui/command_slots.h"
 #include "mission_ui/input_channels.h"
 #include "mission_ui/mission_agents.h"
 #include "mission_ui/mission_camera.h"
 #include "mission_ui/mission_ui_hooks.h"
-#include "mission_ui/scanner_map_point.h"
+#include "mission_ui/scanner.h"
+#include "mission_ui/scanner_geometry.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/ground_height.h"
 #include "shell/services/start_up_settings.h"
@@ -202,12 +203,10 @@ int32_t panel_pointer_y_of(int32_t y) {
 }
 
 bool scanner_click(int32_t a) {
-    const ScannerWindow w = scanner_window();
-    if (w.row_ends == nullptr) return false;
-    const int32_t row = pointer_y - w.top, column = pointer_x - w.left;
-    if (row < 0 || row > w.height || column < 0 || column > w.row_ends[row]) return false;
+    if (scanner_row_table == nullptr) return false;
+    if (!scanner_inside(pointer_x - scanner_left, pointer_y - scanner_top)) return false;
     int32_t sx = 0, sz = 0;
-    scanner_point_to_map(pointer_press_x, pointer_press_y, &sx, &sz);
+    scanner_point_to_map(pointer_press_x, pointer_press_y, &sz, &sx);
     if (!on_map(sx, sz)) return false;
     if (left_pressed) {
         left_pressed = 0;
@@ -338,10 +337,6 @@ int32_t element_right_held(const PanelElement& e) {
     return 1;
 }
 
-bool element_hit(const PanelElement& e, int32_t x, int32_t y) {
-    return x > e.x && x < e.x + e.width && y > e.y && y < e.y + e.height;
-}
-
 bool element_skipped(const PanelElement& e) {
     if (e.agent >= agent_count) return true;
     if (e.kind == PANEL_SHIELD_BUTTON || e.kind == PANEL_SCANNER_FRAME) return false;
@@ -350,11 +345,11 @@ bool element_skipped(const PanelElement& e) {
 }
 
 uint8_t element_click(int32_t a) {
-    const PanelElement* table = panel_elements();
+    const PanelElement* table = panel_elements;
     const int32_t x = panel_pointer_x(), y = panel_pointer_y();
     for (int32_t i = panel_element_count() - 1; i >= 0; --i) {
         const PanelElement& e = table[i];
-        if (element_skipped(e) || !element_hit(e, x, y)) continue;
+        if (element_skipped(e) || !panel_element_hit(e, x, y)) continue;
         if (left_pressed) {
             left_pressed = 0;
             if (element_left_press(e, a)) return 1;
@@ -428,7 +423,7 @@ uint8_t group_weapon_menu(int32_t agent) {
 }
 
 const PanelElement* mood_bar_of(int32_t slot) {
-    const PanelElement* table = panel_elements();
+    const PanelElement* table = panel_elements;
     for (int32_t i = 0; i < panel_element_count(); ++i)
         if (table[i].kind == PANEL_MOOD_BAR && table[i].agent == slot) return &table[i];
     return nullptr;

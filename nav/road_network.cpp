@@ -4,6 +4,7 @@
 
 #include "nav/node_exits.h"
 #include "nav/road_distances.h"
+#include "nav/road_search.h"
 #include "nav/road_vehicle_fields.h"
 #include "nav/traffic_nodes.h"
 #include "shell/services/thing_pools.h"
@@ -137,4 +138,6 @@ void prepare_road_network() {
     }
     prepare_traffic_nodes();
     reset_exit_seed();
+    // A search of the level played before must not show in this one's world.
+    clear_road_route_nodes();
 }

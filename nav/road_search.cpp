@@ -8,6 +8,11 @@
 
 RoadRoute road_route_nodes = {0, {kNoRoadRoute}};
 
+void clear_road_route_nodes() {
+    road_route_nodes = {};
+    road_route_nodes.refs[0] = kNoRoadRoute;
+}
+
 namespace {
 
 constexpr int32_t kPenalty = 500;

@@ -17,6 +17,9 @@ struct RoadRoute {
 
 extern RoadRoute road_route_nodes;
 
+// The last search's result forgotten, as at a level start.
+void clear_road_route_nodes();
+
 inline bool road_route_found(const RoadRoute& route) {
     return route.refs[0] != kNoRoadRoute;
 }

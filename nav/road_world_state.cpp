@@ -17,10 +17,7 @@ void register_road_world_state() {
         init_road_heap();
     });
     register_world_variable("road_route_nodes", &road_route_nodes, sizeof road_route_nodes,
-                            [](std::span<uint8_t>) {
-                                road_route_nodes = {};
-                                road_route_nodes.refs[0] = kNoRoadRoute;
-                            });
+                            [](std::span<uint8_t>) { clear_road_route_nodes(); });
     register_world_variable("nearest_road_nodes", &nearest_road_nodes, sizeof nearest_road_nodes);
     register_world_variable("exit_seed", &exit_seed, sizeof exit_seed,
                             [](std::span<uint8_t>) { reset_exit_seed(); });

@@ -50,12 +50,13 @@ int16_t map_unit_waypoint(int32_t world) {
 }  // namespace
 
 void init_route_store() {
+    // Whole records are cleared: way points of a level played before must not survive in
+    // the free records.
     for (int32_t r = 0; r < kRouteRecords - 1; ++r) {
+        routes[r] = Route{};
         routes[r].next = static_cast<uint16_t>(r + 1);
-        routes[r].waypoint_count = 0;
     }
-    routes[kRouteRecords - 1].waypoint_count = 0;
-    routes[kRouteRecords - 1].next = 0;
+    routes[kRouteRecords - 1] = Route{};
     route_free_head = 1;
     path_count = 1;
 }

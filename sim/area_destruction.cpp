@@ -194,6 +194,12 @@ void devastate_area(int32_t cell_x, int32_t cell_z) {
     }
 }
 
+void end_devastation() {
+    devastation_countdown = 0;
+    devastation_x = devastation_z = 0;
+    devastation_centre_x = devastation_centre_z = 0;
+}
+
 void register_area_destruction_world_state() {
     register_world_variable("devastation_countdown", &devastation_countdown,
                             sizeof devastation_countdown);

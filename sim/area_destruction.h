@@ -12,6 +12,8 @@ extern int32_t devastation_countdown;
 extern int32_t devastation_x, devastation_z;
 // Where the last devastation was centred, in map units; flung pieces wait by their distance.
 extern int32_t devastation_centre_x, devastation_centre_z;
+// No devastation under way, as at a level start.
+void end_devastation();
 
 // Every standing building but gun turrets on the cells within four of the point (map units)
 // collapses; on map 11 the countdown of a devastation centred on the point's cell starts.

@@ -13,7 +13,7 @@ void init_debris_pool() {
     for (int32_t i = 1; i + 1 < kDebrisRecords; ++i) debris[i].mode = static_cast<uint16_t>(i + 1);
     free_debris_head = 1;
     debris_idle = 1;
-    reshade_queue.read = reshade_queue.write = 0;
+    reshade_queue = {};
 }
 
 uint16_t allocate_debris() {

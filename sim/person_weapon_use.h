@@ -26,7 +26,8 @@ void keep_vital_signs(Thing* person);
 // A player agent's reload of its current weapon, after this turn's count-down of each of its
 // weapons; 0 for others.
 int16_t agent_weapon_timers(Thing* agent);
-// Stores the reload of a player agent's current weapon (nothing for a scripted agent).
+// Stores the reload of a player agent's current weapon (nothing for a scripted agent); the
+// weapons code calls it store_agent_reload.
 void set_agent_weapon_timer(Thing* agent, int16_t turns);
 // The aim point (vx, vy, vz, map units) at the point, pulled back to the weapon's reach.
 void aim_within_reach(Thing* person, int32_t x, int32_t y, int32_t z);

@@ -9,6 +9,7 @@
 #include "sim/person_frames.h"
 #include "sim/person_items.h"
 #include "sim/person_voice.h"
+#include "sim/person_weapon_use.h"
 #include "sim/projectiles.h"
 #include "sim/sim_hooks.h"
 #include "sim/weapon_aim.h"
@@ -190,13 +191,6 @@ void fire_by_weapon(Thing& p, uint32_t w, const WeaponDef& row) {
     }
 }
 
-// An agent's reload is kept per weapon in its player record.
-void store_agent_reload(Thing& p, uint32_t w) {
-    if (!is_agent(p) || w >= kWeaponTimerSlots) return;
-    const int16_t t = p.weapon_timer;
-    player_of(p).weapon_timers[slot_of(p)][w] = static_cast<uint8_t>(t < 0 ? 0 : t > 255 ? 255 : t);
-}
-
 }  // namespace
 
 void fire_weapon(Thing* person) {
@@ -215,6 +209,7 @@ void fire_weapon(Thing* person) {
     }
     if (!(p.flags & THING_FLAG_FIRING) && w != WEAPON_FLAMER) {
         p.flags &= ~THING_FLAG_SAP;
-        store_agent_reload(p, w);
+        // An agent on its player's orders keeps its reload per weapon in the player record.
+        set_agent_weapon_timer(&p, p.weapon_timer);
     }
 }

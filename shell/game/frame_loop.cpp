@@ -121,8 +121,6 @@ void measure_game_speed() {
 }
 
 void restart_game_speed() {
-    turns_per_second = 0;
-    turn_at_last_second = static_cast<int32_t>(game_turn);
     game_speed = network_game ? kNetworkSpeed : kSpeedBeforeMeasuring;
 }
 

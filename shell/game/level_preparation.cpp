@@ -8,6 +8,7 @@
 #include "gfx/colour_tables_load.h"
 #include "mission_ui/mission_camera.h"
 #include "mission_ui/mission_level_start.h"
+#include "mission_ui/scanner.h"
 #include "nav/road_network.h"
 #include "nav/route_store.h"
 #include "shell/game/frame_loop.h"
@@ -32,6 +33,7 @@
 #include "shell/services/world_hooks.h"
 #include "shell/services/world_objects.h"
 #include "shell/services/world_store_snapshots.h"
+#include "sim/area_destruction.h"
 #include "sim/craters.h"
 #include "sim/debris.h"
 #include "sim/effect_detail.h"
@@ -85,6 +87,8 @@ void clear_player_level_fields() {
         std::memset(p.panel_bytes, 0, sizeof p.panel_bytes);
         p.face_goal = 0;
         p.pointer_target[3] = p.pointer_target[4] = p.pointer_target[5] = 0;
+        // A reload of the level played before does not hold an agent back in this one.
+        std::memset(p.weapon_timers, 0, sizeof p.weapon_timers);
     }
 }
 
@@ -94,6 +98,7 @@ void reset_effects_and_camera() {
     view_effect_count = 0;
     reset_mission_stats();
     init_debris_pool();
+    end_devastation();
     stop_all_samples();
     init_stations();
     camera_follow_thing = 0;
@@ -275,7 +280,7 @@ void init_level() {
     prepare_road_network();
     clear_car_node_holds();
     if (faded_map_number != map_number) fade_map_border();
-    init_scanner();
+    setup_scanner_for_level();
     faded_map_number = map_number;
     set_building_heights();
     play_cd_track(cd_music_track);
@@ -299,6 +304,7 @@ void prepare_level() {
     }
     if (level_number == 0) populate_empty_map();
     game_turn = 1;
+    restart_turn_rate_measurement();
     restart_game_speed();
     if (is_thing_index(local.agents[0])) player_group = thing_at(local.agents[0])->effective_group;
     if (agent_count == 1) local.controller_agents = 0;

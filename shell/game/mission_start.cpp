@@ -33,6 +33,8 @@ int32_t start_mission(uint8_t use_alternative_level) {
         return 0;
     }
     const Mission& mission = missions[current_mission];
+    // The level played before is over: the new one's pre-run turns run as in a fresh game.
+    level_running = 0;
     // Compared with the map actually loaded: map_number may already name the mission's map
     // (-m sets it) while no map file has been read.
     // A map or level that cannot be loaded has been named with its reason: the mission does

@@ -10,6 +10,7 @@
 #include "shell/game/front_end_links.h"
 #include "shell/game/host_services.h"
 #include "shell/game/maintainer_facilities.h"
+#include "shell/game/mission_overlay_links.h"
 #include "shell/game/mission_start.h"
 #include "shell/game/mission_ui_links.h"
 #include "shell/game/network_start.h"
@@ -144,6 +145,7 @@ void init_game() {
     register_world_state();
     install_sim_navigation_hooks();
     install_sim_hooks();
+    connect_mission_overlays();
     // People take their kinds' statistics and animations from the first level on.
     install_person_stats_hooks();
     connect_front_end();

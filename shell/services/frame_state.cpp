@@ -8,6 +8,13 @@ int32_t turns_per_second = 0;
 int32_t last_timing_second = 0;
 int32_t turn_at_last_second = 0;
 uint8_t quit_game = 0;
+
 uint32_t previous_game_flags = 0;
 uint16_t weather = WEATHER_NONE;
 uint8_t level_running = 0;
+
+void restart_turn_rate_measurement() {
+    turns_per_second = 0;
+    last_timing_second = 0;
+    turn_at_last_second = 0;
+}

@@ -175,7 +175,8 @@ void register_thing_pools_world_state() {
                             sizeof used_simple_thing_head);
     register_world_variable("simple_things_in_use", &simple_things_in_use,
                             sizeof simple_things_in_use);
-    register_world_variable("pool_resets", &pool_resets, sizeof pool_resets);
+    // pool_resets counts the resets of the process's life and decides nothing in the world:
+    // it is left out, so that a station that played before agrees with a fresh one.
     register_world_variable("reuse_thing_index", &reuse_thing_index, sizeof reuse_thing_index);
     register_world_variable("game_turn", &game_turn, sizeof game_turn);
 }

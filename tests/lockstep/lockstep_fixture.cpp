@@ -25,15 +25,15 @@ void pace_like_a_headless_host() {
 // The frame loop's measurement of the turn rate starts again with the mission's clock.
 void restart_the_clock() {
     clock_use_virtual(true);
-    turns_per_second = 0;
-    last_timing_second = 0;
-    turn_at_last_second = 0;
+    restart_turn_rate_measurement();
 }
 
 }  // namespace
 
 void LockstepTest::start_demo_mission(bool network) {
-    // The station's own state as a fresh process has it, whatever the earlier tests set.
+    // The generator and the station's own state as a fresh process has them, whatever the
+    // program's earlier tests drew and set.
+    random_seed = kInitialRandomSeed;
     apply_local_state(LocalState{});
     const char* const argv[] = {"game"};
     read_switches(1, argv);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "shell/services/frame_state.h"
@@ -109,6 +110,23 @@ TEST_F(WeaponFireTest, EnergyEqualToTheCostFiresNothingAndTheMinigunClicks) {
         EXPECT_EQ(p.weapon_timer, 0) << int(w);
         EXPECT_EQ(heard(calls(), "sound 90 at " + std::to_string(p.index)), w == WEAPON_MINIGUN)
             << int(w);
+    }
+}
+
+// The reload is kept in the player record for an agent on its player's orders only: an agent
+// running a script keeps none, as the count-down of the record's timers passes it by.
+TEST_F(WeaponFireTest, AnAgentOnOrdersKeepsItsReloadInThePlayerRecordAScriptedOneDoesNot) {
+    for (const bool scripted : {false, true}) {
+        std::memset(players[0].weapon_timers, 0, sizeof players[0].weapon_timers);
+        Thing& p = armed(add_person_at(kX, kZ, 1), WEAPON_UZI,
+                         static_cast<int16_t>(weapon_def(WEAPON_UZI).energy_cost));
+        p.flags |= THING_FLAG_PLAYER_AGENT;
+        if (scripted) p.flags2 |= THING_FLAG2_RUN_COMMANDS;
+        p.comcur = 2;  // player 0, slot 2
+        p.weapon_timer = 7;
+        fire_weapon(&p);
+        EXPECT_EQ(players[0].weapon_timers[2][WEAPON_UZI], scripted ? 0 : 7) << scripted;
+        EXPECT_EQ(p.weapon_timer, 7) << scripted;
     }
 }
 

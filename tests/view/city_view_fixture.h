@@ -50,6 +50,8 @@ class CityViewTest : public StartUpTest {
         local_random_seed = kInitialRandomSeed;
         start();
         ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
+        // The view's frames show the city alone; the panel and markers have frames of their own.
+        game_flags &= ~GAME_FLAG_OVERLAYS;
     }
     void TearDown() override {
         clear_view_light_map();

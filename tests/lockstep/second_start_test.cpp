@@ -1,0 +1,79 @@
+// A mission started a second time in one process gives the world a fresh process gives: nothing
+// of the first game survives the level start. A station that played a mission before must
+// agree with one that did not, and the campaign plays its missions one after another.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "shell/game/map_loader.h"
+#include "shell/game/mission_start.h"
+#include "shell/services/random.h"
+#include "tests/lockstep/lockstep_fixture.h"
+
+namespace {
+
+constexpr int32_t kTurns = 300;
+// Set for the runs below, each in a process of its own: the file the records go to, and
+// whether the mission is played once before the recorded start.
+constexpr const char* kRunLog = "GAME_TEST_START_RUN_LOG";
+constexpr const char* kRunTwice = "GAME_TEST_START_TWICE";
+
+void write_records(const char* path, const std::vector<TurnRecord>& records) {
+    std::ofstream out(path);
+    for (const TurnRecord& r : records)
+        out << r.turn << ' ' << r.checksum << ' ' << r.digest << '\n';
+}
+
+std::vector<TurnRecord> read_records(const std::string& path) {
+    std::vector<TurnRecord> records;
+    std::ifstream in(path);
+    TurnRecord r{};
+    while (in >> r.turn >> r.checksum >> r.digest) records.push_back(r);
+    return records;
+}
+
+std::string self_path() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+// The mission started by a new process, once, or a second time after a game played from the
+// same seed and with the map read again, as the restarts start a mission.
+TEST_F(LockstepTest, MissionStartInAProcessOfItsOwn) {
+    const char* log = std::getenv(kRunLog);
+    if (!log) GTEST_SKIP() << "run by the second-start test in a process of its own";
+    start_demo_mission(false);
+    if (std::getenv(kRunTwice)) {
+        run_turns(kTurns);
+        // A single-player world keeps time by the turn rate it measures: the clock starts
+        // again.
+        clock_use_virtual(true);
+        random_seed = kInitialRandomSeed;
+        loaded_map_number = 0;
+        ASSERT_EQ(start_mission(0), 1);
+    }
+    write_records(log, run_turns(kTurns));
+}
+
+std::vector<TurnRecord> run_in_own_process(const std::string& log, bool twice) {
+    const std::string command = std::string(twice ? kRunTwice + std::string("=1 ") : "") + kRunLog +
+                                "=" + log + " " + self_path() +
+                                " --gtest_filter=LockstepTest.MissionStartInAProcessOfItsOwn"
+                                " > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return read_records(log);
+}
+
+TEST_F(LockstepTest, ASecondStartGivesTheWorldOfAFreshProcess) {
+    const std::vector<TurnRecord> fresh = run_in_own_process(dir.path() + "/fresh.log", false);
+    const std::vector<TurnRecord> second = run_in_own_process(dir.path() + "/second.log", true);
+    ASSERT_EQ(fresh.size(), static_cast<size_t>(kTurns));
+    EXPECT_EQ(first_difference(second, fresh), -1);
+}
+
+}  // namespace

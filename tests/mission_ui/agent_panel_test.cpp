@@ -1,0 +1,212 @@
+// The agent panel, scanner and ticker over the demo city's first mission: golden frames of
+// fixed squad states in both screen modes, the panel's hit areas and the weapon the pointer
+// picks from the strip, the menu or the list.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "gfx/mouse_pointer.h"
+#include "gfx/sprite_banks.h"
+#include "mission_ui/agent_panel.h"
+#include "mission_ui/command_slots.h"
+#include "mission_ui/message_ticker.h"
+#include "mission_ui/scanner.h"
+#include "shell/game/host_services.h"
+#include "shell/services/colour_tables.h"
+#include "shell/services/player_settings.h"
+#include "shell/services/thing_flags.h"
+#include "shell/services/thing_pools.h"
+#include "sim/objectives.h"
+#include "sim/weapon_table.h"
+#include "tests/view/city_view_fixture.h"
+
+namespace {
+
+constexpr CityCamera kOverSquad640{0, 0, 0, 0, kCameraStartPitch, 520, 24};
+constexpr CityCamera kOverSquad320{0, 0, 0, 0, kCameraStartPitch, 130, 24};
+constexpr uint32_t kWeaponBit(uint8_t w) {
+    return 1u << (w - 1);
+}
+
+class AgentPanelTest : public CityViewTest {
+  protected:
+    void SetUp() override {
+        CityViewTest::SetUp();
+        game_flags |= GAME_FLAG_OVERLAYS;
+        saved_style = panel_style;
+    }
+    void TearDown() override {
+        panel_style = saved_style;
+        pointer_release_x = pointer_release_y = pointer_x = pointer_y = 0;
+        CityViewTest::TearDown();
+    }
+
+    static Player& me() { return local_player_record(); }
+    static Thing& agent(int k) { return *thing_at(me().agents[k]); }
+
+    // A hurt agent, a dead one, one with a weapon in hand and a full one; a pulsing objective
+    // blip near the squad; a fixed turn and ticker.
+    static void set_squad_state() {
+        ASSERT_GE(agent_count, 4);
+        for (int k = 0; k < 4; ++k) ASSERT_TRUE(is_thing_index(me().agents[k]));
+        Thing& hurt = agent(0);
+        hurt.health = static_cast<int16_t>(hurt.max_health / 3);
+        hurt.mood = -60;
+        agent(1).flags |= THING_FLAG_DESTROYED;
+        Thing& armed = agent(2);
+        armed.weapons |=
+            kWeaponBit(WEAPON_UZI) | kWeaponBit(WEAPON_ELECTRIC_MINE) | kWeaponBit(WEAPON_MINIGUN);
+        armed.current_weapon = WEAPON_MINIGUN;
+        armed.mood = 80;
+        me().weapon_counts[0][2] = 3;  // three electric mines
+        for (ObjectiveBlip& b : objective_display.blips) b.on = 0;
+        objective_display.blips[0] = {1, colour_red, 32, 4, agent(3).x + (4 << 16), agent(3).z};
+        objective_display.banner_text = "NO OBJECTIVE";
+        ticker_x = 6;
+        game_turn = 20;  // the selection marker's phase
+    }
+
+    // The screen mode with the panel bank and element table of its resolution, as the game's
+    // mode switch loads them.
+    static void use_panel_screen(uint16_t mode) {
+        use_screen(mode);
+        panel_style = -2;
+        ASSERT_EQ(mode == MODE_320_200_8 ? load_person_sprites_low() : load_person_sprites_high(),
+                  SPRITE_BANK_READY);
+    }
+
+    std::vector<uint8_t> panel_frame(uint16_t mode, const CityCamera& camera, int8_t style) {
+        use_panel_screen(mode);
+        panel_style = style;
+        setup_scanner_for_level();
+        set_squad_state();
+        CityCamera c = camera;
+        c.x = agent(3).x >> 8;
+        c.z = agent(3).z >> 8;
+        aim(c);
+        return draw_frame();
+    }
+
+    void expect_frame(const char* name, const std::vector<uint8_t>& pixels, uint64_t hash) {
+        const uint64_t h = frame_hash(pixels);
+        if (h != hash) {
+            const std::string file = write_picture(name, pixels);
+            ADD_FAILURE() << name << ": hash 0x" << std::hex << h << ", picture " << file;
+        }
+    }
+    int8_t saved_style = -2;
+};
+
+TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
+    struct Case {
+        const char* name;
+        uint16_t mode;
+        int8_t style;
+        CityCamera camera;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xb3d0a23a533e7cb9},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x1e98286dee40a38c},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x1f6a13cacefd717},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x57ec14c012f6a52c},
+    };
+    for (const Case& c : cases) {
+        expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);
+    }
+}
+
+TEST_F(AgentPanelTest, SlotsAndMoodBarsAreHitStrictlyInside) {
+    struct Case {
+        PanelResolution resolution;
+        int32_t x, y;
+        int kind;  // 0: nothing
+        int agent;
+    };
+    const Case cases[] = {
+        {PANEL_LOW_RESOLUTION, 1, 1, PANEL_AGENT_SLOT, 0},
+        {PANEL_LOW_RESOLUTION, 0, 1, 0, 0},  // on the edge
+                                             // Slots overlap; the first in the table wins.
+        {PANEL_LOW_RESOLUTION, 147, 5, PANEL_AGENT_SLOT, 0},
+        {PANEL_LOW_RESOLUTION, 160, 5, PANEL_AGENT_SLOT, 1},
+        {PANEL_HIGH_RESOLUTION, 160, 5, PANEL_AGENT_SLOT, 1},
+        {PANEL_HIGH_RESOLUTION, 470, 27, PANEL_AGENT_SLOT, 3},
+        {PANEL_HIGH_RESOLUTION, 470, 28, 0, 0},
+    };
+    for (const Case& c : cases) {
+        select_panel_elements(c.resolution);
+        const PanelElement* e = panel_element_at(c.x, c.y);
+        if (c.kind == 0) {
+            EXPECT_EQ(e, nullptr) << c.x << "," << c.y;
+        } else {
+            ASSERT_NE(e, nullptr) << c.x << "," << c.y;
+            EXPECT_EQ(e->kind, c.kind);
+            EXPECT_EQ(e->agent, c.agent);
+        }
+    }
+    select_panel_elements(PANEL_LOW_RESOLUTION);
+}
+
+TEST_F(AgentPanelTest, AReleaseOverTheStripPicksThatSlotsWeapon) {
+    use_panel_screen(MODE_320_200_8);
+    set_squad_state();
+    agent(0).current_weapon = WEAPON_UZI;
+    agent(0).weapons |= kWeaponBit(WEAPON_UZI);
+    current_agent = 0;
+    me().panel_mode[0] = 0;
+    // (40, 16) on the small screen is (80, 32) on the 640 scale: slot 0's strip entry.
+    pointer_release_x = 40, pointer_release_y = 16;
+    right_button = 0;
+    EXPECT_EQ(draw_weapon_panel(), 0);  // the strip is not the menu
+    EXPECT_EQ(me().panel_bytes[0], WEAPON_UZI);
+    pointer_release_x = 300, pointer_release_y = 150;
+    draw_weapon_panel();
+    EXPECT_EQ(me().panel_bytes[0], 0);
+}
+
+TEST_F(AgentPanelTest, TheMenuLeavesOutTheStripWeaponAndTheShield) {
+    use_panel_screen(MODE_640_480_8);
+    set_squad_state();
+    Thing& a = agent(2);
+    a.weapons = kWeaponBit(WEAPON_UZI) | kWeaponBit(WEAPON_ELECTRIC_MINE) |
+                kWeaponBit(WEAPON_MINIGUN) | kWeaponBit(WEAPON_ENERGY_SHIELD);
+    current_agent = 0;
+    me().panel_mode[0] = 3;  // slot 2's menu
+    // Entry 0 holds the lowest carried weapon that is neither in hand nor the shield: the uzi.
+    const int32_t c0 = 158 * 2 + 42;
+    pointer_release_x = c0 + 20, pointer_release_y = 60;
+    EXPECT_EQ(draw_weapon_panel(), 1);
+    EXPECT_EQ(me().panel_bytes[0], WEAPON_UZI);
+    // Entry 1: the electric mine.
+    pointer_release_x = c0 + 20, pointer_release_y = 80;
+    EXPECT_EQ(draw_weapon_panel(), 1);
+    EXPECT_EQ(me().panel_bytes[0], WEAPON_ELECTRIC_MINE);
+    // No third entry: the minigun is in the strip, the shield never listed.
+    pointer_release_x = c0 + 20, pointer_release_y = 108;
+    EXPECT_EQ(draw_weapon_panel(), 0);
+    me().panel_mode[0] = 0;
+}
+
+TEST_F(AgentPanelTest, TheOpaqueListStartsSoTheWeaponInHandIsShown) {
+    use_panel_screen(MODE_640_480_8);
+    panel_style = 0;
+    set_squad_state();
+    Thing& a = *thing_at(panel_selected_agent());
+    a.weapons = 0;
+    const uint8_t seven[] = {1, 2, 3, 4, 5, 6, 7};
+    for (uint8_t w : seven) a.weapons |= kWeaponBit(w);
+    struct Case {
+        uint8_t in_hand;
+        uint8_t first_row_weapon;
+    };
+    for (const Case c : {Case{5, 1}, Case{6, 2}}) {
+        a.current_weapon = c.in_hand;
+        pointer_release_x = 30, pointer_release_y = 40;  // the list's first row
+        EXPECT_EQ(draw_weapon_panel(), 1);
+        EXPECT_EQ(me().panel_bytes[current_agent & 3], c.first_row_weapon);
+    }
+}
+
+}  // namespace
