@@ -202,9 +202,14 @@ bool advance_by_kind(uint16_t m, int32_t outcome) {
     const uint16_t next = successor(m);
     const bool won = outcome == 1;
     if (head == 0 && next == 0) {
-        if (!prerequisites) return won && run_ending_test();
-        release_unlocks(won ? mission.win_unlocks : mission.fail_unlocks);
-        return won && run_ending_test();
+        // A mission that may be failed keeps its open slot, so it keeps its briefing too:
+        // without it the mission could never be started again and the campaign would stall.
+        if (!won) {
+            fail_allowed_or_release(m, prerequisites, mission.fail_unlocks, 0);
+            return false;
+        }
+        if (prerequisites) release_unlocks(mission.win_unlocks);
+        return run_ending_test();
     }
     if (head == m && next == 0) {
         if (!won) {

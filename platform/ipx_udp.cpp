@@ -13,6 +13,7 @@
 
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/line_loss.h"
 #include "platform/multiplex.h"
 
 namespace {
@@ -141,10 +142,7 @@ class UdpEndpoint : public IpxEndpoint {
     // The loss setting draws from a generator of the driver's own.
     bool lose_this_one() {
         if (drop_percent == 0) return false;
-        loss_state_ ^= loss_state_ << 13;
-        loss_state_ ^= loss_state_ >> 17;
-        loss_state_ ^= loss_state_ << 5;
-        return loss_state_ % 100 < drop_percent;
+        return next_line_loss(loss_state_) % 100 < drop_percent;
     }
 
     void send_to(uint32_t ip, const uint8_t* data, size_t length) {

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/host.h"
+#include "platform/line_loss.h"
 
 namespace {
 
@@ -54,10 +55,7 @@ bool bind_station(uint8_t station) {
 bool lose_this_one() {
     if (drop_percent == 0) return false;
     if (loss_state == 0) loss_state = static_cast<uint32_t>(getpid()) * 2654435761u | 1u;
-    loss_state ^= loss_state << 13;
-    loss_state ^= loss_state >> 17;
-    loss_state ^= loss_state << 5;
-    return loss_state % 100 < drop_percent;
+    return next_line_loss(loss_state) % 100 < drop_percent;
 }
 
 }  // namespace

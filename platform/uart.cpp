@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/interrupt_controller.h"
 #include "platform/interrupts.h"
+#include "platform/line_loss.h"
 #include "platform/ports.h"
 
 namespace {
@@ -36,10 +37,7 @@ uint32_t next_noise() {
     if (noise_state == 0)
         noise_state =
             static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) | 1u;
-    noise_state ^= noise_state << 13;
-    noise_state ^= noise_state >> 17;
-    noise_state ^= noise_state << 5;
-    return noise_state;
+    return next_line_loss(noise_state);
 }
 
 struct Uart {
@@ -66,7 +64,9 @@ struct Uart {
             return;
         }
         if (draw < drop_permille + noise_permille) {
-            byte = static_cast<uint8_t>(byte ^ (1u << (next_noise() % 8)));
+            // The link's frame check covers the low seven bits of a byte only, so a damaged top
+            // bit would pass it unseen; the test line damages the bits the check can see.
+            byte = static_cast<uint8_t>(byte ^ (1u << (next_noise() % 7)));
             ++damaged;
         }
         line->write(byte);

@@ -18,9 +18,9 @@ void read_pose(const uint8_t* p, MechPose& pose) {
         joint.translation[0] = file_i32(r);
         joint.translation[1] = static_cast<int32_t>(0u - file_u32(r + 4));
         joint.translation[2] = file_i32(r + 8);
-        joint.angle[0] = (2048 - file_i32(r + 12)) & 2047;
+        joint.angle[0] = static_cast<int32_t>((2048u - file_u32(r + 12)) & 2047u);
         joint.angle[1] = file_i32(r + 16) & 2047;
-        joint.angle[2] = (2048 - file_i32(r + 20)) & 2047;
+        joint.angle[2] = static_cast<int32_t>((2048u - file_u32(r + 20)) & 2047u);
     }
     std::memcpy(pose.moves, p + kMechJoints * kMechJointRecordSize, kMechJoints);
 }

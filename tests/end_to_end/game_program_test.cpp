@@ -477,35 +477,39 @@ class FrontEndPlayTest : public MaintainerRunTest {
             }
         return out;
     }
+    static void click(std::ostream& s, int turn, int x, int y) {
+        s << turn << " mouse move " << x << ' ' << y << '\n'
+          << turn + 1 << " mouse down left\n"
+          << turn + 2 << " mouse up left\n";
+    }
+    static void key(std::ostream& s, int turn, const char* name) {
+        s << turn << " key down " << name << '\n' << turn + 1 << " key up " << name << '\n';
+    }
+    // A new game under the player name, up to the first briefing opened (turn 150).
+    static void start_new_game(std::ostream& s, const std::vector<const char*>& name) {
+        click(s, 30, 319, 309);  // the start menu's new game
+        int turn = 60;
+        for (int i = 0; i < 16; ++i, turn += 2) key(s, turn, "BACKSPACE");  // the last name out
+        for (const char* letter : name) {
+            key(s, turn, letter);
+            turn += 2;
+        }
+        click(s, turn + 10, 319, 309);  // start
+        key(s, 150, "ENTER");           // the new message opens: the first briefing
+    }
     // The script of the way in; `buy` and `accept` leave out the purchase and the launch.
     static std::string play_script(bool buy, bool accept) {
         std::ostringstream s;
-        auto click = [&](int turn, int x, int y) {
-            s << turn << " mouse move " << x << ' ' << y << '\n'
-              << turn + 1 << " mouse down left\n"
-              << turn + 2 << " mouse up left\n";
-        };
-        auto key = [&](int turn, const char* name) {
-            s << turn << " key down " << name << '\n' << turn + 1 << " key up " << name << '\n';
-        };
-        click(30, 319, 309);  // the start menu's new game
-        int turn = 60;
-        for (int i = 0; i < 16; ++i, turn += 2) key(turn, "BACKSPACE");  // the last name out
-        for (const char* letter : {"A", "N", "N"}) {
-            key(turn, letter);
-            turn += 2;
-        }
-        click(turn + 10, 319, 309);  // start
-        key(150, "ENTER");           // the new message opens: the first briefing
+        start_new_game(s, {"A", "N", "N"});
         s << "220 shot\n";
-        key(230, "F4");        // equipment
-        key(300, "1");         // the first agent
-        click(310, 260, 158);  // the first weapon of the list
-        if (buy) click(340, 466, 413);
+        key(s, 230, "F4");        // equipment
+        key(s, 300, "1");         // the first agent
+        click(s, 310, 260, 158);  // the first weapon of the list
+        if (buy) click(s, 340, 466, 413);
         s << "370 shot\n";
-        key(380, "F2");        // the world map
-        click(480, 279, 185);  // the briefing's city
-        if (accept) click(530, 583, 393);
+        key(s, 380, "F2");        // the world map
+        click(s, 480, 279, 185);  // the briefing's city
+        if (accept) click(s, 530, 583, 393);
         s << "600 shot\n700 quit\n";
         return s.str();
     }
@@ -553,6 +557,91 @@ TEST_F(FrontEndPlayTest, ANewGameReachesTheFirstMissionWithABoughtWeapon) {
     EXPECT_TRUE(no_turns.empty());
     EXPECT_NE(region(shots[1], 7, 153, 191, 272), region(others[1], 7, 153, 191, 272));
     EXPECT_EQ(region(shots[0], 338, 72, 295, 354), region(others[0], 338, 72, 295, 354));
+}
+
+// The demo campaign through the front end with the developer keys, which the developer's
+// player name turns on: the first mission forced to its end, the end banner passed, and what
+// the front end shows after it.
+class CampaignPlayTest : public FrontEndPlayTest {
+  protected:
+    // A new game to its first mission, launched from the world map (near turn 385).
+    static void launch_first_mission(std::ostream& s, const char* before_map = "") {
+        start_new_game(s, {"Q", "U", "I", "E", "T", "M", "A", "N"});
+        s << before_map;
+        key(s, 230, "F2");        // the world map
+        click(s, 330, 279, 185);  // the briefing's city
+        click(s, 380, 583, 393);  // accept
+    }
+    // Alt with C forces a win, with F a loss.
+    static void force_result(std::ostream& s, int turn, const char* letter) {
+        s << turn << " key down LEFT_ALT\n";
+        key(s, turn + 2, letter);
+        s << turn + 4 << " key up LEFT_ALT\n";
+    }
+    // The lines of the log that say how a mission ended.
+    static std::vector<std::string> mission_ends(const std::vector<std::string>& log) {
+        std::vector<std::string> ends;
+        for (const std::string& line : log)
+            if (line.rfind("mission ", 0) == 0) ends.push_back(line);
+        return ends;
+    }
+    static uint64_t fnv1a(const std::vector<uint8_t>& bytes) {
+        uint64_t h = 14695981039346656037ull;
+        for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+        return h;
+    }
+    static std::vector<uint8_t> title(const Shot& s) { return region(s, 8, 24, 624, 40); }
+    static std::vector<uint8_t> message_text(const Shot& s) { return region(s, 338, 72, 295, 354); }
+};
+
+// A won mission ends in the debriefing, and the win opened the chain's next mission: its
+// briefing is the new message.
+TEST_F(CampaignPlayTest, AWonMissionIsDebriefedAndTheNextBriefingArrives) {
+    std::ostringstream s;
+    launch_first_mission(s, "220 shot\n");
+    s << "500 shot\n";
+    force_result(s, 510, "C");
+    key(s, 560, "ENTER");  // past the banner
+    s << "620 shot\n";
+    key(s, 700, "ENTER");  // the debriefing's new message
+    s << "800 shot\n900 quit\n";
+    const auto [shots, log] = play("win", s.str());
+    ASSERT_EQ(shots.size(), 4u);
+    EXPECT_EQ(shots[1].width, 320);
+    const std::vector<std::string> ends = mission_ends(log);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_TRUE(std::regex_match(ends[0], std::regex("mission 104 won turn [0-9]+"))) << ends[0];
+    // The world stops with the mission.
+    EXPECT_LT(std::stoul(log.back().substr(5)), 620u) << log.back();
+
+    const Shot &briefing = shots[0], &debrief = shots[2], &next = shots[3];
+    ASSERT_EQ(debrief.width, 640);
+    EXPECT_EQ(fnv1a(title(debrief)), 15165126522504402768u) << "the debriefing's title";
+    EXPECT_NE(title(debrief), title(briefing));
+    EXPECT_EQ(title(next), title(briefing));
+    EXPECT_NE(message_text(next), message_text(briefing));
+}
+
+// The first mission may not be failed: a loss ends the campaign, and the front end goes back
+// to the start menu without a debriefing.
+TEST_F(CampaignPlayTest, ALostFirstMissionEndsTheCampaignAtTheStartMenu) {
+    std::ostringstream s;
+    s << "20 shot\n";
+    launch_first_mission(s);
+    s << "500 shot\n";
+    force_result(s, 510, "F");
+    key(s, 560, "ESC");  // past the banner; Enter would play the mission again
+    s << "620 shot\n700 quit\n";
+    const auto [shots, log] = play("loss", s.str());
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_EQ(shots[1].width, 320);
+    const std::vector<std::string> ends = mission_ends(log);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_TRUE(std::regex_match(ends[0], std::regex("mission 104 lost turn [0-9]+"))) << ends[0];
+    ASSERT_EQ(shots[2].width, 640);
+    // The quit button and the grid below it; the clock above has moved on and the new game
+    // button shimmers.
+    EXPECT_EQ(region(shots[2], 0, 325, 640, 155), region(shots[0], 0, 325, 640, 155));
 }
 
 // Playing the demo mission with the keys and the mouse as the input script gives them.

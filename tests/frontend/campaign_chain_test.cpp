@@ -178,6 +178,19 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"Aborted", 1, 0, {1, 2, 10, 11, 12, 24, 25}, 0, 0, false, {}, 0}),
     [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
+// A failed mission outside any chain that may be failed stays open with its briefing, so it
+// can be played again; it opens nothing.
+TEST_F(CampaignChainTest, AFailedStandAloneMissionThatMayFailCanBePlayedAgain) {
+    m(4).fail_unlocks[0] = 30;
+    add_open_mission(4);
+    incoming_count = 0;
+    finish(4, -1);
+    EXPECT_EQ(open_list(), (std::vector<int>{4}));
+    EXPECT_EQ(m(4).result, 0);
+    EXPECT_EQ(mission_status, 0);  // the front end keeps the briefing
+    EXPECT_FALSE(campaign_lost);
+}
+
 TEST_F(CampaignChainTest, ChainHeadWonHandsItsUnlocksAndBriefingToTheSuccessor) {
     chain({10, 11, 12});
     m(10).win_unlocks[0] = 50;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/end_sequence_credits.h"
+#include "tests/fixtures/data_file_bytes.h"
 #include "tests/fixtures/fuzz_seeds.h"
 
 namespace {

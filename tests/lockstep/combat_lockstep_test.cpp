@@ -19,15 +19,6 @@ namespace {
 constexpr int16_t kPatrolLeader = 20;       // the guard saved under index 20
 constexpr int32_t kAgentOffset = 400 << 8;  // west of the guard, well within an uzi's reach
 
-Thing* saved_person(int16_t saved) {
-    Thing* found = nullptr;
-    for_each_used_thing([&](Thing* t, int32_t) {
-        if (t->type == THING_TYPE_PERSON && t->serial == 1000 + saved) found = t;
-        return found == nullptr;
-    });
-    return found;
-}
-
 class CombatLockstepTest : public LockstepTest {
   protected:
     // The first agent stands beside the patrol leader with its uzi drawn and fires at it.

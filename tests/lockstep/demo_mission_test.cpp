@@ -22,16 +22,6 @@
 
 namespace {
 
-// The Thing that the level file saved under that index.
-Thing* saved_person(int16_t saved) {
-    Thing* found = nullptr;
-    for_each_used_thing([&](Thing* t, int32_t) {
-        if (t->type == THING_TYPE_PERSON && t->serial == 1000 + saved) found = t;
-        return found == nullptr;
-    });
-    return found;
-}
-
 TEST_F(LockstepTest, TheDemoMissionsPeopleWanderClimbStandAndOpenDoors) {
     start_demo_mission(false);
     Thing* climber = saved_person(fixtures::kDemoClimber);

@@ -6,6 +6,8 @@
 #include "shell/game/map_loader.h"
 #include "shell/game/mission_start.h"
 #include "shell/services/random.h"
+#include "shell/services/thing_records.h"
+#include "shell/services/used_things.h"
 #include "shell/services/world_state.h"
 #include "sim/world_update.h"
 #include "view/camera_position.h"
@@ -30,7 +32,7 @@ void restart_the_clock() {
 
 }  // namespace
 
-void LockstepTest::start_demo_mission(bool network) {
+void LockstepTest::start_demo_mission(bool network, uint16_t mission) {
     // The generator and the station's own state as a fresh process has them, whatever the
     // program's earlier tests drew and set.
     random_seed = kInitialRandomSeed;
@@ -46,7 +48,7 @@ void LockstepTest::start_demo_mission(bool network) {
     start_up_world = take_world_snapshot();
     restart_the_clock();
     loaded_map_number = 0;  // a map an earlier game in this process loaded is gone
-    current_mission = 1;
+    current_mission = mission;
     ASSERT_EQ(start_mission(0), 1);
 }
 
@@ -120,4 +122,27 @@ int32_t first_difference(const std::vector<TurnRecord>& a, const std::vector<Tur
     for (size_t i = 0; i < n; ++i)
         if (!(a[i] == b[i])) return static_cast<int32_t>(a[i].turn);
     return a.size() == b.size() ? -1 : static_cast<int32_t>(n);
+}
+
+LocalState other_station(int32_t pass) {
+    LocalState other;
+    other.local_random_seed = 0x9E3779B9u * static_cast<uint32_t>(pass + 1);
+    other.local_player = 1;
+    other.camera_x = 4096 + 37 * pass;
+    other.camera_z = 20000 - 11 * pass;
+    other.camera_angle = static_cast<uint32_t>(pass * 5) & 2047;
+    other.view_drawn = pass % 7 < 3;
+    other.sound_on = true;
+    other.developer_displays = true;
+    other.thermal_view = (pass / 50) % 2 == 1;
+    return other;
+}
+
+Thing* saved_person(int16_t saved) {
+    Thing* found = nullptr;
+    for_each_used_thing([&](Thing* t, int32_t) {
+        if (t->type == THING_TYPE_PERSON && t->serial == 1000 + saved) found = t;
+        return found == nullptr;
+    });
+    return found;
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+struct Thing;
+
 #include "tests/shell/start_up_fixture.h"
 
 struct TurnRecord {
@@ -30,11 +32,20 @@ struct LocalState {
     bool thermal_view = false;
 };
 
+// The other station of a twin run in pass n: another player, its own random numbers, its
+// camera elsewhere and turning, its view drawn only now and then, sound and every developer
+// display on, and the thermal view switched on and off.
+LocalState other_station(int32_t pass);
+
+// The Thing that the level file saved under that index, or none.
+Thing* saved_person(int16_t saved);
+
 class LockstepTest : public StartUpTest {
   protected:
-    // Start-up with -m1: the demo mission runs from the first pass on. A network game has
-    // players 0 and 1 taking part and the mission started again for them.
-    void start_demo_mission(bool network);
+    // Start-up with -m1: the demo mission (or another of the demo's) runs from the first pass
+    // on. A network game has players 0 and 1 taking part and the mission started again for
+    // them.
+    void start_demo_mission(bool network, uint16_t mission = 1);
     // Resets the whole world state and starts the mission again from its files.
     void restart_mission();
     // Runs passes of the frame loop; `before`, when given, runs before pass n (from 0).

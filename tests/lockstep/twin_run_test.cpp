@@ -40,22 +40,8 @@ TEST_F(LockstepTest, TheStationsOwnStateNeverChangesTheWorld) {
     const std::vector<TurnRecord> first =
         run_turns(kTurns, [&](int32_t) { apply_local_state(one); });
     restart_mission();
-    // The other station: another player, its own random numbers, its camera elsewhere and
-    // turning, its view drawn only now and then, sound and every developer display on, and
-    // the thermal view switched on and off.
-    const std::vector<TurnRecord> second = run_turns(kTurns, [](int32_t pass) {
-        LocalState other;
-        other.local_random_seed = 0x9E3779B9u * static_cast<uint32_t>(pass + 1);
-        other.local_player = 1;
-        other.camera_x = 4096 + 37 * pass;
-        other.camera_z = 20000 - 11 * pass;
-        other.camera_angle = static_cast<uint32_t>(pass * 5) & 2047;
-        other.view_drawn = pass % 7 < 3;
-        other.sound_on = true;
-        other.developer_displays = true;
-        other.thermal_view = (pass / 50) % 2 == 1;
-        apply_local_state(other);
-    });
+    const std::vector<TurnRecord> second =
+        run_turns(kTurns, [](int32_t pass) { apply_local_state(other_station(pass)); });
     ASSERT_EQ(first.size(), static_cast<size_t>(kTurns));
     EXPECT_EQ(first_difference(first, second), -1);
 }

@@ -18,6 +18,11 @@ class MissionKeysTest : public MissionInputTest {
   protected:
     void SetUp() override {
         MissionInputTest::SetUp();
+        // Texts of this program's own: the hooks may still hold a start-up's, whose text block
+        // went with its machine when that test ended.
+        mission_ui_hooks.language_text = [](int32_t) { return "TEXT"; };
+        mission_ui_hooks.failed_objective_index = [] { return int32_t{0}; };
+        mission_ui_hooks.ticker_text = [] { return ""; };
         saved_music_ = music_volume;
         mission_status = 0;
         end_countdown = 0;

@@ -47,7 +47,9 @@ uint32_t far_receive(uint8_t* buffer, uint32_t count, uint32_t milliseconds) {
 class SerialPortTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!address_space_ready()) init_address_space();
+        // A machine of its own: earlier tests of the program may have used up its DOS memory.
+        if (address_space_ready()) release_address_space();
+        init_address_space();
         install_dos_memory();
         install_dpmi();
         interrupt_controller_attach();

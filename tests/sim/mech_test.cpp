@@ -2,6 +2,7 @@
 // in fragments.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -57,6 +58,17 @@ TEST_F(MechTest, TheDataFileIsReadWithItsYAndAnglesTurnedRound) {
     EXPECT_EQ(mech_arena.keyframes[7].duration, 12);
     EXPECT_EQ(mech_arena.sequences[2].first_keyframe, 7);
     EXPECT_EQ(mech_arena.sequences[2].loops, 1);
+}
+
+TEST_F(MechTest, AnglesFarOutsideATurnStillWrapIntoOne) {
+    fixtures::MechFileSpec spec;
+    spec.poses.push_back({1, {{2, 0, 0, 0, INT32_MIN, INT32_MAX, INT32_MIN + 5}}});
+    std::string reason;
+    ASSERT_TRUE(parse_mech_data(fixtures::mech_file(spec), mech_arena, reason)) << reason;
+    const MechJoint& j = mech_arena.poses[1].joints[2];
+    EXPECT_EQ(j.angle[0], 0);
+    EXPECT_EQ(j.angle[1], 2047);
+    EXPECT_EQ(j.angle[2], 2043);
 }
 
 TEST_F(MechTest, ADamagedDataFileIsRefusedWithItsReason) {
