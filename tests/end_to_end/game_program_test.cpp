@@ -153,7 +153,16 @@ TEST_F(DemoGameTest, AMissionWhoseMapOrLevelCannotBeLoadedDoesNotStart) {
 
 // Data the game needs from its start, missing, is named and ends the game with exit code 1.
 TEST_F(DemoGameTest, MissingDataNeededAtStartUpEndsTheGame) {
-    for (const char* file : {"data/text.dat", "data/tables.dat", "qdata/primveh.obj"}) {
+    // Each file, and the name the game gives it.
+    const struct {
+        const char* file;
+        const char* named;
+    } cases[] = {
+        {"data/text.dat", "data/text.dat"},          {"data/tables.dat", "data/tables.dat"},
+        {"qdata/primveh.obj", "qdata/primveh.obj"},  {"data/tex05.dat", "data/tex05.dat"},
+        {"data/textwalk.dat", "data\\textwalk.dat"},
+    };
+    for (const auto& [file, named] : cases) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(fixtures::write_demo_data(demo()));
         fs::remove(demo() / file);
@@ -163,7 +172,7 @@ TEST_F(DemoGameTest, MissingDataNeededAtStartUpEndsTheGame) {
         std::vector<std::string> lines = outcome.lines;
         std::erase(lines, kNoSoundNotice);
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0], std::string("ERROR: File ") + file + ": it is missing.");
+        EXPECT_EQ(lines[0], std::string("ERROR: File ") + named + ": it is missing.");
     }
 }
 
