@@ -6,6 +6,7 @@
 // the frame loop runs for the world: the world update, then the next turn number.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -125,7 +126,13 @@ void BM_QuietTurn(benchmark::State& state) {
         benchmark::DoNotOptimize(world_checksum);
     }
 }
-BENCHMARK(BM_QuietTurn);
+// The machine is shared: with --benchmark_repetitions the least of the runs is the one least
+// disturbed by other work.
+double least(const std::vector<double>& runs) {
+    return *std::min_element(runs.begin(), runs.end());
+}
+
+BENCHMARK(BM_QuietTurn)->ComputeStatistics("min", least);
 
 // The explosions and the collapse are made inside the timed turn: in a game they come from
 // the weapons and blasts of the same world update.
@@ -143,7 +150,7 @@ void BM_WorstTurn(benchmark::State& state) {
         benchmark::DoNotOptimize(free_fragment_head);
     }
 }
-BENCHMARK(BM_WorstTurn);
+BENCHMARK(BM_WorstTurn)->ComputeStatistics("min", least);
 
 void BM_ClearThingPools(benchmark::State& state) {
     std::vector<uint8_t> pools(static_cast<size_t>(kThingRecords) * sizeof(Thing) +
