@@ -8,26 +8,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <memory>
-#include <random>
-#include <string>
 #include <vector>
 
-#include "platform/address_space.h"
-#include "platform/clock.h"
-#include "platform/dos_paths.h"
-#include "platform/host.h"
-#include "platform/interrupts.h"
-#include "platform/ports.h"
-#include "platform/test/test_host.h"
-#include "platform/video_devices.h"
-#include "shell/game/map_loader.h"
-#include "shell/game/start_up.h"
-#include "shell/services/configuration.h"
+#include "bench/demo_game.h"
 #include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/start_up_settings.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/used_things.h"
@@ -35,56 +19,28 @@
 #include "sim/building_collapse.h"
 #include "sim/explosions.h"
 #include "sim/world_update.h"
-#include "tests/fixtures/demo_data.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kStormExplosions = 40;
 // The quiet turns run on from the mission's start and go back to it after this many, so that
 // the world measured is always one of the mission's first minutes.
 constexpr int kQuietTurnsBeforeRestart = 2000;
 
-// The demo data in a folder of its own and the first mission started on the test host, as
-// "game -m1" starts it.
+// The demo mission's start, to which each run goes back.
 class DemoMission {
   public:
-    DemoMission() {
-        folder_ = fs::temp_directory_path() /
-                  ("effects-turn-bench-" + std::to_string(std::random_device{}()));
-        fixtures::write_demo_data(folder_);
-        set_dos_root(folder_.c_str());
-        reset_interrupts();
-        reset_ports();
-        init_address_space();
-        clock_use_virtual(true);
-        install_host(std::make_unique<TestHost>());
-        install_video_devices();
-        reset_start_up_settings();
-        reset_memory_arena_table();
-        front_end_start = 0;
-        skip_menus = 1;
-        map_number = current_mission = 1;
-        game_flags |= GAME_FLAG_DIRECT_START;
-        loaded_map_number = 0;
-        load_config();
-        init_game();
+    DemoMission() : game_("effects-turn-bench") {
         for (int16_t b = used_thing_head; is_thing_index(b); b = thing_at(b)->next)
             if (thing_at(b)->type == THING_TYPE_BUILDING) block_ = b;
         start_ = take_world_snapshot();
-    }
-    ~DemoMission() {
-        shut_down_game();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     void restore() { restore_world_snapshot(start_); }
     int16_t block() const { return block_; }
 
   private:
-    fs::path folder_;
+    DemoGame game_;
     int16_t block_ = 0;
     WorldSnapshot start_;
 };
