@@ -356,10 +356,13 @@ TEST_F(MaintainerRunTest, TheViewIsTheSameInTwinRunsAndNeverChangesTheWorld) {
     }
 }
 
-// The demo's mission variants end on their own: mission 2 is won once the station walker has
-// reached the railway station and a wait has passed, mission 3 is lost when its time runs out.
-// The objectives deciding them never change the world: the turns are those of mission 1.
-TEST_F(MaintainerRunTest, TheDemoMissionVariantsAreWonAndLostTheSameEveryRun) {
+// The demo's missions are won and lost the same way every run: mission 2 once the station
+// walker has reached the railway station and a wait has passed, mission 3 when its time runs
+// out, both without orders; mission 1 through the player's own clicks and keys, its stages one
+// after the other to a win. The mission's line comes
+// in the turn that decides it. The objectives deciding a mission never change the world: a
+// variant's turns are those of mission 1 under the same script.
+TEST_F(MaintainerRunTest, TheDemoMissionsAreWonAndLostTheSameEveryRun) {
     const auto play = [&](const std::string& script, const std::string& mission, int run) {
         const fs::path log = folder_ / (script + std::to_string(run) + mission + ".log");
         const std::string path = std::string(INPUT_SCRIPTS) + "/" + script + ".txt";
@@ -383,8 +386,10 @@ TEST_F(MaintainerRunTest, TheDemoMissionVariantsAreWonAndLostTheSameEveryRun) {
         const char* script;
         const char* mission;
         const char* end;
-    } cases[] = {{"win_demo_mission", "-m2", "mission 2 won turn "},
-                 {"lose_demo_mission", "-m3", "mission 3 lost turn "}};
+        bool last;  // the script quits in the turn that decides the mission
+    } cases[] = {{"win_demo_mission", "-m2", "mission 2 won turn ", false},
+                 {"lose_demo_mission", "-m3", "mission 3 lost turn ", false},
+                 {"win_first_mission", "-m1", "mission 1 won turn ", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         const std::vector<std::string> first = play(c.script, c.mission, 1);
@@ -392,8 +397,16 @@ TEST_F(MaintainerRunTest, TheDemoMissionVariantsAreWonAndLostTheSameEveryRun) {
         const std::vector<std::string> turns = split(first, ends);
         ASSERT_EQ(ends.size(), 1u);
         EXPECT_EQ(ends[0].rfind(c.end, 0), 0u) << ends[0];
+        if (c.last) {
+            ASSERT_GE(first.size(), 2u);
+            EXPECT_EQ(first[first.size() - 2], ends[0]);
+            const std::string turn = ends[0].substr(ends[0].rfind(" turn ") + 1);
+            EXPECT_EQ(first.back().rfind(turn + " checksum ", 0), 0u) << first.back();
+        }
         EXPECT_EQ(play(c.script, c.mission, 2), first);
-        EXPECT_EQ(play(c.script, "-m1", 1), turns);
+        if (std::string(c.mission) != "-m1") {
+            EXPECT_EQ(play(c.script, "-m1", 1), turns);
+        }
     }
 }
 
