@@ -18,6 +18,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "tests/fixtures/world_things.h"
+#include "tests/mission_ui/scratch_screen.h"
 #include "tests/shell/world_fixture.h"
 
 namespace {
@@ -175,37 +176,16 @@ class CommandPanelTest : public DeveloperViewsTest {
   protected:
     void SetUp() override {
         DeveloperViewsTest::SetUp();
-        pixels_.assign(kBackBufferBytes, 0);
-        saved_buffer_ = back_buffer;
-        saved_mode_ = screen_mode;
-        saved_size_[0] = screen_width, saved_size_[1] = screen_height;
-        saved_size_[2] = buffer_width, saved_size_[3] = buffer_height;
-        saved_window_ = draw_window;
-        back_buffer = pixels_.data();
-        screen_mode = MODE_640_480_8;
-        screen_width = buffer_width = 640;
-        screen_height = buffer_height = 480;
-        draw_window = {0, 0, 640, 480, back_buffer};
+        screen_.use(MODE_640_480_8, 640, 480);
         person_ = &fixtures::place_new_thing(THING_TYPE_PERSON, 0, 4096, 4096);
-    }
-    void TearDown() override {
-        back_buffer = saved_buffer_;
-        screen_mode = saved_mode_;
-        screen_width = saved_size_[0], screen_height = saved_size_[1];
-        buffer_width = saved_size_[2], buffer_height = saved_size_[3];
-        draw_window = saved_window_;
-        DeveloperViewsTest::TearDown();
     }
     int32_t panel_with_pointer_at(int32_t y) {
         pointer_x = 450;
         pointer_y = y;
         return draw_command_list_panel(person_->index, 1, 2, 3);
     }
-    std::vector<uint8_t> pixels_;
-    uint8_t* saved_buffer_ = nullptr;
-    uint16_t saved_mode_ = 0;
-    int32_t saved_size_[4] = {};
-    DrawWindow saved_window_{};
+    ScratchScreen screen_;
+    std::vector<uint8_t>& pixels_ = screen_.pixels();
     Thing* person_ = nullptr;
 };
 

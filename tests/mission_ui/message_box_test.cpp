@@ -12,21 +12,13 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "shell/services/colour_tables.h"
+#include "tests/mission_ui/scratch_screen.h"
 
 namespace {
 
 class MessageBoxTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        pixels_.assign(kBackBufferBytes, 0);
-        saved_buffer_ = back_buffer;
-        saved_screen_ = physical_screen;
-        saved_mode_ = screen_mode;
-        saved_width_ = screen_width, saved_height_ = screen_height;
-        saved_pitch_ = buffer_width, saved_rows_ = buffer_height;
-        saved_window_ = draw_window;
-        back_buffer = pixels_.data();
-        physical_screen = nullptr;  // no screen to show it on: the frame stays in the buffer
         saved_blue_ = colour_blue;
         saved_white_ = colour_white;
         colour_blue = 4;
@@ -43,29 +35,13 @@ class MessageBoxTest : public ::testing::Test {
         set_pump_hook("message-box-test", nullptr);
         clock_use_virtual(false);
         std::memset(key_table, 0, sizeof key_table);
-        back_buffer = saved_buffer_;
-        physical_screen = saved_screen_;
-        screen_mode = saved_mode_;
-        screen_width = saved_width_, screen_height = saved_height_;
-        buffer_width = saved_pitch_, buffer_height = saved_rows_;
-        draw_window = saved_window_;
         colour_blue = saved_blue_;
         colour_white = saved_white_;
     }
-    void use(uint16_t mode, int32_t width, int32_t height) {
-        screen_mode = mode;
-        screen_width = buffer_width = width;
-        screen_height = buffer_height = height;
-        draw_window = {0, 0, width, height, back_buffer};
-    }
-    uint8_t at(int32_t x, int32_t y) const { return pixels_[y * screen_width + x]; }
+    void use(uint16_t mode, int32_t width, int32_t height) { screen_.use(mode, width, height); }
+    uint8_t at(int32_t x, int32_t y) { return screen_.pixels()[y * screen_width + x]; }
 
-    std::vector<uint8_t> pixels_;
-    uint8_t* saved_buffer_ = nullptr;
-    uint8_t* saved_screen_ = nullptr;
-    uint16_t saved_mode_ = 0;
-    int32_t saved_width_ = 0, saved_height_ = 0, saved_pitch_ = 0, saved_rows_ = 0;
-    DrawWindow saved_window_{};
+    ScratchScreen screen_;
     uint8_t saved_blue_ = 0, saved_white_ = 0;
     uint64_t escape_at_ = 0;
 };
@@ -79,7 +55,7 @@ TEST_F(MessageBoxTest, TheBoxAndItsTextInBothScreenSizes) {
     for (const Case c : {Case{MODE_640_480_8, 640, 480, 400, 125, 131, 102},
                          Case{MODE_320_200_8, 320, 200, 200, 63, 66, 51}}) {
         use(c.mode, c.width, c.height);
-        std::fill(pixels_.begin(), pixels_.end(), 0);
+        std::fill(screen_.pixels().begin(), screen_.pixels().end(), 0);
         show_message_box(" CHECK ERROR ");
         EXPECT_EQ(at(c.inside_x, c.inside_y), colour_blue) << c.width;
         EXPECT_EQ(at(c.inside_x, c.outside_y), 0) << c.width;
