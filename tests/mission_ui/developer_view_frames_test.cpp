@@ -13,6 +13,8 @@
 #include "shell/game/host_services.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/frame_state.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/level_records.h"
 #include "shell/services/random.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/used_things.h"
@@ -160,6 +162,51 @@ TEST_F(DeveloperViewFramesTest, TheDisplayDrawsNothingIntoTheWorld) {
     shift_state = 0;
     EXPECT_EQ(random_seed, seed);
     EXPECT_EQ(std::memcmp(before.data(), things, bytes), 0);
+}
+
+TEST_F(DeveloperViewFramesTest, EachKindOfCommandMarksWhatItRefersTo) {
+    frame_over_sentry(MODE_640_480_8);
+    ASSERT_LT(command_count, kCommandCapacity);
+    const auto c = static_cast<uint16_t>(command_count++);
+    struct Case {
+        uint8_t opcode;
+        uint8_t shift;
+        int32_t marks;
+        int32_t colour;  // an interface colour number the marks draw in; -1 none drawn
+    };
+    const Case cases[] = {
+        {2, 0, 1, 2},  // a line to the point, in red
+        {3, 0, 1, 1},  // a line to the person, in white
+        {4, 0, 1, 2},   {7, 0, 1, 5},
+        {10, 0, 1, 4},  {5, 1, 1, 1},  // lines to the group's members, while Shift is held
+        {5, 0, 1, -1},                 // and not without it
+        {40, 0, 0, -1},                // no marks at all
+    };
+    const uint8_t colours[] = {colour_black, colour_white, colour_red,
+                               colour_green, colour_blue,  colour_yellow};
+    for (const Case& k : cases) {
+        commands[c] = Command{};
+        commands[c].opcode = k.opcode;
+        commands[c].target = k.opcode == 5 ? sentry_->home_group : sentry_->index;
+        commands[c].x = static_cast<int16_t>(sentry_->x >> 8);
+        commands[c].z = static_cast<int16_t>(sentry_->z >> 8);
+        commands[c].y = static_cast<int16_t>(sentry_->y >> 8);
+        shift_state = k.shift;
+        std::memset(back_buffer, 0, static_cast<size_t>(screen_width) * screen_height);
+        EXPECT_EQ(draw_command_marks(100, 100, c, sentry_->index), k.marks) << int{k.opcode};
+        int32_t drawn = 0, in_colour = 0;
+        for (int32_t i = 0; i < screen_width * screen_height; ++i) {
+            drawn += back_buffer[i] != 0;
+            if (k.colour >= 0) in_colour += back_buffer[i] == colours[k.colour];
+        }
+        if (k.colour < 0) {
+            EXPECT_EQ(drawn, 0) << int{k.opcode};
+        } else {
+            EXPECT_GT(in_colour, 20) << int{k.opcode};
+        }
+    }
+    shift_state = 0;
+    --command_count;
 }
 
 }  // namespace
