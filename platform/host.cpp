@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/test/test_host.h"
@@ -13,6 +14,7 @@ bool quit_requested = false;
 uint64_t last_pump_us = 0;
 bool pumping = false;
 std::map<std::string, std::function<void()>> pump_hooks;
+std::function<void()> held_frame_hook;
 
 }  // namespace
 
@@ -55,6 +57,15 @@ void set_pump_hook(const char* device, std::function<void()> hook) {
     } else {
         pump_hooks.erase(device);
     }
+}
+
+void host_held_frame() {
+    if (held_frame_hook) held_frame_hook();
+    host_pump();
+}
+
+void set_held_frame_hook(std::function<void()> hook) {
+    held_frame_hook = std::move(hook);
 }
 
 void host_pace_turn() { host().pace_turn(); }

@@ -51,6 +51,14 @@ class SdlHost : public HostBackend {
     const char* name() const override { return "sdl2"; }
 
     void pump() override {
+        // Without a display the only event is the quit a signal asks for, and the game's own
+        // clock pumps at every microsecond of a busy wait: once a millisecond of it is enough.
+        if (!real_display) {
+            const uint64_t now = clock_microseconds();
+            if (polled_ && now - last_poll_us_ < 1000) return;
+            polled_ = true;
+            last_poll_us_ = now;
+        }
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) host_request_quit();
@@ -116,6 +124,8 @@ class SdlHost : public HostBackend {
 
     bool started_ = true;
     bool keeps_time_ = false;
+    bool polled_ = false;
+    uint64_t last_poll_us_ = 0;
     uint64_t next_turn_us_ = 0;
     long turns_left_ = 0;
     std::string failure_;
