@@ -68,8 +68,16 @@ void set_held_frame_hook(std::function<void()> hook) {
     held_frame_hook = std::move(hook);
 }
 
-void host_pace_turn() { host().pace_turn(); }
+void host_pace_turn() {
+    host().pace_turn();
+}
 
-bool host_quit_requested() { return quit_requested; }
-void host_request_quit() { quit_requested = true; }
-void host_clear_quit_request() { quit_requested = false; }
+bool host_quit_requested() {
+    return quit_requested;
+}
+void host_request_quit() {
+    quit_requested = true;
+}
+void host_clear_quit_request() {
+    quit_requested = false;
+}

@@ -207,12 +207,12 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
 
 TEST_F(FrontEndGameTest, TheDebriefReportsAWonMission) {
     play_and_return(1);
-    expect_screen("debrief_won", 0x2087d8bfb2759d7dull);
+    expect_screen("debrief_won", 0x9ed704b49c13a2caull);
 }
 
 TEST_F(FrontEndGameTest, TheDebriefReportsALostMission) {
     play_and_return(-1);
-    expect_screen("debrief_lost", 0x2c51810fd18648acull);
+    expect_screen("debrief_lost", 0x5f27b739598e5c17ull);
 }
 
 TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {

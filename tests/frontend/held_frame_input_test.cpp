@@ -62,6 +62,9 @@ TEST_F(HeldFrameInputTest, AShotInAHeldFrameHasTheColoursOnTheScreen) {
     for (size_t i = 0; i < shown.size(); ++i) shown[i] = static_cast<uint8_t>((i * 7 + 3) % 64);
     ASSERT_NE(std::vector<uint8_t>(palette, palette + 768), shown);
     set_palette(shown.data());
+    feed_scripted_input();
+    host_held_frame();  // the clock reaches the shot: the next frame shown is taken
+    EXPECT_FALSE(std::filesystem::exists(dir.host("tmp/vntgm001.LBM")));
     host_held_frame();
     const std::vector<uint8_t> file = dir.read("tmp/vntgm001.LBM");
     const std::string bytes(file.begin(), file.end());
