@@ -664,9 +664,16 @@ TEST_F(CampaignPlayTest, TheDemoCampaignIsPlayedToItsEndSequenceTheSameEveryRun)
         EXPECT_TRUE(std::regex_match(
             ends[i], std::regex(std::string("mission ") + outcomes[i] + " turn [0-9]+")))
             << ends[i];
-    // The closing text and the credits in the end sequence's 320 x 200, then the front end.
-    ASSERT_EQ(shots.size(), 3u);
-    const Shot &closing = shots[0], &credits = shots[1], &after = shots[2];
+    // A frame of the first result film, centred in 640 x 480; the closing text and the credits
+    // in the end sequence's 320 x 200; then the front end.
+    ASSERT_EQ(shots.size(), 4u);
+    const Shot &film = shots[0], &closing = shots[1], &credits = shots[2], &after = shots[3];
+    ASSERT_EQ(film.width, 640);
+    const std::vector<uint8_t> picture = region(film, 160, 140, 320, 200);
+    EXPECT_NE(std::count(picture.begin(), picture.end(), picture.front()),
+              static_cast<std::ptrdiff_t>(picture.size()));
+    const std::vector<uint8_t> above = region(film, 0, 0, 640, 140);
+    EXPECT_EQ(std::count(above.begin(), above.end(), 0), static_cast<std::ptrdiff_t>(above.size()));
     for (const Shot* s : {&closing, &credits}) {
         EXPECT_EQ(s->width, 320);
         EXPECT_EQ(s->height, 200);
