@@ -98,10 +98,7 @@ void count_panic_and_blocks(Thing* p, uint32_t phase) {
             end_panic(p);
             return;
         }
-        if (!every(8, phase) || p->TARG2 != 0) return;
-        const uint32_t keep = THING_FLAG_SAP | THING_FLAG_PLAYER_AGENT;
-        if ((p->flags & keep) != keep) p->flags &= ~THING_FLAG_TRIGGER;
-        if (p->weapon_timer == 0) scan_for_target(p);
+        if (every(8, phase)) rescan_if_idle(p);
         return;
     }
     if (every(2048, game_turn)) p->event_count = 0;

@@ -5,6 +5,13 @@
 
 struct Thing;
 
+// The followers taken by persuasion weapons, in the order they were taken. Entry 0 is never
+// used: the count is one past the last entry, 1 for an empty list (alias
+// targeting_list_count).
+inline constexpr int32_t kPersuadedPeople = 400;
+extern uint16_t persuaded_people[kPersuadedPeople];
+extern uint16_t persuaded_count;
+
 // The first person the persuader can persuade now (mode 0 Persuadertron, 1 the second
 // Persuadertron, 2 the soul gun), or 0; the energy it costs goes to *cost. Alias
 // find_persuadable_person.
@@ -15,3 +22,5 @@ void persuade_person(Thing* persuader, int32_t cost);
 void persuade_target(Thing* target, Thing* persuader, int32_t cost);
 // The follower leaves its persuader.
 void release_follower(Thing* follower);
+
+void register_persuasion_world_state();

@@ -41,6 +41,7 @@ int32_t full_zoom() {
     return 256;
 }
 void no_sample(uint16_t, uint8_t, uint8_t, uint16_t, uint8_t, uint8_t) {}
+void no_count(int32_t, int32_t) {}
 
 constexpr SimHooks kDefaults = {
     .play_sound_at = no_sound,
@@ -80,6 +81,8 @@ constexpr SimHooks kDefaults = {
 
     .is_key_held = no_key_held,
     .play_sample = no_sample,
+
+    .count_persuasion = no_count,
 };
 
 }  // namespace

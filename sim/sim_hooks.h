@@ -93,6 +93,11 @@ struct SimHooks {
     // and the objective beacon).
     void (*play_sample)(uint16_t sample, uint8_t volume, uint8_t pan, uint16_t rate, uint8_t loops,
                         uint8_t mode);
+
+    // Persuasion.
+    // The mission's tally of persuasions by the local player's agents: counters 0, 1 and 2 by
+    // the follower's class, 3 the byte of kind-1 persuasions; delta +1 or -1 on a release.
+    void (*count_persuasion)(int32_t counter, int32_t delta);
 };
 
 extern SimHooks sim_hooks;

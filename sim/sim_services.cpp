@@ -5,8 +5,10 @@
 #include "sim/collision_vectors.h"
 #include "sim/effect_world_state.h"
 #include "sim/group_counts.h"
+#include "sim/group_relations.h"
 #include "sim/map_traces.h"
 #include "sim/person_actions.h"
+#include "sim/persuasion.h"
 #include "sim/shared_anim_cursors.h"
 #include "sim/thing_lists.h"
 #include "sim/train_stations.h"
@@ -37,6 +39,8 @@ void register_sim_world_state() {
     register_world_simple_things_world_state();
     register_effect_world_state();
     register_train_world_state();
+    register_targeting_world_state();
+    register_persuasion_world_state();
 }
 
 void install_sim_navigation_hooks() {

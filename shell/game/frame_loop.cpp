@@ -120,6 +120,10 @@ void measure_game_speed() {
     last_timing_second = second;
 }
 
+void restart_game_speed() {
+    game_speed = network_game ? kNetworkSpeed : kSpeedBeforeMeasuring;
+}
+
 void run_mode_frame() {
     switch (display_state) {
         case DISPLAY_STATE_MISSION:

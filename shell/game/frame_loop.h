@@ -39,6 +39,9 @@ void run_game_pass();
 void run_mode_frame();
 // Counts the turns of the last whole second and sets game_speed from them.
 void measure_game_speed();
+// A level starts with the time step of an unmeasured rate: the turns it runs before the first
+// pass do not depend on how fast the front end or the last mission ran.
+void restart_game_speed();
 // Rebuilds the Shift, Ctrl and Alt bits of shift_state from the keys held down.
 void refresh_shift_state();
 // Writes the palette again when the thermal view was switched since the last pass.

@@ -11,6 +11,7 @@
 #include "mission_ui/scanner.h"
 #include "nav/road_network.h"
 #include "nav/route_store.h"
+#include "shell/game/frame_loop.h"
 #include "shell/game/map_loader.h"
 #include "shell/game/weather.h"
 #include "shell/services/animation_tables.h"
@@ -42,6 +43,7 @@
 #include "sim/level_start.h"
 #include "sim/objectives.h"
 #include "sim/person_stats.h"
+#include "sim/persuasion.h"
 #include "sim/shared_anim_cursors.h"
 #include "sim/train_stations.h"
 #include "sim/vehicle_road_drive.h"
@@ -264,7 +266,7 @@ void init_level() {
     if (!network_game) active_players = 1;
     reset_shared_anim_cursors();
     start_world_turns();
-    targeting_list_count = 1;
+    persuaded_count = 1;
     reset_effects_and_camera();
     settle_trains();
     chain_spare_col_vects();
@@ -303,6 +305,7 @@ void prepare_level() {
     if (level_number == 0) populate_empty_map();
     game_turn = 1;
     restart_turn_rate_measurement();
+    restart_game_speed();
     if (is_thing_index(local.agents[0])) player_group = thing_at(local.agents[0])->effective_group;
     if (agent_count == 1) local.controller_agents = 0;
     if (agent_count == 2 && local.controller_agents > 1) local.controller_agents = 1;

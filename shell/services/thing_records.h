@@ -124,7 +124,7 @@ struct Thing {
     uint16_t mods;
     int16_t mood;
     uint8_t variant;
-    uint8_t reserved_117[2];
+    uint16_t help_call;  // a call for help this person is answering; 0 = none
     uint8_t two_handed;
     uint8_t shot_effect;
     uint8_t light_bytes[4];
@@ -228,6 +228,7 @@ static_assert(offsetof(Thing, object_face) == 110);
 static_assert(offsetof(Thing, mods) == 112);
 static_assert(offsetof(Thing, mood) == 114);
 static_assert(offsetof(Thing, variant) == 116);
+static_assert(offsetof(Thing, help_call) == 117);
 static_assert(offsetof(Thing, two_handed) == 119);
 static_assert(offsetof(Thing, shot_effect) == 120);
 static_assert(offsetof(Thing, light_bytes) == 121);

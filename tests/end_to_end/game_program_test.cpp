@@ -25,11 +25,12 @@ struct Outcome {
 };
 
 // A run that takes longer has hung. The sanitizer build runs many times slower, the more so
-// on a busy machine.
+// on a busy machine; a scripted campaign takes some twenty seconds of processor time even in
+// the normal build, and the tests share the processors.
 #ifdef GAME_SANITIZE
 constexpr int kHangSeconds = 900;
 #else
-constexpr int kHangSeconds = 60;
+constexpr int kHangSeconds = 240;
 #endif
 
 // The game runs without an audio device, as on a machine without sound, and says so once.

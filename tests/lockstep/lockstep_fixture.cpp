@@ -33,8 +33,10 @@ void restart_the_clock() {
 }  // namespace
 
 void LockstepTest::start_demo_mission(bool network, uint16_t mission) {
-    // The generator as a fresh process has it, whatever the program's earlier tests drew.
+    // The generator and the station's own state as a fresh process has them, whatever the
+    // program's earlier tests drew and set.
     random_seed = kInitialRandomSeed;
+    apply_local_state(LocalState{});
     const char* const argv[] = {"game"};
     read_switches(1, argv);
     finish_start_up_settings();

@@ -17,6 +17,7 @@
 #include "sim/collision_vectors.h"
 #include "sim/group_counts.h"
 #include "sim/level_start.h"
+#include "sim/persuasion.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ TEST_F(LevelPreparationTest, LevelStartBringsPeopleIntoTheirFirstState) {
     EXPECT_EQ(group_counts[2].living, 2);  // the dead one is not counted
     EXPECT_EQ(group_counts[kAgentGroup].living, 1);
     EXPECT_EQ(faded_map_number, kMap);
-    EXPECT_EQ(targeting_list_count, 1);
+    EXPECT_EQ(persuaded_count, 1);
 }
 
 TEST_F(LevelPreparationTest, SpareCollisionVectorsAreChainedIntoTheirFreeLists) {

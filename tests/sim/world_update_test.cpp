@@ -113,6 +113,8 @@ TEST_F(WorldUpdateTest, APhasedThingWaitsForItsTurnInFour) {
     ASSERT_EQ(p->index, 5);
     p->flags2 |= THING_FLAG2_PHASED_UPDATE;
     p->flags |= THING_FLAG_TRIGGER;
+    // Out of the targeting pass, which lets go of an idle person's trigger.
+    p->flags2 |= THING_FLAG2_IGNORE_ENEMIES;
     for (game_turn = 0; game_turn < 3; ++game_turn) {
         update_world();
         EXPECT_FALSE(p->flags2 & THING_FLAG2_TRIGGER_WAS_HELD) << game_turn;

@@ -1,0 +1,348 @@
+// Group relations, line of sight, target choice, calls for help and panic.
+#include <gtest/gtest.h>
+
+#include "shell/services/frame_state.h"
+#include "shell/services/level_state.h"
+#include "shell/services/players.h"
+#include "shell/services/thing_flags.h"
+#include "shell/services/thing_states.h"
+#include "sim/group_help.h"
+#include "sim/group_relations.h"
+#include "sim/level_start.h"
+#include "sim/persuasion.h"
+#include "sim/thing_lists.h"
+#include "tests/sim/case_names.h"
+#include "tests/sim/combat_world_fixture.h"
+
+namespace {
+
+constexpr uint8_t kUzi = 1;  // reach 5 cells
+
+class RelationsTest : public CombatWorldTest {
+  protected:
+    void SetUp() override {
+        CombatWorldTest::SetUp();
+        persuaded_count = 1;
+        update_auto_targeting(1);
+    }
+    // A person of group 1 at (4000, 4000) facing east (+x), with an uzi.
+    Thing* add_viewer() {
+        Thing* v = add_fighter(4000, 4000, 3, 1, weapon_bit(kUzi), kUzi);
+        v->facing = 2;
+        return v;
+    }
+};
+
+// The relation of a viewer of group 1 to another of group 2.
+struct RelationCase {
+    const char* name;
+    uint32_t enemies, armed, carriers, truce;
+    uint8_t other_weapon;  // held
+    uint32_t other_carried;
+    bool other_targets_viewer;
+    bool viewer_agent;
+    int16_t viewer_mood;
+    uint8_t other_group;
+    int32_t expected;
+};
+
+const RelationCase kRelations[] = {
+    {"strangers", 0, 0, 0, 0, 0, 0, false, false, 0, 2, 0},
+    {"enemies", 1u << 2, 0, 0, 0, 0, 0, false, false, 0, 2, 4},
+    {"truce beats enemies", 1u << 2, 0, 0, 1u << 2, 0, 0, false, false, 0, 2, 0},
+    {"truce beats being targeted", 0, 0, 0, 1u << 2, 0, 0, true, false, 0, 2, 0},
+    {"same group never fights", 0xFFFFFFFF, 0, 0, 0, kUzi, 0, true, true, -100, 1, 0},
+    {"targeted by the other", 1u << 2, 0, 0, 0, 0, 0, true, false, 0, 2, 5},
+    {"armed in an armed-hostile group", 0, 1u << 2, 0, 0, kUzi, weapon_bit(kUzi), false, false, 0,
+     2, 2},
+    {"unarmed in an armed-hostile group", 0, 1u << 2, 0, 0, 0, weapon_bit(kUzi), false, false, 0, 2,
+     0},
+    {"carrier in a carrier-hostile group", 0, 0, 1u << 2, 0, 0, weapon_bit(kUzi), false, false, 0,
+     2, 3},
+    {"the energy shield is no weapon to carry", 0, 0, 1u << 2, 0, 0, weapon_bit(23), false, false,
+     0, 2, 0},
+    {"agent with mood -51 is berserk", 0, 0, 0, 0, 0, 0, false, true, -51, 2, 4},
+    {"agent with mood -50 is not", 0, 0, 0, 0, 0, 0, false, true, -50, 2, 1},
+    {"a crazy person's group number is its low bits", 1u << 2, 0, 0, 0, 0, 0, false, false, 0,
+     128 + 2, 4},
+};
+
+class RelationMatrix : public RelationsTest, public ::testing::WithParamInterface<RelationCase> {};
+
+TEST_P(RelationMatrix, GivesTheRelation) {
+    const RelationCase& c = GetParam();
+    Thing* viewer = add_viewer();
+    Thing* other = add_fighter(4500, 4000, 3, c.other_group, c.other_carried, c.other_weapon);
+    groups[1].enemy_groups = c.enemies;
+    groups[1].armed_hostile_groups = c.armed;
+    groups[1].carrier_hostile_groups = c.carriers;
+    groups[1].truce_groups = c.truce;
+    if (c.other_targets_viewer) other->PTARG = static_cast<uint32_t>(viewer->index);
+    if (c.viewer_agent) make_agent(viewer, 0);
+    viewer->mood = c.viewer_mood;
+    EXPECT_EQ(group_relation(viewer, other), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RelationMatrix, ::testing::ValuesIn(kRelations),
+                         [](const auto& info) { return case_name(info.param.name); });
+
+TEST_F(RelationsTest, ACloneShieldHidesAnEnemyFromTheTurretsAndTheScan) {
+    Thing* viewer = add_viewer();
+    Thing* other = add_fighter(4600, 4000, 3, 2, 0, 0);
+    groups[1].enemy_groups = 1u << 2;
+    EXPECT_EQ(is_enemy_of(viewer, other), 1);
+    other->flags2 |= THING_FLAG2_DISGUISED;
+    EXPECT_EQ(is_enemy_of(viewer, other), 0);
+    other->flags2 &= ~THING_FLAG2_DISGUISED;
+    // Listed but shielded: the scan passes it over.
+    build_thing_type_lists();
+    other->flags2 |= THING_FLAG2_DISGUISED;
+    EXPECT_EQ(scan_for_target(viewer), 0);
+    other->flags2 &= ~THING_FLAG2_DISGUISED;
+    EXPECT_EQ(scan_for_target(viewer), 1);
+    EXPECT_EQ(viewer->TARG2, other->index);
+}
+
+// Line of sight from a viewer at (4000, 4000) to a target 600 map units east, with one wall
+// across the line at x = 4300.
+struct SightCase {
+    const char* name;
+    bool wall;
+    int16_t wall_height;  // in 8ths of map units; the eye is at 18 map units
+    uint8_t face_flags;   // 0: a wall of no face
+    int16_t owner;
+    bool seen;
+};
+
+const SightCase kSights[] = {
+    {"open ground", false, 0, 0, 0, true},
+    {"a wall", true, 0, 0, 1, false},
+    {"a wall of a solid face", true, 0, 0x01, 1, false},
+    {"a wall of a see-through face", true, 0, 0x04, 1, true},
+    {"a wall of the floor below", true, -100, 0, 1, true},
+    {"a wall just within the eye's window", true, 144 - 159, 0, 1, false},
+    {"razor wire", true, 0, 0, -5, true},
+};
+
+class SightTable : public RelationsTest, public ::testing::WithParamInterface<SightCase> {};
+
+TEST_P(SightTable, WallsBlockTheLineAsTheyStand) {
+    const SightCase& c = GetParam();
+    Thing* viewer = add_viewer();
+    Thing* target = add_fighter(4600, 4000, 3, 2, 0, 0);
+    if (c.wall) {
+        int16_t face = 0;
+        if (c.face_flags != 0) {
+            add_object(4300, 4000);
+            const uint16_t a = add_point(0, 0, -100), b = add_point(0, 0, 100),
+                           d = add_point(0, 100, 100), e = add_point(0, 100, -100);
+            face = static_cast<int16_t>(add_quad(a, b, d, e, c.face_flags));
+        }
+        add_wall(4300, 3900, 4300, 4100, c.wall_height, face, c.owner);
+    }
+    const int32_t d = check_line_of_sight(viewer, target, 1000 * 1000, 1);
+    if (c.seen) {
+        EXPECT_EQ(d, 600);
+    } else {
+        EXPECT_EQ(d, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SightTable, ::testing::ValuesIn(kSights),
+                         [](const auto& info) { return case_name(info.param.name); });
+
+TEST_F(RelationsTest, TheFacingConeAndTheDistanceLimitHold) {
+    Thing* viewer = add_viewer();
+    Thing* ahead = add_fighter(4600, 4000, 3, 2, 0, 0);
+    Thing* behind = add_fighter(3400, 4000, 3, 2, 0, 0);
+    EXPECT_EQ(check_line_of_sight(viewer, ahead, 600 * 600, 0), 600);
+    EXPECT_EQ(check_line_of_sight(viewer, ahead, 600 * 600 - 1, 0), 0);
+    EXPECT_EQ(check_line_of_sight(viewer, behind, 1000 * 1000, 0), 0);
+    // Ignoring the facing with flags exactly 1 turns the viewer to what it saw.
+    EXPECT_EQ(check_line_of_sight(viewer, behind, 1000 * 1000, 3), 600);
+    EXPECT_EQ(viewer->facing, 2);
+    EXPECT_EQ(check_line_of_sight(viewer, behind, 1000 * 1000, 1), 600);
+    EXPECT_EQ(viewer->facing, 6);
+    // A frozen target is seen by nobody.
+    ahead->flags2 |= THING_FLAG2_RELINK_DELAY;
+    EXPECT_EQ(check_line_of_sight(viewer, ahead, 1000 * 1000, 1), 0);
+}
+
+TEST_F(RelationsTest, AnythingInAVehicleLooksPastWallsButNotThroughStructure) {
+    Thing* viewer = add_viewer();
+    Thing* target = add_fighter(4600, 4000, 3, 2, 0, 0);
+    add_wall(4300, 3900, 4300, 4100, 0, 0, 1);
+    viewer->flags |= THING_FLAG_IN_VEHICLE;
+    EXPECT_EQ(check_line_of_sight(viewer, target, 1000 * 1000, 1), 600);
+}
+
+TEST_F(RelationsTest, TheLineToABuildingEndsOnItsOwnWall) {
+    Thing* viewer = add_viewer();
+    Thing* building = add_fighter(4800, 4000, 3, 2, 0, 0);
+    building->type = THING_TYPE_BUILDING;
+    add_wall(4500, 3900, 4500, 4100, 0, 0, building->index);
+    EXPECT_EQ(check_line_to_building(viewer, building, 1000 * 1000, 1), 800);
+    add_wall(4200, 3900, 4200, 4100, 0, 0, 77);
+    EXPECT_EQ(check_line_to_building(viewer, building, 1000 * 1000, 1), -1);
+    viewer->facing = 6;
+    EXPECT_EQ(check_line_to_building(viewer, building, 1000 * 1000, 0), 0);
+}
+
+TEST_F(RelationsTest, TheBestTargetIsTheNearestUnlessAFartherOneIsAfterThePerson) {
+    // Candidates in list order (the order they were made): A, 30 away and after the agent,
+    // then B, 10 away.
+    Thing* agent = add_viewer();
+    make_agent(agent, 0);
+    Thing* a = add_fighter(4030, 4000, 3, 2, 0, 0);
+    Thing* b = add_fighter(4010, 4000, 3, 2, 0, 0);
+    a->PTARG = static_cast<uint32_t>(agent->index);
+    build_thing_type_lists();
+    EXPECT_EQ(find_best_target(agent), a->index);
+    // The other way round: the near one that is not after the agent comes first, and the one
+    // after it is not nearer, so the first stays.
+    a->x = 4010 << 8;
+    a->PTARG = 0;
+    b->x = 4030 << 8;
+    b->PTARG = static_cast<uint32_t>(agent->index);
+    EXPECT_EQ(find_best_target(agent), a->index);
+}
+
+TEST_F(RelationsTest, TheScanTakesTheFirstVisibleEnemyInListOrder) {
+    Thing* scout = add_viewer();
+    groups[1].enemy_groups = (1u << 2) | (1u << 3);
+    groups[1].truce_groups = 1u << 3;
+    // The lists run in the order the people were made: list order, not distance, decides.
+    Thing* far = add_fighter(4900, 4000, 3, 2, 0, 0);
+    add_fighter(4200, 4000, 3, 3, 0, 0);
+    add_fighter(4300, 4000, 3, 2, 0, 0);
+    build_thing_type_lists();
+    EXPECT_EQ(scan_for_target(scout), 1);
+    EXPECT_EQ(scout->TARG2, far->index);
+    // The truce is taken out of the group's masks for good.
+    EXPECT_EQ(groups[1].enemy_groups, 1u << 2);
+}
+
+// The reach of a non-agent's scan: its weapon's range plus its brain level in cells (4 or more
+// counts one).
+struct ReachCase {
+    uint16_t brain;
+    int32_t farthest_seen;  // map units
+};
+
+class ScanReach : public RelationsTest, public ::testing::WithParamInterface<ReachCase> {};
+
+TEST_P(ScanReach, GrowsWithTheBrain) {
+    const ReachCase& c = GetParam();
+    Thing* scout = add_viewer();
+    scout->mods = static_cast<uint16_t>(c.brain << 9);
+    groups[1].enemy_groups = 1u << 2;
+    Thing* at = add_fighter(4000 + c.farthest_seen, 4000, 3, 2, 0, 0);
+    build_thing_type_lists();
+    EXPECT_EQ(scan_for_target(scout), 1);
+    EXPECT_EQ(scout->TARG2, at->index);
+    scout->TARG2 = 0;
+    scout->PTARG = 0;
+    at->x += 2 << 8;
+    EXPECT_EQ(scan_for_target(scout), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ScanReach,
+                         ::testing::Values(ReachCase{0, 5 * 256}, ReachCase{3, 8 * 256},
+                                           ReachCase{5, 6 * 256}));
+
+TEST_F(RelationsTest, TheRotatingPassHandlesFifteenATurnAndStartsAgainAtTheHead) {
+    for (int i = 0; i < 20; ++i) add_fighter(2000 + 100 * i, 2000, 3, 4, 0, 0);
+    build_thing_type_lists();
+    game_turn = 1;
+    update_auto_targeting(0);
+    EXPECT_EQ(targeting_rotation, 15);
+    update_auto_targeting(0);
+    EXPECT_EQ(targeting_rotation, 0);
+    update_auto_targeting(0);
+    EXPECT_EQ(targeting_rotation, 15);
+    update_auto_targeting(1);
+    EXPECT_EQ(targeting_rotation, 0);
+}
+
+TEST_F(RelationsTest, AnIdlePersonInTheRotationTakesAnEnemyInSight) {
+    Thing* guard = add_viewer();
+    groups[1].enemy_groups = 1u << 2;
+    Thing* enemy = add_fighter(4500, 4000, 3, 2, 0, 0);
+    guard->flags |= THING_FLAG_TRIGGER;
+    build_thing_type_lists();
+    update_auto_targeting(0);
+    EXPECT_EQ(guard->TARG2, enemy->index);
+    EXPECT_FALSE(guard->flags & THING_FLAG_TRIGGER);
+}
+
+class HelpTest : public RelationsTest {
+  protected:
+    // A victim of group 1 whose allies are group 5, and `count` idle members of group 5 at
+    // `spacing` map units apart, starting 1000 east of it.
+    Thing* victim_with_allies(int count, int32_t first, int32_t spacing) {
+        Thing* v = add_viewer();
+        groups[1].aid_groups[0] = 5;
+        for (int i = 0; i < count; ++i)
+            add_fighter(4000 + first + spacing * i, 4000, 3, 5, weapon_bit(kUzi), 0);
+        attacker = add_fighter(3000, 4000, 3, 2, 0, kUzi);
+        build_thing_type_lists();
+        return v;
+    }
+    int count_sent() const {
+        int sent = 0;
+        for (int32_t i = 1; i < kThingRecords; ++i) {
+            const Thing* t = thing_at(i);
+            if (t->type == THING_TYPE_PERSON && t->state == ST_INIT_SAVE_VICTIM) ++sent;
+        }
+        return sent;
+    }
+    Thing* attacker = nullptr;
+};
+
+TEST_F(HelpTest, ElevenAlliesComeAtMost) {
+    Thing* v = victim_with_allies(20, 100, 100);
+    EXPECT_EQ(call_for_help(v, attacker), 1);
+    EXPECT_EQ(count_sent(), 11);
+    EXPECT_TRUE(v->flags & THING_FLAG_HELPED);
+    const Thing* first = thing_at(v->index + 1);  // the nearest
+    EXPECT_EQ(first->state, ST_INIT_SAVE_VICTIM);
+    EXPECT_EQ(first->PTARG, static_cast<uint32_t>(attacker->index));
+    EXPECT_EQ(first->gotoTI, attacker->index);
+    EXPECT_EQ(first->leader, v->index);
+    EXPECT_TRUE(first->flags & THING_FLAG_HELPING);
+}
+
+TEST_F(HelpTest, AFarAllyIsStillSentAndThenTheCallingStops) {
+    Thing* v = victim_with_allies(3, 5000, 100);
+    EXPECT_EQ(call_for_help(v, attacker), 1);
+    EXPECT_EQ(count_sent(), 1);
+}
+
+TEST_F(HelpTest, BusyAlliesStayAndTheListOfAlliesEnds) {
+    Thing* v = victim_with_allies(3, 100, 100);
+    thing_at(v->index + 1)->TARG2 = 99;
+    thing_at(v->index + 2)->flags |= THING_FLAG_PERSUADED;
+    EXPECT_EQ(call_for_help(v, attacker), 0);
+    EXPECT_EQ(count_sent(), 1);
+    EXPECT_EQ(thing_at(v->index + 3)->state, ST_INIT_SAVE_VICTIM);
+}
+
+TEST_F(RelationsTest, AnUnarmedPersonFleesFromAnArmedAgentInSight) {
+    Thing* civilian = add_fighter(4000, 4000, 4, 6, 0, 0);
+    Thing* agent = add_fighter(4800, 4000, 3, 1, weapon_bit(kUzi), kUzi);
+    make_agent(agent, 0);
+    player_groups[0] = 1;
+    EXPECT_EQ(panic_from_armed_agents(civilian), 1);
+    EXPECT_TRUE(civilian->flags & THING_FLAG_STUNNED);
+    EXPECT_EQ(civilian->mood, -64);
+    EXPECT_EQ(civilian->facing, 6);  // away from the agent, to the west
+
+    Thing* calm = add_fighter(4000, 5000, 4, 7, 0, 0);
+    groups[7].truce_groups = 1u << 1;
+    EXPECT_EQ(panic_from_armed_agents(calm), 0);
+    agent->current_weapon = 0;
+    Thing* other = add_fighter(4000, 4200, 4, 6, 0, 0);
+    EXPECT_EQ(panic_from_armed_agents(other), 0);
+}
+
+}  // namespace
