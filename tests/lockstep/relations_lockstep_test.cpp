@@ -32,6 +32,7 @@ constexpr int32_t kSquad = 3, kPair = 2, kCrowd = 4;
 // The phases of the run, by pass: the squads fight alone, then an agent draws its gun near the
 // civilians, then the persuader gathers its crowd and leads it off, and at last it is shot.
 constexpr int32_t kFightEnds = 200, kAgentDrawsGun = 200, kPanicEnds = 300;
+constexpr int32_t kAlliesGuard = fixtures::kDemoAllyPause + 300;
 constexpr int32_t kAgentShootsPersuader = 1300, kRunEnds = 2000;
 constexpr int32_t kCell = 256 << 8;  // world units
 
@@ -59,6 +60,8 @@ struct Seen {
     bool blue_called_blue = false;
     bool ally_answered_red = false;
     bool neutral_targeted = false;
+    int32_t first_guarding = -1;  // the first pass an ally guards one of red
+    int32_t guarding_red = 0;     // allies beside the one of red they guard, a while later
     bool timid_fled_before_gun = false;
     int32_t timid_fled = 0;
     int32_t crowd_taken_at = -1;
@@ -130,6 +133,12 @@ class RelationsLockstepTest : public LockstepTest {
         }
         for (const Thing* a : ally)
             seen.ally_answered_red |= (a->flags & THING_FLAG_HELPING) && is_one_of(a->leader, red);
+        int32_t guarding = 0;
+        for (const Thing* a : ally)
+            guarding += a->state == ST_PROTECT_PERSON && is_one_of(a->gotoTI, red) &&
+                        cells_apart(*a, *thing_at(a->gotoTI)) <= 3;
+        if (guarding > 0 && seen.first_guarding < 0) seen.first_guarding = pass;
+        if (pass == kAlliesGuard) seen.guarding_red = guarding;
         for (const auto* set : {&red, &blue, &ally})
             for (const Thing* t : *set)
                 seen.neutral_targeted |= is_one_of(static_cast<int32_t>(t->PTARG), neutral) ||
@@ -178,6 +187,9 @@ TEST_F(RelationsLockstepTest, TheDemoGroupsFightPanicFollowAndCallForHelpAlike) 
     EXPECT_TRUE(first.blue_hurt);
     EXPECT_TRUE(first.blue_called_blue) << "no blue answered a call of its own group";
     EXPECT_TRUE(first.ally_answered_red) << "the squad at truce never came to red's aid";
+    // The squad at truce takes up its guard of red only when its script says so.
+    EXPECT_GE(first.first_guarding, fixtures::kDemoAllyPause) << first.first_guarding;
+    EXPECT_EQ(first.guarding_red, kSquad);
     EXPECT_FALSE(first.neutral_targeted);
     for (const Thing* n : neutral) {
         EXPECT_EQ(n->health, n->max_health);
