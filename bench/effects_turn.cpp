@@ -1,63 +1,36 @@
 // The worst turn of the demo mission for explosions and destruction: forty explosions that
 // leave the fragment pool full and a block that collapses into debris, beside the quiet turn
 // of the same mission and a memset of the Thing pools as the baselines.
+//
+// The mission is started as "game -m1" starts it, from the demo data tree, and a turn is what
+// the frame loop runs for the world: the world update, then the next turn number.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "platform/address_space.h"
-#include "platform/dos_paths.h"
-#include "platform/interrupts.h"
-#include "shell/game/level_loader.h"
-#include "shell/game/level_preparation.h"
-#include "shell/game/map_loader.h"
-#include "shell/game/world_state_setup.h"
+#include "bench/demo_game.h"
 #include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/memory_manager.h"
-#include "shell/services/missions.h"
-#include "shell/services/players.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/used_things.h"
 #include "shell/services/world_state.h"
 #include "sim/building_collapse.h"
 #include "sim/explosions.h"
 #include "sim/world_update.h"
-#include "tests/fixtures/demo_city.h"
-#include "tests/fixtures/prototype_file_builder.h"
-#include "tests/fixtures/scratch_dir.h"
 
 namespace {
 
 constexpr int kStormExplosions = 40;
+// The quiet turns run on from the mission's start and go back to it after this many, so that
+// the world measured is always one of the mission's first minutes.
+constexpr int kQuietTurnsBeforeRestart = 2000;
 
-// The demo mission loaded and prepared, as the game starts it with -m1.
+// The demo mission's start, to which each run goes back.
 class DemoMission {
   public:
-    DemoMission() {
-        set_dos_root(dir_.path().c_str());
-        release_all_memory();
-        reset_interrupts();
-        init_address_space(32u * 1024 * 1024);
-        reset_memory_arena_table();
-        auto* buffer = static_cast<uint8_t*>(allocate_memory(kDefaultMemoryPoolSize));
-        lay_out_level_arrays(memory_arena_table, buffer, kDefaultMemoryPoolSize, 0);
-        register_world_state();
-        reset_thing_pools();
-        fixtures::write_demo_city(dir_.path());
-        dir_.write("qdata/primveh.obj", PrototypeFileBuilder::cube(64, 1).bytes());
-        missions_[1].map = static_cast<uint8_t>(fixtures::kDemoCityMap);
-        missions_[1].level = static_cast<uint8_t>(fixtures::kDemoFirstLevel);
-        missions = missions_;
-        mission_count = 2;
-        current_mission = fixtures::kDemoFirstMission;
-        players[0].chosen_agents = 15;
-        change_map(fixtures::kDemoCityMap);
-        load_level(-fixtures::kDemoFirstLevel);
-        prepare_level();
-        game_flags = GAME_FLAG_THINGS_UPDATED;
-        level_running = 1;
+    DemoMission() : game_("effects-turn-bench") {
         for (int16_t b = used_thing_head; is_thing_index(b); b = thing_at(b)->next)
             if (thing_at(b)->type == THING_TYPE_BUILDING) block_ = b;
         start_ = take_world_snapshot();
@@ -67,8 +40,7 @@ class DemoMission {
     int16_t block() const { return block_; }
 
   private:
-    ScratchDir dir_;
-    Mission missions_[2] = {};
+    DemoGame game_;
     int16_t block_ = 0;
     WorldSnapshot start_;
 };
@@ -78,18 +50,48 @@ DemoMission& mission() {
     return demo;
 }
 
-// The world's turn, which runs the explosions and fires by their records and moves the debris.
+// One turn of the world as the frame loop runs it.
 void world_turn() {
     update_world();
+    ++game_turn;
+}
+
+int32_t things_alive(uint8_t type) {
+    int32_t n = 0;
+    for_each_used_thing([&](Thing* t, int32_t) {
+        n += t->type == type;
+        return true;
+    });
+    return n;
 }
 
 void BM_QuietTurn(benchmark::State& state) {
     DemoMission& demo = mission();
     demo.restore();
-    for (auto _ : state) world_turn();
+    state.counters["people"] = things_alive(THING_TYPE_PERSON);
+    state.counters["vehicles"] = things_alive(THING_TYPE_VEHICLE);
+    int turns = 0;
+    for (auto _ : state) {
+        if (++turns == kQuietTurnsBeforeRestart) {
+            state.PauseTiming();
+            demo.restore();
+            turns = 0;
+            state.ResumeTiming();
+        }
+        world_turn();
+        benchmark::DoNotOptimize(world_checksum);
+    }
 }
-BENCHMARK(BM_QuietTurn);
+// The machine is shared: with --benchmark_repetitions the least of the runs is the one least
+// disturbed by other work.
+double least(const std::vector<double>& runs) {
+    return *std::min_element(runs.begin(), runs.end());
+}
 
+BENCHMARK(BM_QuietTurn)->ComputeStatistics("min", least);
+
+// The explosions and the collapse are made inside the timed turn: in a game they come from
+// the weapons and blasts of the same world update.
 void BM_WorstTurn(benchmark::State& state) {
     DemoMission& demo = mission();
     for (auto _ : state) {
@@ -104,7 +106,7 @@ void BM_WorstTurn(benchmark::State& state) {
         benchmark::DoNotOptimize(free_fragment_head);
     }
 }
-BENCHMARK(BM_WorstTurn);
+BENCHMARK(BM_WorstTurn)->ComputeStatistics("min", least);
 
 void BM_ClearThingPools(benchmark::State& state) {
     std::vector<uint8_t> pools(static_cast<size_t>(kThingRecords) * sizeof(Thing) +

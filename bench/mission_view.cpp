@@ -8,27 +8,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <filesystem>
-#include <memory>
-#include <random>
-#include <string>
 #include <vector>
 
+#include "bench/demo_game.h"
 #include "gfx/screen_state.h"
-#include "platform/address_space.h"
-#include "platform/clock.h"
-#include "platform/dos_paths.h"
-#include "platform/host.h"
-#include "platform/interrupts.h"
-#include "platform/ports.h"
-#include "platform/test/test_host.h"
-#include "platform/video_devices.h"
-#include "shell/game/map_loader.h"
 #include "shell/game/screen_setup.h"
-#include "shell/game/start_up.h"
-#include "shell/services/configuration.h"
 #include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/random.h"
 #include "shell/services/start_up_settings.h"
@@ -37,7 +22,6 @@
 #include "shell/services/thing_pools.h"
 #include "sim/effect_things.h"
 #include "sim/explosions.h"
-#include "tests/fixtures/demo_data.h"
 #include "view/camera.h"
 #include "view/draw_list.h"
 #include "view/ground_pass.h"
@@ -49,43 +33,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The demo data in a folder of its own and the first mission started on the test host.
-class DemoMission {
-  public:
-    DemoMission() {
-        folder_ = fs::temp_directory_path() /
-                  ("mission-view-bench-" + std::to_string(std::random_device{}()));
-        fixtures::write_demo_data(folder_);
-        set_dos_root(folder_.c_str());
-        reset_interrupts();
-        reset_ports();
-        init_address_space();
-        clock_use_virtual(true);
-        install_host(std::make_unique<TestHost>());
-        install_video_devices();
-        reset_start_up_settings();
-        reset_memory_arena_table();
-        front_end_start = 0;
-        skip_menus = 1;
-        map_number = current_mission = 1;
-        loaded_map_number = 0;
-        load_config();
-        init_game();
-    }
-    ~DemoMission() {
-        shut_down_game();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-  private:
-    fs::path folder_;
-};
-
-DemoMission& mission() {
-    static DemoMission m;
+DemoGame& mission() {
+    static DemoGame m("mission-view-bench");
     return m;
 }
 

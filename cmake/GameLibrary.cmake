@@ -14,6 +14,7 @@ function(game_library name dir)
         file(GLOB folder_sources CONFIGURE_DEPENDS ${folder}/*.cpp)
         list(APPEND sources ${folder_sources})
     endforeach()
+    game_compile_alone(${sources})
     if(sources)
         add_library(${name} STATIC ${sources})
         target_link_libraries(${name} PUBLIC ${ARGN})
@@ -24,6 +25,19 @@ function(game_library name dir)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     endif()
     game_layering_register(${name} ${dir} ${ARGN})
+endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/CompileAlone.cmake)
+
+# Keeps the sources named in GAME_COMPILE_ALONE out of the unity build's units. Called in the
+# folder that makes the target, as source properties belong to a folder.
+function(game_compile_alone)
+    foreach(source ${ARGN})
+        file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${source})
+        if(rel IN_LIST GAME_COMPILE_ALONE)
+            set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
 endfunction()
 
 # Records a library's folders and the libraries it uses, for the layering check. Folders are
@@ -59,6 +73,7 @@ function(game_test_suite name dir)
     if(NOT sources)
         return()
     endif()
+    game_compile_alone(${sources})
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
     # The test framework's header is the largest every test file reads: parsed once a program.

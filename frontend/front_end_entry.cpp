@@ -9,6 +9,7 @@
 #include "frontend/cities.h"
 #include "frontend/front_end.h"
 #include "frontend/front_end_hooks.h"
+#include "frontend/front_end_network.h"
 #include "frontend/front_end_resources.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_services.h"
@@ -119,11 +120,19 @@ void return_from_network_game() {
     load_missions(0);
     debrief_change_count = 0;
     account_mission_time(0);
-    network_game = 0;
+    return_to_single_play();
     show_debrief(SCREEN_NETWORK_DEBRIEF);
 }
 
 }  // namespace
+
+void return_to_single_play() {
+    network_game = 0;
+    local_player = 0;
+    host_player = 0;
+    session_player_count = 1;
+    active_players = 1;
+}
 
 void perform_first_entry() {
     give_every_player_the_mouse();

@@ -24,6 +24,9 @@ extern NetworkPlayerState network_player_states[kMaxPlayers];
 extern uint8_t host_player;           // the station that hosts the game
 extern uint8_t session_player_count;  // players in the session
 
+// The station plays alone again, as player 0 of a session of its own.
+void return_to_single_play();
+
 // The kinds of link.
 enum TransportKind : uint16_t {
     TRANSPORT_NONE = 0,

@@ -8,18 +8,29 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install_deps.sh"
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-stage() { echo "== $1 (at $((SECONDS / 60))m$((SECONDS % 60))s)"; }
+# Each stage says when it starts and the processor time (user and system, of every process run
+# so far) spent until then: on a busy machine the wall time says little. (times runs in this
+# shell itself: a pipe's or a substitution's subshell would have no children yet.)
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+stage() {
+    times >"$times_file"
+    echo "== $1 (at $((SECONDS / 60))m$((SECONDS % 60))s;" \
+        "$(tail -n 1 "$times_file" | awk '{ print "processor time so far " $1 " user, " $2 " system" }'))"
+}
 
 stage "normal build"
 "$root/scripts/build.sh" "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCH=ON
 (cd "$root/build-test" && ctest --output-on-failure --parallel "$jobs" -LE long)
 
-# The sanitizer build optimises lightly: its tests run several times faster than at -O0, and
-# the sanitizers' reports keep their lines.
+# The sanitizer build optimises lightly: its tests run several times faster than at -O0. Its
+# debug information is the line tables alone, which is all the sanitizers' reports need to name
+# file and line, and much less to write.
 stage "sanitizer build"
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON \
     -DGAME_FUZZ=ON -DGAME_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+    -DCMAKE_C_FLAGS_DEBUG="-gline-tables-only -O1" \
+    -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -O1"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 (cd "$root/build-asan" && ctest --output-on-failure --parallel "$jobs" -LE long)
 
@@ -38,4 +49,4 @@ for target in "$root"/build-asan/tests/fuzz_*; do
         "$corpus" "${seeds[@]}" 2>&1 | tail -n 3
     [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz target $(basename "$target") failed"; exit 1; }
 done
-echo "all tests passed in $((SECONDS / 60))m$((SECONDS % 60))s"
+stage "all tests passed"

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "sim/building_collapse.h"
+
 struct Thing;
 
-inline constexpr uint8_t BUILDING_STATION = 28;
-inline constexpr uint8_t BUILDING_TRACK = 47;
 // A station so flagged is not used.
 inline constexpr uint32_t kStationUnused = 0x08000000;
 inline constexpr int32_t kMaxTrains = 10;

@@ -156,6 +156,19 @@ void light_vertices(const WorldObject& o, Face& face, int32_t dot, const Vec& li
     }
 }
 
+// Whether a ground corner dy below the light (view height units) and d2 from it (the
+// weighted square of the distance, over 256) is sure to get too little of a light of that
+// intensity to show. A light reaches many corners and most of them far off: this spares them
+// the root and the divisions. The root of q is at least 16 dy, so the elevation's cosine never
+// passes 256 and the weight never passes 65536 / d2; a light level with a corner, or below it,
+// gives it nothing.
+bool corner_cannot_show(int64_t dy, int64_t d2, int32_t intensity) {
+    if (intensity < 0) return false;
+    if (dy <= 0) return true;
+    const int64_t most = std::min<int64_t>(65536 / d2, 256);
+    return ((intensity * most) >> 8) <= kSmallestWeight;
+}
+
 }  // namespace
 
 bool quick_light_room() {
@@ -168,13 +181,15 @@ void light_map_cell(int32_t cx, int32_t cz, int32_t x, int32_t y, int32_t z, uin
     const int64_t dz = int64_t{z} - cz * 256;
     const int64_t q = dx * dx + (16 * dy) * (16 * dy) + dz * dz;
     if (q > kCornerReachSquared) return;
+    const int32_t intensity = light_intensity(light);
+    const int64_t d2 = std::max<int64_t>(1, (dx * dx + (2 * dy) * (2 * dy) + dz * dz) >> 8);
+    if (corner_cannot_show(dy, d2, intensity)) return;
     // The cosine of the light's elevation, heights exaggerated 16 times.
     const int64_t c =
         16 * dy * 256 / std::max<int64_t>(1, square_root_wide(static_cast<uint64_t>(q)));
     if (!quick_light_room()) return;
-    const int64_t d2 = std::max<int64_t>(1, (dx * dx + (2 * dy) * (2 * dy) + dz * dz) >> 8);
     const int64_t w = std::min<int64_t>(c * 256 / d2, 256);
-    if (((light_intensity(light) * w) >> 8) > kSmallestWeight)
+    if (((intensity * w) >> 8) > kSmallestWeight)
         cell.light_chain = pushed(cell.light_chain, static_cast<uint32_t>(w), light);
 }
 

@@ -6,6 +6,7 @@
 #include "shell/services/thing_pools.h"
 #include "view/camera.h"
 #include "view/effect_primitives.h"
+#include "view/mech_drawing.h"
 #include "view/mouse_picking.h"
 #include "view/object_emitters.h"
 #include "view/sprite_renderers.h"
@@ -89,8 +90,12 @@ void draw_vehicle(Thing* vehicle) {
     const Thing& v = *vehicle;
     if (v.subtype == kLiftCarrier) return;
     if (local_pick_kind() < PICK_VEHICLE) pick_thing_under_mouse(vehicle, PICK_VEHICLE);
-    // The walking machine draws its parts itself, with the world's machine code.
-    if (v.subtype == kWalkingMachine) return;
+    // The walking machine is drawn as its parts, where its turn posed them; its own object,
+    // shadow and lights are never shown.
+    if (v.subtype == kWalkingMachine) {
+        if (!(v.flags & THING_FLAG_DESTROYED)) render_mech(vehicle);
+        return;
+    }
     const int32_t bucket =
         draw_moving_object((v.x >> 8) - camera_x, v.y >> 5, (v.z >> 8) - camera_z,
                            thing_fields::first_object(v), vehicle);

@@ -20,9 +20,9 @@
 #include "shell/services/used_things.h"
 #include "shell/services/world_hooks.h"
 #include "sim/level_start.h"
-#include "sim/weapon_pickups.h"
 #include "sim/person_stats.h"
 #include "sim/weapon_choice.h"
+#include "sim/weapon_pickups.h"
 #include "view/camera.h"
 
 namespace {
@@ -242,6 +242,11 @@ void remove_group_people(uint8_t group) {
 
 void place_single_player() {
     Player& local = local_player_record();
+    // Only the local player is fielded: the others' agents, weapons and start cells of an
+    // earlier network game in this process are gone, as in a fresh one.
+    for (Player& p : players)
+        if (&p != &local) clear_player_world_record(p);
+    std::memset(start_positions, 0, sizeof start_positions);
     const int32_t n = squad_size(local);
     const int32_t taken = field_group_agents(player_groups[0], local_player, n, kNoLook);
     remove_group_people(player_groups[0]);

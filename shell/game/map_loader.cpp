@@ -76,10 +76,11 @@ constexpr size_t kBuildingOneEnd = 78;
 constexpr size_t kBuildingPairMark = 80;  // i16 compared with the base of kinds 37, 38
 constexpr size_t kBuildingTail = 140;     // thirteen i16 values
 constexpr size_t kBuildingTailBytes = 26;
-constexpr uint8_t kBuildingGate = 20;
+constexpr uint8_t kBuildingLift = 20;
 constexpr uint8_t kBuildingTurret = 32;
-constexpr uint8_t kBuildingLiftTop = 37;
-constexpr uint8_t kBuildingLiftFoot = 38;
+// The double sliding door and its kind 38 sibling: a base at the pair mark stands on the ground.
+constexpr uint8_t kBuildingSlidingDoor = 37;
+constexpr uint8_t kBuildingSlidingDoorTwin = 38;
 constexpr uint16_t kStateNone = 0;
 constexpr uint16_t kStateDestroyedOnSave = 9;
 constexpr int16_t kTurretHealth = 6000;
@@ -229,7 +230,7 @@ bool take_rotation_matrix(Thing* t) {
 // Returns false when the building could not be given what its kind needs.
 bool set_up_building_kind(Thing* t, const uint8_t* matrix) {
     switch (t->subtype) {
-        case kBuildingGate:
+        case kBuildingLift:  // the end of a chain picks up (or sets down) on its own cell
             if (!(t->flags & 1) && (record_field<int16_t>(t, kBuildingOneEnd) == 0 ||
                                     record_field<int16_t>(t, kBuildingOtherEnd) == 0)) {
                 t->vx = t->x >> 16;
@@ -273,7 +274,7 @@ void create_map_building(const uint8_t* r, const uint8_t* matrix) {
     }
     t->sub_state = r[offsetof(Thing, sub_state)];
     t->frame_timer = record_field<int16_t>(r, offsetof(Thing, frame_timer));
-    if ((t->subtype == kBuildingLiftTop || t->subtype == kBuildingLiftFoot) &&
+    if ((t->subtype == kBuildingSlidingDoor || t->subtype == kBuildingSlidingDoorTwin) &&
         record_field<int16_t>(t, kBuildingBaseLow) == record_field<int16_t>(r, kBuildingPairMark)) {
         set_record_field<int16_t>(t, kBuildingBaseLow, -500);
         set_record_field<int16_t>(t, kBuildingBase, 0);

@@ -1,5 +1,6 @@
 #include "shell/services/players.h"
 
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -39,6 +40,12 @@ constexpr WorldSpan kWorldSpans[] = {
 };
 
 }  // namespace
+
+void clear_player_world_record(Player& player) {
+    auto* bytes = reinterpret_cast<uint8_t*>(&player);
+    for (const WorldSpan& span : kWorldSpans)
+        std::memset(bytes + span.from, 0, span.to - span.from);
+}
 
 // player_group is the local player's own group: station-local, so not part of the world.
 void register_players_world_state() {

@@ -109,3 +109,6 @@ inline int32_t comcur_slot(uint16_t comcur) {
 }
 
 void register_players_world_state();
+// Empties the parts of a player's record that the world's turn reads and writes (its agents,
+// their orders and weapons); the station's own parts (input records, panel) stay.
+void clear_player_world_record(Player& player);

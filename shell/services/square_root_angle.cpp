@@ -1,15 +1,9 @@
 #include "shell/services/square_root_angle.h"
 
 #include <array>
-#include <bit>
+#include <cmath>
 
 namespace {
-
-// floor(sqrt(2^(k+1))), never below the root of any value whose top bit is k.
-constexpr std::array<uint16_t, 32> sqrt_seed_table = {
-    1,    2,    2,    4,    5,     8,     11,    16,    22,    32,   45,
-    64,   90,   128,  181,  256,   362,   512,   724,   1024,  1448, 2048,
-    2896, 4096, 5792, 8192, 11585, 16384, 23170, 32768, 46340, 65535};
 
 // floor(1024 * atan(i / 256) / pi): one eighth of a turn across the table. Kept as literal
 // values so that no floating-point library can change a single entry.
@@ -33,13 +27,13 @@ constexpr std::array<uint16_t, 257> atan_table = {
 }  // namespace
 
 uint32_t compute_square_root(uint32_t value) {
-    if (value == 0) return 0;
-    uint32_t r = sqrt_seed_table[31 - std::countl_zero(value)];
-    for (;;) {
-        uint32_t q = value / r;
-        if (q >= r) return r;
-        r = (r + q) / 2;
-    }
+    // A double holds every 32-bit value exactly and its root is correctly rounded, so the
+    // truncated root is already the floor; the two checks keep it exact on any floating-point
+    // unit, since the world's results hang on every bit of it.
+    auto r = static_cast<uint32_t>(std::sqrt(static_cast<double>(value)));
+    while (uint64_t{r} * r > value) --r;
+    while (uint64_t{r + 1} * (r + 1) <= value) ++r;
+    return r;
 }
 
 int32_t compute_angle(int32_t dx, int32_t dy) {

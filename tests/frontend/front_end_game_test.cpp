@@ -13,6 +13,7 @@
 #include "frontend/campaign_services.h"
 #include "frontend/campaign_state.h"
 #include "frontend/cities.h"
+#include "frontend/front_end_network.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_texts.h"
 #include "frontend/roster.h"
@@ -207,12 +208,12 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
 
 TEST_F(FrontEndGameTest, TheDebriefReportsAWonMission) {
     play_and_return(1);
-    expect_screen("debrief_won", 0xf3097b9a5eabeaaeull);
+    expect_screen("debrief_won", 0x46798eecfb2d92d9ull);
 }
 
 TEST_F(FrontEndGameTest, TheDebriefReportsALostMission) {
     play_and_return(-1);
-    expect_screen("debrief_lost", 0xbec1921f79fe4b97ull);
+    expect_screen("debrief_lost", 0xddeff6b34d766abcull);
 }
 
 TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
@@ -427,6 +428,28 @@ TEST_F(FrontEndGameTest, LeavingWithoutAMissionLetsTheWorldRunUndrawn) {
     run_frames(1);
     EXPECT_EQ(display_state, DISPLAY_STATE_WORLD);
     EXPECT_EQ(front_end_state, FRONT_END_RETURNING);
+}
+
+// The station was player 1 of a session of three that player 2 hosted; back from the game it
+// plays alone again, as player 0 of a session of its own.
+TEST_F(FrontEndGameTest, TheReturnFromANetworkGameLeavesNothingOfTheSession) {
+    run_frames(2);
+    leave_front_end = 1;
+    run_frames(1);
+    ASSERT_EQ(front_end_state, FRONT_END_RETURNING);
+    network_game = 1;
+    local_player = 1;
+    host_player = 2;
+    session_player_count = 3;
+    active_players = 0x07;
+    display_state = DISPLAY_STATE_FRONT_END;
+    run_frames(1);
+    EXPECT_EQ(front_end_screen, SCREEN_NETWORK_DEBRIEF);
+    EXPECT_EQ(network_game, 0);
+    EXPECT_EQ(local_player, 0);
+    EXPECT_EQ(host_player, 0);
+    EXPECT_EQ(session_player_count, 1);
+    EXPECT_EQ(active_players, 1);
 }
 
 }  // namespace

@@ -9,8 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "frontend/front_end_network.h"
+#include "shell/game/level_preparation.h"
 #include "shell/game/map_loader.h"
 #include "shell/game/mission_start.h"
+#include "shell/services/players.h"
 #include "shell/services/random.h"
 #include "tests/lockstep/lockstep_fixture.h"
 
@@ -18,9 +21,10 @@ namespace {
 
 constexpr int32_t kTurns = 300;
 // Set for the runs below, each in a process of its own: the file the records go to, and
-// whether the mission is played once before the recorded start.
+// what is played before the recorded start: nothing, the same mission, or a network game in
+// which this station was player 1 of two.
 constexpr const char* kRunLog = "GAME_TEST_START_RUN_LOG";
-constexpr const char* kRunTwice = "GAME_TEST_START_TWICE";
+constexpr const char* kRunBefore = "GAME_TEST_START_BEFORE";
 
 void write_records(const char* path, const std::vector<TurnRecord>& records) {
     std::ofstream out(path);
@@ -42,14 +46,32 @@ std::string self_path() {
     return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
 }
 
+// A network game as a joining station plays it: the second player of two, whose squad the
+// demo level does not hold and is made at the start cells, as when players are brought back.
+void play_as_network_station_1() {
+    local_player = 1;
+    host_player = 0;
+    session_player_count = 2;
+    loaded_map_number = 0;
+    ASSERT_EQ(start_mission(0), 1);
+    create_player_agents(1, 1);
+}
+
 // The mission started by a new process, once, or a second time after a game played from the
 // same seed and with the map read again, as the restarts start a mission.
 TEST_F(LockstepTest, MissionStartInAProcessOfItsOwn) {
     const char* log = std::getenv(kRunLog);
     if (!log) GTEST_SKIP() << "run by the second-start test in a process of its own";
-    start_demo_mission(false);
-    if (std::getenv(kRunTwice)) {
+    const std::string before = std::getenv(kRunBefore) ? std::getenv(kRunBefore) : "";
+    start_demo_mission(before == "network");
+    if (before == "network") {
+        play_as_network_station_1();
         run_turns(kTurns);
+        return_to_single_play();
+    } else if (before == "single") {
+        run_turns(kTurns);
+    }
+    if (!before.empty()) {
         // A single-player world keeps time by the turn rate it measures: the clock starts
         // again.
         clock_use_virtual(true);
@@ -60,20 +82,29 @@ TEST_F(LockstepTest, MissionStartInAProcessOfItsOwn) {
     write_records(log, run_turns(kTurns));
 }
 
-std::vector<TurnRecord> run_in_own_process(const std::string& log, bool twice) {
-    const std::string command = std::string(twice ? kRunTwice + std::string("=1 ") : "") + kRunLog +
-                                "=" + log + " " + self_path() +
+std::vector<TurnRecord> run_in_own_process(const std::string& log, const char* before) {
+    const std::string command = std::string(kRunBefore) + "='" + before + "' " + kRunLog + "=" +
+                                log + " " + self_path() +
                                 " --gtest_filter=LockstepTest.MissionStartInAProcessOfItsOwn"
                                 " > /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
     return read_records(log);
 }
 
-TEST_F(LockstepTest, ASecondStartGivesTheWorldOfAFreshProcess) {
-    const std::vector<TurnRecord> fresh = run_in_own_process(dir.path() + "/fresh.log", false);
-    const std::vector<TurnRecord> second = run_in_own_process(dir.path() + "/second.log", true);
+// What the process played before: a single-player mission, or a network game.
+class LaterStart : public LockstepTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LaterStart, GivesTheWorldOfAFreshProcess) {
+    const std::vector<TurnRecord> fresh = run_in_own_process(dir.path() + "/fresh.log", "");
+    const std::vector<TurnRecord> later = run_in_own_process(dir.path() + "/later.log", GetParam());
     ASSERT_EQ(fresh.size(), static_cast<size_t>(kTurns));
-    EXPECT_EQ(first_difference(second, fresh), -1);
+    EXPECT_EQ(first_difference(later, fresh), -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(AfterAGame, LaterStart, ::testing::Values("single", "network"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "single" ? "AfterTheSameMission"
+                                                                        : "AfterANetworkGame";
+                         });
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The demo's yard: the lift carries the waiting civilian to its top, the gate opens, the gun
+// The demo's yard: the lift carries the waiting civilian to its top, the gate opens when its
+// keeper asks it to, the gun
 // turret turns to the intruder and shoots it, the walking machine is built and moves its
 // parts; a second station, whose own state differs in every way, agrees turn by turn.
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ struct Seen {
     bool turret_turned = false, turret_aimed = false;
     std::vector<int32_t> parts_at_start;
     bool parts_moved = false;
+    int32_t turns = 0, gate_asked = -1;  // the turn the gate began to open
 };
 
 void look(Seen& seen) {
@@ -62,6 +64,10 @@ void look(Seen& seen) {
         seen.turret_aimed |= intruder != nullptr && turret->PTARG == uint32_t(intruder->index);
     }
     seen.parts_moved |= mech_part_places() != seen.parts_at_start;
+    const Thing* gate = first_of(THING_TYPE_BUILDING, BUILDING_GATE);
+    if (seen.gate_asked < 0 && gate != nullptr && gate->state == kGateOpening)
+        seen.gate_asked = seen.turns;
+    ++seen.turns;
 }
 
 TEST_F(LockstepTest, TheYardsLiftGateTurretAndWalkingMachineActAndTwoStationsAgree) {
@@ -72,6 +78,8 @@ TEST_F(LockstepTest, TheYardsLiftGateTurretAndWalkingMachineActAndTwoStationsAgr
     ASSERT_NE(turret, nullptr);
     ASSERT_NE(gate, nullptr);
     ASSERT_NE(mech, nullptr);
+    // The level gives the turret its group.
+    EXPECT_EQ(turret->home_group, fixtures::kDemoTurretGroup);
     Seen seen;
     seen.turret_start = turret_heading(*turret);
     seen.parts_at_start = mech_part_places();
@@ -85,6 +93,9 @@ TEST_F(LockstepTest, TheYardsLiftGateTurretAndWalkingMachineActAndTwoStationsAgr
     look(seen);
     EXPECT_TRUE(seen.rode);
     EXPECT_TRUE(seen.set_down_at_top);
+    // Closed until its keeper has waited and asked; open a while after.
+    EXPECT_GE(seen.gate_asked, fixtures::kDemoGateKeeperWait);
+    EXPECT_LT(seen.gate_asked, kTurns / 2);
     EXPECT_EQ(gate->state, kGateOpen);
     EXPECT_EQ(gate_angle(*gate), 0);
     EXPECT_TRUE(seen.turret_turned);

@@ -14,22 +14,18 @@
 
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/scratch_dir.h"
+#include "tests/net/station_programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef GAME_SANITIZE
-constexpr int kHangSeconds = 1500;
-#else
-constexpr int kHangSeconds = 300;
-#endif
+using station_programs::kHangSeconds;
+using station_programs::read_all;
 
 // LINK_TURNS makes the runs as long as asked (the long run plays 2,000 turns).
 int turns_to_play(int fallback) {
-    const char* text = std::getenv("LINK_TURNS");
-    const int turns = text ? std::atoi(text) : 0;
-    return turns > 0 ? turns : fallback;
+    return station_programs::turns_asked("LINK_TURNS", fallback);
 }
 
 std::vector<std::string> checksum_lines(const fs::path& log) {
@@ -42,13 +38,6 @@ std::vector<std::string> checksum_lines(const fs::path& log) {
             lines.push_back(n + " " + value);
     }
     return lines;
-}
-
-std::string read_all(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 struct LinkRun {
@@ -84,7 +73,7 @@ class LinkStationsTest : public ::testing::Test {
             std::to_string(run.turns) + " " + run.shared_env + "; " + station(run, 0) +
             " & i=0; while [ ! -e '" + line_path() + "' ] && [ $i -lt 100 ]; do sleep 0.05; " +
             "i=$((i+1)); done; sleep 0.3; " + station(run, 1) + " & wait";
-        ASSERT_EQ(std::system(("sh -c \"" + escape(script) + "\"").c_str()), 0);
+        ASSERT_EQ(station_programs::run_script(script), 0);
     }
 
     void expect_agreement(int turns) {
@@ -100,15 +89,6 @@ class LinkStationsTest : public ::testing::Test {
             EXPECT_GE(logs[k].size(), static_cast<size_t>(turns) - 10);
         }
         EXPECT_EQ(logs[0], logs[1]);
-    }
-
-    static std::string escape(const std::string& text) {
-        std::string out;
-        for (char c : text) {
-            if (c == '"' || c == '$' || c == '\\' || c == '`') out += '\\';
-            out += c;
-        }
-        return out;
     }
 
     ScratchDir scratch_;

@@ -5,6 +5,7 @@
 // checksum they exchange and on the deep digest of the whole shared world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,19 +18,21 @@
 #include "tests/fixtures/level_file_builder.h"
 #include "tests/fixtures/scratch_dir.h"
 #include "tests/net/free_socket.h"
+#include "tests/net/station_programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using station_programs::kHangSeconds;
+using station_programs::read_all;
+
 #ifdef GAME_SANITIZE
-constexpr int kHangSeconds = 1500;
 constexpr int kTimeScale = 4;
 constexpr int kShortTurns = 100;
 #else
 // The exchange's 15-second time-out then lasts 3 s of real time: long enough for a station
 // starved of the processor while the rest of the suite runs beside it.
-constexpr int kHangSeconds = 300;
 constexpr int kTimeScale = 5;
 constexpr int kShortTurns = 500;
 #endif
@@ -38,10 +41,8 @@ constexpr int kShortTurns = 500;
 // suite's eight stations play a fifth of the short run, which is long enough for every
 // station's join and many a lost datagram.
 int turns_to_play(int stations) {
-    const char* text = std::getenv("STATION_TURNS");
-    const int turns = text ? std::atoi(text) : 0;
-    if (turns > 0) return turns;
-    return stations == 8 ? kShortTurns / 5 : kShortTurns;
+    return station_programs::turns_asked("STATION_TURNS",
+                                         stations == 8 ? kShortTurns / 5 : kShortTurns);
 }
 
 struct StationSetup {
@@ -72,17 +73,30 @@ void read_digest_log(const fs::path& log, StationResult& r) {
     }
 }
 
-// A station whose last exchange finds the host's program ended takes the host for lost, and
-// its last turn's world then holds no players.
-std::vector<std::string> all_but_last(const std::vector<std::string>& lines) {
-    return lines.empty() ? lines : std::vector<std::string>(lines.begin(), lines.end() - 1);
+constexpr const char* kHostLost = " Host Connection Lost";
+
+// The turn number of a "N value" line.
+std::string turn_of(const std::string& line) {
+    return line.substr(0, line.find(' '));
 }
 
-std::string read_all(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+// A station's deep digests are the host's, turn by turn. The one exception: a station whose
+// final exchange finds the host's program already ended takes the host for lost, says so, and
+// its last turn's world then holds no players. That may differ, on the last turn only, and
+// only for a station that reported the loss once and played as many turns as the host.
+void expect_digests_of_the_host(const StationResult& station, const StationResult& host) {
+    const size_t lost = station.output.find(kHostLost);
+    if (lost == std::string::npos) {
+        EXPECT_EQ(station.digests, host.digests);
+        return;
+    }
+    EXPECT_EQ(station.output.find(kHostLost, lost + 1), std::string::npos) << station.output;
+    ASSERT_EQ(station.digests.size(), host.digests.size()) << station.output;
+    ASSERT_FALSE(host.digests.empty());
+    const size_t last = host.digests.size() - 1;
+    EXPECT_TRUE(
+        std::equal(host.digests.begin(), host.digests.begin() + last, station.digests.begin()));
+    EXPECT_EQ(turn_of(station.digests[last]), turn_of(host.digests[last]));
 }
 
 class StationsTest : public ::testing::Test {
@@ -144,8 +158,7 @@ class StationsTest : public ::testing::Test {
             if (k == 0) script += "sleep 0.5; ";
         }
         script += "wait";
-        const std::string command = "sh -c \"" + escape(script) + "\"";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(station_programs::run_script(script), 0);
         std::vector<StationResult> results(static_cast<size_t>(s.stations));
         for (int k = 0; k < s.stations; ++k) {
             StationResult& r = results[static_cast<size_t>(k)];
@@ -156,15 +169,6 @@ class StationsTest : public ::testing::Test {
             std::ifstream(file(".rc", k)) >> r.exit_code;
         }
         return results;
-    }
-
-    static std::string escape(const std::string& text) {
-        std::string out;
-        for (char c : text) {
-            if (c == '"' || c == '$' || c == '\\' || c == '`') out += '\\';
-            out += c;
-        }
-        return out;
     }
 
     ScratchDir scratch_;
@@ -189,7 +193,7 @@ TEST_P(StationsPlayTogether, AgreeOnEveryTurnThoughDatagramsAreLost) {
         SCOPED_TRACE("station " + std::to_string(k));
         EXPECT_EQ(results[k].exit_code, 0) << results[k].output;
         EXPECT_EQ(results[k].checksums, host.checksums);
-        EXPECT_EQ(all_but_last(results[k].digests), all_but_last(host.digests));
+        expect_digests_of_the_host(results[k], host);
         EXPECT_EQ(results[k].output.find("CHECK ERROR"), std::string::npos);
         EXPECT_EQ(results[k].output.find("Timed Out"), std::string::npos);
     }

@@ -10,6 +10,7 @@
 #include "shell/game/level_preparation.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/thing_flags.h"
+#include "tests/fixtures/demo_objectives.h"
 #include "tests/fixtures/demo_traffic.h"
 
 namespace {
@@ -21,7 +22,7 @@ class DemoCityTest : public LevelWorldTest {
     void SetUp() override {
         LevelWorldTest::SetUp();
         ASSERT_TRUE(write_demo_city(dir.path()));
-        write_prototypes(PrototypeFileBuilder::cube(64, kDemoPrototypes));
+        write_prototypes(demo_prototypes());
         mission_table_[1].map = static_cast<uint8_t>(kDemoCityMap);
         mission_table_[1].level = static_cast<uint8_t>(kDemoFirstLevel);
         mission_table_[1].pre_run_turns = demo_first_mission().pre_run_turns;

@@ -20,6 +20,11 @@ class FileServices : public ::testing::Test {
         set_dos_root(dir.path().c_str());
         std::memcpy(saved_table, directory_table, sizeof saved_table);
         std::memcpy(saved_install_path, install_path, sizeof saved_install_path);
+        // The table as the game starts, every folder but qdata read from the installation: an
+        // earlier test of the program (a configuration read) may have left it otherwise.
+        for (DirectoryEntry* entry = directory_table; entry->name; ++entry) {
+            entry->redirect = std::strcmp(entry->name, "qdata") != 0;
+        }
     }
     void TearDown() override {
         std::memcpy(directory_table, saved_table, sizeof saved_table);

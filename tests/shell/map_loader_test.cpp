@@ -160,10 +160,10 @@ MapFileSpec small_map() {
     put<int16_t>(bridge.record, 76, -3);
     put<int16_t>(bridge.record, 78, 1500);
     auto turret = building(32, 2, 1700, 24, 30);
-    auto gate = building(20, 2, 1800, 30, 40);
-    gate.record.flags = 0x10000000;
-    put<int16_t>(gate.record, 78, 1600);
-    m.buildings = {skipped, b1, bridge, turret, gate};
+    auto lift = building(20, 2, 1800, 30, 40);
+    lift.record.flags = 0x10000000;
+    put<int16_t>(lift.record, 78, 1600);
+    m.buildings = {skipped, b1, bridge, turret, lift};
     return m;
 }
 
@@ -254,7 +254,7 @@ TEST_F(MapLoaderTest, BuildingsTakeTheirRecordsAndTheirKindsSetUp) {
     EXPECT_EQ(record_field<uint16_t>(b1, 84), 1);
     EXPECT_EQ(rotation_matrices[1].m[1][1], 200);
     EXPECT_TRUE(b1->flags & 0x1000);
-    // The first marked building of the used list (the newest, the gate) gets 3 and 1; the
+    // The first marked building of the used list (the newest, the lift) gets 3 and 1; the
     // other marked one keeps its bytes.
     EXPECT_EQ(record_field<uint8_t>(thing_at(4), 88), 3);
     EXPECT_EQ(record_field<uint8_t>(thing_at(4), 89), 1);
@@ -274,12 +274,12 @@ TEST_F(MapLoaderTest, BuildingsTakeTheirRecordsAndTheirKindsSetUp) {
     EXPECT_EQ(turret->health, 6000);
     EXPECT_EQ(record_field<int16_t>(turret, 134), 6000);
     EXPECT_EQ(next_rotation_matrix, 3);
-    // A gate whose far end is 0 takes its own cell and flag bit 0.
-    Thing* gate = thing_at(4);
-    EXPECT_EQ(gate->vx, 30);
-    EXPECT_EQ(gate->vz, 40);
-    EXPECT_TRUE(gate->flags & 1);
-    EXPECT_EQ(record_field<int16_t>(gate, 78), 2);
+    // A lift whose far end is 0 ends its chain: it takes its own cell and flag bit 0.
+    Thing* lift = thing_at(4);
+    EXPECT_EQ(lift->vx, 30);
+    EXPECT_EQ(lift->vz, 40);
+    EXPECT_TRUE(lift->flags & 1);
+    EXPECT_EQ(record_field<int16_t>(lift, 78), 2);
     EXPECT_EQ(objects[1].owner, 1);
 }
 

@@ -38,6 +38,14 @@ TEST(SquareRoot, IsTheFloorRootAroundEverySquareAndPowerOfTwo) {
     }
 }
 
+TEST(SquareRoot, IsTheFloorRootBesideEverySquare) {
+    // Where a root rounded to the nearest would already be the next integer.
+    for (uint64_t r = 1; r < 65536; ++r) {
+        ASSERT_EQ(compute_square_root(static_cast<uint32_t>(r * r - 1)), r - 1);
+        ASSERT_EQ(compute_square_root(static_cast<uint32_t>(r * r)), r);
+    }
+}
+
 TEST(Angle, CompassPointsAndDiagonals) {
     const struct {
         int32_t dx, dy, angle;

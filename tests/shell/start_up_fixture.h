@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/front_end_network.h"
 #include "gfx/palette.h"
 #include "gfx/screen_modes.h"
 #include "gfx/screen_state.h"
@@ -59,8 +60,8 @@ class StartUpTest : public ::testing::Test {
         reset_screen_state();
         reset_start_up_settings();
         reset_memory_arena_table();
-        front_end_start = 1;  // as the program's entry leaves it without -m or -p
-        network_game = 0;
+        front_end_start = 1;      // as the program's entry leaves it without -m or -p
+        return_to_single_play();  // an earlier test's network game is over
         quit_game = 0;
         display_state = 0;
     }

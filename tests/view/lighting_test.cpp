@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "shell/services/mapwho.h"
@@ -263,6 +266,59 @@ TEST_F(LightTest, ALightReachesTheCornersBelowItNotThoseAboveIt) {
     EXPECT_EQ(map_cell(56, 64).light_chain, 0);
     EXPECT_NE(map_cell(70, 64).light_chain, 0);
     EXPECT_EQ(map_cell(71, 64).light_chain, 0);
+}
+
+// The weight a ground corner dx, dz across and dy below a light gets, worked out the long way
+// with a floating-point root; 0 when it gets none.
+int64_t corner_weight_the_long_way(int64_t dx, int64_t dy, int64_t dz, int64_t intensity) {
+    const int64_t q = dx * dx + 256 * dy * dy + dz * dz;
+    if (q > 73662464) return 0;
+    auto root = static_cast<int64_t>(std::sqrt(static_cast<double>(q)));
+    while (root * root > q) --root;
+    while ((root + 1) * (root + 1) <= q) ++root;
+    const int64_t c = 16 * dy * 256 / std::max<int64_t>(1, root);
+    const int64_t d2 = std::max<int64_t>(1, (dx * dx + 4 * dy * dy + dz * dz) >> 8);
+    const int64_t w = std::min<int64_t>(c * 256 / d2, 256);
+    return ((intensity * w) >> 8) > 3 ? w : 0;
+}
+
+TEST_F(LightTest, EveryCornerInReachGetsTheWeightOfItsDistanceAndElevation) {
+    constexpr uint16_t kLight = 1;
+    const int16_t heights[] = {-40, 0, 1, 12, 100, 200, 800, 4000};
+    const int16_t intensities[] = {-300, 0, 3, 4, 50, 100, 160, 1000, 32767};
+    const int16_t offsets[] = {0, 37, 128, 255};  // within the light's own cell
+    MapCell& corner = map_cell(64, 64);
+    corner.corner_height = 10;  // 80 view height units
+    int lit = 0, dark = 0;
+    for (int16_t intensity : intensities) {
+        full_lights[kLight].intensity = intensity;
+        for (int16_t height : heights) {
+            for (int32_t cells = -kLightReachBefore; cells <= kLightReachAfter; ++cells) {
+                for (int16_t offset : offsets) {
+                    const int32_t x = kMiddle + cells * 256 + offset, z = kMiddle - 3 * offset;
+                    corner.light_chain = 0;
+                    next_quick_light = 1;
+                    light_map_cell(64, 64, x, height, z, kLight);
+                    const int64_t want = corner_weight_the_long_way(x - kMiddle, height - 80,
+                                                                    z - kMiddle, intensity);
+                    SCOPED_TRACE(::testing::Message() << "intensity " << intensity << " height "
+                                                      << height << " x " << x << " z " << z);
+                    if (want == 0) {
+                        ASSERT_EQ(corner.light_chain, 0);
+                        ++dark;
+                        continue;
+                    }
+                    ASSERT_NE(corner.light_chain, 0);
+                    EXPECT_EQ(quick_lights[corner.light_chain].weight, static_cast<uint16_t>(want));
+                    EXPECT_EQ(quick_lights[corner.light_chain].light, kLight);
+                    ++lit;
+                }
+            }
+        }
+    }
+    // Both kinds of corner were met: lit ones, and far or level ones left dark.
+    EXPECT_GT(lit, 100);
+    EXPECT_GT(dark, 100);
 }
 
 TEST_F(LightTest, NoQuickLightIsTakenWithoutRoom) {
