@@ -19,7 +19,8 @@
 #include "tests/fixtures/demo_relations.h"
 #include "tests/lockstep/lockstep_fixture.h"
 
-namespace {
+// Its own namespace: the test program is built in batches of files.
+namespace demo_groups_run {
 
 using fixtures::kDemoFirstOfCrowd;
 using fixtures::kDemoPersuader;
@@ -217,4 +218,4 @@ TEST_F(RelationsLockstepTest, TheDemoGroupsFightPanicFollowAndCallForHelpAlike) 
     EXPECT_EQ(second.persuader_died_at, first.persuader_died_at);
 }
 
-}  // namespace
+}  // namespace demo_groups_run
