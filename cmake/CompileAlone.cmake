@@ -148,7 +148,6 @@ set(GAME_COMPILE_ALONE
     tests/audio/fli_sounds_test.cpp
     tests/audio/movie_ffmpeg_test.cpp
     tests/fixtures/demo_city.cpp
-    tests/mission_ui/developer_views_test.cpp
     tests/fixtures/demo_city_looks.cpp
     tests/fixtures/demo_objectives.cpp
     tests/fixtures/demo_pictures.cpp
