@@ -174,17 +174,53 @@ void light_vertices(const WorldObject& o, Face& face, int32_t dot, const Vec& li
     }
 }
 
+// What sparing the far corners needs of a light, worked out once for all the corners it
+// reaches. A corner's weight is (intensity x w) >> 8 and must pass kSmallestWeight to show.
+struct CornerLight {
+    uint16_t light;
+    int32_t intensity;
+    // The largest w with which a corner of this light stays dark; -1 when any may show.
+    int64_t dark_below;
+};
+
+CornerLight corner_light(uint16_t light) {
+    const int32_t intensity = light_intensity(light);
+    CornerLight l{light, intensity, -1};
+    if (intensity == 0) l.dark_below = 256;
+    if (intensity > 0)
+        l.dark_below = std::min<int64_t>(((kSmallestWeight + 1) * 256 - 1) / intensity, 256);
+    return l;
+}
+
 // Whether a ground corner dy below the light (view height units) and d2 from it (the
-// weighted square of the distance, over 256) is sure to get too little of a light of that
-// intensity to show. A light reaches many corners and most of them far off: this spares them
-// the root and the divisions. The root of q is at least 16 dy, so the elevation's cosine never
-// passes 256 and the weight never passes 65536 / d2; a light level with a corner, or below it,
-// gives it nothing.
-bool corner_cannot_show(int64_t dy, int64_t d2, int32_t intensity) {
-    if (intensity < 0) return false;
-    if (dy <= 0) return true;
-    const int64_t most = std::min<int64_t>(quotient(65536, d2), 256);
-    return ((intensity * most) >> 8) <= kSmallestWeight;
+// weighted square of the distance, over 256) is sure to get too little of the light to show.
+// A light reaches many corners and most of them far off: this spares them the root and the
+// divisions. The root of q is at least 16 dy, so the elevation's cosine never passes 256 and
+// w never passes 65536 / d2 (nor 256); a light level with a corner, or below it, gives it
+// nothing.
+bool corner_cannot_show(int64_t dy, int64_t d2, const CornerLight& l) {
+    if (l.dark_below < 0) return false;
+    if (dy <= 0 || l.dark_below >= 256) return true;
+    // 65536 / d2 <= dark_below, without the division
+    return 65536 < (l.dark_below + 1) * d2;
+}
+
+void light_corner(MapCell& cell, int32_t cx, int32_t cz, int32_t x, int32_t y, int32_t z,
+                  const CornerLight& l) {
+    const int64_t dx = int64_t{x} - cx * 256, dy = int64_t{y} - cell.corner_height * 8;
+    const int64_t dz = int64_t{z} - cz * 256;
+    const int64_t q = dx * dx + (16 * dy) * (16 * dy) + dz * dz;
+    if (q > kCornerReachSquared) return;
+    const int64_t d2 = std::max<int64_t>(1, (dx * dx + (2 * dy) * (2 * dy) + dz * dz) >> 8);
+    if (corner_cannot_show(dy, d2, l)) return;
+    // The cosine of the light's elevation, heights exaggerated 16 times.
+    const int64_t c =
+        quotient(16 * dy * 256, std::max<int64_t>(1, square_root_wide(static_cast<uint64_t>(q))));
+    if (!quick_light_room()) return;
+    // c * 256 / d2, at most 256
+    const int64_t w = c >= d2 ? 256 : quotient(c * 256, d2);
+    if (((l.intensity * w) >> 8) > kSmallestWeight)
+        cell.light_chain = pushed(cell.light_chain, static_cast<uint32_t>(w), l.light);
 }
 
 void unlight_object(uint16_t object, std::span<const PlacedLight> lights) {
@@ -204,21 +240,7 @@ bool quick_light_room() {
 }
 
 void light_map_cell(int32_t cx, int32_t cz, int32_t x, int32_t y, int32_t z, uint16_t light) {
-    MapCell& cell = map_cell(cx, cz);
-    const int64_t dx = int64_t{x} - cx * 256, dy = int64_t{y} - cell.corner_height * 8;
-    const int64_t dz = int64_t{z} - cz * 256;
-    const int64_t q = dx * dx + (16 * dy) * (16 * dy) + dz * dz;
-    if (q > kCornerReachSquared) return;
-    const int32_t intensity = light_intensity(light);
-    const int64_t d2 = std::max<int64_t>(1, (dx * dx + (2 * dy) * (2 * dy) + dz * dz) >> 8);
-    if (corner_cannot_show(dy, d2, intensity)) return;
-    // The cosine of the light's elevation, heights exaggerated 16 times.
-    const int64_t c =
-        quotient(16 * dy * 256, std::max<int64_t>(1, square_root_wide(static_cast<uint64_t>(q))));
-    if (!quick_light_room()) return;
-    const int64_t w = std::min<int64_t>(quotient(c * 256, d2), 256);
-    if (((intensity * w) >> 8) > kSmallestWeight)
-        cell.light_chain = pushed(cell.light_chain, static_cast<uint32_t>(w), light);
+    light_corner(map_cell(cx, cz), cx, cz, x, y, z, corner_light(light));
 }
 
 void light_object_faces(uint16_t object, int32_t x, int32_t y, int32_t z, uint16_t light) {
@@ -258,8 +280,9 @@ uint16_t place_light(int16_t x, int16_t y, int16_t z, int16_t intensity) {
     l.y = y;
     l.z = z;
     l.word_16 = l.word_18 = 0;
+    const CornerLight corners = corner_light(light);
     for_each_cell_in_reach(x, z, [&](int32_t cx, int32_t cz) {
-        light_map_cell(cx, cz, x, y, z, light);
+        light_corner(map_cell(cx, cz), cx, cz, x, y, z, corners);
         for_each_building_object(
             map_cell(cx, cz), [&](uint16_t object) { light_object_faces(object, x, y, z, light); });
     });
