@@ -75,6 +75,9 @@ int32_t play_movie(const char* name, uint32_t flags) {
     for (uint32_t frame = 0; !aborted && ((flags & MOVIE_LOOP) || frame < movie->header.frames);
          ++frame) {
         show_frame(movie);
+        // Input from outside the host's events (a maintainer's script) comes in here too, so
+        // that it can end the film as a player's key does.
+        host_held_frame();
         movie_next_frame(movie);
         while (movie_wait(movie)) {
             if (abort_requested(flags)) {

@@ -99,6 +99,7 @@ void fly_over_credits() {
         campaign_hooks.pin_playing_samples();
         campaign_hooks.draw_flyby(flight.x, flight.y, flight.z, flight.heading, flight.pitch);
         present_frame();
+        host_held_frame();
         clear_screen();
     }
     while (!leave_key_latched() && !host_quit_requested()) {
@@ -111,18 +112,20 @@ void fly_over_credits() {
         draw_flight_frame(flight);
         advance_credit_page();
         present_frame();
+        host_held_frame();
         clear_screen();
-        host_pump();
     }
     clear_leave_keys();
 }
 
+// A frame a tick while the closing text waits to be read.
 void wait_to_leave() {
     const uint32_t start = get_ticks();
     while (!leave_key_latched() && get_ticks() - start < kLeaveWaitTicks &&
            !host_quit_requested()) {
         present_frame();
-        host_pump();
+        host_held_frame();
+        wait_for_next_tick();
     }
     clear_leave_keys();
 }
@@ -172,6 +175,7 @@ void wipe_screen() {
     start_screen_wipe(wipe);
     while (step_screen_wipe(wipe, back_buffer) < kWipeWidth && !host_quit_requested()) {
         present_frame();
+        host_held_frame();
         wait_for_next_tick();
     }
 }

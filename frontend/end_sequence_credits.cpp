@@ -122,6 +122,7 @@ void trail_step() {
     for (const TrailLetter& letter : trail)
         if (letter.font) draw_glyph(letter.font, letter.x, letter.y, letter.c, letter.shade);
     present_frame();
+    host_held_frame();
     wait_ticks(2);
     for (int i = 0; i + 1 < kTrailLength; ++i) {
         trail[i] = trail[i + 1];

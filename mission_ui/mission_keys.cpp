@@ -11,6 +11,7 @@
 #include "mission_ui/agent_panel.h"
 #include "mission_ui/chat_lines.h"
 #include "mission_ui/command_slots.h"
+#include "mission_ui/developer_views.h"
 #include "mission_ui/input_channels.h"
 #include "mission_ui/mission_agents.h"
 #include "mission_ui/mission_camera.h"
@@ -118,6 +119,8 @@ void developer_toggles() {
     };
     for (const Toggle& t : kToggles)
         if (take_key(t.key)) game_flags ^= t.flag;
+    // The developer display, in place of the overlays and the panel.
+    if ((cheat_flags & CHEAT_FLAG_DEVELOPER_KEYS) && take_key(KEY_F5)) debug_display ^= 1;
 }
 
 void slow_motion_keys() {

@@ -28,6 +28,7 @@
 #include "sim/group_relations.h"
 #include "sim/person_actions.h"
 #include "sim/person_orders.h"
+#include "sim/vehicle_fields.h"
 #include "view/anim_frames.h"
 #include "view/camera.h"
 #include "view/mouse_picking.h"
@@ -51,13 +52,14 @@ constexpr uint32_t kFlags2HideMarker = 1u << 1, kFlags2MarkerHidden = 1u << 6;
 constexpr uint32_t kFlags2WideMarker = 1u << 19;
 constexpr uint8_t kTrainCarriage = 29;
 constexpr uint16_t kMouseDevice = 1, kDeviceMask = 0x1FFF;
+constexpr uint8_t kLockOnWeapon = 5;
+constexpr int16_t kLockHeld = 14, kLockClosed = 18;
+constexpr int32_t kLockNarrowest = 6, kLockStep = 4;
+constexpr uint8_t kGunVehicleA = 51, kGunVehicleB = 59;
+constexpr int32_t kAimLimit = 2048, kAimOn = 24, kAimOnHalfSize = 12;
 
 Player& local() {
     return local_player_record();
-}
-
-Thing* thing_or_null(int32_t index) {
-    return is_thing_index(index) ? thing_at(index) : nullptr;
 }
 
 // The larger axis distance plus half the smaller, from the camera point.
@@ -158,11 +160,29 @@ void choose_pointer(Thing* agent, int32_t reach) {
     }
 }
 
-void draw_thing_under_pointer() {
+// The weapon-5 lock: the agent holds weapon 5 and has a target.
+Thing* locked_target(const Thing* agent) {
+    if (!agent || agent->current_weapon != kLockOnWeapon || agent->PTARG == 0) return nullptr;
+    return thing_or_null(static_cast<int32_t>(agent->PTARG));
+}
+
+// While the right button is held and the active agent's lock has built up, clicks keep acting
+// on the target; otherwise the pass chooses afresh.
+void keep_or_clear_pointer_thing() {
+    const Thing* active = thing_or_null(local().controlled_agents[current_agent & 3]);
+    if (right_button && locked_target(active) && active->wti >= kLockHeld) return;
+    local().pointer_target[4] = 0;
+}
+
+void draw_thing_under_pointer(const Thing* agent) {
     const int16_t hit = local_pick_thing();
     Thing* t = hit > 0 ? thing_or_null(hit) : nullptr;
     if (!t || (t->flags & THING_FLAG_DESTROYED)) return;
-    if (t->type == THING_TYPE_VEHICLE) {
+    if (agent && agent->current_weapon == kLockOnWeapon) {
+        const Thing* first = thing_or_null(local().controlled_agents[0]);
+        if (const int32_t spread = lock_on_spread())
+            draw_target_brackets(*thing_at(static_cast<int32_t>(first->PTARG)), spread);
+    } else if (t->type == THING_TYPE_VEHICLE) {
         draw_vehicle_brackets(*t);
     } else if (t->type == THING_TYPE_PERSON) {
         Thing* ridden = (t->flags & THING_FLAG_IN_VEHICLE) ? thing_or_null(t->vehicle) : nullptr;
@@ -288,6 +308,48 @@ void draw_vehicle_brackets(const Thing& v) {
     draw_sprite_at(86, p.x - t - w2, p.y + t);
 }
 
+int32_t lock_on_spread() {
+    const Thing* first = thing_or_null(local().controlled_agents[0]);
+    const Thing* target =
+        first && first->PTARG ? thing_or_null(static_cast<int32_t>(first->PTARG)) : nullptr;
+    if (!target || (target->flags & THING_FLAG_DESTROYED)) return 0;
+    return std::max(kLockNarrowest, kLockStep * (kLockClosed - first->wti));
+}
+
+void draw_vehicle_aim_marker() {
+    const Thing* a = thing_or_null(local().controlled_agents[0]);
+    if (!a || !(a->flags & THING_FLAG_IN_VEHICLE)) return;
+    const Thing* v = thing_or_null(a->vehicle);
+    if (!v || (v->subtype != kGunVehicleA && v->subtype != kGunVehicleB)) return;
+    int32_t x, y, z;
+    if (const Thing* target = a->PTARG ? thing_or_null(static_cast<int32_t>(a->PTARG)) : nullptr) {
+        x = target->x >> 8;
+        y = target->y >> 5;
+        z = target->z >> 8;
+    } else if (a->flags & THING_FLAG_SAP) {
+        // The point is kept in map units; its height goes to the view's height units.
+        if (a->flags & THING_FLAG_PLAYER_AGENT) {
+            const Player& owner = players[comcur_player(a->comcur) % kMaxPlayers];
+            const int32_t slot = a->comcur & 3;
+            x = owner.agent_aim_x[slot];
+            y = static_cast<int16_t>(owner.agent_aim_y[slot]) * 8;
+            z = owner.agent_aim_z[slot];
+        } else {
+            x = a->vx;
+            y = a->vy * 8;
+            z = a->vz;
+        }
+    } else {
+        return;
+    }
+    const int32_t e = turret_aim_error(*v);
+    if (e >= kAimLimit) return;
+    if (e < kAimOn)
+        draw_screen_brackets(x, y + kBracketRaise, z, kAimOnHalfSize, kAimOnHalfSize, colour_red);
+    else
+        draw_screen_brackets(x, y + kBracketRaise, z, e / 2, e / 2, colour_blue);
+}
+
 void draw_health_column(int32_t x, int32_t y, const Thing& t) {
     const GaugeColumn c = gauge_column(x, y, 9, -15, t.max_health);
     if (c.rows <= 0) return;
@@ -308,9 +370,15 @@ void draw_shield_column(int32_t x, int32_t y, const Thing& t) {
 }
 
 void draw_mission_overlays(int32_t agent) {
-    if (camera_follows_other_thing() || !(game_flags & GAME_FLAG_OVERLAYS) || debug_display) return;
+    if (debug_display) {
+        // The developer display takes the overlays' place.
+        draw_developer_views();
+        return;
+    }
+    if (camera_follows_other_thing() || !(game_flags & GAME_FLAG_OVERLAYS)) return;
     animate_order_marker(0);
-    local().pointer_target[4] = 0;
+    keep_or_clear_pointer_thing();
+    draw_vehicle_aim_marker();
     if (display_state != DISPLAY_STATE_MISSION) return;
     Thing* selected = thing_or_null(agent);
     const int32_t reach = selected ? get_weapon_range(selected) : 0;
@@ -323,7 +391,7 @@ void draw_mission_overlays(int32_t agent) {
             draw_target_brackets(*target, 2);
     }
     if (replay_mode != 2) choose_pointer(selected, reach);
-    draw_thing_under_pointer();
+    draw_thing_under_pointer(selected);
     draw_agent_panel();
 }
 

@@ -38,5 +38,11 @@ void draw_player_name_label();
 void draw_agent_marker(const Thing& agent, int32_t slot);
 void draw_target_brackets(const Thing& target, int32_t spread);
 void draw_vehicle_brackets(const Thing& vehicle);
+// Brackets at the aim point of the gun vehicle the selected agent rides, closing in as its
+// turret comes onto the aim.
+void draw_vehicle_aim_marker();
+// How far the weapon-5 lock's brackets stand out from the selected agent's target, closing in
+// as the lock builds; 0 when it has no target to show.
+int32_t lock_on_spread();
 void draw_health_column(int32_t x, int32_t y, const Thing& thing);
 void draw_shield_column(int32_t x, int32_t y, const Thing& thing);

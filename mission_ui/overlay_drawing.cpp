@@ -1,14 +1,19 @@
 #include "mission_ui/overlay_drawing.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "gfx/draw_primitives.h"
 #include "gfx/screen_state.h"
 #include "mission_ui/screen_text.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/ground_height.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/map_grid.h"
 #include "shell/services/sine_table.h"
 #include "shell/services/square_root_angle.h"
+#include "sim/collision_vectors.h"
+#include "view/camera.h"
 #include "view/camera_position.h"
 #include "view/projection.h"
 
@@ -17,6 +22,9 @@ namespace {
 constexpr int32_t kAreaWidth = 640, kAreaHeight = 400;
 constexpr int32_t kArrowStep = 50, kChevronEvery = 8;
 constexpr int kCircleSegments = 64;
+constexpr uint8_t kCellOutlineColour = 99;
+// A damaged list of walls ends after this many links.
+constexpr uint32_t kCollisionLinkWalk = 26000;
 
 ScreenPoint2 project_relative(int32_t x, int32_t y, int32_t z) {
     ProjectedPoint p{};
@@ -40,8 +48,14 @@ void line_between(const ScreenPoint2& a, const ScreenPoint2& b, uint8_t colour) 
               colour);
 }
 
+// Screen texts are placed in a 640-wide space: a pixel of the small screen is two of it, one
+// of the large screen is one.
+int32_t text_space(int32_t v) {
+    return screen_mode == MODE_320_200_8 ? 2 * v : v;
+}
+
 void draw_label(const ScreenPoint2& p, const char* text, uint8_t colour) {
-    if (in_area(p)) draw_screen_text(2 * p.x, 2 * p.y, text, colour);
+    if (in_area(p)) draw_screen_text(text_space(p.x), text_space(p.y), text, colour);
 }
 
 }  // namespace
@@ -135,4 +149,46 @@ void draw_ground_label(int32_t x, int32_t z, const char* text) {
 
 void draw_world_label(int32_t x, int32_t y, int32_t z, const char* text) {
     draw_label(project_world_point(x, y, z), text, colour_green);
+}
+
+void draw_collision_vector(uint16_t vector) {
+    const ColVect* v = col_vect_at(vector);
+    if (!v) return;
+    // The ends' heights are taken as they are, not from the camera's height.
+    const ScreenPoint2 a = project_relative(v->x1, v->y1, v->z1);
+    const ScreenPoint2 b = project_relative(v->x2, v->y2, v->z2);
+    line_between(a, b, colour_white);
+    char number[12];
+    std::snprintf(number, sizeof number, "%d", vector);
+    // Beside the middle of the wall.
+    draw_screen_text(text_space(a.x + b.x) / 2, text_space(a.y + b.y) / 2, number, colour_magenta);
+}
+
+void draw_collision_cells(int32_t x, int32_t z) {
+    const int32_t cx = x >> 8, cz = z >> 8;
+    const int32_t hx = view_cells_x / 2, hz = view_cells_z / 2;
+    for (int32_t i = cx - hx; i < cx + hx; ++i) {
+        if (i <= 0 || i >= kMapCells) continue;
+        for (int32_t j = cz - hz; j < cz + hz; ++j) {
+            if (j <= 0 || j >= kMapCells) continue;
+            const int32_t x0 = i << 8, z0 = j << 8, x1 = x0 + 256, z1 = z0 + 256;
+            uint32_t walked = 0;
+            for (uint16_t l = cell_col_vect_head(i, j); l != 0 && walked < kCollisionLinkWalk;
+                 ++walked) {
+                const ColVectLink* link = col_vect_link_at(l);
+                if (!link) break;
+                draw_ground_line(x0, z0, x1, z0, kCellOutlineColour);
+                draw_ground_line(x1, z0, x1, z1, kCellOutlineColour);
+                draw_ground_line(x1, z1, x0, z1, kCellOutlineColour);
+                draw_ground_line(x0, z1, x0, z0, kCellOutlineColour);
+                draw_collision_vector(link->col_vect);
+                l = link->next & kColVectLinkIndexMask;
+                // The owner printed is that of the following entry, 0 after the last.
+                const ColVectLink* following = l ? col_vect_link_at(l) : nullptr;
+                char owner[12];
+                std::snprintf(owner, sizeof owner, "%d", following ? following->owner : 0);
+                draw_ground_label(x0 + 128, z0 + 128, owner);
+            }
+        }
+    }
 }

@@ -25,6 +25,12 @@ void draw_world_circle(int32_t x, int32_t y, int32_t z, uint16_t radius, uint8_t
 void draw_ground_label(int32_t x, int32_t z, const char* text);
 void draw_world_label(int32_t x, int32_t y, int32_t z, const char* text);
 
+// The wall segment of a collision vector, with its number beside it.
+void draw_collision_vector(uint16_t vector);
+// Developer view: the walls of every cell of the view area around the map point, each cell
+// outlined with the owner of its walls written at its centre.
+void draw_collision_cells(int32_t x, int32_t z);
+
 // The screen position of a world point, heights as draw_world_line takes them.
 struct ScreenPoint2 {
     int32_t x, y;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct Thing;
+
 #include "mission_ui/front_end_scanner.h"
 
 inline constexpr int kScannerRowsMost = 256;
@@ -86,5 +88,7 @@ int32_t scanner_texel_class(int32_t z, int32_t x);
 void fill_scanner_triangle(int32_t r0, int32_t c0, int32_t r1, int32_t c1, int32_t r2, int32_t c2,
                            uint8_t colour);
 void thin_building_outlines();
+// A bridge piece as a rectangle along its end direction, in the walkway colour.
+void draw_bridge_footprint(const Thing& bridge);
 // The colour of the group among the objective targets, 0 when it is not one.
 uint8_t find_scanner_target_colour(uint8_t group);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "mission_ui/scanner.h"
+#include "nav/road_vehicle_fields.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/ground_height.h"
 #include "shell/services/level_arrays.h"
@@ -66,8 +67,9 @@ void draw_object_footprint(uint32_t object, uint8_t colour) {
     }
 }
 
-// Every building (not a bridge) standing in the cells of rows and columns 0 .. 126.
-void draw_building_footprints() {
+// Calls visit(Thing&) for every building standing in the cells of rows and columns 0 .. 126.
+template <typename Visit>
+void for_each_building(Visit&& visit) {
     for (int32_t cz = 0; cz < kBuildingCells; ++cz) {
         for (int32_t cx = 0; cx < kBuildingCells; ++cx) {
             int32_t steps = 0;
@@ -75,13 +77,9 @@ void draw_building_footprints() {
                  i != 0 && steps < kThingRecords + kSimpleThingRecords; ++steps) {
                 int32_t next = 0;
                 if (is_thing_index(i)) {
-                    const Thing* t = thing_at(i);
+                    Thing* t = thing_at(i);
                     next = t->mapwho_next;
-                    if (t->type == THING_TYPE_BUILDING && t->subtype != BUILDING_BRIDGE) {
-                        for (int k = 0; k < t->object_count; ++k)
-                            draw_object_footprint(static_cast<uint32_t>(t->first_command + k),
-                                                  scanner_building_colour);
-                    }
+                    if (t->type == THING_TYPE_BUILDING) visit(*t);
                 } else if (is_simple_thing_index(i)) {
                     next = simple_thing_at(i)->mapwho_next;
                 } else {
@@ -91,6 +89,15 @@ void draw_building_footprints() {
             }
         }
     }
+}
+
+void draw_building_footprints() {
+    for_each_building([](const Thing& t) {
+        if (t.subtype == BUILDING_BRIDGE) return;
+        for (int k = 0; k < t.object_count; ++k)
+            draw_object_footprint(static_cast<uint32_t>(t.first_command + k),
+                                  scanner_building_colour);
+    });
 }
 
 }  // namespace
@@ -158,9 +165,25 @@ void clear_scanner_map() {
     std::memset(scanner_map, scanner_ground_colour, sizeof scanner_map);
 }
 
+void draw_bridge_footprint(const Thing& bridge) {
+    const int32_t x = bridge.x >> 8, z = bridge.z >> 8;
+    const int32_t a = end_dx(bridge), b = end_dz(bridge);
+    const int32_t across_z = 3 * a + (a >> 1), across_x = 3 * b + (b >> 1);
+    const int32_t p1r = (z - 8 * b + across_z) >> 7, p1c = (x - 8 * a - across_x) >> 7;
+    const int32_t p2r = (z - 8 * b - across_z) >> 7, p2c = (x - 8 * a + across_x) >> 7;
+    const int32_t p3r = (z + 8 * b + across_z) >> 7, p3c = (x + 8 * a - across_x) >> 7;
+    const int32_t p4r = (z + 8 * b - across_z) >> 7, p4c = (x + 8 * a + across_x) >> 7;
+    fill_scanner_triangle(p1r, p1c, p2r, p2c, p3r, p3c, scanner_walk1_colour);
+    fill_scanner_triangle(p2r, p2c, p3r, p3c, p4r, p4c, scanner_walk1_colour);
+}
+
 void build_scanner_map() {
     if (!my_big_map) return;
     reshade_scanner_area(0, 0, kTexels - 1, kTexels - 1);
     if (objects) draw_building_footprints();
     thin_building_outlines();
+    // Bridges go over the thinned outlines, filled in the walkway colour.
+    for_each_building([](const Thing& t) {
+        if (t.subtype == BUILDING_BRIDGE) draw_bridge_footprint(t);
+    });
 }

@@ -8,6 +8,7 @@
 #include "gfx/key_codes.h"
 #include "gfx/keyboard.h"
 #include "mission_ui/command_packets.h"
+#include "mission_ui/message_box.h"
 #include "net/transport.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/players.h"
@@ -16,7 +17,6 @@
 #include "sim/world_update.h"
 
 TurnExchangeCalls turn_exchange_calls = {
-    .show_message_box = [](const char* text) { std::printf("%s\n", text), std::fflush(stdout); },
     .stop_sounds = [] {},
     .restart_level = [] {},
 };
@@ -37,6 +37,13 @@ static_assert(sizeof(CompressedPacket) == 11);
 
 CompressedPacket compressed_packets[kMaxPlayers];
 
+// The message goes to the console too, where the log of a station keeps it.
+void tell(const char* text) {
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+    show_message_box(text);
+}
+
 bool is_active(int p) {
     return (active_players >> p) & 1;
 }
@@ -47,7 +54,7 @@ void show_with_name(const char* format, int player) {
     std::memcpy(name, player_names[player], kPlayerNameBytes);
     char text[96];
     std::snprintf(text, sizeof text, format, name);
-    turn_exchange_calls.show_message_box(text);
+    tell(text);
 }
 
 void leave_for_front_end() {
@@ -95,7 +102,7 @@ void drop_timed_out_players(const uint8_t before[kMaxPlayers]) {
         if (!is_active(p) || before[p] == after[p]) continue;
         drop_player(p);
         if (p == local_player) {
-            turn_exchange_calls.show_message_box("You have Timed out from the system");
+            tell("You have Timed out from the system");
             leave_for_front_end();
         }
     }
@@ -112,7 +119,7 @@ int32_t exchange_ipx() {
     if (r == -1) {
         drop_timed_out_players(before);
     } else if (r == kHostLost) {
-        turn_exchange_calls.show_message_box(" Host Connection Lost");
+        tell(" Host Connection Lost");
         active_players = 0;
         leave_for_front_end();
     }
@@ -155,7 +162,7 @@ void exchange_turn_packets() {
 }
 
 void restart_after_check_error() {
-    turn_exchange_calls.show_message_box(" CHECK ERROR ");
+    tell(" CHECK ERROR ");
     key_table[KEY_R] = 0;
     network_game = 2;
     turn_exchange_calls.restart_level();

@@ -5,11 +5,9 @@
 
 #include <cstdint>
 
-// What the exchange calls outside the links: the mission interface's message box, the
-// sounds and the shell's level restart. Start-up fills them in; the defaults print the
-// message and do nothing else.
+// What the exchange calls outside the links: the sounds and the shell's level restart.
+// Start-up fills them in; the defaults do nothing.
 struct TurnExchangeCalls {
-    void (*show_message_box)(const char* text);
     void (*stop_sounds)();    // the CD track and every sample
     void (*restart_level)();  // the mission's map and level loaded and started again
 };

@@ -12,6 +12,21 @@ uint64_t virtual_now = 0;
 SteadyClock::time_point real_start = SteadyClock::now();
 bool calendar_fixed = false;
 ClockCalendar fixed_calendar{};
+bool calendar_runs = false;
+std::time_t calendar_start = 0;
+
+ClockCalendar calendar_of(const std::tm& t, uint8_t hundredths) {
+    ClockCalendar c{};
+    c.year = static_cast<uint16_t>(t.tm_year + 1900);
+    c.month = static_cast<uint8_t>(t.tm_mon + 1);
+    c.day = static_cast<uint8_t>(t.tm_mday);
+    c.weekday = static_cast<uint8_t>(t.tm_wday);
+    c.hour = static_cast<uint8_t>(t.tm_hour);
+    c.minute = static_cast<uint8_t>(t.tm_min);
+    c.second = static_cast<uint8_t>(t.tm_sec);
+    c.hundredths = hundredths;
+    return c;
+}
 
 }  // namespace
 
@@ -32,7 +47,9 @@ void clock_use_virtual(bool on) {
     clock_restart();
 }
 
-bool clock_is_virtual() { return virtual_mode; }
+bool clock_is_virtual() {
+    return virtual_mode;
+}
 
 void clock_advance_microseconds(uint64_t us) {
     if (virtual_mode) virtual_now += us;
@@ -45,22 +62,31 @@ uint32_t clock_bios_ticks() {
 
 ClockCalendar clock_calendar() {
     if (calendar_fixed) return fixed_calendar;
+    if (calendar_runs) {
+        const uint64_t us = clock_microseconds();
+        const std::time_t t = calendar_start + static_cast<std::time_t>(us / 1000000);
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        return calendar_of(utc, static_cast<uint8_t>(us % 1000000 / 10000));
+    }
     auto now = std::chrono::system_clock::now();
     std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);
     auto since_second = now.time_since_epoch() % std::chrono::seconds(1);
-    ClockCalendar c{};
-    c.year = static_cast<uint16_t>(local.tm_year + 1900);
-    c.month = static_cast<uint8_t>(local.tm_mon + 1);
-    c.day = static_cast<uint8_t>(local.tm_mday);
-    c.weekday = static_cast<uint8_t>(local.tm_wday);
-    c.hour = static_cast<uint8_t>(local.tm_hour);
-    c.minute = static_cast<uint8_t>(local.tm_min);
-    c.second = static_cast<uint8_t>(local.tm_sec);
-    c.hundredths = static_cast<uint8_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count() / 10);
-    return c;
+    return calendar_of(
+        local,
+        static_cast<uint8_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count() / 10));
+}
+
+void clock_run_calendar_from(int64_t seconds_since_1970) {
+    calendar_start = static_cast<std::time_t>(seconds_since_1970);
+    calendar_runs = true;
+}
+
+void clock_stop_running_calendar() {
+    calendar_runs = false;
 }
 
 void clock_fix_calendar(const ClockCalendar& fixed) {
@@ -68,4 +94,6 @@ void clock_fix_calendar(const ClockCalendar& fixed) {
     calendar_fixed = true;
 }
 
-void clock_clear_fixed_calendar() { calendar_fixed = false; }
+void clock_clear_fixed_calendar() {
+    calendar_fixed = false;
+}

@@ -24,3 +24,8 @@ ClockCalendar clock_calendar();
 // Tests fix the calendar so that dated output is repeatable; reset with clear.
 void clock_fix_calendar(const ClockCalendar& fixed);
 void clock_clear_fixed_calendar();
+// A host that keeps its own time keeps its own calendar too: from the given moment (seconds
+// since 1970, UTC) it runs with clock_microseconds(), so that the dates a run sees, and what
+// follows from them, are the same every time; stopped, the calendar is the real one again.
+void clock_run_calendar_from(int64_t seconds_since_1970);
+void clock_stop_running_calendar();

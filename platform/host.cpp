@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/test/test_host.h"
@@ -13,6 +14,7 @@ bool quit_requested = false;
 uint64_t last_pump_us = 0;
 bool pumping = false;
 std::map<std::string, std::function<void()>> pump_hooks;
+std::function<void()> held_frame_hook;
 
 }  // namespace
 
@@ -57,8 +59,25 @@ void set_pump_hook(const char* device, std::function<void()> hook) {
     }
 }
 
-void host_pace_turn() { host().pace_turn(); }
+void host_held_frame() {
+    if (held_frame_hook) held_frame_hook();
+    host_pump();
+}
 
-bool host_quit_requested() { return quit_requested; }
-void host_request_quit() { quit_requested = true; }
-void host_clear_quit_request() { quit_requested = false; }
+void set_held_frame_hook(std::function<void()> hook) {
+    held_frame_hook = std::move(hook);
+}
+
+void host_pace_turn() {
+    host().pace_turn();
+}
+
+bool host_quit_requested() {
+    return quit_requested;
+}
+void host_request_quit() {
+    quit_requested = true;
+}
+void host_clear_quit_request() {
+    quit_requested = false;
+}

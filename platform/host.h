@@ -50,6 +50,13 @@ void host_pace_turn();
 // removes it.
 void set_pump_hook(const char* device, std::function<void()> hook);
 
+// Loops that hold the frame loop up (a modal panel, a film, the end sequence) call this once
+// for every frame they have shown: the held-frame hook runs (a maintainer's input script
+// counts the frame on its clock, takes the screenshots due and feeds the input due), then the
+// host is pumped. An empty function removes the hook.
+void host_held_frame();
+void set_held_frame_hook(std::function<void()> hook);
+
 // Set when the user closes the window or the process is asked to stop.
 bool host_quit_requested();
 void host_request_quit();

@@ -142,6 +142,11 @@ ROAD_THING_FIELD(aim_z, int16_t, kAimZAt)
 inline int16_t destroyer(const Thing& v) {  // also the turret counter of kinds 51 and 59
     return v.previous_target;
 }
+// Gun vehicles (kinds 51 and 59): how far the turret is off its aim, in 2048ths of a turn;
+// 1000 without a turret, 20000 with nothing to aim at.
+inline int16_t turret_aim_error(const Thing& v) {
+    return v.previous_target;
+}
 inline int16_t first_passenger(const Thing& v) {
     return v.vehicle;
 }

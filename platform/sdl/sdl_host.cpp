@@ -11,6 +11,8 @@ namespace {
 
 std::vector<std::function<void(const SDL_Event&)>> listeners;
 bool real_display = false;
+// Where the calendar of a run without a display starts: 14 May 2024, 10:30 (UTC).
+constexpr int64_t kOwnCalendarStart = 1715682600;
 
 class SdlHost : public HostBackend {
   public:
@@ -38,9 +40,11 @@ class SdlHost : public HostBackend {
         sdl_audio_attach();
         // Without a display the game keeps its own time: each pass of the frame loop takes
         // exactly one turn of the paced rate, so that a run's speed, and with it the world it
-        // makes, is the same every time.
+        // makes, is the same every time. Its calendar, which seeds a mission's start, runs on
+        // the same time.
         if (!real_display && !clock_is_virtual()) {
             clock_use_virtual(true);
+            clock_run_calendar_from(kOwnCalendarStart);
             keeps_time_ = true;
         }
         next_turn_us_ = clock_microseconds();
@@ -51,6 +55,14 @@ class SdlHost : public HostBackend {
     const char* name() const override { return "sdl2"; }
 
     void pump() override {
+        // Without a display the only event is the quit a signal asks for, and the game's own
+        // clock pumps at every microsecond of a busy wait: once a millisecond of it is enough.
+        if (!real_display) {
+            const uint64_t now = clock_microseconds();
+            if (polled_ && now - last_poll_us_ < 1000) return;
+            polled_ = true;
+            last_poll_us_ = now;
+        }
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) host_request_quit();
@@ -95,7 +107,10 @@ class SdlHost : public HostBackend {
     void shutdown() override {
         if (!started_) return;
         started_ = false;
-        if (keeps_time_) clock_use_virtual(false);
+        if (keeps_time_) {
+            clock_use_virtual(false);
+            clock_stop_running_calendar();
+        }
         sdl_audio_detach();
         sdl_input_detach();
         sdl_video_detach();
@@ -116,6 +131,8 @@ class SdlHost : public HostBackend {
 
     bool started_ = true;
     bool keeps_time_ = false;
+    bool polled_ = false;
+    uint64_t last_poll_us_ = 0;
     uint64_t next_turn_us_ = 0;
     long turns_left_ = 0;
     std::string failure_;

@@ -129,7 +129,8 @@ constexpr int32_t kLargestScreenSide = 4096;
 std::vector<InputScriptEntry> script;
 size_t next_entry = 0;
 int32_t shots_due = 0;
-uint32_t modal_frames = 0;  // frames of modal panels, which the game turn does not count
+uint32_t modal_frames = 0;  // frames of loops that hold the frame loop up, uncounted by the turn
+uint32_t turn_at_last_feed = 0;
 
 bool key_code(const std::string& name, int32_t& code) {
     for (const KeyName& k : kKeyNames) {
@@ -227,6 +228,15 @@ void play(const InputScriptEntry& e) {
     }
 }
 
+void take_shots(const uint8_t* colours) {
+    for (; shots_due > 0; --shots_due) {
+        if (back_buffer == nullptr || colours == nullptr) continue;
+        if (save_screenshot("vntgm", back_buffer, colours, 0) != 1)
+            std::fprintf(stderr, "game: the screenshot of turn %u could not be written.\n",
+                         unsigned{game_turn});
+    }
+}
+
 }  // namespace
 
 std::vector<InputScriptEntry> parse_input_script(const std::string& text, std::string& error) {
@@ -270,30 +280,37 @@ bool load_input_script(const char* path, std::string& error) {
     text << file.rdbuf();
     error.clear();
     script = parse_input_script(text.str(), error);
-    return error.empty();
+    if (!error.empty()) return false;
+    set_held_frame_hook(script_held_frame);
+    return true;
 }
 
 void clear_input_script() {
     script.clear();
     modal_frames = 0;
+    turn_at_last_feed = 0;
     next_entry = 0;
     shots_due = 0;
-}
-
-void advance_script_clock() {
-    ++modal_frames;
+    set_held_frame_hook({});
 }
 
 void feed_scripted_input() {
+    turn_at_last_feed = game_turn;
     const uint32_t now = game_turn + modal_frames;
     while (next_entry < script.size() && script[next_entry].turn <= now) play(script[next_entry++]);
 }
 
 void take_scripted_shots() {
-    for (; shots_due > 0; --shots_due) {
-        if (back_buffer == nullptr || palette == nullptr) continue;
-        if (save_screenshot("vntgm", back_buffer, palette, 0) != 1)
-            std::fprintf(stderr, "game: the screenshot of turn %u could not be written.\n",
-                         unsigned{game_turn});
+    take_shots(palette);
+}
+
+void script_held_frame() {
+    // A film sets the screen's colours without the game's palette: the shot takes them as shown.
+    if (shots_due > 0) {
+        uint8_t shown[768];
+        read_palette(shown);
+        take_shots(shown);
     }
+    if (game_turn == turn_at_last_feed) ++modal_frames;
+    feed_scripted_input();
 }

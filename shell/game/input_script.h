@@ -9,8 +9,10 @@
 //   <turn> quit                   ends the game as closing its window does
 //
 // An entry is played in the first pass of the frame loop whose game turn has reached it. While
-// a modal panel holds the world still (the pause panel), each of its frames counts as a turn
-// of the script's clock, so that a script can close the panel it opened.
+// a loop holds the frame loop up (the pause panel, a film, the end sequence), each frame it
+// shows counts as a turn of the script's clock, so that a script can close the panel it opened,
+// skip a film or leave the end sequence; a loop that counts game turns itself (the credits)
+// is not counted twice. Screenshots due in such a frame show that frame.
 #pragma once
 
 #include <cstdint>
@@ -38,12 +40,15 @@ struct InputScriptEntry {
 std::vector<InputScriptEntry> parse_input_script(const std::string& text, std::string& error);
 
 // Reads the script file; false with `error` set when it cannot be read or is not a script.
+// A loaded script holds the host's held-frame hook (platform/host.h) until it is cleared.
 bool load_input_script(const char* path, std::string& error);
 void clear_input_script();
-// One frame of a modal panel passed: the script's clock runs on without the game turn.
-void advance_script_clock();
 // Feeds the keys, buttons and moves that have come due, and a due quit; once a pass, after the
 // host's events.
 void feed_scripted_input();
 // Takes the screenshots that have come due; once a pass, when the frame has been drawn.
 void take_scripted_shots();
+// A frame of a loop that holds the frame loop up has been shown: its due screenshots are taken
+// (in the colours on the screen), the clock counts it unless the game turn moved since the
+// last feed, and the input now due is fed.
+void script_held_frame();

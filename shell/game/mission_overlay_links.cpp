@@ -3,10 +3,15 @@
 #include "audio/samples.h"
 #include "frontend/campaign_state.h"
 #include "frontend/network_setup.h"
+#include "gfx/keyboard.h"
+#include "mission_ui/developer_views.h"
 #include "mission_ui/message_ticker.h"
 #include "mission_ui/mission_overlays.h"
+#include "mission_ui/overlay_drawing.h"
 #include "mission_ui/scanner.h"
 #include "mission_ui/screen_text.h"
+#include "nav/nav_hooks.h"
+#include "shell/services/colour_tables.h"
 #include "sim/sim_hooks.h"
 #include "view/view_hooks.h"
 
@@ -24,6 +29,20 @@ void connect_mission_overlays() {
         play_sample(0, static_cast<int16_t>(sample), volume, pan, rate, static_cast<int8_t>(loops),
                     mode);
     };
+    // The route display of the navigation code draws only while the developer display is on:
+    // a walking machine's route is drawn from inside the world's turn.
+    nav_hooks.draw_world_line = [](int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2,
+                                   int32_t z2, uint8_t colour) {
+        if (debug_display) draw_world_line(x1, y1, z1, x2, y2, z2, colour);
+    };
+    nav_hooks.draw_world_arrow = [](int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2,
+                                    int32_t z2, uint8_t colour) {
+        if (debug_display) draw_world_arrow(x1, y1, z1, x2, y2, z2, colour);
+    };
+    nav_hooks.shift_state = [] { return shift_state; };
+    nav_hooks.colour_red = [] { return colour_red; };
+    nav_hooks.colour_green = [] { return colour_green; };
+    nav_hooks.colour_blue = [] { return colour_blue; };
     // A network game keeps its kills by player in the statistics record of each player.
     ticker_score_source.kills = [](int32_t p, int32_t q) -> int32_t {
         return mission_stats[p & 7].counts[q & 7];

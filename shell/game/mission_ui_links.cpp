@@ -16,7 +16,6 @@
 #include "mission_ui/mission_ui_hooks.h"
 #include "platform/host.h"
 #include "shell/game/host_services.h"
-#include "shell/game/input_script.h"
 #include "shell/game/map_loader.h"
 #include "shell/game/mission_start.h"
 #include "shell/game/player_options.h"
@@ -50,9 +49,7 @@ void save_mission_screenshot(const char* prefix) {
 
 // While a modal panel runs, the host's events come in and a maintainer's script goes on.
 void pump_modal_frame() {
-    host_pump();
-    advance_script_clock();
-    feed_scripted_input();
+    host_held_frame();
     host_pace_turn();
 }
 

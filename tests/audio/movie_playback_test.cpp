@@ -9,6 +9,7 @@
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/screen_modes.h"
+#include "platform/host.h"
 #include "tests/audio/movie_test_support.h"
 #include "tests/gfx/screen_machine.h"
 
@@ -26,7 +27,8 @@ class MoviePlaybackTest : public ScreenMachine {
         left_button = 0;
     }
     void TearDown() override {
-        key_table[KEY_ENTER] = 0;
+        set_held_frame_hook({});
+        key_table[KEY_ENTER] = key_table[KEY_SPACE] = 0;
         left_button = 0;
         EXPECT_EQ(CountedMovieMemory::outstanding(), 0u);
         ScreenMachine::TearDown();
@@ -69,6 +71,20 @@ TEST_F(MoviePlaybackTest, AHeldKeyEndsTheMovieAfterItsFirstFrame) {
     EXPECT_EQ(play_movie(write(spec).c_str(), 0), 1);
     EXPECT_EQ(shown(spec), spec.frames[0].pixels);
     EXPECT_EQ(key_table[KEY_ENTER], 1);  // still held for the caller
+}
+
+// Input that comes from outside the host's events (a maintainer's script) arrives with the
+// frames the film shows, and ends it as a player's key does.
+TEST_F(MoviePlaybackTest, AKeyArrivingWithAShownFrameEndsTheMovieThere) {
+    MovieSpec spec = fixtures::test_movie_spec(64, 32, 4);
+    spec.rate = 100;
+    int frames = 0;
+    set_held_frame_hook([&] {
+        if (++frames == 2) key_table[KEY_SPACE] = 1;
+    });
+    EXPECT_EQ(play_movie(write(spec).c_str(), 0), 1);
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(shown(spec), spec.frames[1].pixels);
 }
 
 TEST_F(MoviePlaybackTest, TheButtonPressThatStartedTheMovieDoesNotEndIt) {

@@ -1,10 +1,12 @@
 // Runs the built game program as a player would start it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -655,7 +657,8 @@ TEST_F(CampaignPlayTest, ALostFirstMissionEndsTheCampaignAtTheStartMenu) {
     s << "500 shot\n";
     force_result(s, 510, "F");
     key(s, 560, "ESC");  // past the banner; Enter would play the mission again
-    s << "620 shot\n700 quit\n";
+    // The failure's film and the lost campaign's film count their frames as turns.
+    s << "720 shot\n800 quit\n";
     const auto [shots, log] = play("loss", s.str());
     ASSERT_EQ(shots.size(), 3u);
     EXPECT_EQ(shots[1].width, 320);
@@ -666,6 +669,50 @@ TEST_F(CampaignPlayTest, ALostFirstMissionEndsTheCampaignAtTheStartMenu) {
     // The quit button and the grid below it; the clock above has moved on and the new game
     // button shimmers.
     EXPECT_EQ(region(shots[2], 0, 325, 640, 155), region(shots[0], 0, 325, 640, 155));
+}
+
+// The demo campaign from the start menu to its end sequence as scripts/play_demo_campaign.txt
+// plays it: mission 104 won, mission 4 lost and then won, mission 100 won and the last
+// mission, 102, straight after it, whose end plays the end sequence; the script's keys skip
+// the films and leave the closing text and the credits. A second run is the same turn for turn
+// and frame for frame.
+TEST_F(CampaignPlayTest, TheDemoCampaignIsPlayedToItsEndSequenceTheSameEveryRun) {
+    std::ifstream file(std::string(INPUT_SCRIPTS) + "/play_demo_campaign.txt");
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_FALSE(text.empty());
+    const auto [shots, log] = play("campaign", text);
+    const std::vector<std::string> ends = mission_ends(log);
+    const char* const outcomes[] = {"104 won", "4 lost", "4 won", "100 won", "102 won"};
+    ASSERT_EQ(ends.size(), std::size(outcomes));
+    for (size_t i = 0; i < ends.size(); ++i)
+        EXPECT_TRUE(std::regex_match(
+            ends[i], std::regex(std::string("mission ") + outcomes[i] + " turn [0-9]+")))
+            << ends[i];
+    // A frame of the first result film, centred in 640 x 480; the closing text and the credits
+    // in the end sequence's 320 x 200; then the front end.
+    ASSERT_EQ(shots.size(), 4u);
+    const Shot &film = shots[0], &closing = shots[1], &credits = shots[2], &after = shots[3];
+    ASSERT_EQ(film.width, 640);
+    const std::vector<uint8_t> picture = region(film, 160, 140, 320, 200);
+    EXPECT_NE(std::count(picture.begin(), picture.end(), picture.front()),
+              static_cast<std::ptrdiff_t>(picture.size()));
+    const std::vector<uint8_t> above = region(film, 0, 0, 640, 140);
+    EXPECT_EQ(std::count(above.begin(), above.end(), 0), static_cast<std::ptrdiff_t>(above.size()));
+    for (const Shot* s : {&closing, &credits}) {
+        EXPECT_EQ(s->width, 320);
+        EXPECT_EQ(s->height, 200);
+    }
+    EXPECT_EQ(after.width, 640);
+    EXPECT_NE(closing.pixels, credits.pixels);
+    // The credits page's title is written over the flight at the top left.
+    const std::vector<uint8_t> title_line = region(credits, 6, 6, 120, 12);
+    EXPECT_NE(std::count(title_line.begin(), title_line.end(), title_line.front()),
+              static_cast<std::ptrdiff_t>(title_line.size()));
+
+    const auto [again, log_again] = play("campaign_again", text);
+    EXPECT_EQ(log_again, log);
+    ASSERT_EQ(again.size(), shots.size());
+    for (size_t i = 0; i < shots.size(); ++i) EXPECT_EQ(again[i].pixels, shots[i].pixels) << i;
 }
 
 // Playing the demo mission with the keys and the mouse as the input script gives them.

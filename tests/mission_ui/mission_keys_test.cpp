@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "mission_ui/developer_views.h"
 #include "mission_ui/mission_frame.h"
 #include "mission_ui/mission_keys.h"
 #include "mission_ui/pause_panel.h"
@@ -75,6 +76,37 @@ TEST_F(MissionKeysTest, SlowMotionRunsTheSequencesAndIsCapped) {
     handle_mission_keys();
     EXPECT_EQ(frame_delay, 22500);
     frame_delay = 0;
+}
+
+TEST_F(MissionKeysTest, CtrlF5SwitchesTheDeveloperDisplayOnlyWithTheDeveloperKeys) {
+    struct Case {
+        uint8_t cheats;
+        uint8_t shift;
+        uint8_t display_after;
+        uint8_t key_after;
+    };
+    const uint8_t saved_cheats = cheat_flags;
+    for (const Case c :
+         {Case{CHEAT_FLAG_DEVELOPER_KEYS, SHIFT_STATE_CTRL, 1, 0}, Case{0, SHIFT_STATE_CTRL, 0, 1},
+          Case{CHEAT_FLAG_DEVELOPER_KEYS, 0, 0, 1}}) {
+        debug_display = 0;
+        cheat_flags = c.cheats;
+        shift_state = c.shift;
+        key_table[KEY_F5] = 1;
+        handle_mission_keys();
+        EXPECT_EQ(debug_display, c.display_after) << int{c.cheats} << " " << int{c.shift};
+        EXPECT_EQ(key_table[KEY_F5], c.key_after) << int{c.cheats} << " " << int{c.shift};
+        key_table[KEY_F5] = 0;
+    }
+    // A second press switches it off again.
+    cheat_flags = CHEAT_FLAG_DEVELOPER_KEYS;
+    shift_state = SHIFT_STATE_CTRL;
+    debug_display = 1;
+    key_table[KEY_F5] = 1;
+    handle_mission_keys();
+    EXPECT_EQ(debug_display, 0);
+    cheat_flags = saved_cheats;
+    shift_state = 0;
 }
 
 TEST_F(MissionKeysTest, TheEndBannerNamesResultAndTimeInTheLanguage) {

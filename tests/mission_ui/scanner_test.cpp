@@ -8,6 +8,8 @@
 #include "gfx/screen_state.h"
 #include "mission_ui/scanner.h"
 #include "mission_ui/scanner_geometry.h"
+#include "nav/road_vehicle_fields.h"
+#include "shell/services/thing_records.h"
 #include "view/camera.h"
 
 namespace {
@@ -120,6 +122,36 @@ TEST_F(ScannerTest, ThinningKeepsOutlinesOnly) {
     EXPECT_EQ(scanner_map[12 * 256 + 12], 1);  // inside: ground
     EXPECT_EQ(scanner_map[11 * 256 + 11], 1);
     for (int c = 30; c < 40; ++c) EXPECT_EQ(scanner_map[50 * 256 + c], 9);
+}
+
+TEST_F(ScannerTest, ABridgeFillsARectangleAlongItsEndDirectionInTheWalkwayColour) {
+    struct Case {
+        int8_t dx, dz;
+        int32_t first_row, last_row, first_column, last_column;
+    };
+    // 16 units long along the direction and 7 across it, per unit of the direction.
+    for (const Case c : {Case{64, 0, 98, 100, 96, 103}, Case{0, 64, 96, 103, 98, 100},
+                         Case{-64, 0, 98, 100, 96, 103}}) {
+        std::memset(scanner_map, 0, sizeof scanner_map);
+        scanner_walk1_colour = 7;
+        Thing bridge{};
+        bridge.x = (100 * 128) << 8;
+        bridge.z = (100 * 128) << 8;
+        set_end_dx(bridge, c.dx);
+        set_end_dz(bridge, c.dz);
+        draw_bridge_footprint(bridge);
+        int filled = 0;
+        for (int r = 0; r < 256; ++r) {
+            for (int col = 0; col < 256; ++col) {
+                const bool inside = r >= c.first_row && r <= c.last_row && col >= c.first_column &&
+                                    col <= c.last_column;
+                EXPECT_EQ(scanner_map[r * 256 + col], inside ? 7 : 0)
+                    << int{c.dx} << "," << int{c.dz} << " at " << r << "," << col;
+                filled += scanner_map[r * 256 + col] != 0;
+            }
+        }
+        EXPECT_EQ(filled, 24);
+    }
 }
 
 TEST_F(ScannerTest, BlipFifteenRingsOnceOtherBlipsPulse) {

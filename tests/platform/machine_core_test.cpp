@@ -83,6 +83,25 @@ TEST_F(MachineCore, BusyWaitOnPortsAdvancesTheVirtualClockAndRunsScriptedInput) 
     EXPECT_EQ(test_host_->pending(), 0u);
 }
 
+TEST_F(MachineCore, ARunningCalendarFollowsTheClockFromItsStart) {
+    clock_run_calendar_from(1715731195);  // 14 May 2024, 23:59:55 UTC, a Tuesday
+    clock_advance_microseconds(4990000);
+    ClockCalendar c = clock_calendar();
+    EXPECT_EQ(c.day, 14);
+    EXPECT_EQ(c.weekday, 2);
+    EXPECT_EQ(c.second, 59);
+    EXPECT_EQ(c.hundredths, 99);
+    clock_advance_microseconds(10000);
+    c = clock_calendar();
+    EXPECT_EQ(c.year, 2024);
+    EXPECT_EQ(c.month, 5);
+    EXPECT_EQ(c.day, 15);
+    EXPECT_EQ(c.weekday, 3);
+    EXPECT_EQ(c.hour * 3600 + c.minute * 60 + c.second, 0);
+    clock_stop_running_calendar();
+    EXPECT_GT(clock_calendar().year, 2024 - 1) << "the real calendar again";
+}
+
 TEST_F(MachineCore, BiosTicksFollowTheClock) {
     EXPECT_EQ(clock_bios_ticks(), 0u);
     clock_advance_microseconds(1000000);
