@@ -13,6 +13,7 @@
 #include "mission_ui/chat_lines.h"
 #include "mission_ui/command_slots.h"
 #include "mission_ui/panel_blitters.h"
+#include "mission_ui/panel_drawing.h"
 #include "mission_ui/scanner.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/frame_state.h"
@@ -35,10 +36,6 @@ namespace {
 constexpr uint8_t kNetworkNoBlink = 0x04;
 constexpr int32_t kGlyphShade = 56;
 
-bool low_screen() {
-    return screen_mode == MODE_320_200_8;
-}
-
 const Sprite* glyph(uint8_t c) {
     const uint8_t shown = upcase_font_char(c);
     return shown < 32 ? nullptr : bank_sprite(font_sprites, font_sprites_end, shown - 31u);
@@ -52,7 +49,7 @@ int32_t glyph_width(uint8_t c) {
 // The ticker's text at the position, in the shades of its colour codes; the end position.
 int32_t draw_ticker_text(int32_t position) {
     uint8_t colour = scanner_ground_colour;
-    const bool low = low_screen();
+    const bool low = panel_low_screen();
     for (const char* p = ticker_text ? ticker_text : ""; *p; ++p) {
         const auto c = static_cast<uint8_t>(*p);
         if (c == kTickerColourCode) {
@@ -103,7 +100,7 @@ std::string player_name(int p) {
 int32_t word_width(const char* text) {
     int32_t w = 0;
     for (; *text && *text != ' '; ++text) w += glyph_width(static_cast<uint8_t>(*text));
-    return low_screen() ? w : 2 * w;
+    return panel_low_screen() ? w : 2 * w;
 }
 
 void draw_chat_line(int player, int32_t x0, int32_t* y) {
@@ -112,7 +109,7 @@ void draw_chat_line(int player, int32_t x0, int32_t* y) {
     std::string text = line.empty()   ? name + " said nothing."
                        : name.empty() ? line
                                       : name + ": " + line;
-    const bool low = low_screen();
+    const bool low = panel_low_screen();
     const int32_t scale = low ? 1 : 2;
     int32_t x = x0;
     for (size_t k = 0; k < text.size(); ++k) {
@@ -146,7 +143,7 @@ void draw_chat_line(int player, int32_t x0, int32_t* y) {
 }
 
 void draw_chat_lines() {
-    const bool low = low_screen();
+    const bool low = panel_low_screen();
     const int32_t x0 = low ? 11 : 22;
     int32_t y = low ? 25 : 51;
     for (int p = 0; p < kMaxPlayers; ++p) {
@@ -229,7 +226,7 @@ void build_network_ticker_text() {
 }
 
 void draw_message_ticker(int32_t x, int32_t y, int32_t width) {
-    const int32_t rows = low_screen() ? 9 : 18;
+    const int32_t rows = panel_low_screen() ? 9 : 18;
     for (int32_t row = y; row < y + rows; ++row)
         draw_translucent_line(x, row, x + width - 1, row, scanner_ground_colour, ticker_brightness);
     const DrawWindow saved = draw_window;
