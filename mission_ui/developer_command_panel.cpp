@@ -10,7 +10,6 @@
 #include "mission_ui/developer_view_parts.h"
 #include "mission_ui/developer_views.h"
 #include "mission_ui/overlay_drawing.h"
-#include "mission_ui/panel_drawing.h"
 #include "mission_ui/screen_text.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/level_arrays.h"
@@ -121,7 +120,7 @@ void for_each_command(int32_t first, Visit&& visit) {
 
 // The pointer in the 640 x 480 positions.
 int32_t pointer_at(int32_t v) {
-    return panel_low_screen() ? 2 * v : v;
+    return low_screen() ? 2 * v : v;
 }
 
 void box(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour) {
@@ -133,7 +132,7 @@ void box(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour) {
 void line_box(int32_t y, int32_t width, uint8_t colour) {
     const int32_t x = kPanelX + 4, w = width - 8;
     draw_box(developer_scaled(x) - draw_window.x, developer_scaled(y - 2) - draw_window.y,
-             developer_scaled(w), panel_low_screen() ? 7 : kLineBoxHeight, colour);
+             developer_scaled(w), low_screen() ? 7 : kLineBoxHeight, colour);
 }
 
 void outline(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour) {
@@ -157,7 +156,7 @@ uint8_t interface_colour(int32_t number) {
 }
 
 int32_t developer_scaled(int32_t v) {
-    return panel_low_screen() ? v / 2 : v;
+    return low_screen() ? v / 2 : v;
 }
 
 void draw_line_to_thing(int32_t screen_x, int32_t screen_y, int32_t thing, int32_t colour_number) {
@@ -211,7 +210,7 @@ int32_t draw_command_list_panel(int32_t thing, uint8_t frame_colour, uint8_t tex
     int32_t count = 0;
     for_each_command(person.first_command, [&](uint16_t) { return ++count, true; });
     if (count == 0) return 0;
-    const int32_t width = panel_low_screen() ? 200 : 100;
+    const int32_t width = low_screen() ? 200 : 100;
     const int32_t height = std::min(kPanelHeightLimit, kLineStep * count + 8);
     if ((command_list_scroll >> 2) > command_list_count - 4) command_list_scroll = 0;
     command_list_count = static_cast<int16_t>(count);

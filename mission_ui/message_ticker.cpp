@@ -13,7 +13,6 @@
 #include "mission_ui/chat_lines.h"
 #include "mission_ui/command_slots.h"
 #include "mission_ui/panel_blitters.h"
-#include "mission_ui/panel_drawing.h"
 #include "mission_ui/scanner.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/frame_state.h"
@@ -49,7 +48,7 @@ int32_t glyph_width(uint8_t c) {
 // The ticker's text at the position, in the shades of its colour codes; the end position.
 int32_t draw_ticker_text(int32_t position) {
     uint8_t colour = scanner_ground_colour;
-    const bool low = panel_low_screen();
+    const bool low = low_screen();
     for (const char* p = ticker_text ? ticker_text : ""; *p; ++p) {
         const auto c = static_cast<uint8_t>(*p);
         if (c == kTickerColourCode) {
@@ -100,7 +99,7 @@ std::string player_name(int p) {
 int32_t word_width(const char* text) {
     int32_t w = 0;
     for (; *text && *text != ' '; ++text) w += glyph_width(static_cast<uint8_t>(*text));
-    return panel_low_screen() ? w : 2 * w;
+    return low_screen() ? w : 2 * w;
 }
 
 void draw_chat_line(int player, int32_t x0, int32_t* y) {
@@ -109,7 +108,7 @@ void draw_chat_line(int player, int32_t x0, int32_t* y) {
     std::string text = line.empty()   ? name + " said nothing."
                        : name.empty() ? line
                                       : name + ": " + line;
-    const bool low = panel_low_screen();
+    const bool low = low_screen();
     const int32_t scale = low ? 1 : 2;
     int32_t x = x0;
     for (size_t k = 0; k < text.size(); ++k) {
@@ -143,7 +142,7 @@ void draw_chat_line(int player, int32_t x0, int32_t* y) {
 }
 
 void draw_chat_lines() {
-    const bool low = panel_low_screen();
+    const bool low = low_screen();
     const int32_t x0 = low ? 11 : 22;
     int32_t y = low ? 25 : 51;
     for (int p = 0; p < kMaxPlayers; ++p) {
@@ -226,7 +225,7 @@ void build_network_ticker_text() {
 }
 
 void draw_message_ticker(int32_t x, int32_t y, int32_t width) {
-    const int32_t rows = panel_low_screen() ? 9 : 18;
+    const int32_t rows = low_screen() ? 9 : 18;
     for (int32_t row = y; row < y + rows; ++row)
         draw_translucent_line(x, row, x + width - 1, row, scanner_ground_colour, ticker_brightness);
     const DrawWindow saved = draw_window;
