@@ -80,6 +80,11 @@ inline constexpr int32_t kScreenModeRows = 29;
 extern ScreenModeInfo screen_modes[kScreenModeRows];
 
 extern uint16_t screen_mode;      // the ScreenMode set
+
+// The mission's interface lays itself out in two sizes: 320 x 200 and 640 x 480.
+inline bool low_screen() {
+    return screen_mode == MODE_320_200_8;
+}
 extern uint16_t saved_bios_mode;  // the BIOS mode found before the first change; 0 = not yet
 extern uint8_t banked_video;      // 1 while a VESA mode is set
 extern int32_t screen_mode_set;   // 1 between set_video_mode and restore_video_mode

@@ -118,10 +118,6 @@ void for_each_command(int32_t first, Visit&& visit) {
     }
 }
 
-bool low_screen() {
-    return screen_mode == MODE_320_200_8;
-}
-
 // The pointer in the 640 x 480 positions.
 int32_t pointer_at(int32_t v) {
     return low_screen() ? 2 * v : v;

@@ -34,8 +34,6 @@ constexpr uint32_t kWatchedQuad = 759;
 int32_t watch_armed = 0;
 uint16_t watched_value = 0;
 
-// Things the nearest-thing search may find carry this bit in their flags word.
-constexpr uint32_t kFlagFindable = 0x4000000;
 constexpr int32_t kSearchBefore = 8, kSearchAfter = 10;
 constexpr int32_t kShownThingLimit = 1000;
 constexpr int32_t kRouteLinesX = 50, kRouteLinesY = 140, kRouteLineStep = 15;

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// Things the nearest-thing search may find carry this bit in their flags word.
+inline constexpr uint32_t kFlagFindable = 0x4000000;
+
 // While set, the mission overlays and the panel give way to the developer display.
 extern uint8_t debug_display;
 

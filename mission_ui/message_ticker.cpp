@@ -35,10 +35,6 @@ namespace {
 constexpr uint8_t kNetworkNoBlink = 0x04;
 constexpr int32_t kGlyphShade = 56;
 
-bool low_screen() {
-    return screen_mode == MODE_320_200_8;
-}
-
 const Sprite* glyph(uint8_t c) {
     const uint8_t shown = upcase_font_char(c);
     return shown < 32 ? nullptr : bank_sprite(font_sprites, font_sprites_end, shown - 31u);

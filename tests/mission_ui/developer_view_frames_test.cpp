@@ -25,7 +25,6 @@
 namespace {
 
 // The flag that lets the nearest-thing search find a thing; the demo's level leaves it clear.
-constexpr uint32_t kFindable = 0x4000000;
 
 class DeveloperViewFramesTest : public CityViewTest {
   protected:
@@ -38,7 +37,7 @@ class DeveloperViewFramesTest : public CityViewTest {
         });
         ASSERT_NE(sentry_, nullptr);
         ASSERT_NE(sentry_->first_command, 0);
-        sentry_->flags |= kFindable;
+        sentry_->flags |= kFlagFindable;
         debug_display = 1;
         level_running = 1;
         debug_selected_thing = 0;

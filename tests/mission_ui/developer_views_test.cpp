@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kFindable = 0x4000000;
 
 class DeveloperViewsTest : public WorldTest {
   protected:
@@ -70,7 +69,7 @@ class DeveloperViewsTest : public WorldTest {
         s.type = type;
         s.x = x << 8;
         s.z = z << 8;
-        s.flags = kFindable;
+        s.flags = kFlagFindable;
         link_simple_thing_to_mapwho(i);
         return i;
     }
@@ -147,13 +146,13 @@ TEST_F(DeveloperViewsTest, TheNearestSearchTakesTheFirstOfEqualDistancesAndItsFi
     // Two people as far from the point on either side: the column visited first wins.
     Thing& left = fixtures::place_new_thing(THING_TYPE_PERSON, 0, 4096 - 300, 4096);
     Thing& right = fixtures::place_new_thing(THING_TYPE_PERSON, 0, 4096 + 300, 4096);
-    left.flags |= kFindable;
-    right.flags |= kFindable;
+    left.flags |= kFlagFindable;
+    right.flags |= kFlagFindable;
     EXPECT_EQ(find_nearest_thing(4096, 4096, -1), left.index);
     // Without the search bit a thing is never found, however near.
     Thing& hidden = fixtures::place_new_thing(THING_TYPE_PERSON, 0, 4096, 4096);
     EXPECT_EQ(find_nearest_thing(4096, 4096, 0), left.index);
-    hidden.flags |= kFindable;
+    hidden.flags |= kFlagFindable;
     EXPECT_EQ(find_nearest_thing(4096, 4096, 0), hidden.index);
 
     // Filter -1 takes items among SimpleThings, no other kind of them.
@@ -164,7 +163,7 @@ TEST_F(DeveloperViewsTest, TheNearestSearchTakesTheFirstOfEqualDistancesAndItsFi
     EXPECT_EQ(find_nearest_thing(4100, 4100, -1), item);
     // A filter of a type takes only that type.
     Thing& car = fixtures::place_new_thing(THING_TYPE_VEHICLE, 40, 4096 + 2000, 4096);
-    car.flags |= kFindable;
+    car.flags |= kFlagFindable;
     EXPECT_EQ(find_nearest_thing(4096, 4096, THING_TYPE_VEHICLE), car.index);
     // The search reaches 8 cells before the point's cell and 10 after it.
     EXPECT_EQ(find_nearest_thing(4096 - 11 * 256, 4096, THING_TYPE_VEHICLE), 0);
