@@ -15,6 +15,7 @@
 #include "frontend/menu_draw_list.h"
 #include "frontend/network_setup.h"
 #include "frontend/widget_set.h"
+#include "gfx/draw_window.h"
 #include "gfx/screen_state.h"
 #include "mission_ui/mission_frame.h"
 #include "shell/services/players.h"
@@ -151,6 +152,19 @@ void print_change_report() {
     }
 }
 
+// With a tall font the last line comes close to the box's frame: its value is clipped to
+// the text window, as the label is by the box, so that it never draws over the frame.
+TextWindow values_clip{};
+
+void clip_to_values_window() {
+    set_draw_window(values_clip.left, values_clip.top, values_clip.right - values_clip.left + 1,
+                    values_clip.bottom - values_clip.top + 1);
+}
+
+void end_values_clip() {
+    set_draw_window(0, 0, kFrontEndWidth, kFrontEndHeight);
+}
+
 void draw_single_player_people(MenuBox& box, const MissionStats& stats) {
     const int32_t e = line_step();
     constexpr int32_t kLabels[8] = {618, 619, 620, 621, 622, 623, 624, 630};
@@ -163,7 +177,10 @@ void draw_single_player_people(MenuBox& box, const MissionStats& stats) {
     const int32_t values[8] = {stats.counts[1],   stats.counts[3],  stats.counts[5],
                                stats.counts[0],   stats.counts[2],  stats.counts[4],
                                stats.agents_lost, stats.persuasions};
+    values_clip = menu_text_window;
+    add_menu_draw_callback(clip_to_values_window);
     for (int i = 0; i < 8; ++i) print_number(kValueX, kRows[i] * e, values[i]);
+    add_menu_draw_callback(end_values_clip);
 }
 
 bool takes_part(int p) {

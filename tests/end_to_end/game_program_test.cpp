@@ -585,6 +585,26 @@ TEST_F(FrontEndPlayTest, ANewGameReachesTheFirstMissionWithABoughtWeapon) {
     EXPECT_EQ(region(shots[0], 338, 72, 295, 354), region(others[0], 338, 72, 295, 354));
 }
 
+// A weapon picked on the equipment screen plays its animation in the window below the list:
+// two shots a few frames apart differ there, and both show more than a blank window.
+TEST_F(FrontEndPlayTest, APickedWeaponsAnimationPlaysOnTheEquipmentScreen) {
+    std::ostringstream s;
+    start_new_game(s, {"A", "N", "N"});
+    key(s, 230, "F4");        // equipment
+    key(s, 300, "1");         // the first agent
+    click(s, 310, 260, 158);  // the first weapon of the list
+    s << "316 shot\n320 shot\n400 quit\n";
+    const auto [shots, turns] = play("animation", s.str());
+    ASSERT_EQ(shots.size(), 2u);
+    const std::vector<uint8_t> first = region(shots[0], 429, 157, 200, 140),
+                               later = region(shots[1], 429, 157, 200, 140);
+    EXPECT_NE(first, later);
+    for (const std::vector<uint8_t>* window : {&first, &later}) {
+        EXPECT_NE(std::count(window->begin(), window->end(), window->front()),
+                  static_cast<std::ptrdiff_t>(window->size()));
+    }
+}
+
 // The demo campaign through the front end with the developer keys, which the developer's
 // player name turns on: the first mission forced to its end, the end banner passed, and what
 // the front end shows after it.

@@ -149,4 +149,28 @@ TEST_F(DebriefTest, TheNetworkTableScoresKillsOfOthersLessOwnAgents) {
     front_end_screen = SCREEN_NONE;
 }
 
+// The people box's values are replayed under a clip to the box's text window, and the whole
+// screen is drawable again after them: with a tall font the last value, which starts inside
+// the window, is cut at its bottom instead of drawing over the box's frame.
+TEST_F(DebriefTest, ThePeopleValuesAreClippedToTheBoxsTextWindow) {
+    init_menu_box(box, 7, 253, 518, 173, kWidgetSpeed);
+    mission_stats[mission_stats_slot].persuasions = 88;
+    draw_debrief_people(box);
+    std::vector<void (*)()> callbacks;
+    int texts_between = 0;
+    for (int i = 0; i < menu_draw_count; ++i) {
+        const MenuDrawEntry& e = menu_draw_entries[i];
+        if (e.kind == MENU_DRAW_CALLBACK) callbacks.push_back(e.callback);
+        if (e.kind == MENU_DRAW_TEXT && callbacks.size() == 1) ++texts_between;
+    }
+    ASSERT_EQ(callbacks.size(), 2u);
+    EXPECT_EQ(texts_between, 8);  // every value, none of them outside the clip
+    callbacks[0]();
+    EXPECT_EQ(draw_window.x, box.x + 4);
+    EXPECT_EQ(draw_window.y, box.y + 4);
+    EXPECT_EQ(draw_window.y + draw_window.height, box.y + box.h - 4);
+    callbacks[1]();
+    EXPECT_EQ(draw_window.y + draw_window.height, 480);
+    EXPECT_EQ(draw_window.x + draw_window.width, 640);
+}
 }  // namespace
