@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bitset>
 #include <cstdio>
 
@@ -31,28 +32,52 @@ bool is(const SampleChannel& c, int32_t owner, int16_t id) {
     return c.owner == owner && c.sample_id == id;
 }
 
-SampleChannel* first_free() {
+// The kit's status of every channel, asked once when a search first needs one: a storm of
+// new sounds searches all the channels for each of them, and the kit pumps and locks once
+// for each question.
+class ChannelStatuses {
+  public:
+    uint32_t of(const SampleChannel& c) {
+        if (!read_) read();
+        return statuses_[&c - sample_channels];
+    }
+
+  private:
+    void read() {
+        KitSample* handles[kMaxSampleChannels];
+        const int32_t count = std::clamp<int32_t>(sample_channel_count, 0, kMaxSampleChannels);
+        for (int32_t i = 0; i < count; ++i) handles[i] = sample_channels[i].handle;
+        kit_sample_statuses(handles, count, statuses_);
+        read_ = true;
+    }
+
+    bool read_ = false;
+    uint32_t statuses_[kMaxSampleChannels] = {};
+};
+
+SampleChannel* first_free(ChannelStatuses& statuses) {
     for (SampleChannel* c = get_first_channel(); c && c <= get_last_channel(); ++c) {
-        if (status_of(*c) == KIT_SAMPLE_DONE) return c;
+        if (statuses.of(*c) == KIT_SAMPLE_DONE) return c;
     }
     return nullptr;
 }
 
 // The channel the mode asks for, or null when nothing is to be started.
 SampleChannel* choose_channel(int32_t owner, int16_t id, uint8_t mode) {
+    ChannelStatuses statuses;
     switch (mode) {
         case SAMPLE_PLAY_NEW:
-            return first_free();
+            return first_free(statuses);
         case SAMPLE_PLAY_ONCE:
             for (SampleChannel* c = get_first_channel(); c <= get_last_channel(); ++c) {
-                if (is(*c, owner, id) && status_of(*c) != KIT_SAMPLE_DONE) return nullptr;
+                if (is(*c, owner, id) && statuses.of(*c) != KIT_SAMPLE_DONE) return nullptr;
             }
-            return first_free();
+            return first_free(statuses);
         case SAMPLE_PLAY_RESTART:
             for (SampleChannel* c = get_first_channel(); c <= get_last_channel(); ++c) {
                 if (is(*c, owner, id)) return c;
             }
-            return first_free();
+            return first_free(statuses);
         default:  // no other modes exist: nothing is played
             return nullptr;
     }

@@ -115,7 +115,12 @@ class ChildSpawner {
     // A child record linked in at the parent's slot, or 0 when the pool is empty.
     uint16_t take() {
         const uint16_t child = allocate_particle();
-        if (child == 0) return 0;
+        if (child == 0) {
+            // Nothing is freed while children are made: no later child will find room, and
+            // a child not made draws no random numbers, so the pattern may stop here.
+            exhausted_ = true;
+            return 0;
+        }
         particles[child].next = *link_;
         *link_ = child;
         return child;
@@ -144,7 +149,7 @@ class ChildSpawner {
 
     void ring(const RingPreset& preset) {
         int32_t a = 0;
-        for (int32_t k = 0; k < preset.count; ++k) {
+        for (int32_t k = 0; k < preset.count && !exhausted_; ++k) {
             const uint16_t child = take();
             if (child == 0) continue;
             Particle& c = particles[child];
@@ -160,12 +165,12 @@ class ChildSpawner {
     // Domes advance the heading only past children that were made; spheres past every
     // position, and above the equator they also throw a mirrored child downward.
     void globe(const GlobePreset& preset, bool sphere) {
-        for (int32_t ring = 0; ring < preset.rings; ++ring) {
+        for (int32_t ring = 0; ring < preset.rings && !exhausted_; ++ring) {
             const int32_t e = ring * preset.elevation_step;
             const int32_t across = ((preset.width * cosine_of(e)) >> 16) + 1;
             const int32_t step = 2048 / across;
             int32_t a = 0;
-            for (int32_t k = 0; k < across; ++k) {
+            for (int32_t k = 0; k < across && !exhausted_; ++k) {
                 const bool made = globe_child(a, e, false);
                 if (sphere && e != 0) globe_child(a, e, true);
                 if (made || sphere) a += step;
@@ -174,7 +179,7 @@ class ChildSpawner {
     }
 
     void burst(int32_t preset) {
-        for (int32_t k = 0; k < 2 * preset + 1; ++k) {
+        for (int32_t k = 0; k < 2 * preset + 1 && !exhausted_; ++k) {
             const uint16_t child = take();
             if (child == 0) continue;
             const int32_t a = game_random() & 0x7FF;
@@ -197,6 +202,7 @@ class ChildSpawner {
     const SimpleThing& explosion_;
     const Particle& parent_;
     uint16_t* link_;
+    bool exhausted_ = false;
 };
 
 }  // namespace

@@ -53,10 +53,13 @@ void add_dynamic_light(int16_t x, int16_t y, int16_t z, int16_t intensity, int16
 }
 
 void remove_dynamic_lights() {
+    PlacedLight placed[kDynamicLightSlots];
+    size_t count = 0;
     for (int32_t i = 1; i < dynamic_light_count; ++i) {
         const DynamicLight& d = dynamic_lights[i];
-        remove_light(d.x, d.y, d.z, d.light);
+        placed[count++] = PlacedLight{d.light, d.x, d.z};
     }
+    remove_lights(std::span<const PlacedLight>(placed, count));
     dynamic_light_count = 1;
 }
 

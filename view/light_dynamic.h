@@ -17,7 +17,7 @@ extern uint16_t dynamic_light_count;  // starts at 1
 // Places a light for this turn, or refuses it (a second light of the same key, outside the
 // drawn area, nine already, dynamic lights off, or a network game).
 void add_dynamic_light(int16_t x, int16_t y, int16_t z, int16_t intensity, int16_t key);
-// Takes this turn's dynamic lights away again, the first placed first.
+// Takes this turn's dynamic lights away again.
 void remove_dynamic_lights();
 
 // Adds a glow of the given strength around a point (map units) to the view light map.

@@ -1,6 +1,9 @@
 #include "view/light_placing.h"
 
 #include <algorithm>
+#include <bitset>
+#include <climits>
+#include <cstdint>
 #include <iterator>
 
 #include "shell/services/level_arrays.h"
@@ -36,8 +39,14 @@ int16_t pushed(int16_t chain, uint32_t weight, uint16_t light) {
     return static_cast<int16_t>(next_quick_light++);
 }
 
-// The chain without the light's entries; each one gives back a QuickLight.
-int16_t without_light(int16_t chain, uint16_t light) {
+bool among(std::span<const PlacedLight> lights, uint16_t light) {
+    for (const PlacedLight& p : lights)
+        if (p.light == light) return true;
+    return false;
+}
+
+// The chain without the lights' entries; each one gives back a QuickLight.
+int16_t without_lights(int16_t chain, std::span<const PlacedLight> lights) {
     const uint32_t room = quick_light_limit();
     auto head = static_cast<uint16_t>(chain);
     uint16_t previous = 0;
@@ -45,7 +54,7 @@ int16_t without_light(int16_t chain, uint16_t light) {
     for (uint32_t n = 0; n < room && link != 0 && link < room; ++n) {
         QuickLight& q = quick_lights[link];
         const uint16_t next = q.next;
-        if (q.light == light) {
+        if (q.light != 0 && among(lights, q.light)) {
             if (previous == 0) {
                 head = next;
             } else {
@@ -119,6 +128,15 @@ uint16_t normal_of(ObjectFace4&, uint32_t quad) {
     return add_quad_normal(quad);
 }
 
+// a / b for b > 0: the quotient of the wide division, worked out narrow when both fit, which
+// is several times quicker for the many corners and vertices a light reaches.
+int64_t quotient(int64_t a, int64_t b) {
+    constexpr int64_t kNarrow = INT32_MAX;
+    if (a >= -kNarrow && a <= kNarrow && b <= kNarrow)
+        return static_cast<int32_t>(a) / static_cast<int32_t>(b);
+    return a / b;
+}
+
 struct Vec {
     int64_t x, y, z;
 };
@@ -149,24 +167,70 @@ void light_vertices(const WorldObject& o, Face& face, int32_t dot, const Vec& li
         const int64_t dy = int64_t{static_cast<int16_t>(o.base_height)} + p.y - light_at.y;
         const int64_t dz = int64_t{o.z} + p.z - light_at.z;
         const int64_t d2 = std::max<int64_t>(1, (dx * dx + dy * dy + dz * dz) >> 8);
-        const int64_t w = int64_t{dot} * 256 / d2;
+        const int64_t w = quotient(int64_t{dot} * 256, d2);
         if (((intensity * w) >> 8) > kSmallestWeight && quick_light_room())
             face.light_chains[k] =
                 pushed(face.light_chains[k], static_cast<uint32_t>(w) & 0xFFFF, light);
     }
 }
 
+// What sparing the far corners needs of a light, worked out once for all the corners it
+// reaches. A corner's weight is (intensity x w) >> 8 and must pass kSmallestWeight to show.
+struct CornerLight {
+    uint16_t light;
+    int32_t intensity;
+    // The largest w with which a corner of this light stays dark; -1 when any may show.
+    int64_t dark_below;
+};
+
+CornerLight corner_light(uint16_t light) {
+    const int32_t intensity = light_intensity(light);
+    CornerLight l{light, intensity, -1};
+    if (intensity == 0) l.dark_below = 256;
+    if (intensity > 0)
+        l.dark_below = std::min<int64_t>(((kSmallestWeight + 1) * 256 - 1) / intensity, 256);
+    return l;
+}
+
 // Whether a ground corner dy below the light (view height units) and d2 from it (the
-// weighted square of the distance, over 256) is sure to get too little of a light of that
-// intensity to show. A light reaches many corners and most of them far off: this spares them
-// the root and the divisions. The root of q is at least 16 dy, so the elevation's cosine never
-// passes 256 and the weight never passes 65536 / d2; a light level with a corner, or below it,
-// gives it nothing.
-bool corner_cannot_show(int64_t dy, int64_t d2, int32_t intensity) {
-    if (intensity < 0) return false;
-    if (dy <= 0) return true;
-    const int64_t most = std::min<int64_t>(65536 / d2, 256);
-    return ((intensity * most) >> 8) <= kSmallestWeight;
+// weighted square of the distance, over 256) is sure to get too little of the light to show.
+// A light reaches many corners and most of them far off: this spares them the root and the
+// divisions. The root of q is at least 16 dy, so the elevation's cosine never passes 256 and
+// w never passes 65536 / d2 (nor 256); a light level with a corner, or below it, gives it
+// nothing.
+bool corner_cannot_show(int64_t dy, int64_t d2, const CornerLight& l) {
+    if (l.dark_below < 0) return false;
+    if (dy <= 0 || l.dark_below >= 256) return true;
+    // 65536 / d2 <= dark_below, without the division
+    return 65536 < (l.dark_below + 1) * d2;
+}
+
+void light_corner(MapCell& cell, int32_t cx, int32_t cz, int32_t x, int32_t y, int32_t z,
+                  const CornerLight& l) {
+    const int64_t dx = int64_t{x} - cx * 256, dy = int64_t{y} - cell.corner_height * 8;
+    const int64_t dz = int64_t{z} - cz * 256;
+    const int64_t q = dx * dx + (16 * dy) * (16 * dy) + dz * dz;
+    if (q > kCornerReachSquared) return;
+    const int64_t d2 = std::max<int64_t>(1, (dx * dx + (2 * dy) * (2 * dy) + dz * dz) >> 8);
+    if (corner_cannot_show(dy, d2, l)) return;
+    // The cosine of the light's elevation, heights exaggerated 16 times.
+    const int64_t c =
+        quotient(16 * dy * 256, std::max<int64_t>(1, square_root_wide(static_cast<uint64_t>(q))));
+    if (!quick_light_room()) return;
+    // c * 256 / d2, at most 256
+    const int64_t w = c >= d2 ? 256 : quotient(c * 256, d2);
+    if (((l.intensity * w) >> 8) > kSmallestWeight)
+        cell.light_chain = pushed(cell.light_chain, static_cast<uint32_t>(w), l.light);
+}
+
+void unlight_object(uint16_t object, std::span<const PlacedLight> lights) {
+    const WorldObject* o = object_record(object);
+    if (o == nullptr) return;
+    for_each_face(*o, [&](auto& face, uint32_t) {
+        for (size_t k = 0; k < std::size(face.light_chains); ++k)
+            face.light_chains[k] = without_lights(face.light_chains[k], lights);
+        return true;
+    });
 }
 
 }  // namespace
@@ -176,21 +240,7 @@ bool quick_light_room() {
 }
 
 void light_map_cell(int32_t cx, int32_t cz, int32_t x, int32_t y, int32_t z, uint16_t light) {
-    MapCell& cell = map_cell(cx, cz);
-    const int64_t dx = int64_t{x} - cx * 256, dy = int64_t{y} - cell.corner_height * 8;
-    const int64_t dz = int64_t{z} - cz * 256;
-    const int64_t q = dx * dx + (16 * dy) * (16 * dy) + dz * dz;
-    if (q > kCornerReachSquared) return;
-    const int32_t intensity = light_intensity(light);
-    const int64_t d2 = std::max<int64_t>(1, (dx * dx + (2 * dy) * (2 * dy) + dz * dz) >> 8);
-    if (corner_cannot_show(dy, d2, intensity)) return;
-    // The cosine of the light's elevation, heights exaggerated 16 times.
-    const int64_t c =
-        16 * dy * 256 / std::max<int64_t>(1, square_root_wide(static_cast<uint64_t>(q)));
-    if (!quick_light_room()) return;
-    const int64_t w = std::min<int64_t>(c * 256 / d2, 256);
-    if (((intensity * w) >> 8) > kSmallestWeight)
-        cell.light_chain = pushed(cell.light_chain, static_cast<uint32_t>(w), light);
+    light_corner(map_cell(cx, cz), cx, cz, x, y, z, corner_light(light));
 }
 
 void light_object_faces(uint16_t object, int32_t x, int32_t y, int32_t z, uint16_t light) {
@@ -220,20 +270,6 @@ void light_object_faces(uint16_t object, int32_t x, int32_t y, int32_t z, uint16
     });
 }
 
-void unlight_map_cell(MapCell& cell, uint16_t light) {
-    cell.light_chain = without_light(cell.light_chain, light);
-}
-
-void unlight_object_faces(uint16_t object, uint16_t light) {
-    const WorldObject* o = object_record(object);
-    if (o == nullptr) return;
-    for_each_face(*o, [&](auto& face, uint32_t) {
-        for (size_t k = 0; k < std::size(face.light_chains); ++k)
-            face.light_chains[k] = without_light(face.light_chains[k], light);
-        return true;
-    });
-}
-
 uint16_t place_light(int16_t x, int16_t y, int16_t z, int16_t intensity) {
     if (full_lights == nullptr || next_full_light >= level_array_capacity(LEVEL_ARRAY_FULL_LIGHTS))
         return 0;
@@ -244,8 +280,9 @@ uint16_t place_light(int16_t x, int16_t y, int16_t z, int16_t intensity) {
     l.y = y;
     l.z = z;
     l.word_16 = l.word_18 = 0;
+    const CornerLight corners = corner_light(light);
     for_each_cell_in_reach(x, z, [&](int32_t cx, int32_t cz) {
-        light_map_cell(cx, cz, x, y, z, light);
+        light_corner(map_cell(cx, cz), cx, cz, x, y, z, corners);
         for_each_building_object(
             map_cell(cx, cz), [&](uint16_t object) { light_object_faces(object, x, y, z, light); });
     });
@@ -253,13 +290,21 @@ uint16_t place_light(int16_t x, int16_t y, int16_t z, int16_t intensity) {
     return light;
 }
 
-void remove_light(int16_t x, int16_t y, int16_t z, uint16_t light) {
-    (void)y;
-    for_each_cell_in_reach(x, z, [&](int32_t cx, int32_t cz) {
-        MapCell& cell = map_cell(cx, cz);
-        unlight_map_cell(cell, light);
-        for_each_building_object(cell,
-                                 [&](uint16_t object) { unlight_object_faces(object, light); });
-    });
-    if (next_full_light > 1) --next_full_light;
+void remove_lights(std::span<const PlacedLight> lights) {
+    // Lights near each other reach many of the same cells: each cell is cleared once, of all
+    // the lights together.
+    std::bitset<kMapCells * kMapCells> cleared;
+    for (const PlacedLight& p : lights) {
+        for_each_cell_in_reach(p.x, p.z, [&](int32_t cx, int32_t cz) {
+            const size_t at = static_cast<size_t>(cz * kMapCells + cx);
+            if (cleared[at]) return;
+            cleared[at] = true;
+            MapCell& cell = map_cell(cx, cz);
+            cell.light_chain = without_lights(cell.light_chain, lights);
+            for_each_building_object(cell,
+                                     [&](uint16_t object) { unlight_object(object, lights); });
+        });
+    }
+    for (size_t n = 0; n < lights.size(); ++n)
+        if (next_full_light > 1) --next_full_light;
 }

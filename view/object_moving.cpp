@@ -18,8 +18,11 @@
 
 namespace {
 
-constexpr int32_t kRotatedBias = 4850;
-constexpr int32_t kMovingBias = 4750;
+// Turned building parts and moving objects are queued 150 and 250 buckets nearer than a static
+// face at the same depth, so that a vehicle or a turret stays on top of the ground and the
+// roof it stands on.
+constexpr int32_t kRotatedBias = 4850 - kBucketDepthOffset;
+constexpr int32_t kMovingBias = 4750 - kBucketDepthOffset;
 constexpr uint16_t kBobbingMap = 9;
 constexpr uint8_t kReflective = 0x80;
 constexpr uint8_t kMechPartType = 35;

@@ -197,6 +197,14 @@ uint32_t AIL_sample_status(KitSample* sample) {
     return usable(sample) ? sample->status : static_cast<uint32_t>(KIT_SAMPLE_FREE);
 }
 
+void kit_sample_statuses(KitSample* const* samples, int32_t count, uint32_t* statuses) {
+    kit_pump();
+    std::lock_guard<std::mutex> hold(kit_lock());
+    for (int32_t i = 0; i < count; ++i)
+        statuses[i] =
+            usable(samples[i]) ? samples[i]->status : static_cast<uint32_t>(KIT_SAMPLE_FREE);
+}
+
 uint32_t AIL_sample_position(KitSample* sample) {
     kit_pump();
     std::lock_guard<std::mutex> hold(kit_lock());

@@ -53,6 +53,9 @@ void AIL_set_sample_pan(KitSample* sample, int32_t pan);           // 0 left .. 
 // the passes left, this one included, so 1 ends the sound after the pass now playing.
 void AIL_set_sample_loop_count(KitSample* sample, int32_t count);
 uint32_t AIL_sample_status(KitSample* sample);
+// What AIL_sample_status gives for each of count handles, read as one kit call: a search over
+// every channel then costs one pump and one lock, not one of each per handle.
+void kit_sample_statuses(KitSample* const* samples, int32_t count, uint32_t* statuses);
 // Bytes of sound played from the start of the image, or of the buffer now playing.
 uint32_t AIL_sample_position(KitSample* sample);
 // Bytes a double buffer needs at least at the rate and format, so that the mixer never runs

@@ -2,6 +2,7 @@
 // volume, rate conversion, formats, loops, the end of a sample and double buffers.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "tests/audio/kit_fixture.h"
@@ -148,6 +149,25 @@ TEST_F(MixerTest, EndSampleSilencesAtOnceAndStartPlaysFromTheBeginning) {
     EXPECT_EQ(render(2), std::vector<int16_t>(4, 0));
     AIL_start_sample(sample);
     EXPECT_EQ(render(1)[0], kRamp[0]);
+}
+
+TEST_F(MixerTest, StatusesAskedTogetherAreThoseOfEachHandle) {
+    KitSample* playing = play(mono16(kRamp), 0);
+    KitSample* played_out = play(mono16({1, 2}));
+    KitSample* released = play(mono16(kRamp));
+    KitSample* never_started = AIL_allocate_sample_handle(driver_);
+    ASSERT_NE(never_started, nullptr);
+    AIL_init_sample(never_started);
+    render(4);
+    AIL_release_sample_handle(released);
+    KitSample* const handles[] = {playing, played_out, released, never_started, nullptr};
+    uint32_t statuses[std::size(handles)] = {};
+    kit_sample_statuses(handles, static_cast<int32_t>(std::size(handles)), statuses);
+    EXPECT_EQ(std::vector<uint32_t>(std::begin(statuses), std::end(statuses)),
+              (std::vector<uint32_t>{KIT_SAMPLE_PLAYING, KIT_SAMPLE_DONE, KIT_SAMPLE_FREE,
+                                     KIT_SAMPLE_DONE, KIT_SAMPLE_FREE}));
+    for (size_t i = 0; i < std::size(handles); ++i)
+        EXPECT_EQ(statuses[i], AIL_sample_status(handles[i])) << i;
 }
 
 TEST_F(MixerTest, ThePositionCountsBytesOfTheSoundPlayed) {

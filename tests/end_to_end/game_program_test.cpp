@@ -361,9 +361,9 @@ TEST_F(MaintainerRunTest, TheViewIsTheSameInTwinRunsAndNeverChangesTheWorld) {
 // The demo's missions are won and lost the same way every run: mission 2 once the station
 // walker has reached the railway station and a wait has passed, mission 3 when its time runs
 // out, both without orders; mission 1 through the player's own clicks and keys, its stages one
-// after the other to a win. The mission's line comes
-// in the turn that decides it. The objectives deciding a mission never change the world: a
-// variant's turns are those of mission 1 under the same script.
+// after the other to a win, or lost when a mine kills the civilian it protects. The mission's
+// line comes in the turn that decides it. The objectives deciding a mission never change the world:
+// a variant's turns are those of mission 1 under the same script.
 TEST_F(MaintainerRunTest, TheDemoMissionsAreWonAndLostTheSameEveryRun) {
     const auto play = [&](const std::string& script, const std::string& mission, int run) {
         const fs::path log = folder_ / (script + std::to_string(run) + mission + ".log");
@@ -391,7 +391,8 @@ TEST_F(MaintainerRunTest, TheDemoMissionsAreWonAndLostTheSameEveryRun) {
         bool last;  // the script quits in the turn that decides the mission
     } cases[] = {{"win_demo_mission", "-m2", "mission 2 won turn ", false},
                  {"lose_demo_mission", "-m3", "mission 3 lost turn ", false},
-                 {"win_first_mission", "-m1", "mission 1 won turn ", true}};
+                 {"win_first_mission", "-m1", "mission 1 won turn ", true},
+                 {"lose_first_mission", "-m1", "mission 1 lost turn ", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         const std::vector<std::string> first = play(c.script, c.mission, 1);

@@ -108,10 +108,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0x338eb2e38d34b2a9},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x161c74c87525c698},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0xcf65836377132a2f},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0xc19751218eb700f4},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xdc6d8ec203210712},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x0a4e233cc76032b0},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x2e84bd17a21a026c},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x0666b29f74c6f42c},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);

@@ -96,9 +96,6 @@ TEST_F(DeveloperViewFramesTest, GoldenFramesOfTheSentryInBothModes) {
     };
     for (const Case& c : cases) {
         debug_selected_thing = sentry_->index;
-        // The animation frame the sentry stands in is the view's to choose: fixed here.
-        sentry_->anim_base = 240;
-        sentry_->frame = 151;
         const std::vector<uint8_t> shown = frame_over_sentry(c.mode);
         // The golden holds the display alone, drawn again on an empty screen through the same
         // camera and pointer, so that it does not follow changes of the city's drawing.

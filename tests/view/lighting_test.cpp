@@ -375,6 +375,31 @@ TEST_F(LitWallTest, AWallIsLitFromTheSideItFacesOnly) {
     EXPECT_GT(normals[object_faces4[quad_].normal].light, 0);
 }
 
+TEST_F(LitWallTest, ATurnsDynamicLightsAroundABuildingGoAndTheLightsBeforeThemStay) {
+    place_light(kMiddle + 128, 100, kMiddle - 600, 100);
+    const auto chains = [&] {
+        std::vector<int32_t> all;
+        for (int16_t chain : object_faces4[quad_].light_chains) all.push_back(chain);
+        for (int16_t chain : object_faces4[quad_].light_chains)
+            all.push_back(quick_light_sum(chain));
+        for (int z = 0; z < kMapCells; ++z)
+            for (int x = 0; x < kMapCells; ++x) all.push_back(map_cell(x, z).light_chain);
+        all.push_back(next_quick_light);
+        all.push_back(next_full_light);
+        return all;
+    };
+    const std::vector<int32_t> before = chains();
+    // Lights in front of the wall whose reaches overlap, and one far off to the side.
+    for (const auto& [dx, dz] : {std::pair{0, -300}, {-400, -500}, {500, -200}, {900, -900}})
+        add_dynamic_light(static_cast<int16_t>(kMiddle + 128 + dx), 150,
+                          static_cast<int16_t>(kMiddle + dz), 120, 0);
+    ASSERT_EQ(dynamic_light_count, 5);
+    for (size_t k = 0; k < std::size(object_faces4[quad_].light_chains); ++k)
+        EXPECT_NE(object_faces4[quad_].light_chains[k], before[k]) << k;
+    remove_dynamic_lights();
+    EXPECT_EQ(chains(), before);
+}
+
 TEST_F(LitWallTest, TheBorderIsDarkerEveryTimeItIsFaded) {
     for (int z = 0; z < 128; ++z)
         for (int x = 0; x < 128; ++x) map_cell(x, z).light_level = 100;

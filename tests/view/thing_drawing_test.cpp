@@ -2,6 +2,9 @@
 // records outside the pools, and the pointer's test of a thing's radius.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <string>
 #include <vector>
 
 #include "gfx/mouse_pointer.h"
@@ -12,6 +15,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_objects.h"
 #include "tests/view/view_world_fixture.h"
+#include "view/draw_records.h"
 #include "view/mouse_picking.h"
 #include "view/object_emitters.h"
 #include "view/object_projection.h"
@@ -259,6 +263,40 @@ TEST_F(MovingObjectTest, AVehicleDarkensNearTheMapsEdgeAndFlickersWhenHit) {
         game_turn = c.turn;
         EXPECT_GT(draw_moving_object(0, 0, 0, o, vehicle_), 0);
         EXPECT_EQ(moving_quad_dimming[objects[o].first_quad], c.dimming);
+    }
+}
+
+// A vehicle or a turret must land nearer than the static faces and the ground around it: the
+// moving emitter queues 250 buckets nearer than a static face of the same depth, the turned
+// building part 150.
+TEST_F(MovingObjectTest, MovingAndTurnedObjectsAreQueuedNearerThanStaticFacesOfTheSameDepth) {
+    struct Case {
+        const char* emitter;
+        int32_t offset;  // bucket less the deepest corner's view depth
+    };
+    const Case cases[] = {{"static", 5000}, {"turned building part", 4850}, {"moving", 4750}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.emitter);
+        reset_draw_pools();
+        const uint16_t o = vehicle_at(0x400000, 0x400000);
+        const std::string emitter = c.emitter;
+        // The static object's corners are absolute: the same place as the others'.
+        camera_x = 0;
+        camera_z = 0;
+        if (emitter == "static") {
+            draw_static_object(o);
+        } else if (emitter == "moving") {
+            draw_moving_object(0, 0, 0, o, vehicle_);
+        } else {
+            draw_rotated_building(0, 0, 0, o, vehicle_);
+        }
+        const std::vector<Queued> entries = queued();
+        ASSERT_EQ(entries.size(), 1u);
+        int32_t deepest = INT32_MIN;
+        for (uint32_t p = objects[o].first_point; p <= objects[o].last_point; ++p)
+            deepest = std::max<int32_t>(deepest,
+                                        screen_point_pool[object_point_view[p].screen_point].depth);
+        EXPECT_EQ(entries[0].bucket, deepest + c.offset);
     }
 }
 
