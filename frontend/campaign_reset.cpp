@@ -62,6 +62,7 @@ void reset_campaign() {
     mission_list_scroll = mail_list_scroll = 0;
     message_serial = 0;
     mission_stats_slot = 0;
+    world_map_message = 0;  // the last campaign's message is gone with it
     mission_status = 1;
     network_money = kNetworkStartMoney;
     credits = start_credits =

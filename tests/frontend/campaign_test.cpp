@@ -163,6 +163,7 @@ TEST_F(CampaignTest, ANetworkGameFlagsTheCityOfEveryMission) {
 TEST_F(CampaignTest, ANewCampaignStartsWithItsMoneyDateAndNothingSelected) {
     selected_weapon = 3;
     mission_stats_slot = 2;
+    world_map_message = 2;  // F6 on the new campaign's world map would open this old message
     credits = 7;
     set_game_date(9, 9, 80);
     front_end_mode = FRONT_END_MODE_NETWORK;
@@ -174,6 +175,7 @@ TEST_F(CampaignTest, ANewCampaignStartsWithItsMoneyDateAndNothingSelected) {
     EXPECT_EQ(start_credits, kStartingCredits);
     EXPECT_EQ(selected_weapon, kNothing);
     EXPECT_EQ(mission_stats_slot, 0);
+    EXPECT_EQ(world_map_message, 0);
     EXPECT_EQ(mission_status, 1);
     EXPECT_EQ(network_options, 0x3c);
     EXPECT_EQ(game_day, 2);

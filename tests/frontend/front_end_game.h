@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "frontend/campaign_services.h"
@@ -10,6 +11,7 @@
 #include "frontend/front_end.h"
 #include "frontend/front_end_hooks.h"
 #include "frontend/front_end_resources.h"
+#include "frontend/front_end_screens.h"
 #include "gfx/mouse_pointer.h"
 #include "platform/clock.h"
 #include "platform/input_devices.h"
@@ -22,6 +24,11 @@
 class FrontEndGame : public StartUpTest {
   protected:
     void SetUp() override {
+        // The side is the player's choice at a new game, which a campaign reset keeps; earlier
+        // tests may have chosen another, whose colours the start-up loads.
+        player_side = 0;
+        link_config = {};  // likewise the link set-up's choices
+        std::snprintf(link_socket_label, sizeof link_socket_label, "0000");
         StartUpTest::SetUp();
         attach_input_devices();
         // The status bar shows the real time; a fixed one keeps the frames the same.
