@@ -131,7 +131,7 @@ void draw_selection_marker() {
     if (!t || (t->flags & THING_FLAG_DESTROYED) || (t->flags2 & THING_FLAG2_RUN_COMMANDS)) return;
     const int s = t->comcur & 3;
     static constexpr int32_t kLowX[4] = {4, 154, 308, 472}, kHighX[4] = {4, 153, 306, 469};
-    if (panel_low_screen())
+    if (low_screen())
         draw_panel_style_sprite(kSelectionMarker + s, kLowX[s] >> 1, 1);
     else
         draw_panel_style_sprite(kSelectionMarker + s, kHighX[s], 2);
@@ -149,8 +149,8 @@ void draw_energy_of_selected() {
     const Thing* t = panel_agent(panel_selected_agent());
     if (!t) return;
     const uint8_t colour = t->weapon_energy < 50 && (game_turn & 1) ? colour_red : colour_white;
-    draw_energy_column(3, 30, 4, panel_low_screen() ? 54 : 99, t->weapon_energy,
-                       t->weapon_energy_max, colour);
+    draw_energy_column(3, 30, 4, low_screen() ? 54 : 99, t->weapon_energy, t->weapon_energy_max,
+                       colour);
 }
 
 // False when an agent slot holds no player agent: the panel stops there for this frame.
@@ -171,7 +171,7 @@ bool draw_agent_gauges() {
         const int32_t mx = panel_elements[4 + k].x >> 1;
         draw_mood_bar(mx, 6, 44, 3, t->mood);
         draw_mood_reserve_ticks(mx, 6, 44, 2, t->reserve, t->reserve_max);
-        const int32_t n = (panel_low_screen() ? 158 : 157) * k + 134;
+        const int32_t n = (low_screen() ? 158 : 157) * k + 134;
         draw_energy_needle(n, 18, t->weapon_energy, t->weapon_energy_max);
     }
     return true;
@@ -182,7 +182,7 @@ void draw_scanner_and_ticker() {
     scanner_centre_z = camera_z >> 7;
     scanner_angle = 2047 - ((camera_angle >> 5) & 2047);
     draw_scanner();
-    const bool low = panel_low_screen();
+    const bool low = low_screen();
     const int32_t y = low ? 191 : 462;
     if (network_game) {
         build_network_ticker_text();
@@ -212,7 +212,7 @@ bool panel_element_hit(const PanelElement& e, int32_t x, int32_t y) {
     if (w == 0 && h == 0) {
         const Sprite* s = panel_sprite(e.sprite);
         if (!s) return false;
-        const int32_t scale = panel_low_screen() ? 2 : 1;
+        const int32_t scale = low_screen() ? 2 : 1;
         w = s->width * scale;
         h = s->height * scale;
     }
@@ -243,7 +243,7 @@ void draw_agent_panel() {
     draw_agent_gauges();
     draw_scanner_and_ticker();
     if (game_flags & GAME_FLAG_THERMAL_VIEW) {
-        if (panel_low_screen())
+        if (low_screen())
             draw_panel_style_sprite(kThermalIcon, 2, 119);
         else
             draw_panel_style_sprite(kThermalIcon, 4, 327);

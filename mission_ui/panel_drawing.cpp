@@ -21,12 +21,8 @@ constexpr int32_t kHighlightShadeRow = 16;
 
 }  // namespace
 
-bool panel_low_screen() {
-    return screen_mode == MODE_320_200_8;
-}
-
 int32_t panel_scaled(int32_t v) {
-    return panel_low_screen() ? v >> 1 : v;
+    return low_screen() ? v >> 1 : v;
 }
 
 const Sprite* panel_sprite(int32_t n) {

@@ -8,8 +8,6 @@
 
 struct Thing;
 
-// The 320 x 200 screen, where the 640-scale positions are halved.
-bool panel_low_screen();
 // A 640-scale position on the screen.
 int32_t panel_scaled(int32_t v);
 const Sprite* panel_sprite(int32_t n);

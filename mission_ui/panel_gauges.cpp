@@ -40,7 +40,7 @@ void draw_slanted_bar(int32_t x, int32_t y, int32_t width, int32_t rows, int32_t
         draw_shield_strip(x, y, length, rows);
         return;
     }
-    if (!panel_low_screen()) {
+    if (!low_screen()) {
         x *= 2;
         y *= 2;
         length *= 2;
@@ -52,7 +52,7 @@ void draw_slanted_bar(int32_t x, int32_t y, int32_t width, int32_t rows, int32_t
 void draw_shield_strip(int32_t x, int32_t y, int32_t length, int32_t rows) {
     uint8_t* page = texture_page(kShieldPage);
     if (!page || length <= 0) return;
-    const int32_t scale = panel_low_screen() ? 1 : 2;
+    const int32_t scale = low_screen() ? 1 : 2;
     const int32_t u = (kShimmer[(game_turn >> 3) & 31] + 30) >> 1;
     const int32_t v = ((kShimmer[(game_turn + 16) & 31] + 30) >> 3) + 64;
     const PolyPoint a = corner(x * scale, y * scale, u, v);
@@ -73,7 +73,7 @@ void draw_energy_column(int32_t x, int32_t y, int32_t columns, int32_t height, i
                         int32_t maximum, uint8_t colour) {
     if (value <= 0 || maximum <= 0) return;
     int32_t length = part_of(height, value, maximum);
-    if (panel_low_screen()) {
+    if (low_screen()) {
         for (int32_t i = 0; i < columns; ++i)
             draw_translucent_line(x + i, y + i + height, x + i, y + i + height - length, colour,
                                   panel_brightness);
@@ -92,7 +92,7 @@ void draw_mood_bar(int32_t x, int32_t y, int32_t width, int32_t rows, int32_t mo
     const uint8_t colour = mood < 0 ? shade_table[(63 + q) * 256 + colour_blue]
                                     : shade_table[std::clamp(63 - q, 0, 63) * 256 + colour_red];
     int32_t cx = x + width / 2;
-    if (panel_low_screen()) {
+    if (low_screen()) {
         for (int32_t r = 0; r < rows; ++r)
             draw_translucent_line(cx - r, y + r, cx - r + (mood >> 2), y + r, colour,
                                   panel_brightness);
@@ -108,7 +108,7 @@ void draw_mood_reserve_ticks(int32_t x, int32_t y, int32_t width, int32_t rows, 
                              int32_t maximum) {
     if (reserve <= 0 || maximum <= 0) return;
     const int32_t s = part_of(width, reserve, maximum) >> 1, cx = x + width / 2;
-    if (panel_low_screen()) {
+    if (low_screen()) {
         draw_line(cx - s, y, cx - s - 2, y + rows, colour_white);
         draw_line(cx + s, y, cx + s - 2, y + rows, colour_white);
         return;
@@ -120,7 +120,7 @@ void draw_mood_reserve_ticks(int32_t x, int32_t y, int32_t width, int32_t rows, 
 void draw_energy_needle(int32_t x, int32_t y, int32_t value, int32_t maximum) {
     if (maximum == 0) return;
     const int32_t d = (value * 7 / maximum) * 2;
-    const bool low = panel_low_screen();
+    const bool low = low_screen();
     for (int32_t i = 0; i < 4; ++i) {
         if (low && (i & 1)) continue;
         const int32_t x1 = x + i, x2 = x + i + d, y2 = y - d;

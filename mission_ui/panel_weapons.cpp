@@ -51,7 +51,7 @@ bool carries(const Thing& t, uint32_t weapon) {
 // The pointer's last release (only while the right button is up) or its current position,
 // on the 640 scale, strictly inside the rectangle.
 bool pointer_over(int32_t x, int32_t y, int32_t width, int32_t height, bool current_too) {
-    const int32_t scale = panel_low_screen() ? 2 : 1;
+    const int32_t scale = low_screen() ? 2 : 1;
     auto inside = [&](int32_t px, int32_t py) {
         px *= scale;
         py *= scale;
@@ -64,7 +64,7 @@ bool pointer_over(int32_t x, int32_t y, int32_t width, int32_t height, bool curr
 void draw_item_icon(const SimpleThing& item) {
     const uint8_t weapon = item.subtype;
     const int32_t icon = weapon ? plain_icon(weapon) : kNoWeaponIcon;
-    if (panel_low_screen()) {
+    if (low_screen()) {
         draw_panel_style_sprite(icon, 274, 182);
         draw_panel_style_sprite(kItemFrame, 270, 180);
     } else {
@@ -92,7 +92,7 @@ void draw_item_indicator() {
 // Strip, then menu; the strip weapon of each slot is kept for the menu.
 std::array<uint8_t, kAgentSlots> draw_weapon_strip() {
     std::array<uint8_t, kAgentSlots> shown{};
-    const bool low = panel_low_screen();
+    const bool low = low_screen();
     for (int k = 0; k < agent_count && k < kAgentSlots; ++k) {
         Thing* t = panel_agent(local().agents[k]);
         if (!t || (t->flags & THING_FLAG_DESTROYED)) continue;
@@ -218,7 +218,7 @@ void draw_weapon_count_squares(int32_t x, int32_t y, int32_t slot, uint8_t weapo
 void draw_count_squares(int32_t x, int32_t y, int32_t count) {
     static constexpr int32_t kAt[4][2] = {{10, 4}, {10, 18}, {62, 4}, {62, 18}};
     const uint8_t colour = panel_style == -3 ? kStyle3SquareColour : kSquareColour;
-    const int32_t size = panel_low_screen() ? 2 : 4;
+    const int32_t size = low_screen() ? 2 : 4;
     const uint16_t saved = draw_flags;
     draw_flags = 0;
     for (int i = 0; i < count && i < 4; ++i)
@@ -240,7 +240,7 @@ void draw_protector_icons() {
             ++n;
     }
     for (int32_t i = n - 1; i >= 0; --i) {
-        if (panel_low_screen())
+        if (low_screen())
             draw_panel_style_sprite(kProtectorIcon, 2, 107 - 6 * i);
         else
             draw_panel_style_sprite(kProtectorIcon, 4, 303 - 12 * i);
