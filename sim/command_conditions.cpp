@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int16_t kNeverTime = 9999;
 constexpr int32_t kObjectiveScriptMode = 2;
 constexpr int32_t kSeenReach = 0x90000;  // divided by the zoom: map units seen round the view
 
@@ -137,7 +136,7 @@ const GroupCount* counts_of(int16_t group) {
 // The time conditions count their tests in the command's radius word up to the limit in its
 // time word, and start again; a limit of 9999 or more never comes.
 bool time_reached(Command& c) {
-    if (c.time >= kNeverTime) return false;
+    if (c.time >= kCommandTimeNever) return false;
     c.radius = static_cast<int16_t>(c.radius + 1);
     if (c.radius < c.time) return false;
     c.radius = 0;

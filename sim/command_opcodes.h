@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// A time of this many turns or more, in the time conditions and COM_PAUSE, never comes.
+inline constexpr int16_t kCommandTimeNever = 9999;
+
 inline constexpr uint8_t COM_NONE = 0;
 inline constexpr uint8_t COM_GO_TO_POINT = 2;
 inline constexpr uint8_t COM_GO_TO_PERSON = 3;

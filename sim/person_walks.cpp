@@ -15,6 +15,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
 #include "sim/command_conditions.h"
+#include "sim/command_opcodes.h"
 #include "sim/distances.h"
 #include "sim/person_actions.h"
 #include "sim/person_commands.h"
@@ -218,6 +219,17 @@ bool runs_a_script(const Thing& p) {
     return p.first_command != 0;
 }
 
+// A pause counts its turns down in the state timer that its command set, and ends on the last
+// of them; one of kCommandTimeNever turns or more lasts until something else moves the person.
+bool pause_over(Thing* p) {
+    if (commands == nullptr || p->comcur == 0 || p->comcur >= command_count) return false;
+    const Command& c = commands[p->comcur];
+    if (c.opcode != COM_PAUSE || c.time >= kCommandTimeNever) return false;
+    if (p->state_timer <= 1) return true;
+    --p->state_timer;
+    return false;
+}
+
 }  // namespace
 
 void walk_to_goal(Thing* p) {
@@ -344,7 +356,8 @@ void wait_person(Thing* p) {
     } else if (((game_turn + 32u * static_cast<uint32_t>(p->index)) & 127) == 0) {
         person_chatter(p, 0);
     }
-    if (runs_a_script(*p) && check_command_condition(p->comcur, p)) p->state = ST_NONE;
+    if (runs_a_script(*p) && (check_command_condition(p->comcur, p) || pause_over(p)))
+        p->state = ST_NONE;
     if (p->state & kStateModifier) advance_person_frame(p);
 }
 

@@ -1,8 +1,9 @@
 // The demo mission's people live: civilians wander the streets and climb onto a roof, the
 // sentry walks to its post and stands there, and the gate's door opens for a walker and closes
 // again. For thousands of turns they follow their scripts: the patrol walks its beat again and
-// again, a civilian walks to the station and back, the rover's until group ends its wandering,
-// and the sentry runs to the alarm point when an agent comes near.
+// again, a civilian walks to the station and back, the rover's until group ends its wandering
+// and its pause ends in time for it to wander again, and the sentry runs to the alarm point
+// when an agent comes near.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -73,6 +74,7 @@ TEST_F(LockstepTest, TheDemoMissionsPeopleFollowTheirScripts) {
     const int32_t beat_south[2] = {54, 54}, beat_north[2] = {54, 46};
     int32_t patrol_ends = 0;
     bool at_south = false, walker_at_station = false, rover_went_on = false;
+    bool rover_paused = false, rover_wanders_again = false;
     const uint32_t cut_before = bad_index_count(WorldIndexKind::kScriptCut);
     for (int32_t turn = 0; turn < 3000; ++turn) {
         run_one_pass();
@@ -83,12 +85,17 @@ TEST_F(LockstepTest, TheDemoMissionsPeopleFollowTheirScripts) {
         if (south || north) at_south = south;
         walker_at_station |= near_cell(*walker, fixtures::kDemoStationPoint, 2);
         rover_went_on |= opcode_of(*rover) == COM_GO_TO_POINT;
+        // Its pause at the corner ends, and its script starts again with the wandering.
+        rover_wanders_again |= rover_paused && opcode_of(*rover) == COM_NONE;
+        rover_paused |= opcode_of(*rover) == COM_PAUSE;
         ASSERT_TRUE(patrol->comcur > 0 && patrol->comcur < command_count);
     }
     EXPECT_GE(patrol_ends, 4);
     EXPECT_TRUE(walker_at_station) << (walker->x >> 16) << "," << (walker->z >> 16) << " state "
                                    << walker->state << " op " << int{opcode_of(*walker)};
     EXPECT_TRUE(rover_went_on);
+    EXPECT_TRUE(rover_paused);
+    EXPECT_TRUE(rover_wanders_again);
     EXPECT_EQ(bad_index_count(WorldIndexKind::kScriptCut), cut_before);
     // With no agent near, the sentry stands at its post waiting for one.
     EXPECT_TRUE(near_cell(*sentry, fixtures::kDemoSentryPost, 1));

@@ -153,6 +153,37 @@ TEST_F(PersonCommandsTest, WaitTimeEndsOnItsThirtiethTestSharedByEveryoneOnIt) {
     EXPECT_EQ(tests + 1, 30);
 }
 
+// A pause of N turns keeps its person waiting N turns after the one that started it, then the
+// script goes on; one of 9999 turns waits on. An inverted pause is over at its first test.
+TEST_F(PersonCommandsTest, APauseEndsOnItsLastTurnAndTheScriptGoesOn) {
+    struct Case {
+        int16_t time;
+        uint8_t flags;
+        int32_t ends_on;  // turn after the start; 0: still waiting after 10100 turns
+    } const cases[] = {{1, 0, 1}, {2, 0, 2},    {30, 0, 30},   {80, 0, 80},
+                       {0, 0, 1}, {9999, 0, 0}, {12000, 0, 0}, {80, kCommandInvert, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "time " << k.time << " flags " << int{k.flags});
+        Command pause = with(COM_PAUSE, 0, 0, k.time);
+        pause.flags = k.flags;
+        const uint16_t first = chain({pause, with(COM_STOP, 0)});
+        Thing* p = scripted(1000, 1000, 2, first);
+        process_person_commands(p);
+        ASSERT_EQ(p->state, ST_WAIT);
+        int32_t turn = 1;
+        for (; turn <= 10100; ++turn) {
+            run_state_handler(p);
+            if (p->state != ST_WAIT) break;
+        }
+        EXPECT_EQ(turn > 10100 ? 0 : turn, k.ends_on);
+        if (k.ends_on == 0) continue;
+        EXPECT_EQ(p->state, ST_NONE);
+        EXPECT_EQ(p->comcur, first);
+        run_state_handler(p);  // the idle rule moves on to the next command
+        EXPECT_EQ(p->comcur, first + 1);
+    }
+}
+
 TEST_F(PersonCommandsTest, SkipAndPlaceSpriteGoOnInTheSameTurn) {
     Command sprite = with(COM_PLACE_SPRITE, 0);
     sprite.x = 1200;
