@@ -104,8 +104,17 @@ int32_t receive_data_frame(LinkProtocol& p, uint32_t ms) {
         send_link_nak(p, p.receive_sequence);
         return LINK_NOTHING;
     }
+    // The seven-bit check misses some damage, a cut or lengthened frame among it; a block of
+    // the wrong length is asked for again before it is acknowledged and can no longer be.
+    uint8_t block[kFrameBytes];
+    const uint32_t n = unstuff_link_body(body, len, block);
+    if (p.expected_length && n != p.expected_length) {
+        send_link_nak(p, p.receive_sequence);
+        return LINK_NOTHING;
+    }
     if (!accept_sequence(p, seq)) return LINK_NOTHING;
-    p.last_received_length = unstuff_link_body(body, len, p.last_received_data);
+    p.last_received_length = n;
+    std::memcpy(p.last_received_data, block, n);
     return LINK_DATA;
 }
 
@@ -149,6 +158,10 @@ void set_link_receive_callback(LinkProtocol& p, LinkReceiveBytes receive) {
 
 void set_link_poll_hook(LinkProtocol& p, LinkPollHook hook) {
     p.poll_hook = hook;
+}
+
+void set_link_block_length(LinkProtocol& p, uint32_t length) {
+    p.expected_length = length;
 }
 
 uint8_t link_sequence_code(const LinkProtocol& p, uint8_t type, uint8_t sequence) {

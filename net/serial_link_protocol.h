@@ -40,6 +40,7 @@ struct LinkProtocol {
     uint8_t last_sent_data[kFrameBytes];
     uint32_t last_sent_acknowledged;
     uint32_t last_received_length;
+    uint32_t expected_length;  // 0: a block of any length is taken
     uint8_t last_received_data[kFrameBytes];
     LinkSendBytes send_callback;
     LinkReceiveBytes receive_callback;
@@ -60,6 +61,9 @@ void init_link_protocol(LinkProtocol& p);
 void set_link_send_callback(LinkProtocol& p, LinkSendBytes send);
 void set_link_receive_callback(LinkProtocol& p, LinkReceiveBytes receive);
 void set_link_poll_hook(LinkProtocol& p, LinkPollHook hook);
+// The length every block from the peer has (0: any). A frame whose check holds but whose block
+// is of another length was damaged on the way: it is answered with NAK, not acknowledged.
+void set_link_block_length(LinkProtocol& p, uint32_t length);
 
 // Sends the block and waits for its acknowledgement; false when the block cannot be framed
 // (its stuffed form is longer than a frame holds).

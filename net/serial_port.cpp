@@ -280,6 +280,7 @@ int32_t serial_exchange(uint8_t port_number, void* table, int32_t entry_size) {
     // The peer's entry goes in only when it is whole and of the size this side expects.
     uint8_t received[kFrameBytes];
     uint32_t length = 0;
+    set_link_block_length(link_protocol, static_cast<uint32_t>(size));
     if (!start_link_exchange(link_protocol, own, static_cast<uint32_t>(size)) ||
         !complete_link_exchange(link_protocol, received, sizeof received, &length) ||
         length != size)

@@ -173,6 +173,47 @@ TEST_F(LinkProtocolTest, LineNoiseIsAnsweredWithNakOrRealigned) {
     EXPECT_EQ(p_.last_received_data[0], 9);
 }
 
+// Every single damaged bit a line can bring (the top bit of a header byte is refused on its
+// own) keeps a frame from being delivered. The block ends in 0x01, so a length cut from 11 to
+// 10 still fits the check: only the block's length gives that frame away.
+TEST_F(LinkProtocolTest, NoSingleDamagedBitInAFrameIsDelivered) {
+    const std::vector<uint8_t> block = {0, 0, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0x01};
+    const std::vector<uint8_t> frame = data_frame(block, 5);
+    for (size_t at = 1; at < frame.size(); ++at) {
+        for (int bit = 0; bit < 7; ++bit) {
+            SCOPED_TRACE("byte " + std::to_string(at) + " bit " + std::to_string(bit));
+            init_link_protocol(p_);
+            set_link_send_callback(p_, record);
+            set_link_receive_callback(p_, play);
+            set_link_block_length(p_, static_cast<uint32_t>(block.size()));
+            p_.receive_sequence = 5;
+            p_.waiting_for_data = 1;
+            std::vector<uint8_t> damaged = frame;
+            damaged[at] ^= static_cast<uint8_t>(1u << bit);
+            feed(damaged);
+            for (int32_t r = LINK_NOTHING; r != LINK_TIMEOUT;) {
+                r = read_link_frame(p_, 100);
+                EXPECT_NE(r, LINK_DATA);
+            }
+            script.clear();
+        }
+    }
+    // The sound frame is still taken, and one of another length is asked for again.
+    init_link_protocol(p_);
+    set_link_send_callback(p_, record);
+    set_link_receive_callback(p_, play);
+    set_link_block_length(p_, static_cast<uint32_t>(block.size()));
+    p_.receive_sequence = 5;
+    p_.waiting_for_data = 1;
+    sent.clear();
+    feed(data_frame({1, 2, 3}, 5));
+    EXPECT_EQ(read_link_frame(p_, 100), LINK_NOTHING);
+    EXPECT_EQ(sent, nak(5));
+    feed(frame);
+    EXPECT_EQ(read_link_frame(p_, 100), LINK_DATA);
+    EXPECT_EQ(std::vector<uint8_t>(p_.last_received_data, p_.last_received_data + 11), block);
+}
+
 TEST_F(LinkProtocolTest, ANakOrSilenceBringsTheFrameAgain) {
     const uint8_t block[2] = {5, 6};
     ASSERT_TRUE(start_link_exchange(p_, block, 2));
