@@ -25,6 +25,8 @@ constexpr uint8_t kNoInterrupt = 0x01;
 constexpr uint8_t kDataInterrupt = 0x04;
 // Bytes held between the line and the receive register; beyond, they wait in the host.
 constexpr size_t kHeldBytes = 4096;
+// Longer than the serial link's longest frame (127 bytes).
+constexpr uint32_t kCleanAfterDamage = 128;
 
 uint32_t drop_permille = 0;
 uint32_t noise_permille = 0;
@@ -49,6 +51,7 @@ struct Uart {
     bool feeding = false;
     bool signalled = false;
     std::deque<uint8_t> held;
+    uint32_t clean_since_damage = kCleanAfterDamage;
 
     bool latch() const { return line_control & kLineControlDivisorLatch; }
 
@@ -63,11 +66,16 @@ struct Uart {
             ++dropped;
             return;
         }
-        if (draw < drop_permille + noise_permille) {
-            // The link's frame check covers the low seven bits of a byte only, so a damaged top
-            // bit would pass it unseen; the test line damages the bits the check can see.
+        // The link's frame check is one parity bit for each of the low seven bit columns: a
+        // damaged top bit, or two damaged bytes with the same column in one frame, pass it
+        // unseen. The test line makes the damage the check is there to catch: one low bit of a
+        // byte, and no more damage until a whole frame has gone by.
+        if (draw < drop_permille + noise_permille && clean_since_damage >= kCleanAfterDamage) {
             byte = static_cast<uint8_t>(byte ^ (1u << (next_noise() % 7)));
             ++damaged;
+            clean_since_damage = 0;
+        } else if (clean_since_damage < kCleanAfterDamage) {
+            ++clean_since_damage;
         }
         line->write(byte);
     }

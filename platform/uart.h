@@ -5,7 +5,8 @@
 //   modem:DIR/NUMBER  an emulated Hayes modem answering on the number NUMBER of the folder DIR
 //   PATH              a serial device or the far end of another game's pseudo-terminal
 // For tests the line can lose and damage bytes on their way out: GAME_SERIAL_DROP_PERMILLE
-// and GAME_SERIAL_NOISE_PERMILLE (0 to 1000), and the virtual clock can run faster while a
+// and GAME_SERIAL_NOISE_PERMILLE (0 to 1000; a damaged byte has one of its low seven bits
+// turned, and the next 128 bytes are not damaged), and the virtual clock can run faster while a
 // port waits for its line (GAME_SERIAL_TIME_SCALE).
 #pragma once
 

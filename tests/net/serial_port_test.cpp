@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "net/serial_link_protocol.h"
 #include "net/serial_port.h"
@@ -113,6 +114,28 @@ TEST_F(SerialPortTest, BytesPutGoOutOnTheLine) {
     for (char c : std::string("hello")) serial_put_byte(port_, static_cast<uint8_t>(c));
     EXPECT_EQ(far_bytes(), "hello");
 }
+// A noisy test line damages one low bit of a byte and then leaves a frame's length alone, the
+// damage the link's check always sees.
+TEST_F(SerialPortTest, ANoisyLineDamagesOneLowBitOncePerFrameLength) {
+    const uint64_t damaged = uart_bytes_damaged();
+    set_uart_noise(0, 1000);
+    for (int i = 0; i < 1000; ++i) serial_put_byte(port_, 0);
+    set_uart_noise(0, 0);
+    const std::string bytes = far_bytes();
+    ASSERT_EQ(bytes.size(), 1000u);
+    std::vector<size_t> hits;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<uint8_t>(bytes[i]);
+        if (b == 0) continue;
+        EXPECT_LT(b, 0x80) << i;
+        EXPECT_EQ(__builtin_popcount(b), 1) << i;
+        hits.push_back(i);
+    }
+    EXPECT_EQ(hits.size(), uart_bytes_damaged() - damaged);
+    EXPECT_EQ(hits.size(), 8u);  // bytes 0, 129, 258, ...: every byte may be damaged
+    for (size_t k = 1; k < hits.size(); ++k) EXPECT_GE(hits[k] - hits[k - 1], 129u) << k;
+}
+
 // A full ring keeps the bytes it holds and drops those that come on top.
 TEST_F(SerialPortTest, AFullRingDropsTheNewByteNotTheUnreadOnes) {
     const uint32_t overruns = serial_ring_overruns();
