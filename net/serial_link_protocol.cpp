@@ -104,11 +104,13 @@ int32_t receive_data_frame(LinkProtocol& p, uint32_t ms) {
         send_link_nak(p, p.receive_sequence);
         return LINK_NOTHING;
     }
-    // The seven-bit check misses some damage, a cut or lengthened frame among it; a block of
-    // the wrong length is asked for again before it is acknowledged and can no longer be.
+    // The seven-bit check misses some damage, a cut or lengthened frame among it: the block
+    // this exchange waits for is asked for again when its length is wrong, before it is
+    // acknowledged and can no longer be. Frames of other exchanges may be of another length.
     uint8_t block[kFrameBytes];
     const uint32_t n = unstuff_link_body(body, len, block);
-    if (p.expected_length && n != p.expected_length) {
+    if (seq == p.receive_sequence && p.waiting_for_data && p.expected_length &&
+        n != p.expected_length) {
         send_link_nak(p, p.receive_sequence);
         return LINK_NOTHING;
     }

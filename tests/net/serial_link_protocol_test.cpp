@@ -212,6 +212,12 @@ TEST_F(LinkProtocolTest, NoSingleDamagedBitInAFrameIsDelivered) {
     feed(frame);
     EXPECT_EQ(read_link_frame(p_, 100), LINK_DATA);
     EXPECT_EQ(std::vector<uint8_t>(p_.last_received_data, p_.last_received_data + 11), block);
+    // The peer's frame of the exchange before, sent again because our ACK was lost, may be of
+    // another length: it is acknowledged again, or the peer would wait for that ACK forever.
+    sent.clear();
+    feed(data_frame({1, 2, 3}, 4));
+    EXPECT_EQ(read_link_frame(p_, 100), LINK_NOTHING);
+    EXPECT_EQ(sent, ack(4));
 }
 
 TEST_F(LinkProtocolTest, ANakOrSilenceBringsTheFrameAgain) {
