@@ -321,6 +321,32 @@ TEST_F(LightTest, EveryCornerInReachGetsTheWeightOfItsDistanceAndElevation) {
     EXPECT_GT(dark, 100);
 }
 
+TEST_F(LightTest, CornerWeightsAreExactOverTheWholeReach) {
+    // A sweep of heights and spots across the reach, with an intensity at which every
+    // positive weight shows: each weight must match the long way to the bit.
+    constexpr uint16_t kLight = 1;
+    full_lights[kLight].intensity = 32767;
+    MapCell& corner = map_cell(64, 64);
+    corner.corner_height = 0;
+    int lit = 0;
+    for (int32_t height = -30; height <= 560; height += 3) {
+        for (int32_t across = -kLightReachBefore * 256; across < (kLightReachAfter + 1) * 256;
+             across += 37) {
+            const int32_t x = kMiddle + across, z = kMiddle + across / 3;
+            corner.light_chain = 0;
+            next_quick_light = 1;
+            light_map_cell(64, 64, x, height, z, kLight);
+            const int64_t want =
+                corner_weight_the_long_way(x - kMiddle, height, z - kMiddle, 32767);
+            const int64_t got =
+                corner.light_chain == 0 ? 0 : quick_lights[corner.light_chain].weight;
+            ASSERT_EQ(got, static_cast<uint16_t>(want)) << "height " << height << " x " << x;
+            lit += want != 0;
+        }
+    }
+    EXPECT_GT(lit, 1000);
+}
+
 // Every corner chain in a light's reach: the weight and light of each entry, in order.
 std::vector<int32_t> corner_chains_round(int32_t x, int32_t z) {
     std::vector<int32_t> all;
