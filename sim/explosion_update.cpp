@@ -66,11 +66,8 @@ void update_particles(SimpleThing& e) {
     while (*link != 0) {
         const uint16_t index = *link;
         Particle& p = particles[index];
-        if ((p.spawn_timer & 63) == 0) {
-            spawn_particle_children(e, index, link);
-            // The children now stand between the link and the particle.
-            while (*link != index) link = &particles[*link].next;
-        }
+        // The children stand between the link and the particle: they move from next turn.
+        if ((p.spawn_timer & 63) == 0) link = spawn_particle_children(e, index, link);
         if (p.frames_left <= 0) {
             *link = p.next;
             free_particle(index);
