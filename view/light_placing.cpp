@@ -4,10 +4,8 @@
 #include <array>
 #include <bitset>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <iterator>
-#include <limits>
 
 #include "shell/services/level_arrays.h"
 #include "shell/services/map_grid.h"
@@ -211,12 +209,6 @@ bool corner_cannot_show(int64_t dy, int64_t d2, const CornerLight& l) {
 // A ground corner's weight w, the light's reach left out (kUnreached), and sure to stay
 // dark at the light's intensity without the root and the divisions (kTooWeak).
 constexpr int32_t kUnreached = INT32_MIN, kTooWeak = INT32_MIN + 1;
-static_assert(std::numeric_limits<double>::is_iec559 && kCornerReachSquared < (int64_t{1} << 27));
-
-// The value truncated towards zero (every value here fits 64 bits).
-double truncated(double v) {
-    return static_cast<double>(static_cast<int64_t>(v));
-}
 // w is the cosine (at most 256 either way) times 256 over a d2 of at least 1.
 constexpr int32_t kLeastWeight = -256 * 256;
 
@@ -228,15 +220,11 @@ int32_t corner_weight(const MapCell& cell, int32_t cx, int32_t cz, int32_t x, in
     if (q > kCornerReachSquared) return kUnreached;
     const int64_t d2 = std::max<int64_t>(1, (dx * dx + (2 * dy) * (2 * dy) + dz * dz) >> 8);
     if (corner_cannot_show(dy, d2, l)) return kTooWeak;
-    // Worked out in doubles, which is quicker than the integer root and divisions and gives
-    // the same bits: q is below 2^27, so the truncated root of q is its integer root, and
-    // every dividend is an integer below 2^53, whose correctly rounded quotient by an integer
-    // truncates to the integer quotient.
-    const double root = std::max(1.0, truncated(std::sqrt(static_cast<double>(q))));
     // The cosine of the light's elevation, heights exaggerated 16 times.
-    const double c = truncated(static_cast<double>(16 * dy * 256) / root);
-    // c * 256 / d2, at most 256 (as it is exactly when c >= d2)
-    return static_cast<int32_t>(std::min(256.0, truncated(c * 256.0 / static_cast<double>(d2))));
+    const int64_t c =
+        quotient(16 * dy * 256, std::max<int64_t>(1, square_root_wide(static_cast<uint64_t>(q))));
+    // c * 256 / d2, at most 256
+    return static_cast<int32_t>(c >= d2 ? 256 : quotient(c * 256, d2));
 }
 
 void light_corner(MapCell& cell, int32_t w, const CornerLight& l) {
