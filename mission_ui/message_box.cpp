@@ -6,6 +6,7 @@
 #include "gfx/present.h"
 #include "gfx/screen_state.h"
 #include "mission_ui/screen_text.h"
+#include "platform/host.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/game_clock.h"
 
@@ -31,6 +32,9 @@ uint32_t show_message_box(const char* text) {
     // Each clock read lets the platform take in input, so Escape is seen while waiting.
     const uint32_t start = get_ticks();
     uint32_t waited = 0;
-    while (waited < kShownTicks && !key_table[KEY_ESC]) waited = get_ticks() - start;
+    while (waited < kShownTicks && !key_table[KEY_ESC]) {
+        idle_point();
+        waited = get_ticks() - start;
+    }
     return waited;
 }

@@ -51,6 +51,10 @@ void pump_point() {
     if (clock_microseconds() - last_pump_us >= 1000) host_pump();
 }
 
+void idle_point() {
+    if (clock_is_virtual()) clock_advance_microseconds(999);
+}
+
 void set_pump_hook(const char* device, std::function<void()> hook) {
     if (hook) {
         pump_hooks[device] = std::move(hook);

@@ -41,6 +41,10 @@ void shutdown_host_backend();
 // host at most once a millisecond of real time; on the virtual clock it advances time by
 // one microsecond, so that a busy wait on a timer always ends.
 void pump_point();
+// A loop that only waits for time to pass (a message shown for two seconds) calls this each
+// round: on the virtual clock a millisecond passes, so such a wait costs a few thousand
+// pumps rather than a million a second; on the real clock it does nothing.
+void idle_point();
 // Pumps the host now (the frame loop's poll).
 void host_pump();
 void host_pace_turn();

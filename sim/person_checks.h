@@ -22,7 +22,7 @@ inline bool is_dead_or_dying(const Thing& t) {
 
 // The record of the player whose agent this is (agents keep player x 4 + slot in comcur).
 inline Player& agent_player(const Thing& agent) {
-    return players[(agent.comcur >> 2) & 7];
+    return players[comcur_player(agent.comcur)];
 }
 
 // The vehicle the person rides, or null.

@@ -1,4 +1,4 @@
-// Small routines that the order functions share: whose agent a person is, facing a point and
+// Small routines that the order functions share: facing a point and
 // the walking animation after a walk order.
 #pragma once
 
@@ -9,19 +9,13 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
+#include "sim/person_checks.h"
 
-inline bool is_player_agent(const Thing& p) {
-    return (p.flags & THING_FLAG_PLAYER_AGENT) != 0;
-}
 inline bool is_destroyed(const Thing& p) {
     return (p.flags & THING_FLAG_DESTROYED) != 0;
 }
 inline uint16_t base_state(const Thing& p) {
     return static_cast<uint16_t>(p.state & ~kStateModifier);
-}
-// The record of the player whose agent the person is (its `comcur` names it).
-inline Player& agent_player(const Thing& p) {
-    return players[comcur_player(p.comcur)];
 }
 // The person of agent slot k of the player, or nullptr when the slot holds no person.
 Thing* player_agent(int32_t player, int32_t slot);

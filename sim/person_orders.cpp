@@ -32,11 +32,6 @@ bool busy_with_item_or_dying(const Thing& p) {
     return s == ST_PICKUP_ITEM || s == ST_DROP_ITEM || s == ST_DIEING || s == ST_DEAD;
 }
 
-// The person's vehicle, when it rides one that the record still names.
-Thing* ridden_vehicle(const Thing& p) {
-    return in_vehicle(p) ? vehicle_at(p.vehicle) : nullptr;
-}
-
 void order_vehicle(Thing* p, int32_t x, int32_t z) {
     Thing* v = ridden_vehicle(*p);
     if (v != nullptr && order_vehicle_to_point(v, x, z)) {

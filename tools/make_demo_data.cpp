@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_demo_data FOLDER\n");
         return 2;
     }
-    return fixtures::write_demo_data(argv[1]) ? 0 : 1;
+    return fixtures::make_demo_data(argv[1]) ? 0 : 1;
 }
