@@ -28,6 +28,11 @@ bool advertising = false;
 uint8_t kept_entry[kKeptBytes];
 uint16_t kept_turn = 0;
 uint32_t kept_length = 0;
+// The peer's entry of the next turn, when it came while this station still drained the queue
+// of the current one: the peer sends it once and moves on, so dropping it would cost a
+// resend's wait every turn. It is taken at the start of the next exchange.
+uint8_t early_packet[sizeof receive_buffer];
+bool early_packet_held = false;
 
 LinkHeader& own() {
     return parallel_session.header;
@@ -88,6 +93,14 @@ void send_turn_entry(const uint8_t* entry, uint32_t size, uint16_t turn, const c
     if (r != 0) std::printf(error, static_cast<unsigned>(r));
 }
 
+// The own entry and every other player's entry received this turn.
+uint32_t count_received(const uint8_t received[kLinkPlayers]) {
+    uint32_t count = 1;
+    for (uint32_t p = 0; p < kLinkPlayers; ++p)
+        if (p != own().sender_player) count += received[p];
+    return count;
+}
+
 void copy_text(char* field, const char* text, size_t size) {
     std::memset(field, 0, size);
     if (text) std::memcpy(field, text, strnlen(text, size - 1));
@@ -115,6 +128,7 @@ int32_t open_parallel_link(const TransportConfig& config) {
     own().game_id = config.game_id;
     advertising = false;
     kept_length = 0;
+    early_packet_held = false;
     char station_name[16];
     std::snprintf(station_name, sizeof station_name, "TAxx%x", config.game_id);
     radica_set_option(1, "1.0");
@@ -334,6 +348,11 @@ int32_t receive_parallel_entries(void* table, int32_t entry_size, uint8_t receiv
         const int32_t r = store_parallel_entry(receive_buffer, sizeof receive_buffer, table,
                                                entry_size, received);
         if (r >= 0) stored = r;
+        if (r == kParallelPacketOtherTurn &&
+            packet_of(receive_buffer)->turn == static_cast<uint16_t>(own().turn + 1)) {
+            std::memcpy(early_packet, receive_buffer, sizeof early_packet);
+            early_packet_held = true;
+        }
         // A player one turn behind gets what it missed.
         if (r == kParallelPacketOtherTurn && kept_length)
             send_turn_entry(kept_entry, kept_length, kept_turn,
@@ -358,6 +377,12 @@ int32_t parallel_exchange_turn(void* table, int32_t entry_size) {
     uint32_t sent = start;
     send_turn_entry(mine, size, own().turn, error);
     uint32_t count = 1;
+    if (early_packet_held) {
+        early_packet_held = false;
+        if (store_parallel_entry(early_packet, sizeof early_packet, table, entry_size, received) >=
+            0)
+            count = count_received(received);
+    }
     while (count < parallel_session.player_count) {
         if (ticks_since(start, get_ticks()) > exchange_timeout) return kHookAbort;
         if (ticks_since(sent, get_ticks()) > kTurnResendTicks) {
@@ -365,11 +390,8 @@ int32_t parallel_exchange_turn(void* table, int32_t entry_size) {
             sent = get_ticks();
             std::printf("RESENDING PACKET\n");
         }
-        if (receive_parallel_entries(table, entry_size, received) >= 0) {
-            count = 1;
-            for (uint32_t p = 0; p < kLinkPlayers; ++p)
-                if (p != own().sender_player) count += received[p];
-        }
+        if (receive_parallel_entries(table, entry_size, received) >= 0)
+            count = count_received(received);
         serve_parallel_host();
         if (radica_status() == kKitQueueEmpty) radica_wait(kIdleMicroseconds);
     }

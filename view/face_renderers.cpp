@@ -4,7 +4,6 @@
 #include "gfx/keyboard.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
 #include "shell/services/world_objects.h"
 #include "view/camera.h"
 #include "view/face_drawing.h"
@@ -65,7 +64,7 @@ void draw_wire_face(const PolyPoint& a, const PolyPoint& b, const PolyPoint& c) 
 // flashing face in its lit phase. The owning object's number staggers the flashing of
 // different objects.
 void use_face_texture(uint8_t page, uint8_t flags, uint16_t object) {
-    poly_texture = (flags & kFilmTexture) ? scratch_area : texture_page(page);
+    poly_texture = texture_page((flags & kFilmTexture) ? kFilmPage : page);
     if ((flags & kFlashing) && flash_shows_lit(object + game_turn))
         poly_mode = POLY_TEXTURED_SHADED;
 }

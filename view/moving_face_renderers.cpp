@@ -61,7 +61,7 @@ void render_moving_face(uint16_t index) {
         const FaceTexture* texture = face_texture_record(f.texture);
         if (texture == nullptr) return;
         const FaceTexture& t = *texture;
-        poly_texture = (f.flags & kFilmTexture) ? scratch_area : texture_page(t.page);
+        poly_texture = texture_page((f.flags & kFilmTexture) ? kFilmPage : t.page);
         if ((f.flags & kFlashing) && ((f.object + game_turn) & 31) > 16)
             poly_mode = POLY_TEXTURED_SHADED;
         for (int k = 0; k < 3; ++k) set_texel(v[k], t.corners[k]);

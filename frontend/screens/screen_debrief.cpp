@@ -32,8 +32,16 @@ constexpr uint8_t kTableColour = 87;
 constexpr int32_t kLostLines = 20;
 constexpr int32_t kCategoryNames[5] = {74, 71, 72, 70, 73};
 
-int32_t line_step() {
-    return get_glyph_height('A') + 4;
+// How far down the boxes print: the statistics box's change report reaches row 9; the people
+// box's last count, and the kill table's sums under eight players, row 10.
+constexpr int32_t kStatisticsRows = 9, kPeopleRows = 10;
+
+// The step between lines is the glyph height and 4; a font too tall for the box's rows gets
+// a narrower step, so that its last line still ends inside the text window, off the frame.
+int32_t line_step(int32_t rows) {
+    const int32_t h = get_glyph_height('A');
+    const int32_t room = menu_text_window.bottom - menu_text_window.top + 1 - h;
+    return std::max(1, std::min(h + 4, room / rows));
 }
 
 void open_box_text(const MenuBox& box) {
@@ -93,7 +101,7 @@ void read_lost_line(int32_t n) {
 }
 
 void print_statistics_labels(const MissionStats& stats) {
-    const int32_t e = line_step();
+    const int32_t e = line_step(kStatisticsRows);
     draw_flags = 0;
     print(kLabelX, e, game_text(611));
     print_number(kValueX, e, debrief_ref);
@@ -130,7 +138,7 @@ int lowest_bit(uint32_t mask) {
 }
 
 void print_change_report() {
-    const int32_t e = line_step();
+    const int32_t e = line_step(kStatisticsRows);
     int32_t y = 8 * e;
     char text[kLostLineBytes + 32];
     if (debrief_weapon_changes) {
@@ -152,7 +160,7 @@ void print_change_report() {
 }
 
 void draw_single_player_people(MenuBox& box, const MissionStats& stats) {
-    const int32_t e = line_step();
+    const int32_t e = line_step(kPeopleRows);
     constexpr int32_t kLabels[8] = {618, 619, 620, 621, 622, 623, 624, 630};
     constexpr int32_t kRows[8] = {1, 2, 3, 5, 6, 7, 9, 10};
     if (fixed_part_pending(box)) {
@@ -190,7 +198,7 @@ void score_players() {
 }
 
 void print_player_names() {
-    const int32_t e = line_step();
+    const int32_t e = line_step(kPeopleRows);
     int32_t r = 1;
     for (int p = 0; p < kMaxPlayers; ++p) {
         if (!takes_part(p)) continue;
@@ -204,7 +212,7 @@ void print_player_names() {
 }
 
 void print_kill_table() {
-    const int32_t e = line_step();
+    const int32_t e = line_step(kPeopleRows);
     draw_colour = kTableColour;
     int32_t r = 1, columns = 0;
     int32_t sums[kMaxPlayers] = {};

@@ -13,3 +13,8 @@ void install_audio_hooks() {
     audio_hooks.reset_movie_memory = reset_movie_memory;
     view_hooks.play_film_frame = [] { play_fli_frame(FLI_FILM); };
 }
+
+void start_city_film() {
+    open_fli_animation(FLI_FILM);
+    play_fli_frame(FLI_FILM);
+}

@@ -3,3 +3,5 @@
 #pragma once
 
 void install_audio_hooks();
+// Opens the city's film and shows its first frame, as every start of a mission does.
+void start_city_film();

@@ -14,6 +14,7 @@
 #include "frontend/campaign_hooks.h"
 #include "frontend/campaign_state.h"
 #include "frontend/front_end_hooks.h"
+#include "shell/game/audio_links.h"
 #include "shell/game/host_services.h"
 #include "shell/game/level_loader.h"
 #include "shell/game/level_preparation.h"
@@ -101,10 +102,7 @@ void connect_front_end() {
     hooks.open_equipment_fli = [](int32_t animation) {
         open_equipment_fli(static_cast<uint8_t>(animation));
     };
-    hooks.open_launch_film = [] {
-        open_fli_animation(FLI_FILM);
-        play_fli_frame(FLI_FILM);
-    };
+    hooks.open_launch_film = start_city_film;
     hooks.open_net_fli = [](uint8_t number) { open_net_fli(number); };
     hooks.play_fli_frame = [](int32_t type) { return play_fli_frame(type); };
     hooks.open_panel_fli = [](const char* name, int32_t type) {

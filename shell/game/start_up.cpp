@@ -7,6 +7,7 @@
 #include "gfx/colour_tables_load.h"
 #include "gfx/palette.h"
 #include "gfx/sprite_banks.h"
+#include "shell/game/audio_links.h"
 #include "shell/game/front_end_links.h"
 #include "shell/game/host_services.h"
 #include "shell/game/maintainer_facilities.h"
@@ -182,6 +183,10 @@ void init_game() {
         build_person_texture_page();
         // A mission asked for on the command line that cannot start ends the game.
         if (start_mission(0) != 1) quit_to_dos();
+        // Start-up's own opening of the film is undone when it resets the players' slots; the
+        // front end opens it again at every launch, which a mission started straight away
+        // never passes either, so its city's screens would stay still.
+        start_city_film();
     }
     if (network_game || front_end_start) display_state = DISPLAY_STATE_FRONT_END;
     if (rebuild_tables == 2) rebuild_tables_from_fade();

@@ -208,12 +208,49 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
 
 TEST_F(FrontEndGameTest, TheDebriefReportsAWonMission) {
     play_and_return(1);
-    expect_screen("debrief_won", 0x46798eecfb2d92d9ull);
+    expect_screen("debrief_won", 0xd6786813badd6e56ull);
 }
 
 TEST_F(FrontEndGameTest, TheDebriefReportsALostMission) {
     play_and_return(-1);
-    expect_screen("debrief_lost", 0xddeff6b34d766abcull);
+    expect_screen("debrief_lost", 0x40960a147acc442bull);
+}
+
+// The demo's font is tall for the people box's ten rows: they are brought closer together, so
+// that the last count is drawn inside the box. A change of it shows there, and nowhere on the
+// box's frame or below the box.
+TEST_F(FrontEndGameTest, ThePeopleBoxsLastCountStaysInsideItsFrame) {
+    play_and_return(1);
+    const MenuBox& box = widgets.people_box;
+    const int32_t right = box.x + box.w - 1, bottom = box.y + box.h - 1;
+    // The box's lower half with its frame, and the rows below it down to the tab bar.
+    auto lower_half = [&] {
+        const fixtures::FramePicture frame = screen();
+        std::vector<uint8_t> rows;
+        for (int32_t y = box.y + box.h / 2; y <= bottom + 16; ++y)
+            rows.insert(rows.end(), frame.pixels.begin() + y * frame.width + box.x,
+                        frame.pixels.begin() + y * frame.width + right + 1);
+        return rows;
+    };
+    const std::vector<uint8_t> before = lower_half();
+    current_mission_stats()->persuasions = 88;
+    run_frames(2);
+    const std::vector<uint8_t> after = lower_half();
+    const size_t width = static_cast<size_t>(box.w);
+    const size_t frame_row = static_cast<size_t>(box.h - 1 - box.h / 2);
+    size_t changed_inside = 0;
+    for (size_t i = 0; i < after.size(); ++i) {
+        if (after[i] == before[i]) continue;
+        const size_t row = i / width, column = i % width;
+        ASSERT_LT(row, frame_row) << "a changed pixel on or below the frame, column " << column;
+        ASSERT_GT(column, 0u);
+        ASSERT_LT(column, width - 1);
+        ++changed_inside;
+    }
+    EXPECT_GT(changed_inside, 20u);
+    // The frame itself is whole.
+    for (size_t column = 0; column < width; ++column)
+        EXPECT_EQ(after[frame_row * width + column], box.frame_colour) << column;
 }
 
 TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {

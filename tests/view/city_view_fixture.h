@@ -1,6 +1,7 @@
-// The demo city started as "game -m1" starts it (the demo data, start-up, the first mission),
-// ready for frames of the mission view at cameras the tests choose; and the frame written as
-// a PPM picture through the game's palette, for a maintainer to look at.
+// The demo city started as "game -m1" starts it (the demo data, start-up, the first mission,
+// or the demo mission a test names), ready for frames of the mission view at cameras the tests
+// choose; and the frame written as a PPM picture through the game's palette, for a maintainer
+// to look at.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ class CityViewTest : public StartUpTest {
         StartUpTest::SetUp();
         front_end_start = 0;
         skip_menus = 1;
-        map_number = current_mission = fixtures::kDemoFirstMission;
+        map_number = current_mission = mission_;
         game_flags |= GAME_FLAG_DIRECT_START;
         loaded_map_number = 0;  // a new machine holds no map, whatever the last test loaded
         // The rain's first drops land on the ground page from the world's generator: the same
@@ -59,6 +60,9 @@ class CityViewTest : public StartUpTest {
     }
 
     static void use_screen(uint16_t mode) { setup_screen_mode(mode); }
+
+    // The mission started; a test of another demo mission sets it in its constructor.
+    uint16_t mission_ = fixtures::kDemoFirstMission;
 
     // Puts the camera there. The frame eases the zoom a step towards what the agent's weapon
     // and the zoom setting ask for, as every frame of the game does.

@@ -225,6 +225,41 @@ TEST_F(MovingFaceTest, AFlashingMovingQuadBlinksBetweenBlackAndItsTexture) {
     }
 }
 
+// A film face draws the picture the film was decoded into, the effects page, whatever page its
+// texture names: here a row page (texel v = 50), against the film's column page (u = 100).
+TEST_F(MovingFaceTest, FilmFacesDrawFromTheFilmsPage) {
+    use_plain_shades();
+    constexpr uint8_t kFilm = 0x02, kNamedPage = 1;
+    enum class Kind { kStaticFace, kStaticQuad, kMovingFace };
+    for (Kind kind : {Kind::kStaticFace, Kind::kStaticQuad, Kind::kMovingFace}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        canvas().fill(0);
+        if (kind == Kind::kStaticQuad) {
+            const uint16_t q = quad({{{40, 4}, {4, 4}, {40, 40}, {4, 40}}}, POLY_TEXTURED, 0);
+            object_faces4[q].texture =
+                texture(kNamedPage, {{{100, 50}, {100, 50}, {100, 50}, {100, 50}}});
+            object_faces4[q].flags = kFilm;
+            render_quad(q);
+        } else {
+            const bool moving = kind == Kind::kMovingFace;
+            const uint16_t f = facing_face(moving ? POLY_TEXTURED_SHADED : POLY_TEXTURED, 0);
+            const uint16_t t = next_face_texture++;
+            face_textures[t] = FaceTexture{};
+            for (auto& c : face_textures[t].corners) c = {100, 50};
+            face_textures[t].page = kNamedPage;
+            object_faces[f].texture = t;
+            object_faces[f].flags = kFilm;
+            if (moving) {
+                use_normal(object_faces[f], turned_normal(0, 0, 128));
+                render_moving_face(f);
+            } else {
+                render_face(f);
+            }
+        }
+        EXPECT_EQ(canvas().at(10, 10), 100);
+    }
+}
+
 TEST_F(MovingFaceTest, AReflectiveFaceMapsItsNormalsOntoTheEffectsPage) {
     const uint16_t f = facing_face(POLY_FLAT, 5);
     use_normal(object_faces[f], turned_normal(-10, 3, 0));
