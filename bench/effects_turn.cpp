@@ -19,6 +19,8 @@
 #include "sim/building_collapse.h"
 #include "sim/explosions.h"
 #include "sim/world_update.h"
+#include "view/light_dynamic.h"
+#include "view/light_placing.h"
 
 namespace {
 
@@ -36,7 +38,11 @@ class DemoMission {
         start_ = take_world_snapshot();
     }
 
-    void restore() { restore_world_snapshot(start_); }
+    // The lights of the last turn run are not in the world the snapshot brings back.
+    void restore() {
+        restore_world_snapshot(start_);
+        forget_dynamic_lights();
+    }
     int16_t block() const { return block_; }
 
   private:
@@ -92,11 +98,12 @@ BENCHMARK(BM_QuietTurn)->ComputeStatistics("min", least);
 
 // The explosions and the collapse are made inside the timed turn: in a game they come from
 // the weapons and blasts of the same world update.
-void BM_WorstTurn(benchmark::State& state) {
+void worst_turn(benchmark::State& state, bool new_flash_spots) {
     DemoMission& demo = mission();
     for (auto _ : state) {
         state.PauseTiming();
         demo.restore();
+        if (new_flash_spots) forget_light_spots();
         state.ResumeTiming();
         const Thing& b = *thing_at(demo.block());
         collapse_building(b.x >> 8, 0, b.z >> 8, demo.block());
@@ -106,7 +113,21 @@ void BM_WorstTurn(benchmark::State& state) {
         benchmark::DoNotOptimize(free_fragment_head);
     }
 }
+
+// A flash burns at its spot for several turns, and from its second turn on its light finds
+// the ground corners' weights kept from the turn before: so it is here, where each run's
+// flashes burn where the last run's did.
+void BM_WorstTurn(benchmark::State& state) {
+    worst_turn(state, false);
+}
 BENCHMARK(BM_WorstTurn)->ComputeStatistics("min", least);
+
+// The same turn with every flash at a spot no light was placed at before, as in the turn the
+// explosions go off.
+void BM_WorstTurnNewFlashSpots(benchmark::State& state) {
+    worst_turn(state, true);
+}
+BENCHMARK(BM_WorstTurnNewFlashSpots)->ComputeStatistics("min", least);
 
 void BM_ClearThingPools(benchmark::State& state) {
     std::vector<uint8_t> pools(static_cast<size_t>(kThingRecords) * sizeof(Thing) +

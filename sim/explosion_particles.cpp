@@ -123,8 +123,12 @@ class ChildSpawner {
         }
         particles[child].next = *link_;
         *link_ = child;
+        if (first_ == 0) first_ = child;
         return child;
     }
+
+    // The word that names the parent: the first child made stands right in front of it.
+    uint16_t* parent_link() const { return first_ != 0 ? &particles[first_].next : link_; }
 
     // What every child gets once its velocity is set.
     void finish(uint16_t child) {
@@ -202,6 +206,7 @@ class ChildSpawner {
     const SimpleThing& explosion_;
     const Particle& parent_;
     uint16_t* link_;
+    uint16_t first_ = 0;
     bool exhausted_ = false;
 };
 
@@ -219,7 +224,7 @@ void setup_particle(Particle& particle) {
     particle.frame = anim_start(phwoar_animation(particle.phwoar_type));
 }
 
-void spawn_particle_children(const SimpleThing& explosion, uint16_t parent, uint16_t* link) {
+uint16_t* spawn_particle_children(const SimpleThing& explosion, uint16_t parent, uint16_t* link) {
     ChildSpawner spawner(explosion, parent, link);
     const uint8_t spawn = particles[parent].spawn;
     const int32_t preset = spawn & 3;
@@ -239,4 +244,5 @@ void spawn_particle_children(const SimpleThing& explosion, uint16_t parent, uint
             break;
     }
     particles[parent].spawn_timer = kNoSpawnTimer;
+    return spawner.parent_link();
 }

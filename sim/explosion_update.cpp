@@ -66,11 +66,8 @@ void update_particles(SimpleThing& e) {
     while (*link != 0) {
         const uint16_t index = *link;
         Particle& p = particles[index];
-        if ((p.spawn_timer & 63) == 0) {
-            spawn_particle_children(e, index, link);
-            // The children now stand between the link and the particle.
-            while (*link != index) link = &particles[*link].next;
-        }
+        // The children stand between the link and the particle: they move from next turn.
+        if ((p.spawn_timer & 63) == 0) link = spawn_particle_children(e, index, link);
         if (p.frames_left <= 0) {
             *link = p.next;
             free_particle(index);
@@ -102,14 +99,14 @@ void land_fragment(const Fragment& f, bool below_ground, int32_t ground) {
 }
 
 // Moves one fragment; false when it is gone (its record is then back in the free list).
-bool fly_fragment(Fragment& f, uint16_t index) {
+// trail_turn: whether smoking and burning fragments leave a trail this turn.
+bool fly_fragment(Fragment& f, uint16_t index, bool trail_turn) {
     f.x += f.vx * 256;
     f.y += f.vy * 32;
     f.z += f.vz * 256;
     f.vy = byte_velocity(f.vy - kFragmentGravity);
     f.spin_a = static_cast<uint8_t>(f.spin_a + f.rate_a);
     f.spin_b = static_cast<uint8_t>(f.spin_b + f.rate_b);
-    const bool trail_turn = (game_turn & effect_detail().trail_mask) == 0;
     if (f.kind == FRAGMENT_BURNING && trail_turn) create_explosion(f.x, f.y, f.z, kExplosionFire);
     if (f.kind == FRAGMENT_SMOKING && trail_turn) create_explosion(f.x, f.y, f.z, kExplosionSmoke);
     if (f.kind == FRAGMENT_FIREBALL) {
@@ -139,12 +136,14 @@ bool fly_fragment(Fragment& f, uint16_t index) {
 }
 
 void update_fragments(SimpleThing& e) {
+    // Nothing a fragment does changes the turn or the level of detail.
+    const bool trail_turn = (game_turn & effect_detail().trail_mask) == 0;
     uint16_t* link = &e.value;
     while (*link != 0) {
         const uint16_t index = *link;
         Fragment& f = fragments[index];
         const uint16_t after = f.next;
-        if (fly_fragment(f, index)) {
+        if (fly_fragment(f, index, trail_turn)) {
             link = &f.next;
         } else {
             *link = after;

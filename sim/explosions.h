@@ -97,8 +97,9 @@ void free_particle(uint16_t index);
 void setup_particle(Particle& particle);
 // The children of a particle whose spawn timer has run out, by its spawn byte. Each is linked
 // in at `*link` (the word that names the parent, in the explosion or the particle before it),
-// so that they stand in front of the parent, the last made first.
-void spawn_particle_children(const SimpleThing& explosion, uint16_t parent, uint16_t* link);
+// so that they stand in front of the parent, the last made first. Returns the word that now
+// names the parent (`link` itself when no child was made).
+uint16_t* spawn_particle_children(const SimpleThing& explosion, uint16_t parent, uint16_t* link);
 
 // An explosion of the ExplosionType at the world point; nothing for an x or z off the map or
 // when either pool is empty. `depth` is the nesting of composite types (0 from outside).

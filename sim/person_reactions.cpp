@@ -36,20 +36,28 @@ uint8_t brain_level(const Thing& p) {
     return static_cast<uint8_t>((p.mods >> 9) & 7);
 }
 
-bool is_person(int16_t index) {
-    return is_thing_index(index) && thing_at(index)->type == THING_TYPE_PERSON;
-}
-
 // Calls the visitor for every person on the cells of a square block round the cell, the
-// block clamped to the map.
+// block clamped to the map. The visitors turn, scare and arm people but move nobody between
+// cells, so the cells' lists are walked as they stand.
 template <typename Visit>
 void for_people_in_block(int32_t cell_x, int32_t cell_z, int32_t reach, Visit visit) {
+    if (my_big_map == nullptr) return;
     for (int32_t cx = cell_x - reach; cx < cell_x + reach; ++cx) {
         if (cx < 0 || cx >= kMapCells) continue;
         for (int32_t cz = cell_z - reach; cz < cell_z + reach; ++cz) {
             if (cz < 0 || cz >= kMapCells) continue;
-            for (int16_t index : things_on_cell(cx, cz))
-                if (is_person(index)) visit(thing_at(index));
+            int32_t i = map_cell(cx, cz).mapwho_head;
+            for (int32_t walked = 0; i != 0 && walked < kMaxCellWalk; ++walked) {
+                if (is_thing_index(i)) {
+                    Thing* t = thing_at(i);
+                    i = t->mapwho_next;
+                    if (t->type == THING_TYPE_PERSON) visit(t);
+                } else if (is_simple_thing_index(i)) {
+                    i = simple_thing_at(i)->mapwho_next;
+                } else {
+                    break;
+                }
+            }
         }
     }
 }

@@ -63,6 +63,10 @@ void remove_dynamic_lights() {
     dynamic_light_count = 1;
 }
 
+void forget_dynamic_lights() {
+    dynamic_light_count = 1;
+}
+
 void add_view_light(int16_t x, int16_t z, uint16_t strength) {
     const int32_t cx = (x >> 8) - 2, cz = (z >> 8) - 2;
     if (cx < 0 || cx >= 128 || cz < 0 || cz >= 128 || !inside_drawn_area(x, z)) return;

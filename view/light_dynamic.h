@@ -19,6 +19,9 @@ extern uint16_t dynamic_light_count;  // starts at 1
 void add_dynamic_light(int16_t x, int16_t y, int16_t z, int16_t intensity, int16_t key);
 // Takes this turn's dynamic lights away again.
 void remove_dynamic_lights();
+// Forgets the dynamic lights without taking them away, for a world that no longer holds them
+// (a new level's lights were loaded over them).
+void forget_dynamic_lights();
 
 // Adds a glow of the given strength around a point (map units) to the view light map.
 void add_view_light(int16_t x, int16_t z, uint16_t strength);

@@ -1,6 +1,7 @@
 #include "view/light_placing.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <climits>
 #include <cstdint>
@@ -205,22 +206,94 @@ bool corner_cannot_show(int64_t dy, int64_t d2, const CornerLight& l) {
     return 65536 < (l.dark_below + 1) * d2;
 }
 
-void light_corner(MapCell& cell, int32_t cx, int32_t cz, int32_t x, int32_t y, int32_t z,
-                  const CornerLight& l) {
+// A ground corner's weight w, the light's reach left out (kUnreached), and sure to stay
+// dark at the light's intensity without the root and the divisions (kTooWeak).
+constexpr int32_t kUnreached = INT32_MIN, kTooWeak = INT32_MIN + 1;
+// w is the cosine (at most 256 either way) times 256 over a d2 of at least 1.
+constexpr int32_t kLeastWeight = -256 * 256;
+
+int32_t corner_weight(const MapCell& cell, int32_t cx, int32_t cz, int32_t x, int32_t y, int32_t z,
+                      const CornerLight& l) {
     const int64_t dx = int64_t{x} - cx * 256, dy = int64_t{y} - cell.corner_height * 8;
     const int64_t dz = int64_t{z} - cz * 256;
     const int64_t q = dx * dx + (16 * dy) * (16 * dy) + dz * dz;
-    if (q > kCornerReachSquared) return;
+    if (q > kCornerReachSquared) return kUnreached;
     const int64_t d2 = std::max<int64_t>(1, (dx * dx + (2 * dy) * (2 * dy) + dz * dz) >> 8);
-    if (corner_cannot_show(dy, d2, l)) return;
+    if (corner_cannot_show(dy, d2, l)) return kTooWeak;
     // The cosine of the light's elevation, heights exaggerated 16 times.
     const int64_t c =
         quotient(16 * dy * 256, std::max<int64_t>(1, square_root_wide(static_cast<uint64_t>(q))));
-    if (!quick_light_room()) return;
     // c * 256 / d2, at most 256
-    const int64_t w = c >= d2 ? 256 : quotient(c * 256, d2);
-    if (((l.intensity * w) >> 8) > kSmallestWeight)
+    return static_cast<int32_t>(c >= d2 ? 256 : quotient(c * 256, d2));
+}
+
+void light_corner(MapCell& cell, int32_t w, const CornerLight& l) {
+    if (w < kLeastWeight || !quick_light_room()) return;
+    if (((l.intensity * int64_t{w}) >> 8) > kSmallestWeight)
         cell.light_chain = pushed(cell.light_chain, static_cast<uint32_t>(w), l.light);
+}
+
+// What a light gives a ground corner hangs only on where the two are: a flash burns at one
+// spot for several turns and is placed afresh each turn, so the weights worked out for a spot
+// are kept for the next light there, each with the height of the corner it was worked out
+// for (a crater changes it). A corner passed over as too weak for one light is too weak for
+// every dimmer one: the brightest such light is kept too.
+constexpr int32_t kReachSide = kLightReachBefore + 1 + kLightReachAfter;
+constexpr int32_t kNotKnown = INT32_MIN + 2;
+
+struct SpotWeights {
+    bool used = false;
+    int16_t x = 0, y = 0, z = 0;
+    uint64_t last_used = 0;
+    std::array<int16_t, kReachSide * kReachSide> heights{};
+    std::array<int32_t, kReachSide * kReachSide> weights{};
+    std::array<int32_t, kReachSide * kReachSide> dark_up_to{};  // an intensity, 0 for none
+};
+
+std::array<SpotWeights, 16> spots;
+uint64_t spot_clock = 0;
+
+SpotWeights& weights_of_spot(int16_t x, int16_t y, int16_t z) {
+    ++spot_clock;
+    SpotWeights* oldest = &spots[0];
+    for (SpotWeights& s : spots) {
+        if (s.used && s.x == x && s.y == y && s.z == z) {
+            s.last_used = spot_clock;
+            return s;
+        }
+        if (s.last_used < oldest->last_used) oldest = &s;
+    }
+    SpotWeights& s = *oldest;
+    s.used = true;
+    s.x = x;
+    s.y = y;
+    s.z = z;
+    s.last_used = spot_clock;
+    s.weights.fill(kNotKnown);
+    s.dark_up_to.fill(0);
+    return s;
+}
+
+// The corner's weight from the spot's store, worked out and kept when it is not there yet.
+int32_t remembered_weight(SpotWeights& spot, size_t slot, const MapCell& cell, int32_t cx,
+                          int32_t cz, const CornerLight& l) {
+    int32_t& w = spot.weights[slot];
+    int32_t& dark_up_to = spot.dark_up_to[slot];
+    if (spot.heights[slot] == cell.corner_height) {
+        if (w != kNotKnown) return w;
+        if (l.intensity > 0 && l.intensity <= dark_up_to) return kTooWeak;
+    } else {
+        spot.heights[slot] = cell.corner_height;
+        w = kNotKnown;
+        dark_up_to = 0;
+    }
+    const int32_t worked = corner_weight(cell, cx, cz, spot.x, spot.y, spot.z, l);
+    if (worked != kTooWeak) {
+        w = worked;
+    } else if (l.intensity > dark_up_to) {
+        dark_up_to = l.intensity;
+    }
+    return worked;
 }
 
 void unlight_object(uint16_t object, std::span<const PlacedLight> lights) {
@@ -240,7 +313,9 @@ bool quick_light_room() {
 }
 
 void light_map_cell(int32_t cx, int32_t cz, int32_t x, int32_t y, int32_t z, uint16_t light) {
-    light_corner(map_cell(cx, cz), cx, cz, x, y, z, corner_light(light));
+    MapCell& cell = map_cell(cx, cz);
+    const CornerLight l = corner_light(light);
+    light_corner(cell, corner_weight(cell, cx, cz, x, y, z, l), l);
 }
 
 void light_object_faces(uint16_t object, int32_t x, int32_t y, int32_t z, uint16_t light) {
@@ -281,13 +356,22 @@ uint16_t place_light(int16_t x, int16_t y, int16_t z, int16_t intensity) {
     l.z = z;
     l.word_16 = l.word_18 = 0;
     const CornerLight corners = corner_light(light);
+    SpotWeights& spot = weights_of_spot(x, y, z);
+    const int32_t first_x = (x >> 8) - kLightReachBefore, first_z = (z >> 8) - kLightReachBefore;
     for_each_cell_in_reach(x, z, [&](int32_t cx, int32_t cz) {
-        light_corner(map_cell(cx, cz), cx, cz, x, y, z, corners);
+        MapCell& cell = map_cell(cx, cz);
+        const auto slot = static_cast<size_t>((cz - first_z) * kReachSide + cx - first_x);
+        light_corner(cell, remembered_weight(spot, slot, cell, cx, cz, corners), corners);
         for_each_building_object(
-            map_cell(cx, cz), [&](uint16_t object) { light_object_faces(object, x, y, z, light); });
+            cell, [&](uint16_t object) { light_object_faces(object, x, y, z, light); });
     });
     ++next_full_light;
     return light;
+}
+
+void forget_light_spots() {
+    spots = {};
+    spot_clock = 0;
 }
 
 void remove_lights(std::span<const PlacedLight> lights) {

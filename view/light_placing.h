@@ -12,6 +12,10 @@ inline constexpr int32_t kLightReachBefore = 7, kLightReachAfter = 6;
 // point (map units across, view height units up). Returns the light's index, or 0 when there
 // is no room for another light.
 uint16_t place_light(int16_t x, int16_t y, int16_t z, int16_t intensity);
+// Forgets the corner weights kept for the spots lights were placed at (they are worked out
+// again when next needed, to the same values).
+void forget_light_spots();
+
 // A light placed at (x, z) that is to be taken away again.
 struct PlacedLight {
     uint16_t light;

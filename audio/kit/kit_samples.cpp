@@ -1,6 +1,7 @@
 #include "audio/kit/kit_samples.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "audio/kit/kit_internal.h"
@@ -22,7 +23,9 @@ struct EndEvent {
     uint32_t generation;
 };
 EndEvent end_events[kEventRing];
-int event_count = 0;
+// Written under the kit's lock; read without it first, so that a pump with nothing to deliver
+// (nearly every one) takes no lock.
+std::atomic<int> event_count = 0;
 
 bool usable(const KitSample* sample) {
     return sample && sample >= kit.samples && sample < kit.samples + kKitSampleHandles &&
@@ -61,18 +64,21 @@ void kit_reset_samples() {
 }
 
 void kit_queue_end_of_sample(KitSample* sample) {
-    if (!sample->end_callback || event_count == kEventRing) return;
-    end_events[event_count++] = {sample, sample->generation};
+    const int count = event_count.load(std::memory_order_relaxed);
+    if (!sample->end_callback || count == kEventRing) return;
+    end_events[count] = {sample, sample->generation};
+    event_count.store(count + 1, std::memory_order_release);
 }
 
 void kit_deliver_sample_events() {
+    if (event_count.load(std::memory_order_acquire) == 0) return;
     EndEvent due[kEventRing];
     int count;
     {
         std::lock_guard<std::mutex> hold(kit_lock());
-        count = event_count;
+        count = event_count.load(std::memory_order_relaxed);
         std::copy(end_events, end_events + count, due);
-        event_count = 0;
+        event_count.store(0, std::memory_order_relaxed);
     }
     for (int i = 0; i < count; ++i) {
         KitSampleCallback callback = nullptr;

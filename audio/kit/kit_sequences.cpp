@@ -1,6 +1,7 @@
 #include "audio/kit/kit_sequences.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -90,7 +91,9 @@ namespace {
 
 KitSequence sequences[kSequences];
 Trigger triggers[kTriggerRing];
-int trigger_count = 0;
+// Written under the kit's lock; read without it first, so that a pump with nothing to deliver
+// (nearly every one) takes no lock.
+std::atomic<int> trigger_count = 0;
 
 bool usable(const KitSequence* s) {
     return s && s >= sequences && s < sequences + kSequences && s->allocated;
@@ -164,8 +167,10 @@ void play_note(KitSequence& s, const XmidiEvent& e) {
 }
 
 void queue_trigger(KitSequence& s, int32_t channel, int32_t value) {
-    if (!s.trigger || trigger_count == kTriggerRing) return;
-    triggers[trigger_count++] = {&s, s.generation, channel, value};
+    const int count = trigger_count.load(std::memory_order_relaxed);
+    if (!s.trigger || count == kTriggerRing) return;
+    triggers[count] = {&s, s.generation, channel, value};
+    trigger_count.store(count + 1, std::memory_order_release);
 }
 
 void begin_loop(KitSequence& s, uint8_t passes) {
@@ -277,7 +282,7 @@ void kit_reset_sequences() {
         s = KitSequence{};
         s.generation = generation;
     }
-    trigger_count = 0;
+    trigger_count.store(0, std::memory_order_relaxed);
 }
 
 void kit_render_music(int32_t* sums, uint32_t frame_count, uint32_t rate) {
@@ -308,13 +313,14 @@ void kit_render_music(int32_t* sums, uint32_t frame_count, uint32_t rate) {
 }
 
 void kit_deliver_sequence_events() {
+    if (trigger_count.load(std::memory_order_acquire) == 0) return;
     Trigger due[kTriggerRing];
     int count;
     {
         std::lock_guard<std::mutex> hold(kit_lock());
-        count = trigger_count;
+        count = trigger_count.load(std::memory_order_relaxed);
         std::copy(triggers, triggers + count, due);
-        trigger_count = 0;
+        trigger_count.store(0, std::memory_order_relaxed);
     }
     for (int i = 0; i < count; ++i) {
         KitTriggerCallback callback = nullptr;

@@ -52,6 +52,7 @@
 #include "sim/world_update.h"
 #include "view/camera.h"
 #include "view/light_border.h"
+#include "view/light_dynamic.h"
 #include "view/view_level_start.h"
 
 namespace {
@@ -96,6 +97,8 @@ void reset_effects_and_camera() {
     items_on_ground = 0;
     objective_effect_count = 0;
     view_effect_count = 0;
+    // The level's lights were loaded over those the last turn placed.
+    forget_dynamic_lights();
     reset_mission_stats();
     init_debris_pool();
     end_devastation();

@@ -3,11 +3,6 @@
 uint32_t random_seed = kInitialRandomSeed;
 uint32_t local_random_seed = kInitialRandomSeed;
 
-uint16_t game_random() {
-    random_seed = random_seed * 0xBB40E62Du + 0xD15Cu;
-    return static_cast<uint16_t>((random_seed >> 8) & 0xFFFF);
-}
-
 uint16_t local_random() {
     local_random_seed = local_random_seed * 0xBB40E62Du;
     // Arithmetic shift of the seed taken as signed; bits 8 to 22 survive the mask either way.

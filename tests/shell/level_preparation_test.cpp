@@ -18,6 +18,7 @@
 #include "sim/group_counts.h"
 #include "sim/level_start.h"
 #include "sim/persuasion.h"
+#include "view/light_dynamic.h"
 
 namespace {
 
@@ -249,6 +250,21 @@ TEST_F(LevelPreparationTest, LevelStartBringsPeopleIntoTheirFirstState) {
     EXPECT_EQ(group_counts[kAgentGroup].living, 1);
     EXPECT_EQ(faded_map_number, kMap);
     EXPECT_EQ(persuaded_count, 1);
+}
+
+TEST_F(LevelPreparationTest, TheLastLevelsFlashesAreNotTakenOutOfTheNewLevelsLights) {
+    load_people(4, 0);
+    next_full_light = 5;  // the new level's four lights
+    const uint16_t full_lights_loaded = next_full_light;
+    // A flash the last level's final turn placed, at a light the new level's lights now use.
+    dynamic_lights[1] =
+        DynamicLight{static_cast<uint16_t>(full_lights_loaded - 1), 64 * 256, 100, 64 * 256, 0};
+    dynamic_light_count = 2;
+    init_level();
+    EXPECT_EQ(dynamic_light_count, 1);
+    // The first turn takes nothing of the level's away.
+    remove_dynamic_lights();
+    EXPECT_EQ(next_full_light, full_lights_loaded);
 }
 
 TEST_F(LevelPreparationTest, SpareCollisionVectorsAreChainedIntoTheirFreeLists) {

@@ -168,6 +168,11 @@ TEST_F(ExplosionTest, ARingOfTheLastPresetWithFiveFreeParticlesMakesFiveAtSevent
     spawn_particle_children(e, parent, &e.value2);
     const std::vector<uint16_t> children = children_before(e, parent);
     ASSERT_EQ(children.size(), 5u);
+    // With the pool now empty no child is made, and the parent is named where it was.
+    particles[parent].spawn_timer = 0;
+    uint16_t* before_parent = &particles[children.back()].next;
+    EXPECT_EQ(spawn_particle_children(e, parent, before_parent), before_parent);
+    EXPECT_EQ(*before_parent, parent);
     // The last made stands first; headings 0, 70, 140, 210, 280 with a jitter of -3 to 4.
     for (int k = 0; k < 5; ++k) {
         const Particle& c = particles[children[4 - k]];
@@ -203,8 +208,10 @@ TEST_F(ExplosionTest, PatternsMakeTheirNumberOfChildrenAtEachDetailLevel) {
         set_effect_detail(c.level);
         SimpleThing e{};
         const uint16_t parent = lone_particle(e, c.spawn, 53);
-        spawn_particle_children(e, parent, &e.value2);
+        const uint16_t* to_parent = spawn_particle_children(e, parent, &e.value2);
         EXPECT_EQ(children_before(e, parent).size(), c.children);
+        EXPECT_EQ(*to_parent, parent);
+        EXPECT_NE(to_parent, &e.value2);
     }
 }
 

@@ -321,6 +321,83 @@ TEST_F(LightTest, EveryCornerInReachGetsTheWeightOfItsDistanceAndElevation) {
     EXPECT_GT(dark, 100);
 }
 
+TEST_F(LightTest, CornerWeightsAreExactOverTheWholeReach) {
+    // A sweep of heights and spots across the reach, with an intensity at which every
+    // positive weight shows: each weight must match the long way to the bit.
+    constexpr uint16_t kLight = 1;
+    full_lights[kLight].intensity = 32767;
+    MapCell& corner = map_cell(64, 64);
+    corner.corner_height = 0;
+    int lit = 0;
+    for (int32_t height = -30; height <= 560; height += 3) {
+        for (int32_t across = -kLightReachBefore * 256; across < (kLightReachAfter + 1) * 256;
+             across += 37) {
+            const int32_t x = kMiddle + across, z = kMiddle + across / 3;
+            corner.light_chain = 0;
+            next_quick_light = 1;
+            light_map_cell(64, 64, x, height, z, kLight);
+            const int64_t want =
+                corner_weight_the_long_way(x - kMiddle, height, z - kMiddle, 32767);
+            const int64_t got =
+                corner.light_chain == 0 ? 0 : quick_lights[corner.light_chain].weight;
+            ASSERT_EQ(got, static_cast<uint16_t>(want)) << "height " << height << " x " << x;
+            lit += want != 0;
+        }
+    }
+    EXPECT_GT(lit, 1000);
+}
+
+// Every corner chain in a light's reach: the weight and light of each entry, in order.
+std::vector<int32_t> corner_chains_round(int32_t x, int32_t z) {
+    std::vector<int32_t> all;
+    for (int32_t cz = (z >> 8) - kLightReachBefore; cz <= (z >> 8) + kLightReachAfter; ++cz) {
+        for (int32_t cx = (x >> 8) - kLightReachBefore; cx <= (x >> 8) + kLightReachAfter; ++cx) {
+            all.push_back(-1);
+            for (int32_t q = map_cell(cx, cz).light_chain; q != 0; q = quick_lights[q].next) {
+                all.push_back(quick_lights[q].weight);
+                all.push_back(quick_lights[q].light);
+            }
+        }
+    }
+    return all;
+}
+
+TEST_F(LightTest, ALightPlacedAgainAtASpotLightsAsAFreshOneThereDoes) {
+    // A flash at one spot turn after turn, brighter and dimmer, with the ground under it
+    // raised and lowered on the way, and a light beside it now and then.
+    struct Turn {
+        int16_t intensity;
+        int16_t raise;  // added to one corner's height before the turn
+        int16_t x_shift;
+    };
+    const Turn turns[] = {{60, 0, 0},    {20, 0, 0},    {200, 0, 0}, {200, 30, 0}, {5, 0, 0},
+                          {-300, 0, 0},  {90, -45, 0},  {90, 0, 1},  {90, 0, 0},   {0, 0, 0},
+                          {32767, 0, 0}, {120, 200, 0}, {120, 0, 0}};
+    forget_light_spots();
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(::testing::Message() << "intensity " << t.intensity << " raise " << t.raise);
+        map_cell(63, 65).corner_height =
+            static_cast<int16_t>(map_cell(63, 65).corner_height + t.raise);
+        const auto x = static_cast<int16_t>(kMiddle + 40 + t.x_shift);
+        const auto z = static_cast<int16_t>(kMiddle - 70);
+        const uint16_t quick_before = next_quick_light;
+        ASSERT_NE(place_light(x, 150, z, t.intensity), 0);
+        const std::vector<int32_t> remembered = corner_chains_round(x, z);
+        const uint16_t quick_remembered = next_quick_light;
+        remove_lights(std::vector<PlacedLight>{{static_cast<uint16_t>(next_full_light - 1), x, z}});
+        ASSERT_EQ(next_quick_light, quick_before);
+        // The same light with every kept weight forgotten first.
+        forget_light_spots();
+        place_light(x, 150, z, t.intensity);
+        EXPECT_EQ(corner_chains_round(x, z), remembered);
+        EXPECT_EQ(next_quick_light, quick_remembered);
+        remove_lights(std::vector<PlacedLight>{{static_cast<uint16_t>(next_full_light - 1), x, z}});
+        // What the next turn finds kept: this light's weights, as a game's next turn would.
+        place_light(x, 150, z, t.intensity);
+        remove_lights(std::vector<PlacedLight>{{static_cast<uint16_t>(next_full_light - 1), x, z}});
+    }
+}
+
 TEST_F(LightTest, NoQuickLightIsTakenWithoutRoom) {
     memory_arena_table[LEVEL_ARRAY_QUICK_LIGHTS].count = 6;
     place_light(kMiddle, 200, kMiddle, 100);
