@@ -55,6 +55,16 @@ class LinkProtocolTest : public ::testing::Test {
         return f;
     }
 
+    // A protocol new from the port's opening that waits for a block of the given length.
+    void wait_for_block(uint32_t length, uint8_t seq) {
+        init_link_protocol(p_);
+        set_link_send_callback(p_, record);
+        set_link_receive_callback(p_, play);
+        set_link_block_length(p_, length);
+        p_.receive_sequence = seq;
+        p_.waiting_for_data = 1;
+    }
+
     std::vector<uint8_t> ack(uint8_t seq) {
         return {kFrameAck, link_sequence_code(p_, kFrameAck, seq)};
     }
@@ -182,12 +192,7 @@ TEST_F(LinkProtocolTest, NoSingleDamagedBitInAFrameIsDelivered) {
     for (size_t at = 1; at < frame.size(); ++at) {
         for (int bit = 0; bit < 7; ++bit) {
             SCOPED_TRACE("byte " + std::to_string(at) + " bit " + std::to_string(bit));
-            init_link_protocol(p_);
-            set_link_send_callback(p_, record);
-            set_link_receive_callback(p_, play);
-            set_link_block_length(p_, static_cast<uint32_t>(block.size()));
-            p_.receive_sequence = 5;
-            p_.waiting_for_data = 1;
+            wait_for_block(static_cast<uint32_t>(block.size()), 5);
             std::vector<uint8_t> damaged = frame;
             damaged[at] ^= static_cast<uint8_t>(1u << bit);
             feed(damaged);
@@ -199,12 +204,7 @@ TEST_F(LinkProtocolTest, NoSingleDamagedBitInAFrameIsDelivered) {
         }
     }
     // The sound frame is still taken, and one of another length is asked for again.
-    init_link_protocol(p_);
-    set_link_send_callback(p_, record);
-    set_link_receive_callback(p_, play);
-    set_link_block_length(p_, static_cast<uint32_t>(block.size()));
-    p_.receive_sequence = 5;
-    p_.waiting_for_data = 1;
+    wait_for_block(static_cast<uint32_t>(block.size()), 5);
     sent.clear();
     feed(data_frame({1, 2, 3}, 5));
     EXPECT_EQ(read_link_frame(p_, 100), LINK_NOTHING);
