@@ -223,7 +223,7 @@ void draw_front_end_scanner() {
     for (int i = 0; i < kScannerBlips; ++i) {
         const ScannerBlip& b = scanner_blips[i];
         if (b.period == 0) continue;
-        int32_t column, row;
+        int32_t column = 0, row = 0;
         scanner_project(g, b.x, b.z, &column, &row);
         if (row >= 1 && scanner_top + row <= scanner_bottom && column >= 1 &&
             row < kScannerRowsMost && column <= scanner_row_table[row])

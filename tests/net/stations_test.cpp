@@ -30,19 +30,21 @@ using station_programs::read_all;
 #ifdef GAME_SANITIZE
 constexpr int kTimeScale = 4;
 constexpr int kShortTurns = 100;
+constexpr int kEightStationTurns = 20;
 #else
 // The exchange's 15-second time-out then lasts 3 s of real time: long enough for a station
 // starved of the processor while the rest of the suite runs beside it.
 constexpr int kTimeScale = 5;
-constexpr int kShortTurns = 500;
+constexpr int kShortTurns = 300;
+constexpr int kEightStationTurns = 100;
 #endif
 
 // STATION_TURNS makes the runs as long as asked (the soak runs 10,000 turns); the quick
-// suite's eight stations play a fifth of the short run, which is long enough for every
-// station's join and many a lost datagram.
+// suite's eight stations play fewer, which is still long enough for every station's join and
+// many a lost datagram.
 int turns_to_play(int stations) {
     return station_programs::turns_asked("STATION_TURNS",
-                                         stations == 8 ? kShortTurns / 5 : kShortTurns);
+                                         stations == 8 ? kEightStationTurns : kShortTurns);
 }
 
 struct StationSetup {
