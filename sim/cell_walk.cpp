@@ -19,18 +19,16 @@ CellContents things_on_cell(int32_t cell_x, int32_t cell_z) {
     CellContents contents;
     if (!cell_on_map(cell_x, cell_z) || my_big_map == nullptr) return contents;
     for (int32_t i = map_cell(cell_x, cell_z).mapwho_head;
-         i != 0 && contents.count < kMaxCellWalk;) {
-        if (is_thing_index(i)) {
-            contents.items[contents.count++] = static_cast<int16_t>(i);
-            i = thing_at(i)->mapwho_next;
-        } else if (is_simple_thing_index(i)) {
-            contents.items[contents.count++] = static_cast<int16_t>(i);
-            i = simple_thing_at(i)->mapwho_next;
-        } else {
-            break;
-        }
-    }
+         i != 0 && contents.count < kMaxCellWalk && (is_thing_index(i) || is_simple_thing_index(i));
+         i = next_on_cell_list(i))
+        contents.items[contents.count++] = static_cast<int16_t>(i);
     return contents;
+}
+
+int32_t next_on_cell_list(int32_t index) {
+    if (is_thing_index(index)) return thing_at(index)->mapwho_next;
+    if (is_simple_thing_index(index)) return simple_thing_at(index)->mapwho_next;
+    return 0;
 }
 
 bool still_on_cell(int16_t index, int32_t cell_x, int32_t cell_z) {

@@ -18,6 +18,9 @@ struct CellContents {
 
 // The objects on the cell's mapwho list (at most kMaxCellWalk); none off the map.
 CellContents things_on_cell(int32_t cell_x, int32_t cell_z);
+// The link after the object on its cell's mapwho list; 0 at the end, or when the index names
+// no object (a damaged list ends there).
+int32_t next_on_cell_list(int32_t index);
 // Whether the object is still in use and on that cell's list.
 bool still_on_cell(int16_t index, int32_t cell_x, int32_t cell_z);
 // Whether the link (0 never) is on the cell's list of walls.

@@ -48,15 +48,9 @@ void for_people_in_block(int32_t cell_x, int32_t cell_z, int32_t reach, Visit vi
             if (cz < 0 || cz >= kMapCells) continue;
             int32_t i = map_cell(cx, cz).mapwho_head;
             for (int32_t walked = 0; i != 0 && walked < kMaxCellWalk; ++walked) {
-                if (is_thing_index(i)) {
-                    Thing* t = thing_at(i);
-                    i = t->mapwho_next;
-                    if (t->type == THING_TYPE_PERSON) visit(t);
-                } else if (is_simple_thing_index(i)) {
-                    i = simple_thing_at(i)->mapwho_next;
-                } else {
-                    break;
-                }
+                const int32_t next = next_on_cell_list(i);
+                if (is_thing_index(i) && thing_at(i)->type == THING_TYPE_PERSON) visit(thing_at(i));
+                i = next;
             }
         }
     }
