@@ -23,8 +23,31 @@ struct TimerSlot {
 
 TimerSlot timers[kKitTimers];
 
+// The earliest time any running timer is due, so that a pump with nothing due (nearly every
+// one) looks at no slot. Every change to a slot forgets it.
+bool earliest_known = false;
+uint64_t earliest_due = 0;
+
+void timers_changed() {
+    earliest_known = false;
+}
+
+uint64_t earliest_due_time() {
+    if (!earliest_known) {
+        earliest_due = UINT64_MAX;
+        for (const TimerSlot& t : timers) {
+            if (t.used && t.running && t.period != 0)
+                earliest_due = std::min(earliest_due, t.next_due);
+        }
+        earliest_known = true;
+    }
+    return earliest_due;
+}
+
+// The slot of a used timer, which the caller may change.
 TimerSlot* slot(KitTimer timer) {
     if (timer < 0 || timer >= kKitTimers || !timers[timer].used) return nullptr;
+    timers_changed();
     return &timers[timer];
 }
 
@@ -48,10 +71,13 @@ void drop_old_ticks(TimerSlot& t, uint64_t now) {
 
 void kit_reset_timers() {
     for (TimerSlot& t : timers) t = {};
+    timers_changed();
 }
 
 void kit_deliver_timers() {
     const uint64_t now = clock_microseconds();
+    if (now < earliest_due_time()) return;
+    timers_changed();
     for (TimerSlot& t : timers) {
         if (t.used && t.running && t.period != 0 && t.next_due <= now) drop_old_ticks(t, now);
     }
@@ -60,6 +86,7 @@ void kit_deliver_timers() {
         // The callback may stop, restart or release any timer, its own included.
         t->callback();
     }
+    timers_changed();
 }
 
 KitTimer AIL_register_timer(KitTimerCallback callback) {
@@ -70,6 +97,7 @@ KitTimer AIL_register_timer(KitTimerCallback callback) {
         timers[i] = {};
         timers[i].used = true;
         timers[i].callback = callback;
+        timers_changed();
         return i;
     }
     kit_fail("all %d timers are taken", kKitTimers);

@@ -69,6 +69,31 @@ TEST_F(TimersFixture, TicksMissedBetweenPumpsAreDeliveredInTimeOrder) {
     EXPECT_EQ(order, (std::vector<char>{'a', 'b', 'a', 'a', 'b'}));
 }
 
+// A pump with nothing due skips the timers; each change made between pumps must still count.
+TEST_F(TimersFixture, ChangesBetweenPumpsTakeEffectAtTheNextPump) {
+    const KitTimer slow = AIL_register_timer(tick_a);
+    AIL_set_timer_period(slow, 100000);
+    AIL_start_timer(slow);
+    run_for(50000, 1000);  // pumps with nothing due
+    const KitTimer quick = AIL_register_timer(tick_b);
+    AIL_set_timer_period(quick, 10000);
+    AIL_start_timer(quick);  // due before the slow one
+    run_for(10000, 1000);
+    EXPECT_EQ(ticks_b, 1);
+    AIL_set_timer_period(slow, 5000);  // the next tick stays where it was: at 100 ms
+    AIL_stop_timer(quick);
+    run_for(39000, 1000);
+    EXPECT_EQ(ticks_a, 0);
+    EXPECT_EQ(ticks_b, 1);
+    run_for(11000, 1000);  // 100 ms, then 105 and 110 ms at the new period
+    EXPECT_EQ(ticks_a, 3);
+    AIL_release_timer_handle(slow);
+    AIL_start_timer(quick);  // from now: one period on
+    run_for(30000, 1000);
+    EXPECT_EQ(ticks_a, 3);
+    EXPECT_EQ(ticks_b, 4);
+}
+
 TEST_F(TimersFixture, AfterAStallOfMoreThanASecondOnlyTheLastSecondIsDelivered) {
     const KitTimer timer = AIL_register_timer(tick_a);
     AIL_set_timer_frequency(timer, 100);
