@@ -347,6 +347,44 @@ TEST_F(LightTest, CornerWeightsAreExactOverTheWholeReach) {
     EXPECT_GT(lit, 1000);
 }
 
+TEST_F(LightTest, CornersOnTheEdgeOfShowingAreLitOrLeftDarkExactly) {
+    // Dim lights low over the ground, swept finely across the reach: many corners get a weight
+    // just at or just past the least that shows at the light's intensity, and each must be
+    // lit with its weight, or left dark, as the long way has it.
+    constexpr uint16_t kLight = 1;
+    const int16_t intensities[] = {5, 7, 13, 40, 99, 255, 256, 1023, 4000};
+    MapCell& corner = map_cell(64, 64);
+    corner.corner_height = 2;  // 16 view height units
+    for (int16_t intensity : intensities) {
+        full_lights[kLight].intensity = intensity;
+        const int64_t least_shown = (4 * 256 + intensity - 1) / intensity;  // the least w shown
+        int just_lit = 0, just_dark = 0;
+        for (int32_t height = 17; height <= 80; height += 9) {
+            for (int32_t across = -kLightReachBefore * 256; across < (kLightReachAfter + 1) * 256;
+                 across += 3) {
+                const int32_t x = kMiddle + across, z = kMiddle + across / 5;
+                corner.light_chain = 0;
+                next_quick_light = 1;
+                light_map_cell(64, 64, x, height, z, kLight);
+                const int64_t want =
+                    corner_weight_the_long_way(x - kMiddle, height - 16, z - kMiddle, intensity);
+                const int64_t got =
+                    corner.light_chain == 0 ? 0 : quick_lights[corner.light_chain].weight;
+                ASSERT_EQ(got, want)
+                    << "intensity " << intensity << " height " << height << " x " << x;
+                // The weight the long way finds before the intensity's cut.
+                const int64_t w =
+                    corner_weight_the_long_way(x - kMiddle, height - 16, z - kMiddle, 32767);
+                just_lit += w == least_shown;
+                just_dark += w == least_shown - 1;
+            }
+        }
+        // The sweep met the edge from both sides.
+        EXPECT_GT(just_lit, 0) << intensity;
+        EXPECT_GT(just_dark, 0) << intensity;
+    }
+}
+
 // Every corner chain in a light's reach: the weight and light of each entry, in order.
 std::vector<int32_t> corner_chains_round(int32_t x, int32_t z) {
     std::vector<int32_t> all;
