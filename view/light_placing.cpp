@@ -102,12 +102,11 @@ void for_each_building_object(const MapCell& cell, Visit visit) {
 template <class Visit>
 void for_each_cell_in_reach(int32_t x, int32_t z, Visit visit) {
     const int32_t cx = x >> 8, cz = z >> 8;
-    for (int32_t j = -kLightReachBefore; j <= kLightReachAfter; ++j) {
-        for (int32_t i = -kLightReachBefore; i <= kLightReachAfter; ++i) {
-            const int32_t x1 = cx + i, z1 = cz + j;
-            if (x1 >= 1 && x1 < kMapCells && z1 >= 1 && z1 < kMapCells) visit(x1, z1);
-        }
-    }
+    const int32_t x_from = std::max(cx - kLightReachBefore, 1);
+    const int32_t x_to = std::min(cx + kLightReachAfter, kMapCells - 1);
+    const int32_t z_to = std::min(cz + kLightReachAfter, kMapCells - 1);
+    for (int32_t z1 = std::max(cz - kLightReachBefore, 1); z1 <= z_to; ++z1)
+        for (int32_t x1 = x_from; x1 <= x_to; ++x1) visit(x1, z1);
 }
 
 // Calls visit(face, index) for the object's triangles, then its quads, until it returns false.
@@ -248,7 +247,7 @@ int32_t corner_weight(int64_t across2, int64_t dy, const CornerLight& l) {
     return static_cast<int32_t>(c >= d2 ? 256 : quotient(c * 256, d2));
 }
 
-void light_corner(MapCell& cell, int32_t w, const CornerLight& l) {
+[[gnu::always_inline]] inline void light_corner(MapCell& cell, int32_t w, const CornerLight& l) {
     if (w < kLeastWeight || !quick_light_room()) return;
     if (((l.intensity * int64_t{w}) >> 8) > kSmallestWeight)
         cell.light_chain = pushed(cell.light_chain, static_cast<uint32_t>(w), l.light);

@@ -436,6 +436,34 @@ TEST_F(LightTest, ALightPlacedAgainAtASpotLightsAsAFreshOneThereDoes) {
     }
 }
 
+TEST_F(LightTest, ALightByTheMapsEdgeReachesTheCellsOnTheMapOnly) {
+    // Bright enough and low enough for every corner in reach to show; the map's first row and
+    // column are never lit.
+    struct Spot {
+        int16_t x, z;
+    };
+    const Spot spots[] = {{0, 0},       {300, 200},   {1800, 32000}, {32767, 32767},  {31000, 1000},
+                          {2047, 2048}, {16400, 255}, {256, 30720},  {32512, kMiddle}};
+    for (const Spot& s : spots) {
+        SCOPED_TRACE(::testing::Message() << "light at " << s.x << ", " << s.z);
+        const uint16_t light = place_light(s.x, 200, s.z, 32767);
+        ASSERT_NE(light, 0);
+        const int32_t cx = s.x >> 8, cz = s.z >> 8;
+        for (int32_t z = 0; z < kMapCells; ++z) {
+            for (int32_t x = 0; x < kMapCells; ++x) {
+                const bool reached = x >= 1 && z >= 1 && x >= cx - kLightReachBefore &&
+                                     x <= cx + kLightReachAfter && z >= cz - kLightReachBefore &&
+                                     z <= cz + kLightReachAfter;
+                ASSERT_EQ(map_cell(x, z).light_chain != 0, reached) << x << ", " << z;
+            }
+        }
+        remove_lights(std::vector<PlacedLight>{{light, s.x, s.z}});
+        for (int32_t z = 0; z < kMapCells; ++z)
+            for (int32_t x = 0; x < kMapCells; ++x) ASSERT_EQ(map_cell(x, z).light_chain, 0);
+        EXPECT_EQ(next_quick_light, 1);
+    }
+}
+
 TEST_F(LightTest, NoQuickLightIsTakenWithoutRoom) {
     memory_arena_table[LEVEL_ARRAY_QUICK_LIGHTS].count = 6;
     place_light(kMiddle, 200, kMiddle, 100);
