@@ -4,6 +4,7 @@
 #include <array>
 #include <bitset>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 
@@ -101,12 +102,11 @@ void for_each_building_object(const MapCell& cell, Visit visit) {
 template <class Visit>
 void for_each_cell_in_reach(int32_t x, int32_t z, Visit visit) {
     const int32_t cx = x >> 8, cz = z >> 8;
-    for (int32_t j = -kLightReachBefore; j <= kLightReachAfter; ++j) {
-        for (int32_t i = -kLightReachBefore; i <= kLightReachAfter; ++i) {
-            const int32_t x1 = cx + i, z1 = cz + j;
-            if (x1 >= 1 && x1 < kMapCells && z1 >= 1 && z1 < kMapCells) visit(x1, z1);
-        }
-    }
+    const int32_t x_from = std::max(cx - kLightReachBefore, 1);
+    const int32_t x_to = std::min(cx + kLightReachAfter, kMapCells - 1);
+    const int32_t z_to = std::min(cz + kLightReachAfter, kMapCells - 1);
+    for (int32_t z1 = std::max(cz - kLightReachBefore, 1); z1 <= z_to; ++z1)
+        for (int32_t x1 = x_from; x1 <= x_to; ++x1) visit(x1, z1);
 }
 
 // Calls visit(face, index) for the object's triangles, then its quads, until it returns false.
@@ -206,31 +206,58 @@ bool corner_cannot_show(int64_t dy, int64_t d2, const CornerLight& l) {
     return 65536 < (l.dark_below + 1) * d2;
 }
 
+// Whether a corner that passed corner_cannot_show stays dark all the same, told without the
+// root: about a fifth of those that pass it end up too weak to show. With the cosine
+// c = a / r (a = 4096 dy, r the floor of the root of q), w <= dark_below exactly when c < m
+// below, that is when m r > a; and as r > sqrt(q) - 1, m (sqrt(q) - 1) >= a makes sure of it.
+// Only corners whose root lies within one of the edge are left to the long way.
+bool corner_stays_dark(int64_t q, int64_t a, int64_t d2, const CornerLight& l) {
+    if (l.dark_below < 0) return false;
+    const int64_t m = ((l.dark_below + 1) * d2 + 255) >> 8;
+    return m * m * q >= (a + m) * (a + m);
+}
+
+// The floor of the root of a value below 2^32. A double holds it exactly and rounds its root
+// correctly; the checks keep it exact on any floating-point unit, as the world needs.
+int64_t floor_root(int64_t q) {
+    auto r = static_cast<int64_t>(std::sqrt(static_cast<double>(q)));
+    while (r * r > q) --r;
+    while ((r + 1) * (r + 1) <= q) ++r;
+    return r;
+}
+
 // A ground corner's weight w, the light's reach left out (kUnreached), and sure to stay
 // dark at the light's intensity without the root and the divisions (kTooWeak).
 constexpr int32_t kUnreached = INT32_MIN, kTooWeak = INT32_MIN + 1;
 // w is the cosine (at most 256 either way) times 256 over a d2 of at least 1.
 constexpr int32_t kLeastWeight = -256 * 256;
 
-int32_t corner_weight(const MapCell& cell, int32_t cx, int32_t cz, int32_t x, int32_t y, int32_t z,
-                      const CornerLight& l) {
-    const int64_t dx = int64_t{x} - cx * 256, dy = int64_t{y} - cell.corner_height * 8;
-    const int64_t dz = int64_t{z} - cz * 256;
-    const int64_t q = dx * dx + (16 * dy) * (16 * dy) + dz * dz;
+// The weight of a corner dy below the light (view height units) whose distance across from
+// it (map units) has the square across2.
+int32_t corner_weight(int64_t across2, int64_t dy, const CornerLight& l) {
+    const int64_t q = across2 + (16 * dy) * (16 * dy);
     if (q > kCornerReachSquared) return kUnreached;
-    const int64_t d2 = std::max<int64_t>(1, (dx * dx + (2 * dy) * (2 * dy) + dz * dz) >> 8);
+    const int64_t d2 = std::max<int64_t>(1, (across2 + (2 * dy) * (2 * dy)) >> 8);
     if (corner_cannot_show(dy, d2, l)) return kTooWeak;
     // The cosine of the light's elevation, heights exaggerated 16 times.
-    const int64_t c =
-        quotient(16 * dy * 256, std::max<int64_t>(1, square_root_wide(static_cast<uint64_t>(q))));
+    const int64_t a = 16 * dy * 256;
+    if (corner_stays_dark(q, a, d2, l)) return kTooWeak;
+    const int64_t c = quotient(a, std::max<int64_t>(1, floor_root(q)));
     // c * 256 / d2, at most 256
     return static_cast<int32_t>(c >= d2 ? 256 : quotient(c * 256, d2));
 }
 
-void light_corner(MapCell& cell, int32_t w, const CornerLight& l) {
+[[gnu::always_inline]] inline void light_corner(MapCell& cell, int32_t w, const CornerLight& l) {
     if (w < kLeastWeight || !quick_light_room()) return;
     if (((l.intensity * int64_t{w}) >> 8) > kSmallestWeight)
         cell.light_chain = pushed(cell.light_chain, static_cast<uint32_t>(w), l.light);
+}
+
+// The weight of the corner of cell (cx, cz), at the given height, from a light at (x, y, z).
+int32_t corner_weight_at(int32_t cx, int32_t cz, int16_t height, int32_t x, int32_t y, int32_t z,
+                         const CornerLight& l) {
+    const int64_t dx = int64_t{x} - cx * 256, dz = int64_t{z} - cz * 256;
+    return corner_weight(dx * dx + dz * dz, int64_t{y} - height * 8, l);
 }
 
 // What a light gives a ground corner hangs only on where the two are: a flash burns at one
@@ -277,17 +304,18 @@ SpotWeights& weights_of_spot(int16_t x, int16_t y, int16_t z) {
 // The corner's weight from the spot's store, worked out and kept when it is not there yet.
 int32_t remembered_weight(SpotWeights& spot, size_t slot, const MapCell& cell, int32_t cx,
                           int32_t cz, const CornerLight& l) {
+    const int16_t height = cell.corner_height;
     int32_t& w = spot.weights[slot];
     int32_t& dark_up_to = spot.dark_up_to[slot];
-    if (spot.heights[slot] == cell.corner_height) {
+    if (spot.heights[slot] == height) {
         if (w != kNotKnown) return w;
         if (l.intensity > 0 && l.intensity <= dark_up_to) return kTooWeak;
     } else {
-        spot.heights[slot] = cell.corner_height;
+        spot.heights[slot] = height;
         w = kNotKnown;
         dark_up_to = 0;
     }
-    const int32_t worked = corner_weight(cell, cx, cz, spot.x, spot.y, spot.z, l);
+    const int32_t worked = corner_weight_at(cx, cz, height, spot.x, spot.y, spot.z, l);
     if (worked != kTooWeak) {
         w = worked;
     } else if (l.intensity > dark_up_to) {
@@ -315,7 +343,7 @@ bool quick_light_room() {
 void light_map_cell(int32_t cx, int32_t cz, int32_t x, int32_t y, int32_t z, uint16_t light) {
     MapCell& cell = map_cell(cx, cz);
     const CornerLight l = corner_light(light);
-    light_corner(cell, corner_weight(cell, cx, cz, x, y, z, l), l);
+    light_corner(cell, corner_weight_at(cx, cz, cell.corner_height, x, y, z, l), l);
 }
 
 void light_object_faces(uint16_t object, int32_t x, int32_t y, int32_t z, uint16_t light) {

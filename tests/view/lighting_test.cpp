@@ -347,6 +347,44 @@ TEST_F(LightTest, CornerWeightsAreExactOverTheWholeReach) {
     EXPECT_GT(lit, 1000);
 }
 
+TEST_F(LightTest, CornersOnTheEdgeOfShowingAreLitOrLeftDarkExactly) {
+    // Dim lights low over the ground, swept finely across the reach: many corners get a weight
+    // just at or just past the least that shows at the light's intensity, and each must be
+    // lit with its weight, or left dark, as the long way has it.
+    constexpr uint16_t kLight = 1;
+    const int16_t intensities[] = {5, 7, 13, 40, 99, 255, 256, 1023, 4000};
+    MapCell& corner = map_cell(64, 64);
+    corner.corner_height = 2;  // 16 view height units
+    for (int16_t intensity : intensities) {
+        full_lights[kLight].intensity = intensity;
+        const int64_t least_shown = (4 * 256 + intensity - 1) / intensity;  // the least w shown
+        int just_lit = 0, just_dark = 0;
+        for (int32_t height = 17; height <= 80; height += 9) {
+            for (int32_t across = -kLightReachBefore * 256; across < (kLightReachAfter + 1) * 256;
+                 across += 3) {
+                const int32_t x = kMiddle + across, z = kMiddle + across / 5;
+                corner.light_chain = 0;
+                next_quick_light = 1;
+                light_map_cell(64, 64, x, height, z, kLight);
+                const int64_t want =
+                    corner_weight_the_long_way(x - kMiddle, height - 16, z - kMiddle, intensity);
+                const int64_t got =
+                    corner.light_chain == 0 ? 0 : quick_lights[corner.light_chain].weight;
+                ASSERT_EQ(got, want)
+                    << "intensity " << intensity << " height " << height << " x " << x;
+                // The weight the long way finds before the intensity's cut.
+                const int64_t w =
+                    corner_weight_the_long_way(x - kMiddle, height - 16, z - kMiddle, 32767);
+                just_lit += w == least_shown;
+                just_dark += w == least_shown - 1;
+            }
+        }
+        // The sweep met the edge from both sides.
+        EXPECT_GT(just_lit, 0) << intensity;
+        EXPECT_GT(just_dark, 0) << intensity;
+    }
+}
+
 // Every corner chain in a light's reach: the weight and light of each entry, in order.
 std::vector<int32_t> corner_chains_round(int32_t x, int32_t z) {
     std::vector<int32_t> all;
@@ -395,6 +433,34 @@ TEST_F(LightTest, ALightPlacedAgainAtASpotLightsAsAFreshOneThereDoes) {
         // What the next turn finds kept: this light's weights, as a game's next turn would.
         place_light(x, 150, z, t.intensity);
         remove_lights(std::vector<PlacedLight>{{static_cast<uint16_t>(next_full_light - 1), x, z}});
+    }
+}
+
+TEST_F(LightTest, ALightByTheMapsEdgeReachesTheCellsOnTheMapOnly) {
+    // Bright enough and low enough for every corner in reach to show; the map's first row and
+    // column are never lit.
+    struct Spot {
+        int16_t x, z;
+    };
+    const Spot spots[] = {{0, 0},       {300, 200},   {1800, 32000}, {32767, 32767},  {31000, 1000},
+                          {2047, 2048}, {16400, 255}, {256, 30720},  {32512, kMiddle}};
+    for (const Spot& s : spots) {
+        SCOPED_TRACE(::testing::Message() << "light at " << s.x << ", " << s.z);
+        const uint16_t light = place_light(s.x, 200, s.z, 32767);
+        ASSERT_NE(light, 0);
+        const int32_t cx = s.x >> 8, cz = s.z >> 8;
+        for (int32_t z = 0; z < kMapCells; ++z) {
+            for (int32_t x = 0; x < kMapCells; ++x) {
+                const bool reached = x >= 1 && z >= 1 && x >= cx - kLightReachBefore &&
+                                     x <= cx + kLightReachAfter && z >= cz - kLightReachBefore &&
+                                     z <= cz + kLightReachAfter;
+                ASSERT_EQ(map_cell(x, z).light_chain != 0, reached) << x << ", " << z;
+            }
+        }
+        remove_lights(std::vector<PlacedLight>{{light, s.x, s.z}});
+        for (int32_t z = 0; z < kMapCells; ++z)
+            for (int32_t x = 0; x < kMapCells; ++x) ASSERT_EQ(map_cell(x, z).light_chain, 0);
+        EXPECT_EQ(next_quick_light, 1);
     }
 }
 
