@@ -107,10 +107,39 @@ void add_jitter(Particle& p, uint16_t mask, int32_t centre) {
     p.vz = byte_velocity(p.vz + (game_random() & mask) - centre);
 }
 
+// A known type's look, with the first frame the caller has already looked up.
+void apply_look(Particle& particle, const PhwoarType& look, uint16_t frame) {
+    particle.spawn = look.spawn;
+    particle.frames_left = look.frames;
+    particle.motion = static_cast<uint8_t>(look.motion + (game_random() & 3));
+    particle.spawn_timer = look.timer;
+    if (look.timer_mask != 0)
+        particle.spawn_timer = static_cast<uint8_t>(look.timer + (game_random() & look.timer_mask));
+    particle.frame = frame;
+}
+
+// Every child of one spawn has the same type, starting point and velocity rules: they are
+// worked out once, not for each child.
 class ChildSpawner {
   public:
-    ChildSpawner(const SimpleThing& explosion, uint16_t parent, uint16_t* link)
-        : explosion_(explosion), parent_(particles[parent]), link_(link) {}
+    ChildSpawner(const SimpleThing& explosion, uint16_t parent, uint16_t* link) : link_(link) {
+        const Particle& p = particles[parent];
+        type_ = static_cast<uint8_t>(p.phwoar_type - 1);
+        if (kPhwoarTypes[type_].known) {
+            look_ = &kPhwoarTypes[type_];
+            frame_ = anim_start(phwoar_animation(type_));
+        }
+        const bool from_parent = p.spawn & kSpawnFromParent;
+        x_ = from_parent ? p.x : explosion.x;
+        y_ = from_parent ? p.y : explosion.y;
+        z_ = from_parent ? p.z : explosion.z;
+        shift_ = (p.spawn >> 2) & 3;
+        if (p.spawn & kSpawnAddsVelocity) {
+            add_vx_ = p.vx;
+            add_vy_ = p.vy;
+            add_vz_ = p.vz;
+        }
+    }
 
     // A child record linked in at the parent's slot, or 0 when the pool is empty.
     uint16_t take() {
@@ -130,24 +159,17 @@ class ChildSpawner {
     // The word that names the parent: the first child made stands right in front of it.
     uint16_t* parent_link() const { return first_ != 0 ? &particles[first_].next : link_; }
 
-    // What every child gets once its velocity is set.
-    void finish(uint16_t child) {
-        Particle& c = particles[child];
-        c.phwoar_type = static_cast<uint8_t>(parent_.phwoar_type - 1);
-        setup_particle(c);
-        const bool from_parent = parent_.spawn & kSpawnFromParent;
-        c.x = from_parent ? parent_.x : explosion_.x;
-        c.y = from_parent ? parent_.y : explosion_.y;
-        c.z = from_parent ? parent_.z : explosion_.z;
-        const int32_t shift = (parent_.spawn >> 2) & 3;
-        c.vx = byte_velocity(c.vx >> shift);
-        c.vy = byte_velocity(c.vy >> shift);
-        c.vz = byte_velocity(c.vz >> shift);
-        if (parent_.spawn & kSpawnAddsVelocity) {
-            c.vx = byte_velocity(c.vx + parent_.vx);
-            c.vy = byte_velocity(c.vy + parent_.vy);
-            c.vz = byte_velocity(c.vz + parent_.vz);
-        }
+    // What every child gets once its velocity is set. A type without an entry leaves the
+    // child's look as the record held it. Adding a parent's velocity of 0 changes nothing.
+    void finish(Particle& c) const {
+        c.phwoar_type = type_;
+        if (look_ != nullptr) apply_look(c, *look_, frame_);
+        c.x = x_;
+        c.y = y_;
+        c.z = z_;
+        c.vx = byte_velocity((c.vx >> shift_) + add_vx_);
+        c.vy = byte_velocity((c.vy >> shift_) + add_vy_);
+        c.vz = byte_velocity((c.vz >> shift_) + add_vz_);
         c.frame_fraction = 0;
     }
 
@@ -161,7 +183,7 @@ class ChildSpawner {
             c.vz = byte_velocity(cosine_of(a) >> 10);
             c.vy = 0;
             add_jitter(c, 7, 3);
-            finish(child);
+            finish(c);
             a += preset.angle_step;
         }
     }
@@ -171,12 +193,14 @@ class ChildSpawner {
     void globe(const GlobePreset& preset, bool sphere) {
         for (int32_t ring = 0; ring < preset.rings && !exhausted_; ++ring) {
             const int32_t e = ring * preset.elevation_step;
-            const int32_t across = ((preset.width * cosine_of(e)) >> 16) + 1;
+            const Latitude latitude = {cosine_of(e), byte_velocity(sine_of(e) >> 10),
+                                       byte_velocity(-sine_of(e) >> 10)};
+            const int32_t across = ((preset.width * latitude.cosine) >> 16) + 1;
             const int32_t step = 2048 / across;
             int32_t a = 0;
             for (int32_t k = 0; k < across && !exhausted_; ++k) {
-                const bool made = globe_child(a, e, false);
-                if (sphere && e != 0) globe_child(a, e, true);
+                const bool made = globe_child(a, latitude, latitude.up);
+                if (sphere && e != 0) globe_child(a, latitude, latitude.down);
                 if (made || sphere) a += step;
             }
         }
@@ -189,23 +213,37 @@ class ChildSpawner {
             const int32_t a = game_random() & 0x7FF;
             const int32_t e = game_random() & 0x3F;
             set_globe_velocity(particles[child], a, e, false);
-            finish(child);
+            finish(particles[child]);
         }
     }
 
   private:
-    bool globe_child(int32_t a, int32_t e, bool mirrored) {
+    // One ring of a globe: the cosine of its elevation and the upward speed of its children
+    // above and below the equator.
+    struct Latitude {
+        int32_t cosine;
+        int8_t up, down;
+    };
+
+    bool globe_child(int32_t a, const Latitude& latitude, int8_t vy) {
         const uint16_t child = take();
         if (child == 0) return false;
-        set_globe_velocity(particles[child], a, e, mirrored);
-        add_jitter(particles[child], 15, 7);
-        finish(child);
+        Particle& c = particles[child];
+        c.vx = byte_velocity(((sine_of(a) >> 10) * latitude.cosine) >> 16);
+        c.vz = byte_velocity(((cosine_of(a) >> 10) * latitude.cosine) >> 16);
+        c.vy = vy;
+        add_jitter(c, 15, 7);
+        finish(c);
         return true;
     }
 
-    const SimpleThing& explosion_;
-    const Particle& parent_;
     uint16_t* link_;
+    const PhwoarType* look_ = nullptr;
+    uint16_t frame_ = 0;
+    uint8_t type_ = 0;
+    int32_t x_ = 0, y_ = 0, z_ = 0;
+    int32_t shift_ = 0;
+    int8_t add_vx_ = 0, add_vy_ = 0, add_vz_ = 0;
     uint16_t first_ = 0;
     bool exhausted_ = false;
 };
@@ -215,13 +253,7 @@ class ChildSpawner {
 void setup_particle(Particle& particle) {
     const PhwoarType& look = kPhwoarTypes[particle.phwoar_type];
     if (!look.known) return;  // "bad phwoar type": the particle stays as it was
-    particle.spawn = look.spawn;
-    particle.frames_left = look.frames;
-    particle.motion = static_cast<uint8_t>(look.motion + (game_random() & 3));
-    particle.spawn_timer = look.timer;
-    if (look.timer_mask != 0)
-        particle.spawn_timer = static_cast<uint8_t>(look.timer + (game_random() & look.timer_mask));
-    particle.frame = anim_start(phwoar_animation(particle.phwoar_type));
+    apply_look(particle, look, anim_start(phwoar_animation(particle.phwoar_type)));
 }
 
 uint16_t* spawn_particle_children(const SimpleThing& explosion, uint16_t parent, uint16_t* link) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "shell/services/animation_tables.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/random.h"
@@ -230,6 +231,76 @@ TEST_F(ExplosionTest, ADomeOfTheFirstGlobeGoesOutAtItsHeadings) {
         EXPECT_GE(c.vx - vx, -7) << k;
         EXPECT_LE(c.vx - vx, 8) << k;
         EXPECT_EQ(c.vy, sine_of(elevations[k]) >> 10) << k;
+    }
+}
+
+// A burst's one child, replayed from the same seed: where it starts and how the spawn byte
+// scales and adds to its velocity, down to the byte's wrap-around. A type without a look
+// leaves what the record held; a known one draws its motion after the velocity.
+TEST_F(ExplosionTest, AChildStartsAndMovesAsItsParentsSpawnByteSays) {
+    const struct {
+        uint8_t spawn;
+        uint8_t parent_type;
+    } cases[] = {
+        {0x30, 53}, {0x34, 53}, {0x38, 53}, {0x3C, 53}, {0x70, 53}, {0x7C, 53},
+        {0xB4, 53}, {0xF0, 53}, {0xF8, 53}, {0xF4, 2},  {0x30, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spawn);
+        init_explosion_pools();
+        SimpleThing e{};
+        e.x = 7 << 16;
+        e.y = 8 << 16;
+        e.z = 9 << 16;
+        const uint16_t parent = lone_particle(e, c.spawn, c.parent_type);
+        Particle& p = particles[parent];
+        p.x = 1000;
+        p.y = 2000;
+        p.z = 3000;
+        p.vx = 100;
+        p.vy = -120;
+        p.vz = 90;
+        Particle& held = particles[free_particle_head];
+        held.spawn = 0xAB;
+        held.frames_left = 5;
+        held.motion = 0x3C;
+        held.spawn_timer = 17;
+        held.frame = 777;
+
+        random_seed = 0x12345678u + c.spawn;
+        const int32_t a = game_random() & 0x7FF, el = game_random() & 0x3F;
+        const int32_t shift = (c.spawn >> 2) & 3;
+        const bool adds = c.spawn & kSpawnAddsVelocity, from_parent = c.spawn & kSpawnFromParent;
+        auto scaled = [&](int32_t v, int8_t parent_v) {
+            const int8_t v8 = static_cast<int8_t>(static_cast<int8_t>(v) >> shift);
+            return static_cast<int8_t>(adds ? v8 + parent_v : v8);
+        };
+        const int8_t vx = scaled(((sine_of(a) >> 10) * cosine_of(el)) >> 16, p.vx);
+        const int8_t vz = scaled(((cosine_of(a) >> 10) * cosine_of(el)) >> 16, p.vz);
+        const int8_t vy = scaled(sine_of(el) >> 10, p.vy);
+        const bool known = c.parent_type == 53;
+        const uint8_t motion = known ? static_cast<uint8_t>(0x65 + (game_random() & 3)) : 0x3C;
+        const uint32_t seed_after = random_seed;
+
+        random_seed = 0x12345678u + c.spawn;
+        spawn_particle_children(e, parent, &e.value2);
+        const std::vector<uint16_t> children = children_before(e, parent);
+        ASSERT_EQ(children.size(), 1u);
+        const Particle& child = particles[children[0]];
+        EXPECT_EQ(random_seed, seed_after);
+        EXPECT_EQ(child.phwoar_type, c.parent_type - 1);
+        EXPECT_EQ(child.x, from_parent ? 1000 : 7 << 16);
+        EXPECT_EQ(child.y, from_parent ? 2000 : 8 << 16);
+        EXPECT_EQ(child.z, from_parent ? 3000 : 9 << 16);
+        EXPECT_EQ(child.vx, vx);
+        EXPECT_EQ(child.vy, vy);
+        EXPECT_EQ(child.vz, vz);
+        EXPECT_EQ(child.motion, motion);
+        EXPECT_EQ(child.spawn, known ? 0 : 0xAB);
+        EXPECT_EQ(child.frames_left, known ? 14 : 5);
+        EXPECT_EQ(child.spawn_timer, known ? 255 : 17);
+        EXPECT_EQ(child.frame, known ? anim_start(900) : 777);
+        EXPECT_EQ(child.frame_fraction, 0);
     }
 }
 
