@@ -117,7 +117,7 @@ struct LookDraws {
     uint8_t motion, spawn_timer;
 };
 
-LookDraws draw_look(const PhwoarType& look) {
+inline LookDraws draw_look(const PhwoarType& look) {
     LookDraws d = {static_cast<uint8_t>(look.motion + (game_random() & 3)), look.timer};
     if (look.timer_mask != 0)
         d.spawn_timer = static_cast<uint8_t>(look.timer + (game_random() & look.timer_mask));
@@ -161,7 +161,7 @@ ChildRules child_rules(const SimpleThing& explosion, const Particle& p) {
 class ChildSpawner {
   public:
     ChildSpawner(const SimpleThing& explosion, uint16_t parent, uint16_t* link)
-        : rules_(child_rules(explosion, particles[parent])), link_(link) {}
+        : rules_(child_rules(explosion, particles[parent])), link_(link), linked_(*link) {}
 
     // A child record linked in at the parent's slot, or 0 when the pool is empty.
     uint16_t take() {
@@ -172,8 +172,9 @@ class ChildSpawner {
             exhausted_ = true;
             return 0;
         }
-        particles[child].next = *link_;
+        particles[child].next = linked_;
         *link_ = child;
+        linked_ = child;
         if (first_ == 0) first_ = child;
         return child;
     }
@@ -249,6 +250,7 @@ class ChildSpawner {
 
     const ChildRules rules_;
     uint16_t* link_;
+    uint16_t linked_;  // what *link_ holds, kept here so that it is not read back
     uint16_t first_ = 0;
     bool exhausted_ = false;
 };
