@@ -12,6 +12,7 @@
 #include "shell/services/thing_pools.h"
 #include "sim/effect_detail.h"
 #include "sim/explosions.h"
+#include "sim/map_traces.h"
 #include "tests/sim/effect_world_fixture.h"
 
 namespace {
@@ -378,6 +379,48 @@ TEST_F(ExplosionTest, AFireballClimbsWhileFastAndBurstsOnceItSlows) {
         burst |= o.value2 != 0 && particles[o.value2].phwoar_type == 63;
     }
     EXPECT_TRUE(burst);
+}
+
+// Above the ground only the structure stops a fragment: it then raises dust even over water,
+// where only a fragment below the ground splashes. A climbing fireball goes through it.
+TEST_F(ExplosionTest, AFragmentAboveTheGroundLandsOnlyInStructure) {
+    const uint16_t water = add_texture(64, 0);
+    make_water(64, 0);
+    // Heights 16 to 31 above the corner, which stop a point anywhere from 0 to 31.
+    col_columns[1] = ColColumn{{0x2, 0x2, 0x2, 0x2}};
+    const struct {
+        uint8_t kind;
+        int8_t vy;
+        bool column, wet, lands;
+        size_t explosions_after;
+    } cases[] = {
+        {FRAGMENT_PLAIN, 0, true, false, true, 2},      {FRAGMENT_PLAIN, 0, true, true, true, 2},
+        {FRAGMENT_PLAIN, 0, false, false, false, 1},    {FRAGMENT_PLAIN, 60, true, false, false, 1},
+        {FRAGMENT_FIREBALL, 40, true, false, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << int{c.kind} << " " << int{c.vy} << " " << c.column << " " << c.wet);
+        reset_thing_pools();
+        init_explosion_pools();
+        map_cell(40, 40).texture = c.wet ? water : 1;
+        map_cell(40, 40).column = c.column ? 1 : 0;
+        create_explosion(cell_centre(40), 0, cell_centre(40), 12);
+        SimpleThing& e = *simple_thing_at(simple_things_of(THING_TYPE_EXPLOSION)[0]);
+        const uint16_t f = allocate_fragment();
+        fragments[f] = Fragment{};
+        fragments[f].x = cell_centre(40);
+        fragments[f].z = cell_centre(40);
+        fragments[f].y = 30 << 8;  // 60 up takes it to 37, clear of the column
+        fragments[f].vy = c.vy;
+        fragments[f].kind = c.kind;
+        e.value = f;
+        update_explosion(&e);
+        EXPECT_EQ(e.value, c.lands ? 0 : f);
+        EXPECT_EQ(simple_things_of(THING_TYPE_EFFECT_SPRITE).size(), 0u);
+        EXPECT_EQ(simple_things_of(THING_TYPE_EXPLOSION).size(), c.explosions_after);
+        EXPECT_EQ(check_effect_invariants(), "");
+    }
 }
 
 TEST_F(ExplosionTest, AFragmentLandingInWaterSplashesAndOnLandRaisesDust) {
