@@ -158,6 +158,18 @@ ChildRules child_rules(const SimpleThing& explosion, const Particle& p) {
     return r;
 }
 
+// 2048 / n for every width a ring of a globe can have: next to the few children of a ring,
+// the division is slow.
+constexpr std::array<int16_t, 257> kHeadingSteps = [] {
+    std::array<int16_t, 257> steps{};
+    for (int32_t n = 1; n < 257; ++n) steps[n] = static_cast<int16_t>(2048 / n);
+    return steps;
+}();
+
+int32_t heading_step(int32_t across) {
+    return across > 0 && across < 257 ? kHeadingSteps[across] : 2048 / across;
+}
+
 class ChildSpawner {
   public:
     ChildSpawner(const SimpleThing& explosion, uint16_t parent, uint16_t* link)
@@ -220,7 +232,7 @@ class ChildSpawner {
             const int8_t up = byte_velocity(sine_of(e) >> 10);
             const int8_t down = byte_velocity(-sine_of(e) >> 10);
             const int32_t across = ((preset.width * cosine_e) >> 16) + 1;
-            const int32_t step = 2048 / across;
+            const int32_t step = heading_step(across);
             int32_t a = 0;
             for (int32_t k = 0; k < across && !exhausted_; ++k) {
                 const bool made = globe_child(globe_velocity(a, cosine_e, up));
