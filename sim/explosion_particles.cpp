@@ -95,22 +95,85 @@ uint32_t phwoar_animation(uint8_t type) {
     return 900;
 }
 
-// The velocity of a child heading a at elevation e, as the globe patterns give it.
-void set_globe_velocity(Particle& p, int32_t a, int32_t e, bool mirrored) {
-    p.vx = byte_velocity(((sine_of(a) >> 10) * cosine_of(e)) >> 16);
-    p.vz = byte_velocity(((cosine_of(a) >> 10) * cosine_of(e)) >> 16);
-    p.vy = byte_velocity((mirrored ? -sine_of(e) : sine_of(e)) >> 10);
+struct Velocity {
+    int8_t x, y, z;
+};
+
+// The velocity of a child heading a at elevation e, as the globe patterns give it: the sine
+// of e for its upward speed, and the cosine of e for its spread.
+Velocity globe_velocity(int32_t a, int32_t cosine_e, int8_t up) {
+    return {byte_velocity(((sine_of(a) >> 10) * cosine_e) >> 16), up,
+            byte_velocity(((cosine_of(a) >> 10) * cosine_e) >> 16)};
 }
 
-void add_jitter(Particle& p, uint16_t mask, int32_t centre) {
-    p.vx = byte_velocity(p.vx + (game_random() & mask) - centre);
-    p.vz = byte_velocity(p.vz + (game_random() & mask) - centre);
+Velocity jittered(Velocity v, uint16_t mask, int32_t centre) {
+    v.x = byte_velocity(v.x + (game_random() & mask) - centre);
+    v.z = byte_velocity(v.z + (game_random() & mask) - centre);
+    return v;
+}
+
+// The random part of a known type's look, drawn in the order the look is set up.
+struct LookDraws {
+    uint8_t motion, spawn_timer;
+};
+
+inline LookDraws draw_look(const PhwoarType& look) {
+    LookDraws d = {static_cast<uint8_t>(look.motion + (game_random() & 3)), look.timer};
+    if (look.timer_mask != 0)
+        d.spawn_timer = static_cast<uint8_t>(look.timer + (game_random() & look.timer_mask));
+    return d;
+}
+
+void write_look(Particle& particle, const PhwoarType& look, LookDraws d, uint16_t frame) {
+    particle.spawn = look.spawn;
+    particle.frames_left = look.frames;
+    particle.motion = d.motion;
+    particle.spawn_timer = d.spawn_timer;
+    particle.frame = frame;
+}
+
+// What every child of one spawn shares, worked out once for the spawn.
+struct ChildRules {
+    const PhwoarType* look = nullptr;  // none: the child keeps the look its record held
+    uint16_t frame = 0;
+    uint8_t type = 0;
+    int32_t x = 0, y = 0, z = 0;
+    int32_t shift = 0;
+    Velocity add = {0, 0, 0};  // the parent's, or none; adding 0 changes nothing
+};
+
+ChildRules child_rules(const SimpleThing& explosion, const Particle& p) {
+    ChildRules r;
+    r.type = static_cast<uint8_t>(p.phwoar_type - 1);
+    if (kPhwoarTypes[r.type].known) {
+        r.look = &kPhwoarTypes[r.type];
+        r.frame = anim_start(phwoar_animation(r.type));
+    }
+    const bool from_parent = p.spawn & kSpawnFromParent;
+    r.x = from_parent ? p.x : explosion.x;
+    r.y = from_parent ? p.y : explosion.y;
+    r.z = from_parent ? p.z : explosion.z;
+    r.shift = (p.spawn >> 2) & 3;
+    if (p.spawn & kSpawnAddsVelocity) r.add = {p.vx, p.vy, p.vz};
+    return r;
+}
+
+// 2048 / n for every width a ring of a globe can have: next to the few children of a ring,
+// the division is slow.
+constexpr std::array<int16_t, 257> kHeadingSteps = [] {
+    std::array<int16_t, 257> steps{};
+    for (int32_t n = 1; n < 257; ++n) steps[n] = static_cast<int16_t>(2048 / n);
+    return steps;
+}();
+
+int32_t heading_step(int32_t across) {
+    return across > 0 && across < 257 ? kHeadingSteps[across] : 2048 / across;
 }
 
 class ChildSpawner {
   public:
     ChildSpawner(const SimpleThing& explosion, uint16_t parent, uint16_t* link)
-        : explosion_(explosion), parent_(particles[parent]), link_(link) {}
+        : rules_(child_rules(explosion, particles[parent])), link_(link), linked_(*link) {}
 
     // A child record linked in at the parent's slot, or 0 when the pool is empty.
     uint16_t take() {
@@ -121,8 +184,9 @@ class ChildSpawner {
             exhausted_ = true;
             return 0;
         }
-        particles[child].next = *link_;
+        particles[child].next = linked_;
         *link_ = child;
+        linked_ = child;
         if (first_ == 0) first_ = child;
         return child;
     }
@@ -130,24 +194,20 @@ class ChildSpawner {
     // The word that names the parent: the first child made stands right in front of it.
     uint16_t* parent_link() const { return first_ != 0 ? &particles[first_].next : link_; }
 
-    // What every child gets once its velocity is set.
-    void finish(uint16_t child) {
+    // Everything is read and drawn before the record is written, so that the writes do not
+    // make the compiler fetch the rules and the seed again.
+    void finish(uint16_t child, Velocity v) const {
+        const ChildRules r = rules_;
+        const LookDraws d = r.look != nullptr ? draw_look(*r.look) : LookDraws{};
         Particle& c = particles[child];
-        c.phwoar_type = static_cast<uint8_t>(parent_.phwoar_type - 1);
-        setup_particle(c);
-        const bool from_parent = parent_.spawn & kSpawnFromParent;
-        c.x = from_parent ? parent_.x : explosion_.x;
-        c.y = from_parent ? parent_.y : explosion_.y;
-        c.z = from_parent ? parent_.z : explosion_.z;
-        const int32_t shift = (parent_.spawn >> 2) & 3;
-        c.vx = byte_velocity(c.vx >> shift);
-        c.vy = byte_velocity(c.vy >> shift);
-        c.vz = byte_velocity(c.vz >> shift);
-        if (parent_.spawn & kSpawnAddsVelocity) {
-            c.vx = byte_velocity(c.vx + parent_.vx);
-            c.vy = byte_velocity(c.vy + parent_.vy);
-            c.vz = byte_velocity(c.vz + parent_.vz);
-        }
+        c.phwoar_type = r.type;
+        if (r.look != nullptr) write_look(c, *r.look, d, r.frame);
+        c.x = r.x;
+        c.y = r.y;
+        c.z = r.z;
+        c.vx = byte_velocity((v.x >> r.shift) + r.add.x);
+        c.vy = byte_velocity((v.y >> r.shift) + r.add.y);
+        c.vz = byte_velocity((v.z >> r.shift) + r.add.z);
         c.frame_fraction = 0;
     }
 
@@ -156,12 +216,9 @@ class ChildSpawner {
         for (int32_t k = 0; k < preset.count && !exhausted_; ++k) {
             const uint16_t child = take();
             if (child == 0) continue;
-            Particle& c = particles[child];
-            c.vx = byte_velocity(sine_of(a) >> 10);
-            c.vz = byte_velocity(cosine_of(a) >> 10);
-            c.vy = 0;
-            add_jitter(c, 7, 3);
-            finish(child);
+            const Velocity v = {byte_velocity(sine_of(a) >> 10), 0,
+                                byte_velocity(cosine_of(a) >> 10)};
+            finish(child, jittered(v, 7, 3));
             a += preset.angle_step;
         }
     }
@@ -171,12 +228,15 @@ class ChildSpawner {
     void globe(const GlobePreset& preset, bool sphere) {
         for (int32_t ring = 0; ring < preset.rings && !exhausted_; ++ring) {
             const int32_t e = ring * preset.elevation_step;
-            const int32_t across = ((preset.width * cosine_of(e)) >> 16) + 1;
-            const int32_t step = 2048 / across;
+            const int32_t cosine_e = cosine_of(e);
+            const int8_t up = byte_velocity(sine_of(e) >> 10);
+            const int8_t down = byte_velocity(-sine_of(e) >> 10);
+            const int32_t across = ((preset.width * cosine_e) >> 16) + 1;
+            const int32_t step = heading_step(across);
             int32_t a = 0;
             for (int32_t k = 0; k < across && !exhausted_; ++k) {
-                const bool made = globe_child(a, e, false);
-                if (sphere && e != 0) globe_child(a, e, true);
+                const bool made = globe_child(globe_velocity(a, cosine_e, up));
+                if (sphere && e != 0) globe_child(globe_velocity(a, cosine_e, down));
                 if (made || sphere) a += step;
             }
         }
@@ -188,24 +248,21 @@ class ChildSpawner {
             if (child == 0) continue;
             const int32_t a = game_random() & 0x7FF;
             const int32_t e = game_random() & 0x3F;
-            set_globe_velocity(particles[child], a, e, false);
-            finish(child);
+            finish(child, globe_velocity(a, cosine_of(e), byte_velocity(sine_of(e) >> 10)));
         }
     }
 
   private:
-    bool globe_child(int32_t a, int32_t e, bool mirrored) {
+    bool globe_child(Velocity v) {
         const uint16_t child = take();
         if (child == 0) return false;
-        set_globe_velocity(particles[child], a, e, mirrored);
-        add_jitter(particles[child], 15, 7);
-        finish(child);
+        finish(child, jittered(v, 15, 7));
         return true;
     }
 
-    const SimpleThing& explosion_;
-    const Particle& parent_;
+    const ChildRules rules_;
     uint16_t* link_;
+    uint16_t linked_;  // what *link_ holds, kept here so that it is not read back
     uint16_t first_ = 0;
     bool exhausted_ = false;
 };
@@ -215,13 +272,7 @@ class ChildSpawner {
 void setup_particle(Particle& particle) {
     const PhwoarType& look = kPhwoarTypes[particle.phwoar_type];
     if (!look.known) return;  // "bad phwoar type": the particle stays as it was
-    particle.spawn = look.spawn;
-    particle.frames_left = look.frames;
-    particle.motion = static_cast<uint8_t>(look.motion + (game_random() & 3));
-    particle.spawn_timer = look.timer;
-    if (look.timer_mask != 0)
-        particle.spawn_timer = static_cast<uint8_t>(look.timer + (game_random() & look.timer_mask));
-    particle.frame = anim_start(phwoar_animation(particle.phwoar_type));
+    write_look(particle, look, draw_look(look), anim_start(phwoar_animation(particle.phwoar_type)));
 }
 
 uint16_t* spawn_particle_children(const SimpleThing& explosion, uint16_t parent, uint16_t* link) {

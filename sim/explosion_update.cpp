@@ -120,8 +120,10 @@ bool fly_fragment(Fragment& f, uint16_t index, bool trail_turn) {
     }
     const int32_t ground = ground_height_at(f.x >> 8, f.z >> 8);
     const bool below_ground = f.y < ground;
+    // Not below the ground here means not below it at the map unit either: only the structure
+    // is left to ask about.
     if (below_ground ||
-        (f.kind != FRAGMENT_FIREBALL && point_blocked(f.x >> 8, f.y >> 8, f.z >> 8) != 0)) {
+        (f.kind != FRAGMENT_FIREBALL && structure_at(f.x >> 8, f.y >> 8, f.z >> 8) != 0)) {
         land_fragment(f, below_ground, ground);
         free_fragment(index);
         return false;

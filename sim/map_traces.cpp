@@ -92,6 +92,10 @@ int32_t below_ground(int32_t x, int32_t y, int32_t z) {
 int32_t point_blocked(int32_t x, int32_t y, int32_t z) {
     if (!on_map(x, z)) return 0;
     if (below_ground(x, y, z)) return -1;
+    return structure_at(x, y, z);
+}
+
+int32_t structure_at(int32_t x, int32_t y, int32_t z) {
     const MapCell& cell = map_cell(x >> 8, z >> 8);
     const ColColumn* column = column_of(cell);
     if (column == nullptr) return 0;

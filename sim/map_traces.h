@@ -26,6 +26,9 @@ extern int32_t last_drivable_point[2];
 int32_t below_ground(int32_t x, int32_t y, int32_t z);
 // -1 below the ground, non-zero inside built structure, 0 free (0 off the map).
 int32_t point_blocked(int32_t x, int32_t y, int32_t z);
+// point_blocked for a point on the map known not to lie below the ground: non-zero inside
+// built structure.
+int32_t structure_at(int32_t x, int32_t y, int32_t z);
 // kLineClear when a flying (or ground) vehicle can go straight from (x1, z1) to (x2, z2),
 // else 0; the last point it could reach is recorded.
 int32_t trace_flyable_line(int32_t x1, int32_t z1, int32_t x2, int32_t z2);

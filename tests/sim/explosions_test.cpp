@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "shell/services/animation_tables.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/random.h"
@@ -11,6 +12,7 @@
 #include "shell/services/thing_pools.h"
 #include "sim/effect_detail.h"
 #include "sim/explosions.h"
+#include "sim/map_traces.h"
 #include "tests/sim/effect_world_fixture.h"
 
 namespace {
@@ -233,6 +235,76 @@ TEST_F(ExplosionTest, ADomeOfTheFirstGlobeGoesOutAtItsHeadings) {
     }
 }
 
+// A burst's one child, replayed from the same seed: where it starts and how the spawn byte
+// scales and adds to its velocity, down to the byte's wrap-around. A type without a look
+// leaves what the record held; a known one draws its motion after the velocity.
+TEST_F(ExplosionTest, AChildStartsAndMovesAsItsParentsSpawnByteSays) {
+    const struct {
+        uint8_t spawn;
+        uint8_t parent_type;
+    } cases[] = {
+        {0x30, 53}, {0x34, 53}, {0x38, 53}, {0x3C, 53}, {0x70, 53}, {0x7C, 53},
+        {0xB4, 53}, {0xF0, 53}, {0xF8, 53}, {0xF4, 2},  {0x30, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spawn);
+        init_explosion_pools();
+        SimpleThing e{};
+        e.x = 7 << 16;
+        e.y = 8 << 16;
+        e.z = 9 << 16;
+        const uint16_t parent = lone_particle(e, c.spawn, c.parent_type);
+        Particle& p = particles[parent];
+        p.x = 1000;
+        p.y = 2000;
+        p.z = 3000;
+        p.vx = 100;
+        p.vy = -120;
+        p.vz = 90;
+        Particle& held = particles[free_particle_head];
+        held.spawn = 0xAB;
+        held.frames_left = 5;
+        held.motion = 0x3C;
+        held.spawn_timer = 17;
+        held.frame = 777;
+
+        random_seed = 0x12345678u + c.spawn;
+        const int32_t a = game_random() & 0x7FF, el = game_random() & 0x3F;
+        const int32_t shift = (c.spawn >> 2) & 3;
+        const bool adds = c.spawn & kSpawnAddsVelocity, from_parent = c.spawn & kSpawnFromParent;
+        auto scaled = [&](int32_t v, int8_t parent_v) {
+            const int8_t v8 = static_cast<int8_t>(static_cast<int8_t>(v) >> shift);
+            return static_cast<int8_t>(adds ? v8 + parent_v : v8);
+        };
+        const int8_t vx = scaled(((sine_of(a) >> 10) * cosine_of(el)) >> 16, p.vx);
+        const int8_t vz = scaled(((cosine_of(a) >> 10) * cosine_of(el)) >> 16, p.vz);
+        const int8_t vy = scaled(sine_of(el) >> 10, p.vy);
+        const bool known = c.parent_type == 53;
+        const uint8_t motion = known ? static_cast<uint8_t>(0x65 + (game_random() & 3)) : 0x3C;
+        const uint32_t seed_after = random_seed;
+
+        random_seed = 0x12345678u + c.spawn;
+        spawn_particle_children(e, parent, &e.value2);
+        const std::vector<uint16_t> children = children_before(e, parent);
+        ASSERT_EQ(children.size(), 1u);
+        const Particle& child = particles[children[0]];
+        EXPECT_EQ(random_seed, seed_after);
+        EXPECT_EQ(child.phwoar_type, c.parent_type - 1);
+        EXPECT_EQ(child.x, from_parent ? 1000 : 7 << 16);
+        EXPECT_EQ(child.y, from_parent ? 2000 : 8 << 16);
+        EXPECT_EQ(child.z, from_parent ? 3000 : 9 << 16);
+        EXPECT_EQ(child.vx, vx);
+        EXPECT_EQ(child.vy, vy);
+        EXPECT_EQ(child.vz, vz);
+        EXPECT_EQ(child.motion, motion);
+        EXPECT_EQ(child.spawn, known ? 0 : 0xAB);
+        EXPECT_EQ(child.frames_left, known ? 14 : 5);
+        EXPECT_EQ(child.spawn_timer, known ? 255 : 17);
+        EXPECT_EQ(child.frame, known ? anim_start(900) : 777);
+        EXPECT_EQ(child.frame_fraction, 0);
+    }
+}
+
 TEST_F(ExplosionTest, ADetailLevelOtherThanZeroOrOneChangesNothing) {
     set_effect_detail(1);
     set_effect_detail(2);
@@ -307,6 +379,48 @@ TEST_F(ExplosionTest, AFireballClimbsWhileFastAndBurstsOnceItSlows) {
         burst |= o.value2 != 0 && particles[o.value2].phwoar_type == 63;
     }
     EXPECT_TRUE(burst);
+}
+
+// Above the ground only the structure stops a fragment: it then raises dust even over water,
+// where only a fragment below the ground splashes. A climbing fireball goes through it.
+TEST_F(ExplosionTest, AFragmentAboveTheGroundLandsOnlyInStructure) {
+    const uint16_t water = add_texture(64, 0);
+    make_water(64, 0);
+    // Heights 16 to 31 above the corner, which stop a point anywhere from 0 to 31.
+    col_columns[1] = ColColumn{{0x2, 0x2, 0x2, 0x2}};
+    const struct {
+        uint8_t kind;
+        int8_t vy;
+        bool column, wet, lands;
+        size_t explosions_after;
+    } cases[] = {
+        {FRAGMENT_PLAIN, 0, true, false, true, 2},      {FRAGMENT_PLAIN, 0, true, true, true, 2},
+        {FRAGMENT_PLAIN, 0, false, false, false, 1},    {FRAGMENT_PLAIN, 60, true, false, false, 1},
+        {FRAGMENT_FIREBALL, 40, true, false, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << int{c.kind} << " " << int{c.vy} << " " << c.column << " " << c.wet);
+        reset_thing_pools();
+        init_explosion_pools();
+        map_cell(40, 40).texture = c.wet ? water : 1;
+        map_cell(40, 40).column = c.column ? 1 : 0;
+        create_explosion(cell_centre(40), 0, cell_centre(40), 12);
+        SimpleThing& e = *simple_thing_at(simple_things_of(THING_TYPE_EXPLOSION)[0]);
+        const uint16_t f = allocate_fragment();
+        fragments[f] = Fragment{};
+        fragments[f].x = cell_centre(40);
+        fragments[f].z = cell_centre(40);
+        fragments[f].y = 30 << 8;  // 60 up takes it to 37, clear of the column
+        fragments[f].vy = c.vy;
+        fragments[f].kind = c.kind;
+        e.value = f;
+        update_explosion(&e);
+        EXPECT_EQ(e.value, c.lands ? 0 : f);
+        EXPECT_EQ(simple_things_of(THING_TYPE_EFFECT_SPRITE).size(), 0u);
+        EXPECT_EQ(simple_things_of(THING_TYPE_EXPLOSION).size(), c.explosions_after);
+        EXPECT_EQ(check_effect_invariants(), "");
+    }
 }
 
 TEST_F(ExplosionTest, AFragmentLandingInWaterSplashesAndOnLandRaisesDust) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/services/ground_height.h"
 #include "tests/sim/sim_world_fixture.h"
 
 namespace {
@@ -53,6 +54,30 @@ TEST_F(MapTracesTest, APointBelowTheCornerButAboveTheSlopeIsTheLowestLevel) {
     const int32_t x = 30 * 256 + 10, z = 30 * 256 + 10;
     ASSERT_EQ(below_ground(x, 49, z), 0);
     EXPECT_GT(point_blocked(x, 49, z), 0);
+}
+
+// Above the ground the structure alone decides, on every quarter and at every level, also on
+// a sloping cell and where no column stands.
+TEST_F(MapTracesTest, StructureAtAgreesWithPointBlockedAtAndAboveTheGround) {
+    const uint16_t index = next_column_++;
+    col_columns[index] = ColColumn{{0x5, 0x80000002u, 0x30, 0xFFFFFFFFu}};
+    map_cell(40, 40).column = index;
+    map_cell(40, 40).corner_height = 60;
+    map_cell(41, 40).corner_height = 20;
+    map_cell(40, 41).corner_height = 90;
+    const int32_t x0 = 40 * 256, z0 = 40 * 256;
+    int32_t blocked = 0;
+    for (int32_t dx : {0, 100, 127, 128, 200, 255})
+        for (int32_t dz : {0, 64, 127, 128, 255, 300}) {
+            const int32_t x = x0 + dx, z = z0 + dz;
+            const int32_t ground = ground_height_at(x, z) >> 8;
+            for (int32_t y = ground; y < ground + 16 * 34; y += 5) {
+                ASSERT_EQ(structure_at(x, y, z), point_blocked(x, y, z))
+                    << dx << " " << dz << " " << y;
+                blocked += point_blocked(x, y, z) != 0;
+            }
+        }
+    EXPECT_GT(blocked, 0);
 }
 
 TEST_F(MapTracesTest, TracesRecordTheLastGoodPoint) {
