@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "shell/services/animation_tables.h"
 #include "shell/services/frame_state.h"
@@ -44,6 +45,22 @@ class ExplosionTest : public EffectWorldTest {
         int n = 0;
         for (uint16_t i = head; i != 0; i = particle ? particles[i].next : fragments[i].next) ++n;
         return n;
+    }
+
+    // An explosion over the middle of cell 40, 40 whose only fragment is the one given.
+    static std::pair<SimpleThing&, uint16_t> explosion_with_one_fragment(int32_t y, int8_t vy,
+                                                                         uint8_t kind) {
+        create_explosion(cell_centre(40), 0, cell_centre(40), 12);
+        SimpleThing& e = *simple_thing_at(simple_things_of(THING_TYPE_EXPLOSION)[0]);
+        const uint16_t f = allocate_fragment();
+        fragments[f] = Fragment{};
+        fragments[f].x = cell_centre(40);
+        fragments[f].z = cell_centre(40);
+        fragments[f].y = y;
+        fragments[f].vy = vy;
+        fragments[f].kind = kind;
+        e.value = f;
+        return {e, f};
     }
 };
 
@@ -405,16 +422,8 @@ TEST_F(ExplosionTest, AFragmentAboveTheGroundLandsOnlyInStructure) {
         init_explosion_pools();
         map_cell(40, 40).texture = c.wet ? water : 1;
         map_cell(40, 40).column = c.column ? 1 : 0;
-        create_explosion(cell_centre(40), 0, cell_centre(40), 12);
-        SimpleThing& e = *simple_thing_at(simple_things_of(THING_TYPE_EXPLOSION)[0]);
-        const uint16_t f = allocate_fragment();
-        fragments[f] = Fragment{};
-        fragments[f].x = cell_centre(40);
-        fragments[f].z = cell_centre(40);
-        fragments[f].y = 30 << 8;  // 60 up takes it to 37, clear of the column
-        fragments[f].vy = c.vy;
-        fragments[f].kind = c.kind;
-        e.value = f;
+        // 60 up takes it to 37, clear of the column
+        const auto [e, f] = explosion_with_one_fragment(30 << 8, c.vy, c.kind);
         update_explosion(&e);
         EXPECT_EQ(e.value, c.lands ? 0 : f);
         EXPECT_EQ(simple_things_of(THING_TYPE_EFFECT_SPRITE).size(), 0u);
@@ -431,16 +440,7 @@ TEST_F(ExplosionTest, AFragmentLandingInWaterSplashesAndOnLandRaisesDust) {
         reset_thing_pools();
         init_explosion_pools();
         map_cell(40, 40).texture = wet ? water : 1;
-        create_explosion(cell_centre(40), 0, cell_centre(40), 12);
-        SimpleThing& e = *simple_thing_at(simple_things_of(THING_TYPE_EXPLOSION)[0]);
-        const uint16_t f = allocate_fragment();
-        fragments[f] = Fragment{};
-        fragments[f].x = cell_centre(40);
-        fragments[f].z = cell_centre(40);
-        fragments[f].y = 100;
-        fragments[f].vy = -10;
-        fragments[f].kind = FRAGMENT_PLAIN;
-        e.value = f;
+        auto [e, f] = explosion_with_one_fragment(100, -10, FRAGMENT_PLAIN);
         update_explosion(&e);
         EXPECT_EQ(e.value, 0);
         EXPECT_EQ(simple_things_of(THING_TYPE_EFFECT_SPRITE).size(), wet ? 1u : 0u);

@@ -282,6 +282,15 @@ int64_t corner_weight_the_long_way(int64_t dx, int64_t dy, int64_t dz, int64_t i
     return ((intensity * w) >> 8) > 3 ? w : 0;
 }
 
+// The weight light_map_cell gives the ground corner of cell 64, 64 alone: 0 when it leaves the
+// corner dark.
+int64_t weight_given(MapCell& corner, int32_t x, int32_t y, int32_t z, uint16_t light) {
+    corner.light_chain = 0;
+    next_quick_light = 1;
+    light_map_cell(64, 64, x, y, z, light);
+    return corner.light_chain == 0 ? 0 : quick_lights[corner.light_chain].weight;
+}
+
 TEST_F(LightTest, EveryCornerInReachGetsTheWeightOfItsDistanceAndElevation) {
     constexpr uint16_t kLight = 1;
     const int16_t heights[] = {-40, 0, 1, 12, 100, 200, 800, 4000};
@@ -333,13 +342,9 @@ TEST_F(LightTest, CornerWeightsAreExactOverTheWholeReach) {
         for (int32_t across = -kLightReachBefore * 256; across < (kLightReachAfter + 1) * 256;
              across += 37) {
             const int32_t x = kMiddle + across, z = kMiddle + across / 3;
-            corner.light_chain = 0;
-            next_quick_light = 1;
-            light_map_cell(64, 64, x, height, z, kLight);
+            const int64_t got = weight_given(corner, x, height, z, kLight);
             const int64_t want =
                 corner_weight_the_long_way(x - kMiddle, height, z - kMiddle, 32767);
-            const int64_t got =
-                corner.light_chain == 0 ? 0 : quick_lights[corner.light_chain].weight;
             ASSERT_EQ(got, static_cast<uint16_t>(want)) << "height " << height << " x " << x;
             lit += want != 0;
         }
@@ -363,13 +368,9 @@ TEST_F(LightTest, CornersOnTheEdgeOfShowingAreLitOrLeftDarkExactly) {
             for (int32_t across = -kLightReachBefore * 256; across < (kLightReachAfter + 1) * 256;
                  across += 3) {
                 const int32_t x = kMiddle + across, z = kMiddle + across / 5;
-                corner.light_chain = 0;
-                next_quick_light = 1;
-                light_map_cell(64, 64, x, height, z, kLight);
+                const int64_t got = weight_given(corner, x, height, z, kLight);
                 const int64_t want =
                     corner_weight_the_long_way(x - kMiddle, height - 16, z - kMiddle, intensity);
-                const int64_t got =
-                    corner.light_chain == 0 ? 0 : quick_lights[corner.light_chain].weight;
                 ASSERT_EQ(got, want)
                     << "intensity " << intensity << " height " << height << " x " << x;
                 // The weight the long way finds before the intensity's cut.
