@@ -107,6 +107,37 @@ class WallLook {
     bool looked_ = false;
 };
 
+// The ground under the march, for points on the map. A cell whose four corners stand level is
+// as high all over, so its height is read once for all the points of the march on it.
+class GroundUnder {
+  public:
+    bool below(int32_t x, int32_t y, int32_t z) {
+        if (my_big_map == nullptr) return below_ground(x, y, z) != 0;
+        const int32_t cx = x >> 8, cz = z >> 8;
+        if (cx != cx_ || cz != cz_) {
+            cx_ = cx;
+            cz_ = cz;
+            level_ = is_level(cx, cz);
+            height_ = map_cell(cx, cz).corner_height;
+        }
+        return level_ ? y < height_ : below_ground(x, y, z) != 0;
+    }
+
+  private:
+    // The last column and row take their missing corners from the cell itself.
+    static bool is_level(int32_t cx, int32_t cz) {
+        const int32_t nx = cx < kMapCells - 1 ? cx + 1 : cx;
+        const int32_t nz = cz < kMapCells - 1 ? cz + 1 : cz;
+        const int16_t h = map_cell(cx, cz).corner_height;
+        return map_cell(nx, cz).corner_height == h && map_cell(cx, nz).corner_height == h &&
+               map_cell(nx, nz).corner_height == h;
+    }
+
+    int32_t cx_ = -1, cz_ = -1;
+    bool level_ = false;
+    int32_t height_ = 0;
+};
+
 bool off_map(int32_t x, int32_t z) {
     return x < 0 || x > kLastMapUnit || z < 0 || z > kLastMapUnit;
 }
@@ -132,6 +163,7 @@ int32_t check_line_of_sight(Thing* viewer, Thing* target, int32_t max_squared, i
     const int32_t steps = (dist >> kMarchStepShift) > 0 ? dist >> kMarchStepShift : 1;
     const Sight sight{vx, vz, tx, tz, 8 * (vy + kEyeHeight)};
     WallLook walls(sight, sign_of(dx), sign_of(dz));
+    GroundUnder ground;
     // On level ground, a cell of the target's walk area is in plain view of it.
     const uint8_t area = dy == 0 ? walk_area_at(tx, tz) : 0;
     int32_t x = vx, y = vy + kEyeHeight, z = vz;
@@ -141,7 +173,7 @@ int32_t check_line_of_sight(Thing* viewer, Thing* target, int32_t max_squared, i
         if (solid) {
             if (point_blocked(x, y, z)) return 0;
         } else {
-            if (below_ground(x, y, z)) return 0;
+            if (ground.below(x, y, z)) return 0;
             if (walls.blocks(x, z)) return 0;
         }
         x += dx / steps;

@@ -1,6 +1,8 @@
 // Group relations, line of sight, target choice, calls for help and panic.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "shell/services/frame_state.h"
 #include "shell/services/level_state.h"
 #include "shell/services/players.h"
@@ -208,6 +210,46 @@ TEST_P(WallCellTable, TheMarchLooksAtTheWallsOfTheCellsBesideItsPoints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WallCellTable, ::testing::ValuesIn(kWallCells),
+                         [](const auto& info) { return case_name(info.param.name); });
+
+// Ground between a viewer at (4000, 4000), its eye 18 above the ground, and a target east of
+// it, the line running along row 15: a level cell (16, 15) raised to a height under, at or over
+// the eye, or the one corner at (17, 16) raised, which slopes the cells round it. The line of
+// 300 ends in cell 16, which that corner alone slopes.
+struct GroundCase {
+    const char* name;
+    int32_t reach;
+    bool level;
+    int16_t height;
+    bool blocked;
+};
+
+const GroundCase kGrounds[] = {
+    {"a level cell under the eye", 600, true, 10, false},
+    {"a level cell at the eye", 600, true, 18, false},
+    {"a level cell over the eye", 600, true, 19, true},
+    {"a slope that stays under the eye", 600, false, 30, false},
+    {"a slope that rises over the eye", 600, false, 40, true},
+    {"a far corner that leaves the cell under the eye", 300, false, 150, false},
+    {"a far corner that lifts the cell over the eye", 300, false, 160, true},
+};
+
+class GroundTable : public RelationsTest, public ::testing::WithParamInterface<GroundCase> {};
+
+TEST_P(GroundTable, TheGroundBlocksTheLineWhereItRisesOverTheEye) {
+    const GroundCase& c = GetParam();
+    Thing* viewer = add_viewer();
+    Thing* target = add_fighter(4000 + c.reach, 4000, 3, 2, 0, 0);
+    if (c.level) {
+        for (const auto& [cx, cz] : {std::pair{16, 15}, {17, 15}, {16, 16}, {17, 16}})
+            map_cell(cx, cz).corner_height = c.height;
+    } else {
+        map_cell(17, 16).corner_height = c.height;
+    }
+    EXPECT_EQ(check_line_of_sight(viewer, target, 1000 * 1000, 1) == 0, c.blocked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GroundTable, ::testing::ValuesIn(kGrounds),
                          [](const auto& info) { return case_name(info.param.name); });
 
 TEST_F(RelationsTest, TheFacingConeAndTheDistanceLimitHold) {
