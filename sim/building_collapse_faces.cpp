@@ -190,6 +190,7 @@ void crush_surroundings(const CellBox& box, int32_t strength) {
     const int32_t centre_x = (box.x0 + box.x1 + 1) * 128, centre_z = (box.z0 + box.z1 + 1) * 128;
     for (int32_t cz = reach.z0; cz <= reach.z1; ++cz) {
         for (int32_t cx = reach.x0; cx <= reach.x1; ++cx) {
+            if (nothing_on_cell(cx, cz)) continue;
             const int32_t cells = std::min({std::abs(cx - sides[0]), std::abs(cx - sides[1]),
                                             std::abs(cz - sides[2]), std::abs(cz - sides[3])});
             for (int16_t index : things_on_cell(cx, cz)) {

@@ -168,6 +168,21 @@ TEST_F(CollapseTest, TheClearedCellsLoseItemsOnFacesAndSentryGunsAndKeepTheRest)
     EXPECT_EQ(simple_thing_at(reused)->type, THING_TYPE_SCENERY);
 }
 
+TEST_F(CollapseTest, ACellCountsAsEmptyExactlyWhenItsListHoldsNothing) {
+    add_thing(THING_TYPE_PERSON, 4, 10, 11);
+    add_scenery(7, 12, 11);
+    const struct {
+        int32_t cx, cz;
+        bool empty;
+    } cases[] = {{10, 11, false}, {12, 11, false}, {11, 11, true}, {0, 0, true},
+                 {-1, 11, true},  {128, 11, true}, {10, -1, true}, {10, 128, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cx << " " << c.cz);
+        EXPECT_EQ(nothing_on_cell(c.cx, c.cz), c.empty);
+        EXPECT_EQ(things_on_cell(c.cx, c.cz).count == 0, c.empty);
+    }
+}
+
 TEST_F(CollapseTest, TheFallCrushesThePersonBesideItAndSparesOneTwoCellsAway) {
     // The building's cells run from 48 to 53 (its far side counts one cell over): a strength
     // of 512 x 10 = 5120, which hits a person one cell from a side with 5120 / 3^2 = 568 and
