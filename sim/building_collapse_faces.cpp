@@ -105,14 +105,23 @@ CellBox building_cells(const Thing& b) {
             std::clamp((hz + 256) >> 8, 0, kMapCells - 1)};
 }
 
+// Whether a cleared cell's handlers act on the object at all: its kind is read before the
+// dearer check that it is on the cell still.
+bool may_be_cleared(int16_t index) {
+    if (index < 0) {
+        const SimpleThing& s = *simple_thing_at(index);
+        return s.type == THING_TYPE_ITEM && s.face != 0;
+    }
+    const uint8_t type = thing_at(index)->type;
+    return type == THING_TYPE_BUILDING || type == THING_TYPE_MINE;
+}
+
 // What lies on a cleared cell of a building that is not a structure of its own: items on its
 // faces are gone, joined structures collapse, turrets blow up and sentry guns go off.
 void clear_cell_contents(int32_t cx, int32_t cz, int32_t x, int32_t y, int32_t z) {
     for (int16_t index : things_on_cell(cx, cz)) {
-        if (!still_on_cell(index, cx, cz)) continue;
+        if (!may_be_cleared(index) || !still_on_cell(index, cx, cz)) continue;
         if (index < 0) {
-            const SimpleThing& s = *simple_thing_at(index);
-            if (s.type != THING_TYPE_ITEM || s.face == 0) continue;
             remove_simple_thing(index);
             if (items_on_ground > 0) --items_on_ground;
             continue;
@@ -181,11 +190,15 @@ void crush_surroundings(const CellBox& box, int32_t strength) {
     const int32_t centre_x = (box.x0 + box.x1 + 1) * 128, centre_z = (box.z0 + box.z1 + 1) * 128;
     for (int32_t cz = reach.z0; cz <= reach.z1; ++cz) {
         for (int32_t cx = reach.x0; cx <= reach.x1; ++cx) {
+            if (nothing_on_cell(cx, cz)) continue;
             const int32_t cells = std::min({std::abs(cx - sides[0]), std::abs(cx - sides[1]),
                                             std::abs(cz - sides[2]), std::abs(cz - sides[3])});
             for (int16_t index : things_on_cell(cx, cz)) {
-                if (index <= 0 || !still_on_cell(index, cx, cz)) continue;
+                if (index <= 0) continue;
                 Thing& t = *thing_at(index);
+                // Only people and vehicles are hit: the kind decides before the dearer check.
+                if (t.type != THING_TYPE_VEHICLE && t.type != THING_TYPE_PERSON) continue;
+                if (!still_on_cell(index, cx, cz)) continue;
                 if (t.type == THING_TYPE_VEHICLE) {
                     crush_vehicle(t, index);
                     continue;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-struct MapCell;
+#include "shell/services/map_grid.h"
 
 inline constexpr int32_t kMaxCellWalk = 410;
 
@@ -18,6 +18,12 @@ struct CellContents {
 
 // The objects on the cell's mapwho list (at most kMaxCellWalk); none off the map.
 CellContents things_on_cell(int32_t cell_x, int32_t cell_z);
+// Whether nothing stands on the cell (none off the map): most cells of a wide area are empty,
+// and this spares them the copy of a list.
+inline bool nothing_on_cell(int32_t cell_x, int32_t cell_z) {
+    return cell_x < 0 || cell_x >= kMapCells || cell_z < 0 || cell_z >= kMapCells ||
+           my_big_map == nullptr || map_cell(cell_x, cell_z).mapwho_head == 0;
+}
 // The link after the object on its cell's mapwho list; 0 at the end, or when the index names
 // no object (a damaged list ends there).
 int32_t next_on_cell_list(int32_t index);

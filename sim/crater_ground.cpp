@@ -69,9 +69,25 @@ bool is_crater(int32_t cx, int32_t cz) {
     return on_map(cx, cz) && (map_cell(cx, cz).texture & kTextureIndexMask) == crater_texture;
 }
 
-bool is_water_cell(const MapCell& cell) {
-    return is_water_tile(cell.texture & kTextureIndexMask) != 0;
-}
+// Whether a cell's texture is water, remembered by texture for the length of one crater: a
+// crater reads the same few textures again and again, and changes no texture record.
+class WaterTextures {
+  public:
+    bool is_water(const MapCell& cell) {
+        const auto texture = static_cast<uint16_t>(cell.texture & kTextureIndexMask);
+        Slot& slot = slots_[texture % kSlots];
+        if (slot.texture != texture) slot = {texture, is_water_tile(texture) != 0};
+        return slot.water;
+    }
+
+  private:
+    static constexpr uint16_t kSlots = 16;
+    struct Slot {
+        uint16_t texture = 0xFFFF;  // above every texture index: nothing known yet
+        bool water = false;
+    };
+    Slot slots_[kSlots];
+};
 
 void show_crater(MapCell& cell) {
     cell.texture = static_cast<uint16_t>((cell.texture & kTextureTopBits) | crater_texture);
@@ -79,10 +95,10 @@ void show_crater(MapCell& cell) {
 }
 
 // Digs one cell; false when it is off the map or water.
-bool dig(int32_t cx, int32_t cz, int32_t depth) {
+bool dig(int32_t cx, int32_t cz, int32_t depth, WaterTextures& water) {
     if (!on_map(cx, cz)) return false;
     MapCell& cell = map_cell(cx, cz);
-    if (is_water_cell(cell)) return false;
+    if (water.is_water(cell)) return false;
     show_crater(cell);
     const int32_t lowered = cell.corner_height - (depth + (game_random() & 3));
     cell.corner_height = static_cast<int16_t>(std::max<int32_t>(lowered, INT16_MIN));
@@ -93,14 +109,15 @@ struct Box {
     int32_t x0, z0, x1, z1;
 };
 
-void fill_pass(const Box& box) {
+// Water is the dearer test, so it is asked only of the cells the crater's sides would take.
+void fill_pass(const Box& box, WaterTextures& water) {
     for (int32_t cz = box.z0; cz <= box.z1; ++cz) {
         for (int32_t cx = box.x0; cx <= box.x1; ++cx) {
-            MapCell& cell = map_cell(cx, cz);
-            if (is_crater(cx, cz) || is_water_cell(cell)) continue;
+            if (is_crater(cx, cz)) continue;
             const int32_t sides = is_crater(cx, cz - 1) + is_crater(cx, cz + 1) +
                                   is_crater(cx - 1, cz) + is_crater(cx + 1, cz);
-            if (sides >= 3) show_crater(cell);
+            MapCell& cell = map_cell(cx, cz);
+            if (sides >= 3 && !water.is_water(cell)) show_crater(cell);
         }
     }
 }
@@ -124,13 +141,13 @@ uint16_t rim_code(int32_t cx, int32_t cz) {
     return 0;
 }
 
-void rim_pass(const Box& box) {
+void rim_pass(const Box& box, WaterTextures& water) {
     for (int32_t cz = box.z0; cz <= box.z1; ++cz) {
         for (int32_t cx = box.x0; cx <= box.x1; ++cx) {
-            MapCell& cell = map_cell(cx, cz);
-            if (is_crater(cx, cz) || is_water_cell(cell)) continue;
+            if (is_crater(cx, cz)) continue;
             const uint16_t code = rim_code(cx, cz);
-            if (code != 0)
+            MapCell& cell = map_cell(cx, cz);
+            if (code != 0 && !water.is_water(cell))
                 cell.column = static_cast<uint16_t>((cell.column & kColumnIndexMask) |
                                                     (code << kRimCodeShift));
         }
@@ -170,11 +187,12 @@ void deform_ground(int32_t cell_x, int32_t cell_z, int32_t size) {
     Box dug = {cell_x, cell_z, cell_x, cell_z};
     bool any = false;
     const Shape& shape = kShapes[size];
+    WaterTextures water;
     for (size_t i = 0; i < shape.count; ++i) {
         const CraterCell& c = shape.cells[i];
         if (c.by_chance && !(game_random() & 1)) continue;
         const int32_t cx = cell_x + c.dx, cz = cell_z + c.dz;
-        if (!dig(cx, cz, c.depth)) continue;
+        if (!dig(cx, cz, c.depth, water)) continue;
         dug = any ? Box{std::min(dug.x0, cx), std::min(dug.z0, cz), std::max(dug.x1, cx),
                         std::max(dug.z1, cz)}
                   : Box{cx, cz, cx, cz};
@@ -183,8 +201,8 @@ void deform_ground(int32_t cell_x, int32_t cell_z, int32_t size) {
     const Box tidy = {std::max(dug.x0 - 1, 0), std::max(dug.z0 - 1, 0),
                       std::min(dug.x1 + 1, kMapCells - 1), std::min(dug.z1 + 1, kMapCells - 1)};
     if (tidy.x0 > tidy.x1 || tidy.z0 > tidy.z1) return;
-    fill_pass(tidy);
-    rim_pass(tidy);
+    fill_pass(tidy, water);
+    rim_pass(tidy, water);
 }
 
 int32_t is_water_tile(uint16_t texture) {

@@ -74,14 +74,69 @@ int32_t wall_blocks_line(int32_t cx, int32_t cz, const Sight& s) {
     return 0;
 }
 
-// The walls of the point's cell and of its three neighbours towards the target.
-bool walls_block(int32_t x, int32_t z, int32_t sx, int32_t sz, const Sight& s) {
-    const int32_t cx = x >> 8, cz = z >> 8;
-    if (wall_blocks_line(cx, cz, s)) return true;
-    if (sx != 0 && wall_blocks_line(cx + sx, cz, s)) return true;
-    if (sz != 0 && wall_blocks_line(cx, cz + sz, s)) return true;
-    return sx != 0 && sz != 0 && wall_blocks_line(cx + sx, cz + sz, s);
-}
+// The walls of each point's cell and of its three neighbours towards the target. The march
+// never steps back, so a cell it looks at again is one of the step before, whose walls were
+// found clear of the same line then: those are passed over.
+class WallLook {
+  public:
+    WallLook(const Sight& sight, int32_t sx, int32_t sz) : sight_(sight), sx_(sx), sz_(sz) {}
+
+    bool blocks(int32_t x, int32_t z) {
+        const int32_t cx = x >> 8, cz = z >> 8;
+        const bool blocked = blocks_at(cx, cz) || (sx_ != 0 && blocks_at(cx + sx_, cz)) ||
+                             (sz_ != 0 && blocks_at(cx, cz + sz_)) ||
+                             (sx_ != 0 && sz_ != 0 && blocks_at(cx + sx_, cz + sz_));
+        last_x_ = cx;
+        last_z_ = cz;
+        looked_ = true;
+        return blocked;
+    }
+
+  private:
+    bool looked_last_step(int32_t cx, int32_t cz) const {
+        return looked_ && (cx == last_x_ || cx == last_x_ + sx_) &&
+               (cz == last_z_ || cz == last_z_ + sz_);
+    }
+    bool blocks_at(int32_t cx, int32_t cz) const {
+        return !looked_last_step(cx, cz) && wall_blocks_line(cx, cz, sight_) != 0;
+    }
+
+    const Sight& sight_;
+    int32_t sx_, sz_;
+    int32_t last_x_ = 0, last_z_ = 0;
+    bool looked_ = false;
+};
+
+// The ground under the march, for points on the map. A cell whose four corners stand level is
+// as high all over, so its height is read once for all the points of the march on it.
+class GroundUnder {
+  public:
+    bool below(int32_t x, int32_t y, int32_t z) {
+        if (my_big_map == nullptr) return below_ground(x, y, z) != 0;
+        const int32_t cx = x >> 8, cz = z >> 8;
+        if (cx != cx_ || cz != cz_) {
+            cx_ = cx;
+            cz_ = cz;
+            level_ = is_level(cx, cz);
+            height_ = map_cell(cx, cz).corner_height;
+        }
+        return level_ ? y < height_ : below_ground(x, y, z) != 0;
+    }
+
+  private:
+    // The last column and row take their missing corners from the cell itself.
+    static bool is_level(int32_t cx, int32_t cz) {
+        const int32_t nx = cx < kMapCells - 1 ? cx + 1 : cx;
+        const int32_t nz = cz < kMapCells - 1 ? cz + 1 : cz;
+        const int16_t h = map_cell(cx, cz).corner_height;
+        return map_cell(nx, cz).corner_height == h && map_cell(cx, nz).corner_height == h &&
+               map_cell(nx, nz).corner_height == h;
+    }
+
+    int32_t cx_ = -1, cz_ = -1;
+    bool level_ = false;
+    int32_t height_ = 0;
+};
 
 bool off_map(int32_t x, int32_t z) {
     return x < 0 || x > kLastMapUnit || z < 0 || z > kLastMapUnit;
@@ -107,7 +162,8 @@ int32_t check_line_of_sight(Thing* viewer, Thing* target, int32_t max_squared, i
     int32_t dist = static_cast<int32_t>(clamped_root(flat + 64 * int64_t{dy} * dy));
     const int32_t steps = (dist >> kMarchStepShift) > 0 ? dist >> kMarchStepShift : 1;
     const Sight sight{vx, vz, tx, tz, 8 * (vy + kEyeHeight)};
-    const int32_t sx = sign_of(dx), sz = sign_of(dz);
+    WallLook walls(sight, sign_of(dx), sign_of(dz));
+    GroundUnder ground;
     // On level ground, a cell of the target's walk area is in plain view of it.
     const uint8_t area = dy == 0 ? walk_area_at(tx, tz) : 0;
     int32_t x = vx, y = vy + kEyeHeight, z = vz;
@@ -117,8 +173,8 @@ int32_t check_line_of_sight(Thing* viewer, Thing* target, int32_t max_squared, i
         if (solid) {
             if (point_blocked(x, y, z)) return 0;
         } else {
-            if (below_ground(x, y, z)) return 0;
-            if (walls_block(x, z, sx, sz, sight)) return 0;
+            if (ground.below(x, y, z)) return 0;
+            if (walls.blocks(x, z)) return 0;
         }
         x += dx / steps;
         y += dy / steps;

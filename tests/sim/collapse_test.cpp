@@ -7,11 +7,13 @@
 #include "shell/services/map_grid.h"
 #include "shell/services/record_fields.h"
 #include "shell/services/start_up_settings.h"
+#include "shell/services/thing_creators.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_objects.h"
 #include "sim/area_destruction.h"
 #include "sim/building_collapse.h"
+#include "sim/cell_walk.h"
 #include "sim/craters.h"
 #include "sim/debris.h"
 #include "sim/explosions.h"
@@ -136,6 +138,49 @@ TEST_F(CollapseTest, TheRoadThroughACollapsedBuildingIsBlockedAndSentRound) {
     EXPECT_EQ(traffic_nodes[3].links[0], 0);  // no longer to the second
     EXPECT_EQ(traffic_nodes[3].links[1], -9);
     EXPECT_EQ(traffic_nodes[3].links[2], -4);
+}
+
+TEST_F(CollapseTest, TheClearedCellsLoseItemsOnFacesAndSentryGunsAndKeepTheRest) {
+    const int16_t b = add_building(1, 48, 48, 52, 52);
+    // Each on a cell of its own under the building, on its middle, in the order made.
+    const int16_t on_face = create_item(49 * 256 + 128, 0, 49 * 256 + 128, 0, 1);
+    simple_thing_at(on_face)->face = 3;
+    const int16_t on_ground = create_item(50 * 256 + 128, 0, 49 * 256 + 128, 0, 1);
+    const int16_t sentry = add_thing(THING_TYPE_MINE, 48, 49, 50);
+    const int16_t mine = add_thing(THING_TYPE_MINE, 47, 50, 50);
+    const int16_t scenery = add_scenery(7, 51, 49);
+    // A face item with its record reused for something other than an item stays.
+    const int16_t reused = create_item(51 * 256 + 128, 0, 50 * 256 + 128, 0, 1);
+    simple_thing_at(reused)->face = 3;
+    simple_thing_at(reused)->type = THING_TYPE_SCENERY;
+    const int32_t items = items_on_ground;
+    collapse_building(thing_at(b)->x >> 8, 0, thing_at(b)->z >> 8, b);
+    // Its record may be taken again by what the collapse starts, but no item lies there.
+    for (int16_t index : things_on_cell(49, 49))
+        EXPECT_FALSE(index == on_face && simple_thing_at(index)->type == THING_TYPE_ITEM);
+    EXPECT_EQ(simple_thing_at(on_ground)->type, THING_TYPE_ITEM);
+    EXPECT_EQ(items_on_ground, items - 1);
+    EXPECT_EQ(thing_at(sentry)->state, 13);
+    EXPECT_TRUE(thing_at(sentry)->flags & THING_FLAG_DESTROYED);
+    EXPECT_EQ(thing_at(mine)->type, THING_TYPE_MINE);
+    EXPECT_FALSE(thing_at(mine)->flags & THING_FLAG_DESTROYED);
+    EXPECT_NE(simple_thing_at(scenery)->type, THING_TYPE_NONE);
+    EXPECT_EQ(simple_thing_at(reused)->type, THING_TYPE_SCENERY);
+}
+
+TEST_F(CollapseTest, ACellCountsAsEmptyExactlyWhenItsListHoldsNothing) {
+    add_thing(THING_TYPE_PERSON, 4, 10, 11);
+    add_scenery(7, 12, 11);
+    const struct {
+        int32_t cx, cz;
+        bool empty;
+    } cases[] = {{10, 11, false}, {12, 11, false}, {11, 11, true}, {0, 0, true},
+                 {-1, 11, true},  {128, 11, true}, {10, -1, true}, {10, 128, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cx << " " << c.cz);
+        EXPECT_EQ(nothing_on_cell(c.cx, c.cz), c.empty);
+        EXPECT_EQ(things_on_cell(c.cx, c.cz).count == 0, c.empty);
+    }
 }
 
 TEST_F(CollapseTest, TheFallCrushesThePersonBesideItAndSparesOneTwoCellsAway) {

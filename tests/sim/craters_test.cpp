@@ -2,6 +2,8 @@
 // and rim codes round it.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "shell/services/level_arrays.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/random.h"
@@ -141,6 +143,47 @@ TEST_F(CraterTest, TheFillTakesACellWithThreeCraterSidesButNotOneWithTwo) {
         // A crater of size 0 on a diagonal neighbour tidies a box that holds the cell.
         deform_ground(41, 41, 0);
         EXPECT_EQ(crater(40, 40), third);
+    }
+}
+
+// Two cells with three crater sides each, one before the dug cell in the fill's order and
+// one after it; the land texture's index is sixteen past the water's, so that the two are
+// told apart by the whole index and not by a part of it.
+TEST_F(CraterTest, TheFillAndTheRimPassOverWaterCellsAmongOtherTextures) {
+    const uint16_t water = add_texture(96, 64);
+    make_water(96, 64);
+    while (next_texture < water + 16) add_texture(0, 0);
+    const uint16_t land = add_texture(0, 0);
+    const struct {
+        uint16_t first, last;
+    } cases[] = {{water, land}, {land, water}, {water, water}, {land, land}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " " << c.last);
+        for (int32_t cz = 30; cz < 50; ++cz)
+            for (int32_t cx = 30; cx < 50; ++cx) {
+                map_cell(cx, cz) = MapCell{};
+                map_cell(cx, cz).texture = land;
+                map_cell(cx, cz).corner_height = 100;
+            }
+        for (const auto& [cx, cz] :
+             {std::pair{38, 39}, {39, 38}, {39, 40}, {41, 40}, {42, 41}, {41, 42}})
+            map_cell(cx, cz).texture = crater_texture;
+        map_cell(39, 39).texture = c.first;
+        map_cell(41, 41).texture = c.last;
+        deform_ground(40, 40, 0);
+        EXPECT_TRUE(crater(40, 40));
+        EXPECT_EQ(crater(39, 39), c.first == land);
+        EXPECT_EQ(crater(41, 41), c.last == land);
+        for (const auto& [cx, cz] : {std::pair{39, 39}, {41, 41}}) {
+            if (crater(cx, cz)) continue;
+            EXPECT_EQ(map_cell(cx, cz).texture, water);
+            EXPECT_EQ(rim(cx, cz), 0);
+        }
+        // Land beside the crater with fewer than three crater sides gets a rim, not the fill.
+        EXPECT_FALSE(crater(40, 39));
+        EXPECT_NE(rim(40, 39), 0);
+        EXPECT_FALSE(crater(40, 41));
+        EXPECT_NE(rim(40, 41), 0);
     }
 }
 

@@ -1,6 +1,8 @@
 // Group relations, line of sight, target choice, calls for help and panic.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "shell/services/frame_state.h"
 #include "shell/services/level_state.h"
 #include "shell/services/players.h"
@@ -149,6 +151,105 @@ TEST_P(SightTable, WallsBlockTheLineAsTheyStand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SightTable, ::testing::ValuesIn(kSights),
+                         [](const auto& info) { return case_name(info.param.name); });
+
+// A wall across the middle of a line of sight, listed on one cell only: the line is blocked
+// when the march looks at that cell, the cell of one of its points or a neighbour of it
+// towards the target. The viewer stands in cell (15, 15); the cell is given from there.
+struct WallCellCase {
+    const char* name;
+    int32_t dx, dz;          // the target from the viewer
+    int32_t cell_x, cell_z;  // the cell listing the wall, from the viewer's
+    bool blocked;
+};
+
+const WallCellCase kWallCells[] = {
+    {"east on its own cell", 600, 0, 0, 0, true},
+    {"east ahead", 600, 0, 1, 0, true},
+    {"east at the end", 600, 0, 2, 0, true},
+    {"east beside the line", 600, 0, 1, 1, false},
+    {"east behind", 600, 0, -1, 0, false},
+    {"north ahead", 0, -600, 0, -1, true},
+    {"north beside the line", 0, -600, 1, -1, false},
+    {"south east to the side", 600, 600, 1, 0, true},
+    {"south east below", 600, 600, 0, 1, true},
+    {"south east on the line", 600, 600, 2, 2, true},
+    {"south east beside a later point", 600, 600, 2, 1, true},
+    {"south east at the end", 600, 600, 3, 3, true},
+    {"south east off the line", 600, 600, 2, 0, false},
+    {"south east behind", 600, 600, -1, -1, false},
+    {"north west to the side", -600, -600, -1, 0, true},
+    {"north west beside a later point", -600, -600, -2, -1, true},
+    {"north west at the end", -600, -600, -3, -3, true},
+    {"north west off the line", -600, -600, -2, 0, false},
+    {"north east first neighbour", 600, -600, 0, -1, true},
+    {"north east as x crosses first", 600, -600, 2, 0, true},
+    {"north east as both have crossed", 600, -600, 1, -2, true},
+    {"north east near the end", 600, -600, 3, -1, true},
+    {"north east at the end", 600, -600, 3, -3, true},
+    {"north east off the line", 600, -600, 0, -2, false},
+    {"north east behind", 600, -600, 0, 1, false},
+    {"south west diagonal neighbour", -600, 600, -1, 1, true},
+    {"south west off the line", -600, 600, -3, 0, false},
+};
+
+class WallCellTable : public RelationsTest, public ::testing::WithParamInterface<WallCellCase> {};
+
+TEST_P(WallCellTable, TheMarchLooksAtTheWallsOfTheCellsBesideItsPoints) {
+    const WallCellCase& c = GetParam();
+    Thing* viewer = add_viewer();
+    Thing* target = add_fighter(4000 + c.dx, 4000 + c.dz, 3, 2, 0, 0);
+    // Across the line at its middle, a third of its length long.
+    const int32_t mx = 4000 + c.dx / 2, mz = 4000 + c.dz / 2;
+    const uint16_t wall =
+        add_wall(mx - c.dz / 6, mz + c.dx / 6, mx + c.dz / 6, mz - c.dx / 6, 0, 0, 1);
+    for (int32_t cz = 10; cz < 21; ++cz)
+        for (int32_t cx = 10; cx < 21; ++cx) map_cell(cx, cz).col_vect_head = 0;
+    add_link(15 + c.cell_x, 15 + c.cell_z, wall, 1);
+    EXPECT_EQ(check_line_of_sight(viewer, target, 1000 * 1000, 1) == 0, c.blocked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WallCellTable, ::testing::ValuesIn(kWallCells),
+                         [](const auto& info) { return case_name(info.param.name); });
+
+// Ground between a viewer at (4000, 4000), its eye 18 above the ground, and a target east of
+// it, the line running along row 15: a level cell (16, 15) raised to a height under, at or over
+// the eye, or the one corner at (17, 16) raised, which slopes the cells round it. The line of
+// 300 ends in cell 16, which that corner alone slopes.
+struct GroundCase {
+    const char* name;
+    int32_t reach;
+    bool level;
+    int16_t height;
+    bool blocked;
+};
+
+const GroundCase kGrounds[] = {
+    {"a level cell under the eye", 600, true, 10, false},
+    {"a level cell at the eye", 600, true, 18, false},
+    {"a level cell over the eye", 600, true, 19, true},
+    {"a slope that stays under the eye", 600, false, 30, false},
+    {"a slope that rises over the eye", 600, false, 40, true},
+    {"a far corner that leaves the cell under the eye", 300, false, 150, false},
+    {"a far corner that lifts the cell over the eye", 300, false, 160, true},
+};
+
+class GroundTable : public RelationsTest, public ::testing::WithParamInterface<GroundCase> {};
+
+TEST_P(GroundTable, TheGroundBlocksTheLineWhereItRisesOverTheEye) {
+    const GroundCase& c = GetParam();
+    Thing* viewer = add_viewer();
+    Thing* target = add_fighter(4000 + c.reach, 4000, 3, 2, 0, 0);
+    if (c.level) {
+        for (const auto& [cx, cz] : {std::pair{16, 15}, {17, 15}, {16, 16}, {17, 16}})
+            map_cell(cx, cz).corner_height = c.height;
+    } else {
+        map_cell(17, 16).corner_height = c.height;
+    }
+    EXPECT_EQ(check_line_of_sight(viewer, target, 1000 * 1000, 1) == 0, c.blocked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GroundTable, ::testing::ValuesIn(kGrounds),
                          [](const auto& info) { return case_name(info.param.name); });
 
 TEST_F(RelationsTest, TheFacingConeAndTheDistanceLimitHold) {
