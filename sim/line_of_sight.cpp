@@ -2,6 +2,7 @@
 // the ground, at built structure (for anything in or of a vehicle) or at a wall across the line.
 #include <cstdlib>
 
+#include "shell/services/ground_height.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/square_root_angle.h"
 #include "shell/services/thing_flags.h"
@@ -117,22 +118,14 @@ class GroundUnder {
         if (cx != cx_ || cz != cz_) {
             cx_ = cx;
             cz_ = cz;
-            level_ = is_level(cx, cz);
-            height_ = map_cell(cx, cz).corner_height;
+            const CellCorners corners = cell_corners(cx, cz);
+            level_ = corners.level();
+            height_ = corners.h00;
         }
         return level_ ? y < height_ : below_ground(x, y, z) != 0;
     }
 
   private:
-    // The last column and row take their missing corners from the cell itself.
-    static bool is_level(int32_t cx, int32_t cz) {
-        const int32_t nx = cx < kMapCells - 1 ? cx + 1 : cx;
-        const int32_t nz = cz < kMapCells - 1 ? cz + 1 : cz;
-        const int16_t h = map_cell(cx, cz).corner_height;
-        return map_cell(nx, cz).corner_height == h && map_cell(cx, nz).corner_height == h &&
-               map_cell(nx, nz).corner_height == h;
-    }
-
     int32_t cx_ = -1, cz_ = -1;
     bool level_ = false;
     int32_t height_ = 0;

@@ -4,7 +4,6 @@
 #include <array>
 #include <bitset>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <iterator>
 
@@ -217,15 +216,6 @@ bool corner_stays_dark(int64_t q, int64_t a, int64_t d2, const CornerLight& l) {
     return m * m * q >= (a + m) * (a + m);
 }
 
-// The floor of the root of a value below 2^32. A double holds it exactly and rounds its root
-// correctly; the checks keep it exact on any floating-point unit, as the world needs.
-int64_t floor_root(int64_t q) {
-    auto r = static_cast<int64_t>(std::sqrt(static_cast<double>(q)));
-    while (r * r > q) --r;
-    while ((r + 1) * (r + 1) <= q) ++r;
-    return r;
-}
-
 // A ground corner's weight w, the light's reach left out (kUnreached), and sure to stay
 // dark at the light's intensity without the root and the divisions (kTooWeak).
 constexpr int32_t kUnreached = INT32_MIN, kTooWeak = INT32_MIN + 1;
@@ -242,7 +232,9 @@ int32_t corner_weight(int64_t across2, int64_t dy, const CornerLight& l) {
     // The cosine of the light's elevation, heights exaggerated 16 times.
     const int64_t a = 16 * dy * 256;
     if (corner_stays_dark(q, a, d2, l)) return kTooWeak;
-    const int64_t c = quotient(a, std::max<int64_t>(1, floor_root(q)));
+    // q is within the reach: below 2^32.
+    const int64_t c =
+        quotient(a, std::max<int64_t>(1, compute_square_root(static_cast<uint32_t>(q))));
     // c * 256 / d2, at most 256
     return static_cast<int32_t>(c >= d2 ? 256 : quotient(c * 256, d2));
 }

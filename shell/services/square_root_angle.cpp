@@ -1,7 +1,6 @@
 #include "shell/services/square_root_angle.h"
 
 #include <array>
-#include <cmath>
 
 namespace {
 
@@ -25,16 +24,6 @@ constexpr std::array<uint16_t, 257> atan_table = {
 };
 
 }  // namespace
-
-uint32_t compute_square_root(uint32_t value) {
-    // A double holds every 32-bit value exactly and its root is correctly rounded, so the
-    // truncated root is already the floor; the two checks keep it exact on any floating-point
-    // unit, since the world's results hang on every bit of it.
-    auto r = static_cast<uint32_t>(std::sqrt(static_cast<double>(value)));
-    while (uint64_t{r} * r > value) --r;
-    while (uint64_t{r + 1} * (r + 1) <= value) ++r;
-    return r;
-}
 
 int32_t compute_angle(int32_t dx, int32_t dy) {
     uint32_t a = dx < 0 ? 0u - static_cast<uint32_t>(dx) : static_cast<uint32_t>(dx);
