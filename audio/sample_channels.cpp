@@ -14,8 +14,6 @@ SampleChannel sample_channels[kMaxSampleChannels];
 
 namespace {
 
-constexpr int32_t kFileBlock = 1;
-
 bool channels_ready() {
     return digital_ready && SoundAble && sound_on && sample_channel_count > 0;
 }
@@ -32,6 +30,20 @@ bool is(const SampleChannel& c, int32_t owner, int16_t id) {
     return c.owner == owner && c.sample_id == id;
 }
 
+// A search that found no channel free, with the kit's count of sample stops when it read the
+// statuses: until a sound stops none is free, so the next sounds of a storm are refused
+// without asking the kit again.
+struct NoneFree {
+    bool seen = false;
+    uint32_t stops = 0;
+    int32_t channels = 0;
+} none_free;
+
+bool still_none_free() {
+    return none_free.seen && none_free.channels == sample_channel_count &&
+           none_free.stops == kit_sample_stops();
+}
+
 // The kit's status of every channel, asked once when a search first needs one: a storm of
 // new sounds searches all the channels for each of them, and the kit pumps and locks once
 // for each question.
@@ -41,17 +53,22 @@ class ChannelStatuses {
         if (!read_) read();
         return statuses_[&c - sample_channels];
     }
+    // After a search of every channel found none free.
+    void remember_none_free() const {
+        if (read_) none_free = {true, stops_, sample_channel_count};
+    }
 
   private:
     void read() {
         KitSample* handles[kMaxSampleChannels];
         const int32_t count = std::clamp<int32_t>(sample_channel_count, 0, kMaxSampleChannels);
         for (int32_t i = 0; i < count; ++i) handles[i] = sample_channels[i].handle;
-        kit_sample_statuses(handles, count, statuses_);
+        stops_ = kit_sample_statuses(handles, count, statuses_);
         read_ = true;
     }
 
     bool read_ = false;
+    uint32_t stops_ = 0;
     uint32_t statuses_[kMaxSampleChannels] = {};
 };
 
@@ -59,11 +76,21 @@ SampleChannel* first_free(ChannelStatuses& statuses) {
     for (SampleChannel* c = get_first_channel(); c && c <= get_last_channel(); ++c) {
         if (statuses.of(*c) == KIT_SAMPLE_DONE) return c;
     }
+    statuses.remember_none_free();
+    return nullptr;
+}
+
+SampleChannel* channel_of(int32_t owner, int16_t id) {
+    for (SampleChannel* c = get_first_channel(); c && c <= get_last_channel(); ++c) {
+        if (is(*c, owner, id)) return c;
+    }
     return nullptr;
 }
 
 // The channel the mode asks for, or null when nothing is to be started.
 SampleChannel* choose_channel(int32_t owner, int16_t id, uint8_t mode) {
+    // A restart takes its own channel, busy or not; nothing else takes a busy one.
+    if (still_none_free()) return mode == SAMPLE_PLAY_RESTART ? channel_of(owner, id) : nullptr;
     ChannelStatuses statuses;
     switch (mode) {
         case SAMPLE_PLAY_NEW:
@@ -74,9 +101,7 @@ SampleChannel* choose_channel(int32_t owner, int16_t id, uint8_t mode) {
             }
             return first_free(statuses);
         case SAMPLE_PLAY_RESTART:
-            for (SampleChannel* c = get_first_channel(); c <= get_last_channel(); ++c) {
-                if (is(*c, owner, id)) return c;
-            }
+            if (SampleChannel* c = channel_of(owner, id)) return c;
             return first_free(statuses);
         default:  // no other modes exist: nothing is played
             return nullptr;
@@ -141,17 +166,16 @@ SampleChannel* start_sample_on_channel(int32_t owner, int16_t id, int32_t volume
     if (!channels_ready()) return nullptr;
     SampleChannel* channel = choose_channel(owner, id, mode);
     if (!channel) return nullptr;
-    AIL_init_sample(channel->handle);
-    if (!image) return nullptr;
-    if (!AIL_set_sample_file(channel->handle, image, image_bytes, kFileBlock)) {
+    if (!image) {
+        AIL_init_sample(channel->handle);
+        return nullptr;
+    }
+    // The kit counts passes, 0 for endless: -1 loops becomes 0.
+    const KitSampleStart how = {volume, pan_enabled != 0, pan, static_cast<uint8_t>(loops + 1)};
+    if (!kit_start_sample_file(channel->handle, image, image_bytes, how)) {
         report_refused(id);
         return nullptr;
     }
-    AIL_set_sample_volume(channel->handle, volume);
-    if (pan_enabled) AIL_set_sample_pan(channel->handle, pan);
-    // The kit counts passes, 0 for endless: -1 loops becomes 0.
-    AIL_set_sample_loop_count(channel->handle, static_cast<uint8_t>(loops + 1));
-    AIL_start_sample(channel->handle);
     channel->owner = owner;
     channel->sample_id = id;
     channel->volume = volume;

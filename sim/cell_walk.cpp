@@ -25,12 +25,6 @@ CellContents things_on_cell(int32_t cell_x, int32_t cell_z) {
     return contents;
 }
 
-int32_t next_on_cell_list(int32_t index) {
-    if (is_thing_index(index)) return thing_at(index)->mapwho_next;
-    if (is_simple_thing_index(index)) return simple_thing_at(index)->mapwho_next;
-    return 0;
-}
-
 bool still_on_cell(int16_t index, int32_t cell_x, int32_t cell_z) {
     int32_t x, z;
     if (is_thing_index(index)) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "shell/services/map_grid.h"
+#include "shell/services/thing_pools.h"
 
 inline constexpr int32_t kMaxCellWalk = 410;
 
@@ -25,8 +26,13 @@ inline bool nothing_on_cell(int32_t cell_x, int32_t cell_z) {
            my_big_map == nullptr || map_cell(cell_x, cell_z).mapwho_head == 0;
 }
 // The link after the object on its cell's mapwho list; 0 at the end, or when the index names
-// no object (a damaged list ends there).
-int32_t next_on_cell_list(int32_t index);
+// no object (a damaged list ends there). Inline: the walks of wide areas take it for every
+// object of every cell.
+inline int32_t next_on_cell_list(int32_t index) {
+    if (is_thing_index(index)) return thing_at(index)->mapwho_next;
+    if (is_simple_thing_index(index)) return simple_thing_at(index)->mapwho_next;
+    return 0;
+}
 // Whether the object is still in use and on that cell's list.
 bool still_on_cell(int16_t index, int32_t cell_x, int32_t cell_z);
 // Whether the link (0 never) is on the cell's list of walls.

@@ -100,6 +100,7 @@ void AIL_uninstall_DIG_driver(KitDigitalDriver* driver) {
     for (KitSample& sample : kit.samples) {
         if (sample.allocated) sample = free_sample_record();
     }
+    kit_count_sample_stop();
 }
 
 void AIL_set_digital_master_volume(KitDigitalDriver* driver, int32_t volume) {

@@ -99,6 +99,9 @@ void kit_deliver_sample_events();
 void kit_deliver_timers();
 void kit_deliver_sequence_events();
 
+// Called under the lock wherever a sample stops playing, is set up or is given back (its
+// status becomes anything but playing): counts for kit_sample_stops.
+void kit_count_sample_stop();
 // Called by the mixer, under the lock, when a sample has played out or run dry.
 void kit_queue_end_of_sample(KitSample* sample);
 // Called by the mixer, under the lock: advances the playing sequences over the frames at the

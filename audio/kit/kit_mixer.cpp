@@ -66,6 +66,7 @@ bool next_pass(KitSample& s, uint32_t frames) {
         return true;
     }
     s.status = KIT_SAMPLE_DONE;
+    kit_count_sample_stop();
     kit_queue_end_of_sample(&s);
     return false;
 }

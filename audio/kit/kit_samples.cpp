@@ -26,6 +26,8 @@ EndEvent end_events[kEventRing];
 // Written under the kit's lock; read without it first, so that a pump with nothing to deliver
 // (nearly every one) takes no lock.
 std::atomic<int> event_count = 0;
+// Written under the kit's lock, read by the game without it.
+std::atomic<uint32_t> sample_stops = 0;
 
 bool usable(const KitSample* sample) {
     return sample && sample >= kit.samples && sample < kit.samples + kKitSampleHandles &&
@@ -45,6 +47,7 @@ void set_defaults(KitSample& s) {
     std::copy(std::begin(user_data), std::end(user_data), s.user_data);
     s.allocated = true;
     s.status = KIT_SAMPLE_DONE;
+    kit_count_sample_stop();
     s.format = KIT_FORMAT_8_BIT_MONO;
     s.rate = kInitialRate;
     s.volume = kit.digital.default_volume;
@@ -61,6 +64,11 @@ void kit_reset_samples() {
     std::lock_guard<std::mutex> hold(kit_lock());
     for (KitSample& sample : kit.samples) sample = free_sample_record();
     event_count = 0;
+    kit_count_sample_stop();
+}
+
+void kit_count_sample_stop() {
+    sample_stops.fetch_add(1, std::memory_order_release);
 }
 
 void kit_queue_end_of_sample(KitSample* sample) {
@@ -117,7 +125,50 @@ void AIL_release_sample_handle(KitSample* sample) {
     const uint32_t generation = sample->generation + 1;
     *sample = free_sample_record();
     sample->generation = generation;
+    kit_count_sample_stop();
 }
+
+namespace {
+
+// The parts of the calls that set a sample up, each under the lock with a usable sample.
+int32_t take_sound(KitSample& sample, const KitSoundData& data, const char* why) {
+    sample.status = KIT_SAMPLE_DONE;
+    kit_count_sample_stop();
+    sample.double_buffered = false;
+    sample.sound = nullptr;
+    sample.sound_bytes = 0;
+    if (why) {
+        kit_fail("the sample file is refused: %s", why);
+        return 0;
+    }
+    sample.sound = data.sound;
+    sample.sound_bytes = data.bytes;
+    sample.rate = data.rate;
+    sample.format = data.format;
+    sample.flags = data.flags;
+    return 1;
+}
+
+void start(KitSample& sample) {
+    if (sample.double_buffered || !sample.sound) return;
+    sample.position = 0;
+    sample.status = KIT_SAMPLE_PLAYING;
+    ++sample.generation;
+}
+
+void set_volume(KitSample& sample, int32_t volume) {
+    sample.volume = std::clamp(volume, 0, 127);
+}
+
+void set_pan(KitSample& sample, int32_t pan) {
+    sample.pan = std::clamp(pan, 0, 127);
+}
+
+void set_loop_count(KitSample& sample, int32_t count) {
+    sample.loops_left = std::max(count, 0);
+}
+
+}  // namespace
 
 void AIL_init_sample(KitSample* sample) {
     kit_pump();
@@ -131,20 +182,22 @@ int32_t AIL_set_sample_file(KitSample* sample, const void* image, uint32_t image
     KitSoundData data;
     const char* why = read_sample_file(image, image_bytes, &data);
     std::lock_guard<std::mutex> hold(kit_lock());
+    return usable(sample) ? take_sound(*sample, data, why) : 0;
+}
+
+int32_t kit_start_sample_file(KitSample* sample, const void* image, uint32_t image_bytes,
+                              const KitSampleStart& how) {
+    kit_pump();
+    KitSoundData data;
+    const char* why = read_sample_file(image, image_bytes, &data);
+    std::lock_guard<std::mutex> hold(kit_lock());
     if (!usable(sample)) return 0;
-    sample->status = KIT_SAMPLE_DONE;
-    sample->double_buffered = false;
-    sample->sound = nullptr;
-    sample->sound_bytes = 0;
-    if (why) {
-        kit_fail("the sample file is refused: %s", why);
-        return 0;
-    }
-    sample->sound = data.sound;
-    sample->sound_bytes = data.bytes;
-    sample->rate = data.rate;
-    sample->format = data.format;
-    sample->flags = data.flags;
+    set_defaults(*sample);
+    if (!take_sound(*sample, data, why)) return 0;
+    set_volume(*sample, how.volume);
+    if (how.set_pan) set_pan(*sample, how.pan);
+    set_loop_count(*sample, how.loop_count);
+    start(*sample);
     return 1;
 }
 
@@ -159,10 +212,7 @@ void AIL_set_sample_type(KitSample* sample, int32_t format, uint32_t flags) {
 void AIL_start_sample(KitSample* sample) {
     kit_pump();
     std::lock_guard<std::mutex> hold(kit_lock());
-    if (!usable(sample) || sample->double_buffered || !sample->sound) return;
-    sample->position = 0;
-    sample->status = KIT_SAMPLE_PLAYING;
-    ++sample->generation;
+    if (usable(sample)) start(*sample);
 }
 
 void AIL_end_sample(KitSample* sample) {
@@ -170,6 +220,7 @@ void AIL_end_sample(KitSample* sample) {
     std::lock_guard<std::mutex> hold(kit_lock());
     if (!usable(sample)) return;
     sample->status = KIT_SAMPLE_DONE;
+    kit_count_sample_stop();
     sample->buffer_full[0] = sample->buffer_full[1] = false;
 }
 
@@ -182,19 +233,19 @@ void AIL_set_sample_playback_rate(KitSample* sample, int32_t hz) {
 void AIL_set_sample_volume(KitSample* sample, int32_t volume) {
     kit_pump();
     std::lock_guard<std::mutex> hold(kit_lock());
-    if (usable(sample)) sample->volume = std::clamp(volume, 0, 127);
+    if (usable(sample)) set_volume(*sample, volume);
 }
 
 void AIL_set_sample_pan(KitSample* sample, int32_t pan) {
     kit_pump();
     std::lock_guard<std::mutex> hold(kit_lock());
-    if (usable(sample)) sample->pan = std::clamp(pan, 0, 127);
+    if (usable(sample)) set_pan(*sample, pan);
 }
 
 void AIL_set_sample_loop_count(KitSample* sample, int32_t count) {
     kit_pump();
     std::lock_guard<std::mutex> hold(kit_lock());
-    if (usable(sample)) sample->loops_left = std::max(count, 0);
+    if (usable(sample)) set_loop_count(*sample, count);
 }
 
 uint32_t AIL_sample_status(KitSample* sample) {
@@ -203,12 +254,17 @@ uint32_t AIL_sample_status(KitSample* sample) {
     return usable(sample) ? sample->status : static_cast<uint32_t>(KIT_SAMPLE_FREE);
 }
 
-void kit_sample_statuses(KitSample* const* samples, int32_t count, uint32_t* statuses) {
+uint32_t kit_sample_statuses(KitSample* const* samples, int32_t count, uint32_t* statuses) {
     kit_pump();
     std::lock_guard<std::mutex> hold(kit_lock());
     for (int32_t i = 0; i < count; ++i)
         statuses[i] =
             usable(samples[i]) ? samples[i]->status : static_cast<uint32_t>(KIT_SAMPLE_FREE);
+    return sample_stops.load(std::memory_order_relaxed);
+}
+
+uint32_t kit_sample_stops() {
+    return sample_stops.load(std::memory_order_acquire);
 }
 
 uint32_t AIL_sample_position(KitSample* sample) {
@@ -247,6 +303,7 @@ void AIL_load_sample_buffer(KitSample* sample, int32_t buffer, const void* data,
         sample->double_buffered = true;
         sample->sound = nullptr;
         sample->status = KIT_SAMPLE_DONE;
+        kit_count_sample_stop();
     }
     sample->buffer[buffer] = static_cast<const uint8_t*>(data);
     sample->buffer_bytes[buffer] = data ? bytes : 0;

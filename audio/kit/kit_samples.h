@@ -42,6 +42,21 @@ void AIL_init_sample(KitSample* sample);
 int32_t AIL_set_sample_file(KitSample* sample, const void* image, uint32_t image_bytes,
                             int32_t block);
 void AIL_set_sample_type(KitSample* sample, int32_t format, uint32_t flags);
+
+// How kit_start_sample_file sets the sample up.
+struct KitSampleStart {
+    int32_t volume;
+    bool set_pan;  // false: the pan stays as initialisation leaves it
+    int32_t pan;
+    int32_t loop_count;
+};
+// A new sound on the handle as one kit call, with one pump and one lock: AIL_init_sample,
+// AIL_set_sample_file, AIL_set_sample_volume, AIL_set_sample_pan, AIL_set_sample_loop_count
+// and AIL_start_sample in turn. A storm of explosions starts dozens of sounds a turn. 0 when
+// the image is refused: the sample is then initialised and keeps no sound, as after
+// AIL_set_sample_file.
+int32_t kit_start_sample_file(KitSample* sample, const void* image, uint32_t image_bytes,
+                              const KitSampleStart& how);
 // Plays the sound set by AIL_set_sample_file from its start; nothing without one.
 void AIL_start_sample(KitSample* sample);
 // Stops at once: status 2. No end-of-sample callback follows.
@@ -54,8 +69,13 @@ void AIL_set_sample_pan(KitSample* sample, int32_t pan);           // 0 left .. 
 void AIL_set_sample_loop_count(KitSample* sample, int32_t count);
 uint32_t AIL_sample_status(KitSample* sample);
 // What AIL_sample_status gives for each of count handles, read as one kit call: a search over
-// every channel then costs one pump and one lock, not one of each per handle.
-void kit_sample_statuses(KitSample* const* samples, int32_t count, uint32_t* statuses);
+// every channel then costs one pump and one lock, not one of each per handle. Gives
+// kit_sample_stops as it stood when the statuses were read.
+uint32_t kit_sample_statuses(KitSample* const* samples, int32_t count, uint32_t* statuses);
+// How many times since start-up a sample has stopped playing, been set up or been given
+// back. It is read without a pump or the lock: while it stays as it was when statuses were
+// read, no handle seen busy then (playing, or given back) has become free.
+uint32_t kit_sample_stops();
 // Bytes of sound played from the start of the image, or of the buffer now playing.
 uint32_t AIL_sample_position(KitSample* sample);
 // Bytes a double buffer needs at least at the rate and format, so that the mixer never runs

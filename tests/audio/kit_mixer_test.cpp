@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "tests/audio/kit_fixture.h"
@@ -168,6 +169,82 @@ TEST_F(MixerTest, StatusesAskedTogetherAreThoseOfEachHandle) {
                                      KIT_SAMPLE_DONE, KIT_SAMPLE_FREE}));
     for (size_t i = 0; i < std::size(handles); ++i)
         EXPECT_EQ(statuses[i], AIL_sample_status(handles[i])) << i;
+}
+
+// A start made as one call sounds as the six calls it stands for, and pumps once.
+TEST_F(MixerTest, AStartAsOneCallSoundsAsTheSixCalls) {
+    struct Case {
+        int32_t volume;
+        bool set_pan;
+        int32_t pan, loops;
+    };
+    const Case cases[] = {{127, true, 64, 1},
+                          {90, true, 20, 2},
+                          {200, true, -5, 1},
+                          {60, false, 0, 3},
+                          {33, true, 127, 0}};
+    const std::vector<uint8_t> image = mono16(kRamp);
+    const auto bytes = static_cast<uint32_t>(image.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.volume << " " << c.pan << " " << c.loops);
+        KitSample* sample = AIL_allocate_sample_handle(driver_);
+        ASSERT_NE(sample, nullptr);
+        AIL_init_sample(sample);
+        ASSERT_EQ(AIL_set_sample_file(sample, image.data(), bytes, 1), 1);
+        AIL_set_sample_volume(sample, c.volume);
+        if (c.set_pan) AIL_set_sample_pan(sample, c.pan);
+        AIL_set_sample_loop_count(sample, c.loops);
+        AIL_start_sample(sample);
+        const std::vector<int16_t> six = render(3 * 8 + 2);
+        AIL_end_sample(sample);
+
+        const uint64_t pumps = host_->pumps();
+        ASSERT_EQ(kit_start_sample_file(sample, image.data(), bytes,
+                                        {c.volume, c.set_pan, c.pan, c.loops}),
+                  1);
+        EXPECT_EQ(host_->pumps(), pumps + 1);
+        EXPECT_EQ(render(3 * 8 + 2), six);
+        AIL_release_sample_handle(sample);
+    }
+}
+
+TEST_F(MixerTest, AStartAsOneCallRefusesADamagedImageAndLeavesTheSampleSilent) {
+    KitSample* sample = play(mono16(kRamp), 0);
+    const std::vector<uint8_t> damaged = {'R', 'I', 'F', 'F', 1, 2};
+    EXPECT_EQ(kit_start_sample_file(sample, damaged.data(), static_cast<uint32_t>(damaged.size()),
+                                    {127, true, 64, 1}),
+              0);
+    EXPECT_NE(std::string(AIL_last_error()), "");
+    EXPECT_EQ(AIL_sample_status(sample), KIT_SAMPLE_DONE);
+    EXPECT_EQ(render(4), std::vector<int16_t>(8, 0));
+    AIL_start_sample(sample);
+    EXPECT_EQ(AIL_sample_status(sample), KIT_SAMPLE_DONE);
+}
+
+// The count of stops moves whenever a sample stops or a handle changes hands, and never while
+// samples only start or play on.
+TEST_F(MixerTest, TheCountOfStopsMovesOnlyWhenASampleStops) {
+    KitSample* looping = play(mono16(kRamp), 0);
+    KitSample* short_one = play(mono16({1, 2}));
+    KitSample* const handles[] = {looping, short_one};
+    uint32_t statuses[2] = {};
+    uint32_t stops = kit_sample_stops();
+    EXPECT_EQ(kit_sample_statuses(handles, 2, statuses), stops);
+    render(1);
+    AIL_set_sample_volume(looping, 50);
+    EXPECT_EQ(kit_sample_stops(), stops) << "playing on";
+    render(2);
+    EXPECT_NE(kit_sample_stops(), stops) << "played out";
+    stops = kit_sample_stops();
+    EXPECT_EQ(kit_sample_statuses(handles, 2, statuses), stops);
+    AIL_end_sample(looping);
+    EXPECT_NE(kit_sample_stops(), stops) << "ended";
+    stops = kit_sample_stops();
+    AIL_release_sample_handle(short_one);
+    EXPECT_NE(kit_sample_stops(), stops) << "given back";
+    stops = kit_sample_stops();
+    EXPECT_NE(AIL_allocate_sample_handle(driver_), nullptr);
+    EXPECT_NE(kit_sample_stops(), stops) << "handed out";
 }
 
 TEST_F(MixerTest, ThePositionCountsBytesOfTheSoundPlayed) {

@@ -62,6 +62,54 @@ TEST_F(SampleChannelsTest, WithEveryChannelBusyNothingIsStartedAndNothingStopped
     for (int i = 0; i < 10; ++i) EXPECT_EQ(status(i), KIT_SAMPLE_PLAYING) << i;
 }
 
+// Once a search has found every channel busy, the next sounds are refused without asking the
+// kit, until a sound stops by any of the ways it can.
+TEST_F(SampleChannelsTest, AFullHouseIsRememberedUntilASoundStops) {
+    enum class Stop { PlayedOut, Stopped, AllStopped, Initialised };
+    struct Case {
+        const char* what;
+        Stop stop;
+        int freed;  // the channel the next sound takes
+    };
+    const Case cases[] = {
+        {"played out", Stop::PlayedOut, 9},
+        {"stopped", Stop::Stopped, 3},
+        {"all stopped", Stop::AllStopped, 0},
+        {"initialised", Stop::Initialised, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stop_all_samples();
+        for (int i = 0; i < 9; ++i)
+            ASSERT_NE(play(i + 1, 2, SAMPLE_PLAY_NEW, kLoopForever), nullptr);
+        ASSERT_EQ(channel_index(play(10, 3, SAMPLE_PLAY_NEW, 0)), 9);  // plays once
+        ASSERT_EQ(play(99, 3), nullptr);
+        const uint64_t pumps = host_->pumps();
+        EXPECT_EQ(play(98, 3), nullptr);
+        EXPECT_EQ(play(97, 3, SAMPLE_PLAY_ONCE), nullptr);
+        EXPECT_EQ(play(96, 3, SAMPLE_PLAY_RESTART), nullptr);
+        EXPECT_EQ(host_->pumps(), pumps) << "the kit was asked again";
+        // A restart still takes its own busy channel.
+        EXPECT_EQ(channel_index(play(5, 2, SAMPLE_PLAY_RESTART, kLoopForever)), 4);
+        EXPECT_EQ(play(94, 3), nullptr);
+        switch (c.stop) {
+            case Stop::PlayedOut:
+                render(kTestSampleFrames + 1);
+                break;
+            case Stop::Stopped:
+                stop_sample(4, 2);
+                break;
+            case Stop::AllStopped:
+                stop_all_samples();
+                break;
+            case Stop::Initialised:
+                AIL_init_sample(sample_channels[6].handle);
+                break;
+        }
+        EXPECT_EQ(channel_index(play(95, 3)), c.freed);
+    }
+}
+
 TEST_F(SampleChannelsTest, LoopsPlayThePassesAskedForAndEndlessLoopsUntilStopped) {
     ASSERT_NE(play(1, 4, SAMPLE_PLAY_NEW, 0), nullptr);
     ASSERT_NE(play(2, 5, SAMPLE_PLAY_NEW, 2), nullptr);
