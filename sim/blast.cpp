@@ -31,8 +31,9 @@ bool in_window(int32_t dy, int32_t low, int32_t high) {
 }
 
 void blast_walls(MapCell& cell, const Blast& b) {
+    if (cell.col_vect_head <= 0) return;  // most cells of a blast have no walls
     const ColVectLink* link = col_vect_link_at(static_cast<uint16_t>(cell.col_vect_head));
-    if (cell.col_vect_head <= 0 || link == nullptr) return;
+    if (link == nullptr) return;
     const int16_t owner = link->owner;
     if (is_thing_index(owner) && thing_at(owner)->type == THING_TYPE_BUILDING) {
         blast_building(b.power, thing_at(owner));
