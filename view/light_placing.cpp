@@ -205,6 +205,14 @@ bool corner_cannot_show(int64_t dy, int64_t d2, const CornerLight& l) {
     return 65536 < (l.dark_below + 1) * d2;
 }
 
+// Whether every ground corner this far across from the light stays dark, however high it
+// stands: the weighted distance only grows with the height between them. Most of a light's
+// reach is that far, and this is told without the corner or the spot's store.
+bool too_far_to_show(int64_t across2, const CornerLight& l) {
+    if (l.dark_below < 0) return false;
+    return l.dark_below >= 256 || 65536 < (l.dark_below + 1) * std::max<int64_t>(1, across2 >> 8);
+}
+
 // Whether a corner that passed corner_cannot_show stays dark all the same, told without the
 // root: about a fifth of those that pass it end up too weak to show. With the cosine
 // c = a / r (a = 4096 dy, r the floor of the root of q), w <= dark_below exactly when c < m
@@ -380,8 +388,11 @@ uint16_t place_light(int16_t x, int16_t y, int16_t z, int16_t intensity) {
     const int32_t first_x = (x >> 8) - kLightReachBefore, first_z = (z >> 8) - kLightReachBefore;
     for_each_cell_in_reach(x, z, [&](int32_t cx, int32_t cz) {
         MapCell& cell = map_cell(cx, cz);
-        const auto slot = static_cast<size_t>((cz - first_z) * kReachSide + cx - first_x);
-        light_corner(cell, remembered_weight(spot, slot, cell, cx, cz, corners), corners);
+        const int64_t dx = int64_t{x} - cx * 256, dz = int64_t{z} - cz * 256;
+        if (!too_far_to_show(dx * dx + dz * dz, corners)) {
+            const auto slot = static_cast<size_t>((cz - first_z) * kReachSide + cx - first_x);
+            light_corner(cell, remembered_weight(spot, slot, cell, cx, cz, corners), corners);
+        }
         for_each_building_object(
             cell, [&](uint16_t object) { light_object_faces(object, x, y, z, light); });
     });

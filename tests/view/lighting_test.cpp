@@ -386,6 +386,53 @@ TEST_F(LightTest, CornersOnTheEdgeOfShowingAreLitOrLeftDarkExactly) {
     }
 }
 
+TEST_F(LightTest, APlacedLightLightsEveryCornerOfItsReachAsTheLongWayHasIt) {
+    // Uneven ground over the whole reach, some of it above the light, and lights of every
+    // strength at spots across a cell: each corner's entry, or none, as the long way has it.
+    const int32_t heights[] = {0, 3, 9, 1, 14, 30, 2, 6, 0, 22, 5, 11, 60};
+    for (int32_t cz = 64 - kLightReachBefore - 1; cz <= 64 + kLightReachAfter + 1; ++cz)
+        for (int32_t cx = 64 - kLightReachBefore - 1; cx <= 64 + kLightReachAfter + 1; ++cx)
+            map_cell(cx, cz).corner_height =
+                static_cast<int16_t>(heights[(cx * 7 + cz * 3) % std::size(heights)]);
+    const int16_t intensities[] = {-300, 0, 4, 9, 40, 255, 1000, 32767};
+    const int32_t spots[][3] = {{0, 60, 0}, {128, 150, 77}, {255, 20, 255}, {31, 400, 200}};
+    int lit = 0, dark = 0;
+    for (int16_t intensity : intensities) {
+        for (const auto& spot : spots) {
+            const auto x = static_cast<int16_t>(kMiddle + spot[0]);
+            const auto y = static_cast<int16_t>(spot[1]);
+            const auto z = static_cast<int16_t>(kMiddle + spot[2]);
+            forget_light_spots();
+            const uint16_t light = place_light(x, y, z, intensity);
+            ASSERT_NE(light, 0);
+            for (int32_t cz = (z >> 8) - kLightReachBefore; cz <= (z >> 8) + kLightReachAfter;
+                 ++cz) {
+                for (int32_t cx = (x >> 8) - kLightReachBefore; cx <= (x >> 8) + kLightReachAfter;
+                     ++cx) {
+                    const MapCell& cell = map_cell(cx, cz);
+                    const int64_t want = corner_weight_the_long_way(
+                        x - cx * 256, y - cell.corner_height * 8, z - cz * 256, intensity);
+                    SCOPED_TRACE(::testing::Message()
+                                 << "intensity " << intensity << " spot " << x << " " << y << " "
+                                 << z << " cell " << cx << " " << cz);
+                    if (want == 0) {
+                        ASSERT_EQ(cell.light_chain, 0);
+                        ++dark;
+                        continue;
+                    }
+                    ASSERT_NE(cell.light_chain, 0);
+                    EXPECT_EQ(quick_lights[cell.light_chain].weight, static_cast<uint16_t>(want));
+                    EXPECT_EQ(quick_lights[cell.light_chain].light, light);
+                    ++lit;
+                }
+            }
+            remove_lights(std::vector<PlacedLight>{{light, x, z}});
+        }
+    }
+    EXPECT_GT(lit, 200);
+    EXPECT_GT(dark, 200);
+}
+
 // Every corner chain in a light's reach: the weight and light of each entry, in order.
 std::vector<int32_t> corner_chains_round(int32_t x, int32_t z) {
     std::vector<int32_t> all;
