@@ -206,11 +206,11 @@ bool corner_cannot_show(int64_t dy, int64_t d2, const CornerLight& l) {
 }
 
 // Whether every ground corner this far across from the light stays dark, however high it
-// stands: the weighted distance only grows with the height between them. Most of a light's
-// reach is that far, and this is told without the corner or the spot's store.
+// stands: the weighted distance only grows with the height between them, so it is asked for a
+// corner just below the light at the least weighted distance. Most of a light's reach is that
+// far, and this is told without the corner or the spot's store.
 bool too_far_to_show(int64_t across2, const CornerLight& l) {
-    if (l.dark_below < 0) return false;
-    return l.dark_below >= 256 || 65536 < (l.dark_below + 1) * std::max<int64_t>(1, across2 >> 8);
+    return corner_cannot_show(1, std::max<int64_t>(1, across2 >> 8), l);
 }
 
 // Whether a corner that passed corner_cannot_show stays dark all the same, told without the
@@ -302,8 +302,8 @@ SpotWeights& weights_of_spot(int16_t x, int16_t y, int16_t z) {
 }
 
 // The corner's weight from the spot's store, worked out and kept when it is not there yet.
-int32_t remembered_weight(SpotWeights& spot, size_t slot, const MapCell& cell, int32_t cx,
-                          int32_t cz, const CornerLight& l) {
+int32_t remembered_weight(SpotWeights& spot, size_t slot, const MapCell& cell, int64_t across2,
+                          const CornerLight& l) {
     const int16_t height = cell.corner_height;
     int32_t& w = spot.weights[slot];
     int32_t& dark_up_to = spot.dark_up_to[slot];
@@ -315,7 +315,7 @@ int32_t remembered_weight(SpotWeights& spot, size_t slot, const MapCell& cell, i
         w = kNotKnown;
         dark_up_to = 0;
     }
-    const int32_t worked = corner_weight_at(cx, cz, height, spot.x, spot.y, spot.z, l);
+    const int32_t worked = corner_weight(across2, int64_t{spot.y} - height * 8, l);
     if (worked != kTooWeak) {
         w = worked;
     } else if (l.intensity > dark_up_to) {
@@ -389,9 +389,10 @@ uint16_t place_light(int16_t x, int16_t y, int16_t z, int16_t intensity) {
     for_each_cell_in_reach(x, z, [&](int32_t cx, int32_t cz) {
         MapCell& cell = map_cell(cx, cz);
         const int64_t dx = int64_t{x} - cx * 256, dz = int64_t{z} - cz * 256;
-        if (!too_far_to_show(dx * dx + dz * dz, corners)) {
+        const int64_t across2 = dx * dx + dz * dz;
+        if (!too_far_to_show(across2, corners)) {
             const auto slot = static_cast<size_t>((cz - first_z) * kReachSide + cx - first_x);
-            light_corner(cell, remembered_weight(spot, slot, cell, cx, cz, corners), corners);
+            light_corner(cell, remembered_weight(spot, slot, cell, across2, corners), corners);
         }
         for_each_building_object(
             cell, [&](uint16_t object) { light_object_faces(object, x, y, z, light); });

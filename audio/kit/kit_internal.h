@@ -102,6 +102,11 @@ void kit_deliver_sequence_events();
 // Called under the lock wherever a sample stops playing, is set up or is given back (its
 // status becomes anything but playing): counts for kit_sample_stops.
 void kit_count_sample_stop();
+// Under the lock: the sample plays nothing (status 2), counted for kit_sample_stops.
+inline void kit_mark_sample_done(KitSample& sample) {
+    sample.status = KIT_SAMPLE_DONE;
+    kit_count_sample_stop();
+}
 // Called by the mixer, under the lock, when a sample has played out or run dry.
 void kit_queue_end_of_sample(KitSample* sample);
 // Called by the mixer, under the lock: advances the playing sequences over the frames at the

@@ -65,8 +65,7 @@ bool next_pass(KitSample& s, uint32_t frames) {
         s.position = s.loops_left == 0 ? s.position % length : s.position - length;
         return true;
     }
-    s.status = KIT_SAMPLE_DONE;
-    kit_count_sample_stop();
+    kit_mark_sample_done(s);
     kit_queue_end_of_sample(&s);
     return false;
 }

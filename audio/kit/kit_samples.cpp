@@ -46,8 +46,7 @@ void set_defaults(KitSample& s) {
     s = KitSample{};
     std::copy(std::begin(user_data), std::end(user_data), s.user_data);
     s.allocated = true;
-    s.status = KIT_SAMPLE_DONE;
-    kit_count_sample_stop();
+    kit_mark_sample_done(s);
     s.format = KIT_FORMAT_8_BIT_MONO;
     s.rate = kInitialRate;
     s.volume = kit.digital.default_volume;
@@ -132,8 +131,7 @@ namespace {
 
 // The parts of the calls that set a sample up, each under the lock with a usable sample.
 int32_t take_sound(KitSample& sample, const KitSoundData& data, const char* why) {
-    sample.status = KIT_SAMPLE_DONE;
-    kit_count_sample_stop();
+    kit_mark_sample_done(sample);
     sample.double_buffered = false;
     sample.sound = nullptr;
     sample.sound_bytes = 0;
@@ -219,8 +217,7 @@ void AIL_end_sample(KitSample* sample) {
     kit_pump();
     std::lock_guard<std::mutex> hold(kit_lock());
     if (!usable(sample)) return;
-    sample->status = KIT_SAMPLE_DONE;
-    kit_count_sample_stop();
+    kit_mark_sample_done(*sample);
     sample->buffer_full[0] = sample->buffer_full[1] = false;
 }
 
@@ -302,8 +299,7 @@ void AIL_load_sample_buffer(KitSample* sample, int32_t buffer, const void* data,
     if (!sample->double_buffered) {
         sample->double_buffered = true;
         sample->sound = nullptr;
-        sample->status = KIT_SAMPLE_DONE;
-        kit_count_sample_stop();
+        kit_mark_sample_done(*sample);
     }
     sample->buffer[buffer] = static_cast<const uint8_t*>(data);
     sample->buffer_bytes[buffer] = data ? bytes : 0;
