@@ -137,10 +137,12 @@ class StationsTest : public ::testing::Test {
                file(".rc", k).string() + "')";
     }
 
-    // The victim is killed outright once its log shows enough turns (or after a while).
+    // The victim is killed outright once its log shows enough turns (or after a while). Only
+    // the turn lines count: a station's log also tells of the mission's end (a joining station
+    // of the demo mission fields no agents, so it logs its mission lost before its first turn).
     std::string victim_watch(const StationSetup& s) const {
         const std::string log = file(".log.tmp", s.victim).string();
-        return "(i=0; while [ \"$(cat '" + log + "' 2>/dev/null | wc -l)\" -lt " +
+        return "(i=0; while [ \"$(cat '" + log + "' 2>/dev/null | grep -c '^turn ')\" -lt " +
                std::to_string(s.victim_turns) + " ] && [ $i -lt " +
                std::to_string(kHangSeconds * 20) +
                " ]; do sleep 0.05; i=$((i+1)); done; kill -9 $victim) &";
