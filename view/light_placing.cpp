@@ -77,15 +77,22 @@ const WorldObject* object_record(uint16_t object) {
                : nullptr;
 }
 
+// Which objects a walk of a cell's buildings takes in: lights are placed on standing
+// buildings only, but are taken off ruins as well, since a building may fall in the turn
+// after a light reached it.
+enum class Fallen { kLeftOut, kTakenIn };
+
 // Calls visit(object) for each object of every building on the cell, turrets left out.
 template <class Visit>
-void for_each_building_object(const MapCell& cell, Visit visit) {
+void for_each_building_object(const MapCell& cell, Fallen fallen, Visit visit) {
     int32_t walked = 0;
     for (int32_t i = cell.mapwho_head; i != 0 && walked < kThingRecords + kSimpleThingRecords;
          ++walked) {
         if (is_thing_index(i)) {
             const Thing* t = thing_at(i);
-            if (t->type == THING_TYPE_BUILDING && t->subtype != kTurretBuilding) {
+            const bool built = t->type == THING_TYPE_BUILDING ||
+                               (fallen == Fallen::kTakenIn && t->type == THING_TYPE_RUIN);
+            if (built && t->subtype != kTurretBuilding) {
                 for (int32_t k = 0; k < t->object_count; ++k)
                     visit(static_cast<uint16_t>(t->first_command + k));
             }
@@ -394,8 +401,9 @@ uint16_t place_light(int16_t x, int16_t y, int16_t z, int16_t intensity) {
             const auto slot = static_cast<size_t>((cz - first_z) * kReachSide + cx - first_x);
             light_corner(cell, remembered_weight(spot, slot, cell, across2, corners), corners);
         }
-        for_each_building_object(
-            cell, [&](uint16_t object) { light_object_faces(object, x, y, z, light); });
+        for_each_building_object(cell, Fallen::kLeftOut, [&](uint16_t object) {
+            light_object_faces(object, x, y, z, light);
+        });
     });
     ++next_full_light;
     return light;
@@ -417,7 +425,7 @@ void remove_lights(std::span<const PlacedLight> lights) {
             cleared[at] = true;
             MapCell& cell = map_cell(cx, cz);
             cell.light_chain = without_lights(cell.light_chain, lights);
-            for_each_building_object(cell,
+            for_each_building_object(cell, Fallen::kTakenIn,
                                      [&](uint16_t object) { unlight_object(object, lights); });
         });
     }

@@ -591,6 +591,26 @@ TEST_F(LitWallTest, ATurnsDynamicLightsAroundABuildingGoAndTheLightsBeforeThemSt
     EXPECT_EQ(chains(), before);
 }
 
+// The turn's flashes light a building that then collapses: its ruin keeps the objects they lit,
+// and their entries must go with the lights, or the next turn's lights are handed the records
+// the ruin's faces still hold.
+TEST_F(LitWallTest, ABuildingThatFallsAfterTheTurnsLightsLitItKeepsNoneOfThem) {
+    const auto wall_and_count = [&] {
+        std::vector<int32_t> all(std::begin(object_faces4[quad_].light_chains),
+                                 std::end(object_faces4[quad_].light_chains));
+        all.push_back(next_quick_light);
+        return all;
+    };
+    const std::vector<int32_t> before = wall_and_count();
+    add_dynamic_light(static_cast<int16_t>(kMiddle + 128), 150, static_cast<int16_t>(kMiddle - 300),
+                      120, 0);
+    ASSERT_NE(object_faces4[quad_].light_chains[0], before[0]);
+    thing_at(building_)->type = THING_TYPE_RUIN;
+    thing_at(building_)->flags |= THING_FLAG_DESTROYED;
+    remove_dynamic_lights();
+    EXPECT_EQ(wall_and_count(), before);
+}
+
 TEST_F(LitWallTest, TheBorderIsDarkerEveryTimeItIsFaded) {
     for (int z = 0; z < 128; ++z)
         for (int x = 0; x < 128; ++x) map_cell(x, z).light_level = 100;
