@@ -282,6 +282,21 @@ int64_t corner_weight_the_long_way(int64_t dx, int64_t dy, int64_t dz, int64_t i
     return ((intensity * w) >> 8) > 3 ? w : 0;
 }
 
+// A corner's chain holds the light's entry with the weight the long way gives it, or nothing
+// when the long way leaves it dark; counts the corner as lit or dark.
+void expect_corner_as_the_long_way(int16_t chain, int64_t want, uint16_t light, int& lit,
+                                   int& dark) {
+    if (want == 0) {
+        ASSERT_EQ(chain, 0);
+        ++dark;
+        return;
+    }
+    ASSERT_NE(chain, 0);
+    EXPECT_EQ(quick_lights[chain].weight, static_cast<uint16_t>(want));
+    EXPECT_EQ(quick_lights[chain].light, light);
+    ++lit;
+}
+
 // The weight light_map_cell gives the ground corner of cell 64, 64 alone: 0 when it leaves the
 // corner dark.
 int64_t weight_given(MapCell& corner, int32_t x, int32_t y, int32_t z, uint16_t light) {
@@ -312,15 +327,8 @@ TEST_F(LightTest, EveryCornerInReachGetsTheWeightOfItsDistanceAndElevation) {
                                                                     z - kMiddle, intensity);
                     SCOPED_TRACE(::testing::Message() << "intensity " << intensity << " height "
                                                       << height << " x " << x << " z " << z);
-                    if (want == 0) {
-                        ASSERT_EQ(corner.light_chain, 0);
-                        ++dark;
-                        continue;
-                    }
-                    ASSERT_NE(corner.light_chain, 0);
-                    EXPECT_EQ(quick_lights[corner.light_chain].weight, static_cast<uint16_t>(want));
-                    EXPECT_EQ(quick_lights[corner.light_chain].light, kLight);
-                    ++lit;
+                    ASSERT_NO_FATAL_FAILURE(
+                        expect_corner_as_the_long_way(corner.light_chain, want, kLight, lit, dark));
                 }
             }
         }
@@ -415,15 +423,8 @@ TEST_F(LightTest, APlacedLightLightsEveryCornerOfItsReachAsTheLongWayHasIt) {
                     SCOPED_TRACE(::testing::Message()
                                  << "intensity " << intensity << " spot " << x << " " << y << " "
                                  << z << " cell " << cx << " " << cz);
-                    if (want == 0) {
-                        ASSERT_EQ(cell.light_chain, 0);
-                        ++dark;
-                        continue;
-                    }
-                    ASSERT_NE(cell.light_chain, 0);
-                    EXPECT_EQ(quick_lights[cell.light_chain].weight, static_cast<uint16_t>(want));
-                    EXPECT_EQ(quick_lights[cell.light_chain].light, light);
-                    ++lit;
+                    ASSERT_NO_FATAL_FAILURE(
+                        expect_corner_as_the_long_way(cell.light_chain, want, light, lit, dark));
                 }
             }
             remove_lights(std::vector<PlacedLight>{{light, x, z}});
