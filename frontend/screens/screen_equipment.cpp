@@ -149,8 +149,8 @@ bool buy_for(int agent, uint8_t w, int32_t cost) {
     return true;
 }
 
-void sell_from(int agent, uint8_t w) {
-    if (!carries(agent, w)) return;
+bool sell_from(int agent, uint8_t w) {
+    if (!carries(agent, w)) return false;
     credits += price_of(w) * kSellFactor;
     const int32_t stack = stack_position(w);
     if (stack >= 0) {
@@ -160,6 +160,7 @@ void sell_from(int agent, uint8_t w) {
     } else {
         set_carried(agent, w, false);
     }
+    return true;
 }
 
 // The weapons an agent (or, with all four selected, every one of them) carries.
@@ -434,11 +435,13 @@ uint8_t sell_weapon(uint8_t) {
         return 0;
     const uint8_t w = selected_weapon;
     // With all four selected only the agents that carry the weapon sell it.
+    bool sold = false;
     for (int a = 0; a < kAgentSlots; ++a)
-        if (selected_agent == kAgentSlots || selected_agent == a) sell_from(a, w);
-    mark_network_purchase(kNetworkStateWeapon);
+        if (selected_agent == kAgentSlots || selected_agent == a) sold |= sell_from(a, w);
+    // A sale of nothing is no purchase for the other stations to hear of.
+    if (sold) mark_network_purchase(kNetworkStateWeapon);
     show_price(price_of(w) * kBuyFactor);
     widgets.buy_button.text = game_text(kBuyText);
     widgets.buy_button.click = buy_item;
-    return 1;
+    return sold ? 1 : 0;
 }

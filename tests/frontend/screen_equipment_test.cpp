@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "frontend/campaign_state.h"
+#include "frontend/front_end_network.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/roster.h"
 #include "frontend/widget_set.h"
+#include "shell/services/frame_state.h"
 #include "shell/services/players.h"
 #include "sim/weapon_prices.h"
 #include "tests/frontend/front_end_fixture.h"
@@ -123,6 +125,38 @@ TEST_F(EquipmentTest, SellingAStackWithAllFourPaysOnlyForTheAgentsThatCarryIt) {
     EXPECT_EQ(count(3, kGas), 0);  // not below nothing
     EXPECT_EQ(roster_stacks[2][kGasStack], 3);
     EXPECT_EQ(widgets.buy_button.click, buy_item);
+}
+
+// In a network game a sale tells the other stations by a state and a turn step; a sale of
+// a weapon nobody selected carries is no sale: no money, no mark, the failure sample.
+TEST_F(EquipmentTest, SellingWhatNobodyCarriesSellsNothingAndMarksNothing) {
+    struct Case {
+        int8_t agent;
+        int carrier;  // agent given the weapon, -1 none
+        uint8_t result;
+    };
+    const Case cases[] = {{4, -1, 0}, {0, 1, 0}, {0, -1, 0}, {4, 2, 1}, {1, 1, 1}};
+    for (const Case& c : cases) {
+        SetUp();
+        front_end_mode = FRONT_END_MODE_NETWORK;
+        network_options = 0x08;
+        network_player_states[0].state_code = 0;
+        game_turn = 100;
+        if (c.carrier >= 0) give(c.carrier, kMinigun);
+        selected_agent = c.agent;
+        selected_weapon = kMinigun;
+        credits = 0;
+        const bool sold = c.result == 1;
+        SCOPED_TRACE(testing::Message() << "agent " << int{c.agent} << " carrier " << c.carrier);
+        EXPECT_EQ(sell_weapon(0), c.result);
+        EXPECT_EQ(credits, sold ? 120 * 50 : 0);
+        EXPECT_EQ(game_turn, sold ? 101u : 100u);
+        EXPECT_EQ(network_player_states[0].state_code, sold ? 15 : 0);
+        EXPECT_EQ(widgets.buy_button.click, buy_item);  // what is left is a buy offer
+    }
+    network_options = 0;
+    game_turn = 0;
+    front_end_mode = FRONT_END_MODE_CAMPAIGN;
 }
 
 TEST_F(EquipmentTest, SellingIsOnlyForTheEquipmentScreen) {
