@@ -25,8 +25,9 @@ extern uint16_t weapon_text_offsets[kWeaponTexts];  // into item_text, by weapon
 extern uint16_t mod_text_offsets[kModTexts];
 extern char mission_name[kMissionNameBytes];
 
-// Region names (they replace language texts 404 and 490 to 494) and the six text lines of
-// every city, from textdata/city.txt. -1 when the member cannot be read (nothing changes).
+// The six names at the head of textdata/city.txt for the player's side (they replace language
+// texts 404 and 490 to 494, and the city panel prints them as the labels of a city's lines)
+// and the six text lines of every city. -1 when the member cannot be read (nothing changes).
 int32_t load_city_texts();
 // The weapon and mod descriptions of the player's side, from textdata/wms.txt.
 void load_item_texts();

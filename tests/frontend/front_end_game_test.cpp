@@ -200,7 +200,7 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
     EXPECT_EQ(world_map_city, 0);
     run_frames(40);
     EXPECT_EQ(world_map_view.cursor_arrived, 1);
-    expect_screen("world_map", 0x643c9a77cf27235full);
+    expect_screen("world_map", 0x07f185ed25ea3fd0ull);
     click(widgets.accept_button);
     EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
     EXPECT_EQ(current_mission, 104);
@@ -208,12 +208,12 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
 
 TEST_F(FrontEndGameTest, TheDebriefReportsAWonMission) {
     play_and_return(1);
-    expect_screen("debrief_won", 0xd6786813badd6e56ull);
+    expect_screen("debrief_won", 0x31c81473667079a1ull);
 }
 
 TEST_F(FrontEndGameTest, TheDebriefReportsALostMission) {
     play_and_return(-1);
-    expect_screen("debrief_lost", 0x40960a147acc442bull);
+    expect_screen("debrief_lost", 0x0052f8ae66a41eb4ull);
 }
 
 // The demo's font is tall for the people box's ten rows: they are brought closer together, so
@@ -313,7 +313,7 @@ TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
     EXPECT_NE(local_player_record().agent_weapons[3] & 2u, 0u);
     EXPECT_NE(roster_weapons[3] & 2u, 0u);
     run_frames(20);
-    expect_screen("equipment", 0x5ee25cf0dc16ba23ull);
+    expect_screen("equipment", 0x6b39baec7e6be7b5ull);
 }
 
 TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
@@ -338,17 +338,17 @@ TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
     EXPECT_EQ(local_player_record().agent_mods[0] >> 6 & 7, 1);
     EXPECT_EQ(credits, kStartingCredits - 5000);
     run_frames(20);
-    expect_screen("cybernetics", 0xb1aa413801a2a376ull);
+    expect_screen("cybernetics", 0x62953c6a0d05bd68ull);
     // With the base fitted every researched mod is listed; the first is of the legs.
     click(info.x + 40, info.y + 8);
     EXPECT_EQ(selected_mod, 0);
     run_frames(40);
-    expect_screen("cybernetics_mod", 0x7cd640ae88900db2ull);
+    expect_screen("cybernetics_mod", 0x664ae85c93861e80ull);
     // Its description in place of its film, then back to the list.
     click(info.x + 60, info.y + 60);
     EXPECT_EQ(show_item_text, 1);
     run_frames(40);
-    expect_screen("cybernetics_description", 0xdfec85ade0dd51a7ull);
+    expect_screen("cybernetics_description", 0x987b37045ae000e5ull);
     click(widgets.cybernetics_back_button);
     EXPECT_EQ(selected_mod, kNothing);
     EXPECT_TRUE(widgets.buy_button.state & kWidgetRestart);
