@@ -93,6 +93,10 @@ uint8_t start_new_game_setup(uint8_t) {
     front_end_screen = SCREEN_NEW_GAME;
     text_entry_active = 1;
     reload_background = 1;
+    // Typing holds off the controller's screen change, so the set-up restarts its widgets
+    // itself: a name box left open by an earlier visit would not draw its label and field
+    // again over the reloaded background.
+    reset_widget_start_states();
     return 1;
 }
 

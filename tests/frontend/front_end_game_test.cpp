@@ -115,6 +115,36 @@ TEST_F(FrontEndGameTest, TheMouseOpensTheNewGameSetUpAndEscapeLeadsBackAndOut) {
     EXPECT_EQ(quit_game, 1);
 }
 
+// Going back to the start menu and into the set-up again shows the name box as the first
+// visit did: its frame, the label and the entry field, not only the typed name.
+TEST_F(FrontEndGameTest, TheNewGameSetUpDrawsItsNameBoxOnEveryVisit) {
+    const MenuBox& box = widgets.name_box;
+    auto name_box = [&] {
+        const fixtures::FramePicture frame = screen();
+        std::vector<uint8_t> rows;
+        for (int32_t y = box.y; y < box.y + box.h; ++y)
+            rows.insert(rows.end(), frame.pixels.begin() + y * frame.width + box.x,
+                        frame.pixels.begin() + y * frame.width + box.x + box.w);
+        return rows;
+    };
+    run_frames(20);
+    click(widgets.new_game_button);
+    run_frames(40);
+    const std::vector<uint8_t> first = name_box();
+    const bool cursor_shown = game_turn & 1;
+    // The frame in the box's colour, the label's letters in the first font's (247).
+    EXPECT_GT(std::count(first.begin(), first.end(), box.frame_colour), box.w);
+    EXPECT_GT(std::count(first.begin(), first.end(), uint8_t{247}), 20);
+    click(widgets.setup_back_button);
+    EXPECT_EQ(front_end_screen, SCREEN_START_MENU);
+    run_frames(20);
+    click(widgets.new_game_button);
+    EXPECT_EQ(front_end_screen, SCREEN_NEW_GAME);
+    run_frames(40);
+    if (bool(game_turn & 1) != cursor_shown) run_frames(1);  // the cursor blinks
+    EXPECT_EQ(name_box(), first);
+}
+
 TEST_F(FrontEndGameTest, ANewGameTakesTheTypedNameAndOpensTheFirstBriefing) {
     run_frames(20);
     click(widgets.new_game_button);
