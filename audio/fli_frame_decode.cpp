@@ -165,13 +165,16 @@ void decode_ss2(ChunkReader in, const FliPicture& pic) {
 
 }  // namespace
 
-FliFrameResult decode_fli_chunks(const uint8_t* data, uint32_t size, uint32_t chunk_count,
-                                 const FliPicture& pic) {
+FliFrameResult decode_fli_chunks(const uint8_t* data, uint32_t size, uint32_t read,
+                                 uint32_t chunk_count, const FliPicture& pic) {
     FliFrameResult result;
     const uint8_t* p = data;
     const uint8_t* end = data + size;
+    const uint8_t* read_end = data + std::min(read, size);
     const uint64_t area = uint64_t{pic.width} * pic.height;
     for (uint32_t i = 0; i < chunk_count; ++i) {
+        // What the reading cut off is not there to decode; the caller knows of the cut.
+        if (read_end < end && read_end - p < static_cast<int64_t>(kChunkHeader)) break;
         uint32_t chunk_size = 0;
         if (end - p >= static_cast<int64_t>(kChunkHeader)) std::memcpy(&chunk_size, p, 4);
         if (chunk_size < kChunkHeader || chunk_size > static_cast<uint64_t>(end - p)) {
@@ -179,7 +182,7 @@ FliFrameResult decode_fli_chunks(const uint8_t* data, uint32_t size, uint32_t ch
             return result;
         }
         const uint16_t type = static_cast<uint16_t>(p[4] | p[5] << 8);
-        const ChunkReader in(p + kChunkHeader, p + chunk_size);
+        const ChunkReader in(p + kChunkHeader, std::min(p + chunk_size, read_end));
         switch (type) {
             case COLOUR256:
             case COLOUR:

@@ -17,6 +17,8 @@ struct FliFrameResult {
     bool damaged = false;  // a chunk's size did not fit the frame; the rest was left out
 };
 
-// Decodes `chunk_count` chunks from the frame data after the frame's 16-byte header.
-FliFrameResult decode_fli_chunks(const uint8_t* data, uint32_t size, uint32_t chunk_count,
-                                 const FliPicture& picture);
+// Decodes `chunk_count` chunks from the frame data after the frame's 16-byte header: `size`
+// bytes, of which the first `read` are there (a file that ends inside the frame). A chunk that
+// the end of the reading cuts is decoded as far as it goes.
+FliFrameResult decode_fli_chunks(const uint8_t* data, uint32_t size, uint32_t read,
+                                 uint32_t chunk_count, const FliPicture& picture);

@@ -96,33 +96,84 @@ void give_up(FliPlaySlot& slot, const char* why) {
     if (slot.type == FLI_FILM) game_flags &= ~GAME_FLAG_FILM_FRAMES;
 }
 
-bool read_frame(FliPlaySlot& slot) {
+// Reads the slot's next frame into the frame buffer; `read` tells how much of it the file
+// held. False (the animation given up) when there is no frame to read.
+bool read_frame(FliPlaySlot& slot, uint32_t& read) {
     if (read_file(slot.file, &slot.frame, sizeof slot.frame) != sizeof slot.frame ||
         slot.frame.size < sizeof slot.frame ||
         slot.frame.size - sizeof slot.frame > kScratchAreaSize || !scratch_area) {
         give_up(slot, "a frame is damaged or larger than the frame buffer");
         return false;
     }
-    const auto rest = static_cast<int32_t>(slot.frame.size - sizeof slot.frame);
-    if (read_file(slot.file, scratch_area, static_cast<uint32_t>(rest)) != rest) {
-        give_up(slot, "the file ends inside a frame");
-        return false;
-    }
+    const uint32_t rest = slot.frame.size - sizeof slot.frame;
+    const int32_t got = read_file(slot.file, scratch_area, rest);
+    read = got > 0 ? static_cast<uint32_t>(got) : 0;
     return true;
 }
 
-// Shows the slot's next frame; a prefix frame is passed over for the frame behind it.
-void show_frame(FliPlaySlot& slot) {
-    if (!read_frame(slot)) return;
+// Shows the slot's next frame; a prefix frame is passed over for the frame behind it. A frame
+// the file cuts short is drawn as far as it was read, and the animation ends with it. False
+// when nothing could be shown: the animation is given up.
+bool show_frame(FliPlaySlot& slot) {
+    uint32_t read = 0;
+    if (!read_frame(slot, read)) return false;
     for (int prefixes = 0; slot.frame.type == kPrefixType; ++prefixes) {
-        if (prefixes == kMostPrefixFrames || !read_frame(slot)) return;
+        if (prefixes == kMostPrefixFrames) {
+            give_up(slot, "it holds too many prefix frames in a row");
+            return false;
+        }
+        if (!read_frame(slot, read)) return false;
     }
-    if (slot.frame.type != kFrameType) return;
-    const FliPicture picture{slot.destination, slot.header.width, slot.header.height};
-    const FliFrameResult result = decode_fli_chunks(
-        scratch_area, slot.frame.size - sizeof slot.frame, slot.frame.chunks, picture);
-    if (result.damaged) report_bad_data_file(slot.name, "a chunk runs past its frame");
-    if (result.colour) wait_vertical_retrace();
+    const uint32_t size = slot.frame.size - sizeof slot.frame;
+    if (slot.frame.type == kFrameType) {
+        const FliPicture picture{slot.destination, slot.header.width, slot.header.height};
+        const FliFrameResult result =
+            decode_fli_chunks(scratch_area, size, read, slot.frame.chunks, picture);
+        if (result.damaged) report_bad_data_file(slot.name, "a chunk runs past its frame");
+        if (result.colour) wait_vertical_retrace();
+    }
+    if (read < size) give_up(slot, "the file ends inside a frame");
+    return true;
+}
+
+// Opens the type's animation into the slot. `held`, when not -1, is the still open file of
+// `held_name` that the slot played last: asked for again (a repeating animation going round),
+// it is rewound to its first frame rather than opened anew.
+void open_into_slot(FliPlaySlot& slot, int32_t type, int32_t held, const char* held_name) {
+    slot.frames_shown = 0;
+    slot.flags = 0;
+    slot.type = static_cast<uint16_t>(type);
+    const bool placed = set_place(slot, type);
+    slot.name[kFliNameSize - 1] = 0;
+    if (held >= 0) {
+        if (placed && std::strcmp(held_name, slot.name) == 0 &&
+            seek_file(held, sizeof slot.header, 0) == static_cast<int32_t>(sizeof slot.header)) {
+            slot.file = held;
+            return;
+        }
+        close_file(held);
+    }
+    if (!placed) return;
+    slot.file = open_game_file(slot.name, 2);
+    if (slot.file < 0) {
+        if (type == FLI_FILM) game_flags &= ~GAME_FLAG_FILM_FRAMES;
+        return;
+    }
+    const FliFileHeader& h = slot.header;
+    if (read_file(slot.file, &slot.header, sizeof slot.header) != sizeof slot.header) {
+        give_up(slot, "it is shorter than its header");
+    } else if (h.width == 0 || h.height == 0 || uint32_t{h.width} * h.height > slot.room) {
+        give_up(slot, "its pictures do not fit the texture page");
+    }
+}
+
+// A repeating animation starts again; the film may choose another film.
+void go_round(FliPlaySlot& slot) {
+    char held_name[kFliNameSize];
+    std::memcpy(held_name, slot.name, sizeof held_name);
+    const int32_t held = slot.file;
+    slot.file = -1;
+    open_into_slot(slot, slot.type, held, held_name);
 }
 
 }  // namespace
@@ -141,22 +192,7 @@ void reset_fli_slots() {
 void open_fli_animation(int32_t type) {
     FliPlaySlot& slot = fli_slots[slot_of(type)];
     close_slot(slot);
-    slot.frames_shown = 0;
-    slot.flags = 0;
-    slot.type = static_cast<uint16_t>(type);
-    if (!set_place(slot, type)) return;
-    slot.name[kFliNameSize - 1] = 0;
-    slot.file = open_game_file(slot.name, 2);
-    if (slot.file < 0) {
-        if (type == FLI_FILM) game_flags &= ~GAME_FLAG_FILM_FRAMES;
-        return;
-    }
-    const FliFileHeader& h = slot.header;
-    if (read_file(slot.file, &slot.header, sizeof slot.header) != sizeof slot.header) {
-        give_up(slot, "it is shorter than its header");
-    } else if (h.width == 0 || h.height == 0 || uint32_t{h.width} * h.height > slot.room) {
-        give_up(slot, "its pictures do not fit the texture page");
-    }
+    open_into_slot(slot, type, -1, nullptr);
 }
 
 void open_equipment_fli(uint8_t item) {
@@ -187,11 +223,13 @@ int32_t play_fli_frame(int32_t type) {
         }
     }
     if (slot.frames_shown >= slot.header.frames) {
-        close_slot(slot);
-        if (slot.flags & kFliRepeat) open_fli_animation(slot.type);
+        if (slot.flags & kFliRepeat)
+            go_round(slot);
+        else
+            close_slot(slot);
         return 1;
     }
-    show_frame(slot);
+    if (!show_frame(slot)) return 1;
     ++slot.frames_shown;
     return 0;
 }

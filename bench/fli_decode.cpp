@@ -50,7 +50,8 @@ void BM_FliPlayer(benchmark::State& state) {
     reset_fli_slots();
     open_fli_animation(FLI_FILM);
     for (auto _ : state) {
-        // The call that finds the end opens the film again and shows nothing.
+        // The call that finds the end starts the film again (rewound, or another film opened)
+        // and shows nothing.
         if (play_fli_frame(FLI_FILM) != 0 && play_fli_frame(FLI_FILM) != 0) {
             state.SkipWithError("the film does not play");
         }

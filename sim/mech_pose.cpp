@@ -17,12 +17,26 @@ bool is_keyframe(int32_t keyframe) {
     return keyframe >= 0 && keyframe < kMechKeyframes;
 }
 
+// The machine's sums wrap round in 32 bits as they always have: a data file's translations
+// and durations may be anything, and the whole range must neither trap nor change the result
+// of ordinary values.
+int32_t wrapped(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+int32_t wrapped_abs(int32_t value) {
+    return wrapped(std::abs(int64_t{value}));
+}
+// A step of `difference` over `turns` turns (the whole of it when none are left).
+int32_t step_over(int32_t difference, int32_t turns) {
+    return turns == 0 ? difference : wrapped(int64_t{difference} / turns);
+}
+
 // The way from a to b round the turn that is shorter.
 int32_t shorter_way(int32_t a, int32_t b) {
-    const int32_t d = b - a;
+    const int32_t d = wrapped(int64_t{b} - a);
     const int32_t s = d < 0 ? -1 : 1;
-    const int32_t other = -s * (2048 - std::abs(d));
-    return std::abs(other) < std::abs(d) ? other : d;
+    const int32_t other = wrapped(-s * (int64_t{2048} - wrapped_abs(d)));
+    return wrapped_abs(other) < wrapped_abs(d) ? other : d;
 }
 
 int32_t part_of(int32_t number) {
@@ -118,9 +132,9 @@ void interpolate_mech_joints(int32_t n) {
         const int32_t t = mi.timer[ch];
         for (int a = 0; a < 3; ++a) {
             const int32_t d = shorter_way(part.angle[a], j.angle[a]);
-            part.angle[a] = (part.angle[a] + (t == 0 ? d : d / t)) & 2047;
-            const int32_t dt = j.translation[a] - part.translation[a];
-            part.translation[a] += t == 0 ? dt : dt / t;
+            part.angle[a] = wrapped(int64_t{part.angle[a]} + step_over(d, t)) & 2047;
+            const int32_t dt = wrapped(int64_t{j.translation[a]} - part.translation[a]);
+            part.translation[a] = wrapped(int64_t{part.translation[a]} + step_over(dt, t));
         }
     }
 }

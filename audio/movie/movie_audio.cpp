@@ -69,7 +69,16 @@ uint32_t chunk_size(const Movie* movie, const MovieTrack* track, uint32_t t) {
 
 void decode_track_chunk(Movie* movie, MovieTrack* track, uint32_t t, uint32_t size) {
     movie_service_sound();
-    if (track->buffer_held + size > track->buffer_size) {
+    // A ring holds a second of sound and more: a chunk that claims more than the whole ring is
+    // damage, and would otherwise have the decoder write (or wrap round) for gigabytes.
+    if (track->compressed && size > track->buffer_size) {
+        report_movie_problem(movie,
+                             "the audio of track %u in frame %u claims %u bytes, more than its "
+                             "%u-byte buffer; it is left out",
+                             t, movie->current_frame, size, track->buffer_size);
+        return;
+    }
+    if (size > track->buffer_size - track->buffer_held) {
         size = track->buffer_size - track->buffer_held;  // the rest of the chunk is dropped
     }
     const uint8_t* chunk = movie->audio_chunk[t];

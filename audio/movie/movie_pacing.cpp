@@ -35,6 +35,15 @@ uint32_t wait_for_audio(Movie* m, MovieTrack* track) {
     return 1;
 }
 
+// Without a frame time nothing waits, yet the first poll of every frame still reports a wait,
+// so that the caller looks at its keys once a frame.
+uint32_t first_poll_of_frame(Movie* m) {
+    if (m->late) return 0;
+    m->late = 1;  // until the next frame is parsed
+    movie_fill_read_ahead(m);
+    return 1;
+}
+
 uint32_t wait_for_clock(Movie* m) {
     if (m->late) return 0;
     const uint32_t now = read_movie_timer() * 100;
@@ -49,7 +58,7 @@ uint32_t wait_for_clock(Movie* m) {
     const uint32_t late_by = now - deadline;
     const bool on_schedule = late_by >= m->frame_time && late_by <= 2 * m->frame_time;
     m->next_deadline = (on_schedule ? deadline : now) + m->frame_time;
-    if (m->frame_time) m->late = 1;
+    m->late = 1;
     return 0;
 }
 
@@ -71,6 +80,7 @@ uint32_t movie_do_frame(Movie* m) {
 uint32_t movie_wait(Movie* m) {
     if (!m) return 0;
     movie_service_sound();
+    if (m->frame_time == 0) return first_poll_of_frame(m);
     if (MovieTrack* track = pacing_track(m)) return wait_for_audio(m, track);
     return wait_for_clock(m);
 }

@@ -211,6 +211,40 @@ FrameStatistics frame_statistics(const Movie* m) {
     return s;
 }
 
+// A file that ends before its frames do plays what it holds: the frame the end cuts keeps the
+// part that was read, and the frames behind it are dropped (the ring frame with them).
+bool keep_frames_in_file(Movie* m, uint64_t file_size) {
+    const uint32_t n = m->table_entries();
+    uint64_t offset = m->first_frame_offset;
+    uint32_t kept = 0;
+    bool cut_inside = false;
+    for (; kept < n && !cut_inside; ++kept) {
+        uint32_t& size = m->frame_sizes[kept];
+        if (offset >= file_size && size > 0) break;
+        if (size > file_size - offset) {
+            size = static_cast<uint32_t>(file_size - offset);
+            cut_inside = true;
+        }
+        offset += size;
+    }
+    if (kept == n && !cut_inside) return true;
+    if (kept == 0) {
+        report_movie_problem(m, "the file ends before its first frame");
+        return false;
+    }
+    if (cut_inside) {
+        report_movie_problem(
+            m, "the file ends inside frame %u of %u; it is shown as far as it goes", kept - 1, n);
+    } else {
+        report_movie_problem(m, "the file ends before frame %u of %u", kept, n);
+    }
+    if (kept <= m->header.frames) {
+        m->header.frames = kept;
+        m->header.flags &= ~MOVIE_RING_FRAME;
+    }
+    return true;
+}
+
 bool read_tables(Movie* m, uint64_t file_size) {
     const uint32_t n = m->table_entries();
     auto* block = static_cast<uint8_t*>(movie_alloc(5 * n + 4));
@@ -223,13 +257,7 @@ bool read_tables(Movie* m, uint64_t file_size) {
     }
     m->first_frame_offset =
         static_cast<uint32_t>(sizeof(MovieHeader) + 5 * n + m->header.trees_size);
-    uint64_t total = 0;
-    for (uint32_t k = 0; k < n; ++k) total += m->frame_sizes[k];
-    if (m->first_frame_offset + total > file_size) {
-        report_movie_problem(m, "its frames run past the end of the file");
-        return false;
-    }
-    return true;
+    return keep_frames_in_file(m, file_size);
 }
 
 bool read_trees(Movie* m) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,43 @@ TEST_F(FliPlayerTest, ShowsEveryFrameThenEndsAndARepeatingTypeStartsAgain) {
             EXPECT_EQ(play_fli_frame(type), 0);
             EXPECT_EQ(panel_picture(spec), spec.frames[0].pixels);
         }
+    }
+}
+
+// A repeating animation goes round on the file it has open, rewound to its first frame: a
+// file put in its place meanwhile is not read. The film, which may choose another film each
+// time round, opens the one it chose.
+TEST_F(FliPlayerTest, ARepeatingAnimationGoesRoundOnItsOpenFile) {
+    const FliSpec first = fixtures::fli_test_spec(64, 40, 3);
+    write("anim.fli", build_fli(first));
+    open_panel("anim.fli", FLI_PANEL_LOOP);
+    const FliSpec other = fixtures::fli_test_spec(32, 20, 2);
+    std::filesystem::remove(folder_.path() / "anim.fli");
+    write("anim.fli", build_fli(other));
+    for (int round = 0; round < 3; ++round) {
+        for (size_t k = 0; k < first.frames.size(); ++k) {
+            EXPECT_EQ(play_fli_frame(FLI_PANEL_LOOP), 0) << "round " << round << " frame " << k;
+            EXPECT_EQ(panel_picture(first), first.frames[k].pixels);
+        }
+        EXPECT_EQ(play_fli_frame(FLI_PANEL_LOOP), 1);
+        EXPECT_GE(fli_slots[0].file, 0);
+    }
+
+    std::vector<FliSpec> films;
+    for (int film = 0; film < 4; ++film) {
+        films.push_back(fixtures::fli_test_spec(40, 24, 2));
+        for (auto& frame : films.back().frames) frame.pixels.assign(40 * 24, 10 * film + 1);
+        write("qdata/demo-1" + std::to_string(film) + ".fli", build_fli(films.back()));
+    }
+    open_fli_animation(FLI_FILM);
+    for (int round = 0; round < 12; ++round) {
+        const int film = fli_slots[0].name[12] - '0';
+        ASSERT_TRUE(film >= 0 && film < 4) << fli_slots[0].name;
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(play_fli_frame(FLI_FILM), 0);
+            EXPECT_EQ(pages_[4][0], 10 * film + 1) << "round " << round;
+        }
+        EXPECT_EQ(play_fli_frame(FLI_FILM), 1);
     }
 }
 
@@ -177,7 +215,7 @@ TEST_F(FliPlayerTest, DamagedAnimationsStopWithoutTouchingWhatIsNotTheirs) {
         write("bad.fli", file);
         std::fill(pages_[5].begin(), pages_[5].end(), 0xEE);
         open_panel("bad.fli");
-        play_fli_frame(FLI_PANEL);
+        EXPECT_EQ(play_fli_frame(FLI_PANEL), 1);  // nothing shown is no frame shown
         EXPECT_EQ(play_fli_frame(FLI_PANEL), 1);
         EXPECT_EQ(fli_slots[0].file, -1);
         EXPECT_EQ(std::count(pages_[5].begin(), pages_[5].begin() + 32768, 0xEE), 32768);
@@ -192,16 +230,34 @@ TEST_F(FliPlayerTest, DamagedAnimationsStopWithoutTouchingWhatIsNotTheirs) {
     EXPECT_EQ(play_fli_frame(FLI_PANEL), 0);
     EXPECT_EQ(play_fli_frame(FLI_PANEL), 0);
     EXPECT_EQ(panel_picture(spec), spec.frames[2].pixels);
+}
 
-    Bytes cut = good;
-    cut.resize(good.size() - 100);
-    write("cut.fli", cut);
-    open_panel("cut.fli");
-    EXPECT_EQ(play_fli_frame(FLI_PANEL), 0);
-    EXPECT_EQ(play_fli_frame(FLI_PANEL), 0);
-    EXPECT_EQ(play_fli_frame(FLI_PANEL), 0);  // the last frame is cut: nothing shown
-    EXPECT_EQ(panel_picture(spec), spec.frames[1].pixels);
-    EXPECT_EQ(play_fli_frame(FLI_PANEL), 1);
+// A file that ends inside its last frame: the frame is drawn as far as it was read, the rows
+// behind the cut keep the frame before, and the animation ends there, a repeating one too.
+TEST_F(FliPlayerTest, AFrameTheFileCutsIsDrawnAsFarAsItWasRead) {
+    for (const FliCoding coding : {FliCoding::copy, FliCoding::brun}) {
+        SCOPED_TRACE(static_cast<int>(coding));
+        FliSpec spec = fixtures::fli_test_spec(64, 40, 3);
+        spec.frames[2].coding = coding;
+        spec.frames[2].pixels = spec.frames[1].pixels;
+        for (uint8_t& pixel : spec.frames[2].pixels) pixel = static_cast<uint8_t>(pixel + 1);
+        Bytes cut = build_fli(spec);
+        cut.resize(cut.size() - 100);
+        write("cut.fli", cut);
+        open_panel("cut.fli", FLI_PANEL_LOOP);
+        EXPECT_EQ(play_fli_frame(FLI_PANEL_LOOP), 0);
+        EXPECT_EQ(play_fli_frame(FLI_PANEL_LOOP), 0);
+        EXPECT_EQ(play_fli_frame(FLI_PANEL_LOOP), 0);  // drawn in part
+        const Bytes picture = panel_picture(spec);
+        const auto row = [&](const Bytes& p, size_t y) {
+            return Bytes(p.begin() + y * 64, p.begin() + (y + 1) * 64);
+        };
+        EXPECT_EQ(row(picture, 0), row(spec.frames[2].pixels, 0));
+        EXPECT_EQ(row(picture, 39), row(spec.frames[1].pixels, 39));
+        EXPECT_EQ(fli_slots[0].file, -1);
+        EXPECT_EQ(play_fli_frame(FLI_PANEL_LOOP), 1);
+        EXPECT_EQ(play_fli_frame(FLI_PANEL_LOOP), 1);
+    }
 }
 
 }  // namespace

@@ -117,6 +117,34 @@ TEST_F(MovieAudioTest, AFullRingDropsTheRestOfAChunk) {
     movie_close(movie);
 }
 
+// A chunk's unpacked size comes from the file: one near 4 GB added to what the ring holds
+// must not wrap round past the ring's size. Such a chunk is left out; the frames after it
+// still bring their sound.
+TEST_F(MovieAudioTest, AChunkClaimingMoreThanTheRingIsLeftOut) {
+    FakeMovieSound::hold_back(true);  // what was decoded stays in the ring
+    MovieSpec spec = fixtures::test_movie_spec(16, 8, 3, {{22050, false, false, true}});
+    spec.frames[1].audio[0].clear();
+    spec.frames[1].no_data_chunk[0] = 0xFFFFFF00;  // 256 bytes short of 4 GB
+    Movie* movie = movie_open(kMovieDefaultReadAhead, MOVIE_OPEN_TRACK_0,
+                              write_movie(build_movie(spec)).c_str());
+    ASSERT_NE(movie, nullptr);
+    MovieTrack* track = movie->tracks[0];
+    ASSERT_NE(track, nullptr);
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0) movie_next_frame(movie);
+        movie_do_frame(movie);
+        EXPECT_LE(track->buffer_held, track->buffer_size) << "frame " << k;
+    }
+    const size_t first = spec.frames[0].audio[0].size(), last = spec.frames[2].audio[0].size();
+    EXPECT_EQ(track->decoded_bytes, first + last);
+    FakeMovieSound::hold_back(false);
+    movie_service_sound();
+    Bytes want = spec.frames[0].audio[0];
+    want.insert(want.end(), spec.frames[2].audio[0].begin(), spec.frames[2].audio[0].end());
+    EXPECT_EQ(FakeMovieSound::taken()[track], want);
+    movie_close(movie);
+}
+
 TEST_F(MovieAudioTest, LoopingRestartsTheSound) {
     const MovieSpec spec = fixtures::test_movie_spec(16, 8, 3, {{22050, true, true, true}});
     const std::vector<Bytes> out = play(spec, 3);

@@ -1,8 +1,10 @@
 // Damaged movies: a file that cannot be a movie is refused with everything it took given back;
-// a frame whose chunks do not fit it is skipped and the frames after it still play.
+// a file that ends early plays the frames it holds; a frame whose chunks do not fit it is skipped
+// and the frames after it still play.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "audio/movie/movie_output.h"
 #include "audio/movie/movie_pacing.h"
@@ -36,8 +38,6 @@ TEST_F(MovieDamageTest, FilesThatCannotBeMoviesAreRefused) {
         {"a huge height", [](Bytes& f) { set_u32(f, fixtures::kMovieHeightAt, 1u << 20); }},
         {"more frames than the file holds",
          [](Bytes& f) { set_u32(f, fixtures::kMovieFramesAt, 0xFFFFFFFF); }},
-        {"a frame running past the end",
-         [](Bytes& f) { set_u32(f, fixtures::kMovieHeaderBytes + 4, 0x7FFFFFF0); }},
         {"a tree section past the end",
          [](Bytes& f) { set_u32(f, fixtures::kMovieTreesSizeAt, 0x10000000); }},
         {"trees cut short", [](Bytes& f) { set_u32(f, fixtures::kMovieTreesSizeAt, 2); }},
@@ -45,7 +45,7 @@ TEST_F(MovieDamageTest, FilesThatCannotBeMoviesAreRefused) {
          [](Bytes& f) { set_u32(f, fixtures::kMovieTreeStorageAt + 4 * 2, 8); }},
         {"the most negative rate",
          [](Bytes& f) { set_u32(f, fixtures::kMovieRateAt, 0x80000000); }},
-        {"the file cut inside the frames", [&](Bytes& f) { f.resize(layout.frame_offsets[2]); }},
+        {"the file cut before its first frame", [&](Bytes& f) { f.resize(layout.first_frame); }},
     };
     for (const Damage& damage : damages) {
         Bytes file = good;
@@ -55,6 +55,46 @@ TEST_F(MovieDamageTest, FilesThatCannotBeMoviesAreRefused) {
         EXPECT_EQ(CountedMovieMemory::outstanding(), 0u) << damage.what;
     }
     EXPECT_EQ(movie_open(kMovieDefaultReadAhead, 0, "missing.smk"), nullptr);
+}
+
+// A file that ends before its frames do plays the frames it holds; the one the end cuts is
+// decoded from what was read, and going round again starts at the first frame.
+TEST_F(MovieDamageTest, AFileThatEndsEarlyShowsTheFramesItHolds) {
+    for (const bool streamed : {false, true}) {
+        const uint32_t read_ahead = streamed ? 0 : kMovieDefaultReadAhead;
+        const MovieSpec spec =
+            fixtures::test_movie_spec(streamed ? 320 : 32, streamed ? 200 : 16, 4);
+        const Bytes good = build_movie(spec);
+        const fixtures::MovieLayout layout = fixtures::movie_layout(good);
+        Movie* whole = movie_open(read_ahead, 0, write_movie(good).c_str());
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(whole->whole(), !streamed);
+        movie_close(whole);
+        struct Cut {
+            const char* what;
+            std::function<void(Bytes&)> apply;
+            uint32_t frames;  // whole frames before the cut
+            uint32_t shown;
+        };
+        const Cut cuts[] = {
+            {"the file cut where a frame starts",
+             [&](Bytes& f) { f.resize(layout.frame_offsets[2]); }, 2, 2},
+            {"the file cut inside a frame",
+             [&](Bytes& f) { f.resize(layout.frame_offsets[3] + 6); }, 3, 4},
+            {"the second frame's size running past the end",
+             [](Bytes& f) { set_u32(f, fixtures::kMovieHeaderBytes + 4, 0x7FFFFFF0); }, 2, 2},
+        };
+        for (const Cut& cut : cuts) {
+            SCOPED_TRACE(std::string(cut.what) + (streamed ? ", streamed" : ""));
+            Bytes file = good;
+            cut.apply(file);
+            const std::vector<Bytes> pictures = decode_all(write_movie(file), 1, read_ahead);
+            ASSERT_EQ(pictures.size(), cut.shown + 1);
+            for (uint32_t k = 0; k < cut.frames; ++k)
+                EXPECT_EQ(pictures[k], spec.frames[k].pixels) << "frame " << k;
+            EXPECT_EQ(pictures[cut.shown], spec.frames[0].pixels) << "round again";
+        }
+    }
 }
 
 TEST_F(MovieDamageTest, RunningOutOfMemoryAnywhereGivesBackWhatWasTaken) {

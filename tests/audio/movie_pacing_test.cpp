@@ -119,8 +119,35 @@ TEST_F(MoviePacingTest, WithoutAFrameTimeNothingIsSkipped) {
     ASSERT_NE(movie, nullptr);
     FakeMovieSound::set_played(1000000);
     EXPECT_EQ(movie_do_frame(movie), 0u);
+    EXPECT_EQ(movie_wait(movie), 1u);  // the frame's one poll, for the keys
     EXPECT_EQ(movie_wait(movie), 0u);
     movie_close(movie);
+}
+
+// Without a frame time nothing waits, but every frame's first poll reports one, so that the
+// player looks at its keys on every frame, not only the first.
+TEST_F(MoviePacingTest, WithoutAFrameTimeEveryFramesFirstPollReportsAWait) {
+    FakeMovieSound sound;
+    for (const bool audio : {false, true}) {
+        SCOPED_TRACE(audio);
+        MovieSpec spec = fixtures::test_movie_spec(
+            16, 8, 4,
+            audio ? std::vector<fixtures::MovieTrackSpec>{{22050, false, false, true}}
+                  : std::vector<fixtures::MovieTrackSpec>{});
+        spec.rate = 0;
+        Movie* movie = open(spec, audio ? uint32_t{MOVIE_OPEN_TRACK_0} : 0u);
+        ASSERT_NE(movie, nullptr);
+        ASSERT_EQ(movie->frame_time, 0u);
+        ASSERT_EQ(movie->pacing_track, audio ? 0 : -1);
+        for (int frame = 0; frame < 6; ++frame) {
+            movie_do_frame(movie);
+            movie_next_frame(movie);
+            EXPECT_EQ(movie_wait(movie), 1u) << "frame " << frame;
+            EXPECT_EQ(movie_wait(movie), 0u) << "frame " << frame;
+            EXPECT_EQ(movie_wait(movie), 0u) << "frame " << frame;
+        }
+        movie_close(movie);
+    }
 }
 
 TEST(MovieBiosClock, CountsTicksAndStandsStillAcrossMidnight) {

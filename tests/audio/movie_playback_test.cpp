@@ -75,16 +75,21 @@ TEST_F(MoviePlaybackTest, AHeldKeyEndsTheMovieAfterItsFirstFrame) {
 
 // Input that comes from outside the host's events (a maintainer's script) arrives with the
 // frames the film shows, and ends it as a player's key does.
+// So does a movie without a frame time, which shows its frames as fast as they decode.
 TEST_F(MoviePlaybackTest, AKeyArrivingWithAShownFrameEndsTheMovieThere) {
-    MovieSpec spec = fixtures::test_movie_spec(64, 32, 4);
-    spec.rate = 100;
-    int frames = 0;
-    set_held_frame_hook([&] {
-        if (++frames == 2) key_table[KEY_SPACE] = 1;
-    });
-    EXPECT_EQ(play_movie(write(spec).c_str(), 0), 1);
-    EXPECT_EQ(frames, 2);
-    EXPECT_EQ(shown(spec), spec.frames[1].pixels);
+    for (const int32_t rate : {100, 0}) {
+        SCOPED_TRACE(rate);
+        MovieSpec spec = fixtures::test_movie_spec(64, 32, 4);
+        spec.rate = rate;
+        int frames = 0;
+        set_held_frame_hook([&] {
+            if (++frames == 2) key_table[KEY_SPACE] = 1;
+        });
+        EXPECT_EQ(play_movie(write(spec).c_str(), 0), 1);
+        EXPECT_EQ(frames, 2);
+        EXPECT_EQ(shown(spec), spec.frames[1].pixels);
+        key_table[KEY_SPACE] = 0;
+    }
 }
 
 TEST_F(MoviePlaybackTest, TheButtonPressThatStartedTheMovieDoesNotEndIt) {

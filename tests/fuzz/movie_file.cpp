@@ -2,7 +2,8 @@
 // of the movie's own size, then close, all without reading or writing outside the decoder's
 // blocks, and with every block given back. An input whose first byte is odd patches a seed
 // movie (its next two bytes say where to cut it, then offset and xor byte triples follow);
-// any other input is taken whole as the file. The file lies in a folder in memory.
+// any other input is taken whole as the file. The file lies in a folder in memory. Bit 1 of the
+// first byte reads the movie whole, bit 2 has the sound taken only half at a time.
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -32,11 +33,15 @@ void release(void* block) {
     std::free(block);
 }
 
-// Takes the decoded audio as the sound kit would.
+// Takes the decoded audio as the sound kit would: all of it, or (a kit that falls behind) half
+// of it, so that the rings also hold sound when the next chunk comes.
+bool take_half = false;
 void drain() {
     for (MovieTrack* t = movie_track_list; t; t = t->next) {
-        t->buffer_read = t->buffer_write;
-        t->buffer_held = 0;
+        const uint32_t taken = take_half ? t->buffer_held / 2 : t->buffer_held;
+        const auto read = static_cast<uint32_t>(t->buffer_read - t->buffer_start);
+        t->buffer_read = t->buffer_start + (read + taken) % t->buffer_size;
+        t->buffer_held -= taken;
     }
 }
 bool open_track(uint32_t, MovieTrack*) {
@@ -85,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setup.folder.write("m.smk", fixtures::fuzz_file(setup.seed, data, size));
     // Streamed, or read whole.
     const uint32_t read_ahead = size > 0 && (data[0] & 2) ? 1u << 30 : kMovieDefaultReadAhead;
+    take_half = size > 0 && (data[0] & 4);
     Movie* movie = movie_open(read_ahead, MOVIE_OPEN_ALL_TRACKS, "m.smk");
     // Large pictures decode as small ones do, only slower.
     if (movie && uint64_t{movie->header.width} * movie->header.height <= kLargestPicture) {

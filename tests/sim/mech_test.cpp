@@ -154,6 +154,33 @@ TEST_F(MechTest, JointsReachThePoseAsTheTimerRunsOutTakingTheShorterWayRound) {
     EXPECT_EQ(leg.translation[1], 44);
 }
 
+// A data file's translations and durations may take the whole 32-bit range: the steps wrap
+// round as 32-bit sums do, and a duration of -1 under the lowest value does not trap.
+TEST_F(MechTest, JointStepsFromExtremeTranslationsWrapRoundIn32Bits) {
+    struct Case {
+        int32_t from, to, timer, after;
+    };
+    const Case cases[] = {
+        {1, INT32_MIN, 0, INT32_MIN},          // the difference wraps to INT32_MAX
+        {0, INT32_MIN, -1, INT32_MIN},         // INT32_MIN / -1 wraps to itself
+        {INT32_MAX, INT32_MIN, 1, INT32_MIN},  // a difference of 1 the wrapped way
+        {-100, 300, 4, 0},                     // ordinary values: a quarter of 400
+        {100, -301, -2, 300},                  // a negative timer steps away: -401 / -2 = 200
+    };
+    add_mech(20, 20);
+    MechPart& leg = mech_arena.parts[2];  // joint 3
+    mech_arena.poses[0].moves[3] = 1;
+    MechInstance& mi = mech_arena.instances[0];
+    mi.pose[1] = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        leg.translation[0] = c.from;
+        mech_arena.poses[0].joints[3].translation[0] = c.to;
+        mi.timer[1] = c.timer;
+        interpolate_mech_joints(0);
+        EXPECT_EQ(leg.translation[0], c.after);
+    }
+}
 TEST_F(MechTest, KeyframesStepOnTheirDurationAndAOnceSequenceStopsAtItsStart) {
     std::string reason;
     fixtures::MechFileSpec spec = fixtures::walking_mech();
