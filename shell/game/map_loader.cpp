@@ -27,6 +27,7 @@
 #include "shell/services/world_store_snapshots.h"
 #include "sim/debris.h"
 #include "sim/effect_sprites.h"
+#include "view/light_border.h"
 
 uint16_t loaded_map_number = 0;
 
@@ -377,4 +378,10 @@ int32_t change_map(uint16_t map) {
     fold_page5_textures();
     if (result == 1) loaded_map_number = map;
     return result;
+}
+
+void fade_loaded_map_border() {
+    if (faded_map_number == map_number) return;
+    fade_map_border();
+    faded_map_number = map_number;
 }

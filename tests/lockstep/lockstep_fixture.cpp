@@ -79,10 +79,10 @@ void LockstepTest::apply_local_state(const LocalState& local) {
 }
 
 TurnRecord LockstepTest::run_one_pass() {
-    const uint32_t turn = game_turn;
     run_game_pass();
     pace_like_a_headless_host();
-    return {turn, world_checksum, world_digest()};
+    // The turn the world ran, also in a pass that started the mission again.
+    return {game_turn - 1, world_checksum, world_digest()};
 }
 
 std::vector<TurnRecord> LockstepTest::run_turns(int32_t turns, const BeforePass& before) {

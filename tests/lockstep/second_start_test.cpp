@@ -10,6 +10,8 @@
 #include <string>
 
 #include "frontend/front_end_network.h"
+#include "gfx/key_codes.h"
+#include "gfx/keyboard.h"
 #include "shell/game/level_preparation.h"
 #include "shell/game/map_loader.h"
 #include "shell/game/mission_start.h"
@@ -20,9 +22,12 @@
 namespace {
 
 constexpr int32_t kTurns = 300;
+// Turns of a game played before the recorded start: not a whole number of seconds, so that
+// the clock, which runs on, stands at another point of its second than at a fresh start.
+constexpr int32_t kTurnsPlayedBefore = 137;
 // Set for the runs below, each in a process of its own: the file the records go to, and
-// what is played before the recorded start: nothing, the same mission, or a network game in
-// which this station was player 1 of two.
+// what is played before the recorded start: nothing, the same mission, a network game in
+// which this station was player 1 of two, or the same mission left with the restart key.
 constexpr const char* kRunLog = "GAME_TEST_START_RUN_LOG";
 constexpr const char* kRunBefore = "GAME_TEST_START_BEFORE";
 
@@ -63,6 +68,15 @@ TEST_F(LockstepTest, MissionStartInAProcessOfItsOwn) {
     const char* log = std::getenv(kRunLog);
     if (!log) GTEST_SKIP() << "run by the second-start test in a process of its own";
     const std::string before = std::getenv(kRunBefore) ? std::getenv(kRunBefore) : "";
+    if (before == "restart key") {
+        start_demo_mission(false);
+        run_turns(kTurnsPlayedBefore);
+        // The pass that reads the key starts the mission again and runs its first turn.
+        write_records(log, run_turns(kTurns, [](int32_t pass) {
+                          if (pass == 0) key_table[KEY_R] = 1;
+                      }));
+        return;
+    }
     start_demo_mission(before == "network");
     if (before == "network") {
         play_as_network_station_1();
@@ -91,7 +105,8 @@ std::vector<TurnRecord> run_in_own_process(const std::string& log, const char* b
     return read_records(log);
 }
 
-// What the process played before: a single-player mission, or a network game.
+// What the process played before: a single-player mission, a network game, the same mission
+// until the player restarted it.
 class LaterStart : public LockstepTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(LaterStart, GivesTheWorldOfAFreshProcess) {
@@ -101,10 +116,13 @@ TEST_P(LaterStart, GivesTheWorldOfAFreshProcess) {
     EXPECT_EQ(first_difference(later, fresh), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(AfterAGame, LaterStart, ::testing::Values("single", "network"),
+INSTANTIATE_TEST_SUITE_P(AfterAGame, LaterStart,
+                         ::testing::Values("single", "network", "restart key"),
                          [](const auto& info) {
-                             return std::string(info.param) == "single" ? "AfterTheSameMission"
-                                                                        : "AfterANetworkGame";
+                             const std::string before = info.param;
+                             if (before == "single") return "AfterTheSameMission";
+                             if (before == "network") return "AfterANetworkGame";
+                             return "AfterTheRestartKey";
                          });
 
 }  // namespace
