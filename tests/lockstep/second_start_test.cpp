@@ -17,6 +17,7 @@
 #include "shell/game/mission_start.h"
 #include "shell/services/players.h"
 #include "shell/services/random.h"
+#include "tests/fixtures/demo_buildings.h"
 #include "tests/lockstep/lockstep_fixture.h"
 
 namespace {
@@ -27,7 +28,8 @@ constexpr int32_t kTurns = 300;
 constexpr int32_t kTurnsPlayedBefore = 137;
 // Set for the runs below, each in a process of its own: the file the records go to, and
 // what is played before the recorded start: nothing, the same mission, a network game in
-// which this station was player 1 of two, or the same mission left with the restart key.
+// which this station was player 1 of two, the same mission left with the restart key, or
+// another mission followed by this one as a campaign goes on, with the clock running on.
 constexpr const char* kRunLog = "GAME_TEST_START_RUN_LOG";
 constexpr const char* kRunBefore = "GAME_TEST_START_BEFORE";
 
@@ -77,6 +79,15 @@ TEST_F(LockstepTest, MissionStartInAProcessOfItsOwn) {
                       }));
         return;
     }
+    if (before == "other mission") {
+        start_demo_mission(false, fixtures::kDemoYardMission);
+        run_turns(kTurnsPlayedBefore);
+        current_mission = 1;
+        random_seed = kInitialRandomSeed;
+        ASSERT_EQ(start_mission(0), 1);
+        write_records(log, run_turns(kTurns));
+        return;
+    }
     start_demo_mission(before == "network");
     if (before == "network") {
         play_as_network_station_1();
@@ -106,7 +117,7 @@ std::vector<TurnRecord> run_in_own_process(const std::string& log, const char* b
 }
 
 // What the process played before: a single-player mission, a network game, the same mission
-// until the player restarted it.
+// until the player restarted it, or another mission.
 class LaterStart : public LockstepTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(LaterStart, GivesTheWorldOfAFreshProcess) {
@@ -117,12 +128,13 @@ TEST_P(LaterStart, GivesTheWorldOfAFreshProcess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterAGame, LaterStart,
-                         ::testing::Values("single", "network", "restart key"),
+                         ::testing::Values("single", "network", "restart key", "other mission"),
                          [](const auto& info) {
                              const std::string before = info.param;
                              if (before == "single") return "AfterTheSameMission";
                              if (before == "network") return "AfterANetworkGame";
-                             return "AfterTheRestartKey";
+                             if (before == "restart key") return "AfterTheRestartKey";
+                             return "AfterAnotherMission";
                          });
 
 }  // namespace
