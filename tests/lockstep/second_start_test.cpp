@@ -32,6 +32,8 @@ constexpr int32_t kTurnsPlayedBefore = 137;
 // another mission followed by this one as a campaign goes on, with the clock running on.
 constexpr const char* kRunLog = "GAME_TEST_START_RUN_LOG";
 constexpr const char* kRunBefore = "GAME_TEST_START_BEFORE";
+// And, when set, the pre-run turns of the recorded mission in place of the file's.
+constexpr const char* kRunPreRun = "GAME_TEST_START_PRE_RUN";
 
 void write_records(const char* path, const std::vector<TurnRecord>& records) {
     std::ofstream out(path);
@@ -70,8 +72,9 @@ TEST_F(LockstepTest, MissionStartInAProcessOfItsOwn) {
     const char* log = std::getenv(kRunLog);
     if (!log) GTEST_SKIP() << "run by the second-start test in a process of its own";
     const std::string before = std::getenv(kRunBefore) ? std::getenv(kRunBefore) : "";
+    const int32_t pre_run = std::getenv(kRunPreRun) ? std::atoi(std::getenv(kRunPreRun)) : -1;
     if (before == "restart key") {
-        start_demo_mission(false);
+        start_demo_mission(false, 1, pre_run);
         run_turns(kTurnsPlayedBefore);
         // The pass that reads the key starts the mission again and runs its first turn.
         write_records(log, run_turns(kTurns, [](int32_t pass) {
@@ -88,7 +91,7 @@ TEST_F(LockstepTest, MissionStartInAProcessOfItsOwn) {
         write_records(log, run_turns(kTurns));
         return;
     }
-    start_demo_mission(before == "network");
+    start_demo_mission(before == "network", 1, pre_run);
     if (before == "network") {
         play_as_network_station_1();
         run_turns(kTurns);
@@ -107,9 +110,12 @@ TEST_F(LockstepTest, MissionStartInAProcessOfItsOwn) {
     write_records(log, run_turns(kTurns));
 }
 
-std::vector<TurnRecord> run_in_own_process(const std::string& log, const char* before) {
-    const std::string command = std::string(kRunBefore) + "='" + before + "' " + kRunLog + "=" +
-                                log + " " + self_path() +
+std::vector<TurnRecord> run_in_own_process(const std::string& log, const char* before,
+                                           int32_t pre_run = -1) {
+    const std::string pre_run_setting =
+        pre_run < 0 ? std::string() : std::string(kRunPreRun) + "=" + std::to_string(pre_run) + " ";
+    const std::string command = pre_run_setting + kRunBefore + "='" + before + "' " + kRunLog +
+                                "=" + log + " " + self_path() +
                                 " --gtest_filter=LockstepTest.MissionStartInAProcessOfItsOwn"
                                 " > /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
@@ -136,5 +142,18 @@ INSTANTIATE_TEST_SUITE_P(AfterAGame, LaterStart,
                              if (before == "restart key") return "AfterTheRestartKey";
                              return "AfterAnotherMission";
                          });
+
+// The player's restart runs the level's pre-run turns, which draw random numbers, from the
+// seed a fresh start runs them from, not from what the game given up left.
+TEST_F(LockstepTest, TheRestartKeyRunsTheLevelsPreRunTurnsAsAFreshStart) {
+    constexpr int32_t kLongPreRun = 60;
+    const std::vector<TurnRecord> fresh =
+        run_in_own_process(dir.path() + "/fresh.log", "", kLongPreRun);
+    const std::vector<TurnRecord> restarted =
+        run_in_own_process(dir.path() + "/restarted.log", "restart key", kLongPreRun);
+    ASSERT_EQ(fresh.size(), static_cast<size_t>(kTurns));
+    EXPECT_EQ(fresh.front().turn, static_cast<uint32_t>(1 + kLongPreRun));
+    EXPECT_EQ(first_difference(restarted, fresh), -1);
+}
 
 }  // namespace
