@@ -174,8 +174,10 @@ void restart_mission() {
     mission_ui_hooks.restore_3d_store();
     if (game_type == kGameTypeNetwork) level_running = 0;
     camera_height = 0;
-    mission_ui_hooks.restart_mission();
+    // Seeded before the level start: its pre-run turns draw numbers, and a fresh start runs
+    // them from this seed too, not from what the game left that the player gave up.
     random_seed = kRestartSeed;
+    mission_ui_hooks.restart_mission();
     if (replay_mode == REPLAY_RECORD) mission_ui_hooks.restart_recording();
 }
 

@@ -165,8 +165,10 @@ void restart_after_check_error() {
     tell(" CHECK ERROR ");
     key_table[KEY_R] = 0;
     network_game = 2;
-    turn_exchange_calls.restart_level();
+    // Seeded before the level start: the stations' worlds, and with them their generators,
+    // have parted, and the level's pre-run turns draw numbers.
     random_seed = kRestartSeed;
     std::srand(kRestartSeed);
+    turn_exchange_calls.restart_level();
     network_game = 1;
 }

@@ -87,6 +87,9 @@ int32_t load_mech_file(const char* dat_name, const char* txt_name);
 
 void init_mech_system();
 void reset_mechs();
+// No machine built and no animation loaded, as before the first level that has one: a level
+// without machines must not inherit the last level's.
+void clear_mech_system();
 void create_mech(int16_t vehicle);
 int16_t create_mech_part(uint16_t matrix, int32_t x, int32_t y, int32_t z, uint16_t prototype);
 void update_mech(Thing* vehicle);

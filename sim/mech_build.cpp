@@ -97,6 +97,11 @@ void init_mech_system() {
     first.pose[0] = mech_arena.keyframes[first.keyframe[0]].pose;
 }
 
+void clear_mech_system() {
+    std::memset(&mech_arena, 0, sizeof mech_arena);
+    mech_parts_used = mech_instances_used = 0;
+}
+
 void reset_mechs() {
     mech_parts_used = mech_instances_used = 0;
     clear_channels();

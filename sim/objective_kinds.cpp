@@ -162,11 +162,12 @@ bool apply_rule(Objective& o, const Viewer& v) {
 
 int32_t evaluate_level_objective(int32_t index) {
     if (used_lvl_objectives == nullptr || index < 0 || index >= used_lvl_objective_count) return 0;
-    Objective& stored = used_lvl_objectives[index];
-    // A network game's stations evaluate on a copy: the world stays as every station has it.
-    Objective copy = stored;
-    Objective& o = network_game ? copy : stored;
-    if ((cheat_flags & CHEAT_FLAG_DEVELOPER_KEYS) && o.status != kObjectiveDone &&
+    // The status and a timer's counter stay with the level: the scripts wait on them turn
+    // after turn, and every station works them out alike (the viewer is player 0 in a network
+    // game), so they are world state like the rest of the level.
+    Objective& o = used_lvl_objectives[index];
+    // A key held on one station must not change what every station's scripts see.
+    if (!network_game && (cheat_flags & CHEAT_FLAG_DEVELOPER_KEYS) && o.status != kObjectiveDone &&
         sim_hooks.is_key_held(kDeveloperDoneKey)) {
         sim_hooks.release_key(kDeveloperDoneKey);
         o.status = kObjectiveDone;

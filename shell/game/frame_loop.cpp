@@ -106,7 +106,7 @@ void refresh_shift_state() {
 }
 
 void measure_game_speed() {
-    const auto second = static_cast<int32_t>(get_ticks() / 100);
+    const auto second = static_cast<int32_t>((get_ticks() - timing_start_ticks) / 100);
     if (second != last_timing_second) {
         turns_per_second =
             static_cast<int32_t>(game_turn - static_cast<uint32_t>(turn_at_last_second));

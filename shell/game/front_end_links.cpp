@@ -28,7 +28,6 @@
 #include "view/camera.h"
 #include "view/camera_position.h"
 #include "view/fly_over.h"
-#include "view/light_border.h"
 #include "view/silhouette_page.h"
 
 namespace {
@@ -52,7 +51,7 @@ void connect_campaign() {
         camera_height = 0;
         return start_mission(1);
     };
-    hooks.fade_map_border = fade_map_border;
+    hooks.fade_map_border = fade_loaded_map_border;
     hooks.play_movie = [](const char* name, uint32_t flags) { play_movie(name, flags); };
     hooks.set_game_sound_bank = [](uint8_t bank) { set_game_sound_bank(bank); };
     hooks.release_cached_samples = release_cached_samples;

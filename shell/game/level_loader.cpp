@@ -1,7 +1,9 @@
 #include "shell/game/level_loader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
@@ -222,6 +224,14 @@ void place_commands() {
     memory_arena_table[LEVEL_ARRAY_COMMANDS].count = kCommandCapacity;
 }
 
+// What the last level left past the records this one fills (the matrices of its vehicles and
+// machines, its walking machines) goes: a level begins as in a fresh process.
+void clear_last_level() {
+    std::fill(std::begin(rotation_matrices) + next_rotation_matrix, std::end(rotation_matrices),
+              RotationMatrix{});
+    clear_mech_system();
+}
+
 // Checks the image and, when it is sound, reads it into the world (steps 5 to 8).
 int32_t take_level_image(const char* name, const uint8_t* bytes, size_t size) {
     const LevelRoom room = {level_array_capacity(LEVEL_ARRAY_COMMANDS),
@@ -232,6 +242,7 @@ int32_t take_level_image(const char* name, const uint8_t* bytes, size_t size) {
         report_bad_data_file(name, "%s", why);
         return -1;
     }
+    clear_last_level();
     read_things(bytes, layout);
     read_groups(bytes, layout);
     read_simple_things(bytes, layout);

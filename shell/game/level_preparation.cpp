@@ -51,7 +51,6 @@
 #include "sim/weapon_choice.h"
 #include "sim/world_update.h"
 #include "view/camera.h"
-#include "view/light_border.h"
 #include "view/light_dynamic.h"
 #include "view/view_level_start.h"
 
@@ -282,9 +281,8 @@ void init_level() {
     start_things();
     prepare_road_network();
     clear_car_node_holds();
-    if (faded_map_number != map_number) fade_map_border();
+    fade_loaded_map_border();
     setup_scanner_for_level();
-    faded_map_number = map_number;
     set_building_heights();
     play_cd_track(cd_music_track);
     start_music_track(1, 0);

@@ -1,5 +1,6 @@
 #include "shell/game/map_loader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -27,6 +28,7 @@
 #include "shell/services/world_store_snapshots.h"
 #include "sim/debris.h"
 #include "sim/effect_sprites.h"
+#include "view/light_border.h"
 
 uint16_t loaded_map_number = 0;
 
@@ -314,9 +316,11 @@ void use_staged_map(const StagedMap& staged) {
     }
     discard_world_store_snapshot();
     create_map_things(staged);
-    map_data_end = map_file_buffer + staged.layout.end_offset;
-    if (map_data_end < map_things_start + kMapCommandRoom)
-        map_data_end = map_things_start + kMapCommandRoom;
+    uint8_t* const file_end = map_file_buffer + staged.layout.end_offset;
+    map_data_end = std::max(file_end, map_things_start + kMapCommandRoom);
+    // The commands' room past the file held the last level's commands: the level that comes
+    // finds it as a fresh process does.
+    std::fill(file_end, map_data_end, uint8_t{0});
     relink_map_things();
     prune_light_commands();
     triangulation_select(1);
@@ -377,4 +381,10 @@ int32_t change_map(uint16_t map) {
     fold_page5_textures();
     if (result == 1) loaded_map_number = map;
     return result;
+}
+
+void fade_loaded_map_border() {
+    if (faded_map_number == map_number) return;
+    fade_map_border();
+    faded_map_number = map_number;
 }

@@ -57,6 +57,9 @@ bool check_map_image(const uint8_t* bytes, size_t size, uint32_t room, MapLayout
 // included); a missing one is named too. Returns 1 when a map was loaded, 0 when there was
 // none to load (map 0, or a missing file), -1 when refused.
 int32_t change_map(uint16_t map);
+// Darkens the border of the map loaded last, once: every fade darkens it again, and both the
+// restarts and the level start ask for one after a map change.
+void fade_loaded_map_border();
 // Loads and prepares the map (above, without the pool reset). A map of 0 or less, or a missing
 // file, leaves the arrays as they are: 0. A refused file: -1. Loaded: 1.
 int32_t load_map_file(int32_t map);

@@ -25,7 +25,6 @@
 #include "shell/services/player_settings.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/world_store_snapshots.h"
-#include "view/light_border.h"
 
 #include <cstdio>
 
@@ -37,7 +36,7 @@ constexpr uint8_t kOneChannelMode = 1;
 void restart_current_mission() {
     if (missions != nullptr && current_mission < mission_count)
         change_map(missions[current_mission].map);
-    fade_map_border();
+    fade_loaded_map_border();
     start_mission(1);
 }
 

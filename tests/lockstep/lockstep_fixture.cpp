@@ -5,6 +5,7 @@
 #include "shell/game/frame_loop.h"
 #include "shell/game/map_loader.h"
 #include "shell/game/mission_start.h"
+#include "shell/services/missions.h"
 #include "shell/services/random.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/used_things.h"
@@ -32,7 +33,7 @@ void restart_the_clock() {
 
 }  // namespace
 
-void LockstepTest::start_demo_mission(bool network, uint16_t mission) {
+void LockstepTest::start_demo_mission(bool network, uint16_t mission, int32_t pre_run_turns) {
     // The generator and the station's own state as a fresh process has them, whatever the
     // program's earlier tests drew and set.
     random_seed = kInitialRandomSeed;
@@ -49,6 +50,8 @@ void LockstepTest::start_demo_mission(bool network, uint16_t mission) {
     restart_the_clock();
     loaded_map_number = 0;  // a map an earlier game in this process loaded is gone
     current_mission = mission;
+    if (pre_run_turns >= 0 && missions != nullptr && mission < mission_count)
+        missions[mission].pre_run_turns = static_cast<uint8_t>(pre_run_turns);
     ASSERT_EQ(start_mission(0), 1);
 }
 
@@ -79,10 +82,10 @@ void LockstepTest::apply_local_state(const LocalState& local) {
 }
 
 TurnRecord LockstepTest::run_one_pass() {
-    const uint32_t turn = game_turn;
     run_game_pass();
     pace_like_a_headless_host();
-    return {turn, world_checksum, world_digest()};
+    // The turn the world ran, also in a pass that started the mission again.
+    return {game_turn - 1, world_checksum, world_digest()};
 }
 
 std::vector<TurnRecord> LockstepTest::run_turns(int32_t turns, const BeforePass& before) {

@@ -45,7 +45,8 @@ class LockstepTest : public StartUpTest {
     // Start-up with -m1: the demo mission (or another of the demo's) runs from the first pass
     // on. A network game has players 0 and 1 taking part and the mission started again for
     // them.
-    void start_demo_mission(bool network, uint16_t mission = 1);
+    // pre_run_turns, when not negative, replaces the mission's own count.
+    void start_demo_mission(bool network, uint16_t mission = 1, int32_t pre_run_turns = -1);
     // Resets the whole world state and starts the mission again from its files.
     void restart_mission();
     // Runs passes of the frame loop; `before`, when given, runs before pass n (from 0).

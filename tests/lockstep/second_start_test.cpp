@@ -10,21 +10,30 @@
 #include <string>
 
 #include "frontend/front_end_network.h"
+#include "gfx/key_codes.h"
+#include "gfx/keyboard.h"
 #include "shell/game/level_preparation.h"
 #include "shell/game/map_loader.h"
 #include "shell/game/mission_start.h"
 #include "shell/services/players.h"
 #include "shell/services/random.h"
+#include "tests/fixtures/demo_buildings.h"
 #include "tests/lockstep/lockstep_fixture.h"
 
 namespace {
 
 constexpr int32_t kTurns = 300;
+// Turns of a game played before the recorded start: not a whole number of seconds, so that
+// the clock, which runs on, stands at another point of its second than at a fresh start.
+constexpr int32_t kTurnsPlayedBefore = 137;
 // Set for the runs below, each in a process of its own: the file the records go to, and
-// what is played before the recorded start: nothing, the same mission, or a network game in
-// which this station was player 1 of two.
+// what is played before the recorded start: nothing, the same mission, a network game in
+// which this station was player 1 of two, the same mission left with the restart key, or
+// another mission followed by this one as a campaign goes on, with the clock running on.
 constexpr const char* kRunLog = "GAME_TEST_START_RUN_LOG";
 constexpr const char* kRunBefore = "GAME_TEST_START_BEFORE";
+// And, when set, the pre-run turns of the recorded mission in place of the file's.
+constexpr const char* kRunPreRun = "GAME_TEST_START_PRE_RUN";
 
 void write_records(const char* path, const std::vector<TurnRecord>& records) {
     std::ofstream out(path);
@@ -63,7 +72,26 @@ TEST_F(LockstepTest, MissionStartInAProcessOfItsOwn) {
     const char* log = std::getenv(kRunLog);
     if (!log) GTEST_SKIP() << "run by the second-start test in a process of its own";
     const std::string before = std::getenv(kRunBefore) ? std::getenv(kRunBefore) : "";
-    start_demo_mission(before == "network");
+    const int32_t pre_run = std::getenv(kRunPreRun) ? std::atoi(std::getenv(kRunPreRun)) : -1;
+    if (before == "restart key") {
+        start_demo_mission(false, 1, pre_run);
+        run_turns(kTurnsPlayedBefore);
+        // The pass that reads the key starts the mission again and runs its first turn.
+        write_records(log, run_turns(kTurns, [](int32_t pass) {
+                          if (pass == 0) key_table[KEY_R] = 1;
+                      }));
+        return;
+    }
+    if (before == "other mission") {
+        start_demo_mission(false, fixtures::kDemoYardMission);
+        run_turns(kTurnsPlayedBefore);
+        current_mission = 1;
+        random_seed = kInitialRandomSeed;
+        ASSERT_EQ(start_mission(0), 1);
+        write_records(log, run_turns(kTurns));
+        return;
+    }
+    start_demo_mission(before == "network", 1, pre_run);
     if (before == "network") {
         play_as_network_station_1();
         run_turns(kTurns);
@@ -82,16 +110,20 @@ TEST_F(LockstepTest, MissionStartInAProcessOfItsOwn) {
     write_records(log, run_turns(kTurns));
 }
 
-std::vector<TurnRecord> run_in_own_process(const std::string& log, const char* before) {
-    const std::string command = std::string(kRunBefore) + "='" + before + "' " + kRunLog + "=" +
-                                log + " " + self_path() +
+std::vector<TurnRecord> run_in_own_process(const std::string& log, const char* before,
+                                           int32_t pre_run = -1) {
+    const std::string pre_run_setting =
+        pre_run < 0 ? std::string() : std::string(kRunPreRun) + "=" + std::to_string(pre_run) + " ";
+    const std::string command = pre_run_setting + kRunBefore + "='" + before + "' " + kRunLog +
+                                "=" + log + " " + self_path() +
                                 " --gtest_filter=LockstepTest.MissionStartInAProcessOfItsOwn"
                                 " > /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
     return read_records(log);
 }
 
-// What the process played before: a single-player mission, or a network game.
+// What the process played before: a single-player mission, a network game, the same mission
+// until the player restarted it, or another mission.
 class LaterStart : public LockstepTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(LaterStart, GivesTheWorldOfAFreshProcess) {
@@ -101,10 +133,27 @@ TEST_P(LaterStart, GivesTheWorldOfAFreshProcess) {
     EXPECT_EQ(first_difference(later, fresh), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(AfterAGame, LaterStart, ::testing::Values("single", "network"),
+INSTANTIATE_TEST_SUITE_P(AfterAGame, LaterStart,
+                         ::testing::Values("single", "network", "restart key", "other mission"),
                          [](const auto& info) {
-                             return std::string(info.param) == "single" ? "AfterTheSameMission"
-                                                                        : "AfterANetworkGame";
+                             const std::string before = info.param;
+                             if (before == "single") return "AfterTheSameMission";
+                             if (before == "network") return "AfterANetworkGame";
+                             if (before == "restart key") return "AfterTheRestartKey";
+                             return "AfterAnotherMission";
                          });
+
+// The player's restart runs the level's pre-run turns, which draw random numbers, from the
+// seed a fresh start runs them from, not from what the game given up left.
+TEST_F(LockstepTest, TheRestartKeyRunsTheLevelsPreRunTurnsAsAFreshStart) {
+    constexpr int32_t kLongPreRun = 60;
+    const std::vector<TurnRecord> fresh =
+        run_in_own_process(dir.path() + "/fresh.log", "", kLongPreRun);
+    const std::vector<TurnRecord> restarted =
+        run_in_own_process(dir.path() + "/restarted.log", "restart key", kLongPreRun);
+    ASSERT_EQ(fresh.size(), static_cast<size_t>(kTurns));
+    EXPECT_EQ(fresh.front().turn, static_cast<uint32_t>(1 + kLongPreRun));
+    EXPECT_EQ(first_difference(restarted, fresh), -1);
+}
 
 }  // namespace

@@ -383,19 +383,68 @@ TEST_F(ObjectivesTest, TheBannerShowsTheObjectivesTextLineOrItsKindsText) {
     EXPECT_STREQ(objective_display.banner_text, "ASSASSINATE");
 }
 
-TEST_F(ObjectivesTest, ALevelObjectiveInANetworkGameIsEvaluatedWithoutChangingTheWorld) {
-    const int16_t p = member(kEnemyGroup);
-    kill(p);
-    used_lvl_objective_count = 2;
-    used_lvl_objectives[1] = Objective{};
-    used_lvl_objectives[1].kind = GAME_OBJ_P_DEAD;
-    used_lvl_objectives[1].target = p;
-    network_game = 1;
-    EXPECT_EQ(evaluate_objective(1, 2), 1);
-    EXPECT_EQ(used_lvl_objectives[1].status, kObjectivePending);
-    network_game = 0;
-    EXPECT_EQ(evaluate_objective(1, 2), 1);
-    EXPECT_EQ(used_lvl_objectives[1].status, kObjectiveDone);
+// A level objective the scripts wait on: its status and a timer's counter stay from one
+// evaluation to the next, in a network game as in a single-player one.
+class LevelObjective : public ObjectivesTest, public ::testing::WithParamInterface<int> {
+  public:
+    void SetUp() override {
+        ObjectivesTest::SetUp();
+        network_game = static_cast<uint8_t>(GetParam());
+        used_lvl_objective_count = 1;
+    }
+    void TearDown() override {
+        network_game = 0;
+        cheat_flags &= ~CHEAT_FLAG_DEVELOPER_KEYS;
+        sim_hooks = saved_hooks_;
+        ObjectivesTest::TearDown();
+    }
+    static uint16_t level_objective(uint16_t kind, int16_t target) {
+        const uint16_t i = used_lvl_objective_count++;
+        used_lvl_objectives[i] = Objective{};
+        used_lvl_objectives[i].kind = kind;
+        used_lvl_objectives[i].target = target;
+        return i;
+    }
+
+  private:
+    SimHooks saved_hooks_ = sim_hooks;
+};
+
+TEST_P(LevelObjective, ATimerWithALimitOfSeveralEvaluationsCompletesAndStaysDone) {
+    const uint16_t o = level_objective(GAME_OBJ_TIME, 3);
+    EXPECT_EQ(evaluate_objective(o, 2), 0);
+    EXPECT_EQ(used_lvl_objectives[o].radius, 1);
+    EXPECT_EQ(evaluate_objective(o, 2), 0);
+    EXPECT_EQ(evaluate_objective(o, 2), 1);
+    EXPECT_EQ(used_lvl_objectives[o].status, kObjectiveDone);
+    for (int later = 0; later < 3; ++later) EXPECT_EQ(evaluate_objective(o, 2), 1) << later;
 }
+
+TEST_P(LevelObjective, ADoneStatusStaysWhenTheWorldChangesBack) {
+    const int16_t p = member(kEnemyGroup);
+    const uint16_t o = level_objective(GAME_OBJ_DESTROY_OBJECT, p);
+    EXPECT_EQ(evaluate_objective(o, 2), 0);
+    thing_at(p)->flags |= THING_FLAG_DESTROYED;
+    EXPECT_EQ(evaluate_objective(o, 2), 1);
+    thing_at(p)->flags &= ~THING_FLAG_DESTROYED;
+    EXPECT_EQ(evaluate_objective(o, 2), 1);
+    EXPECT_EQ(used_lvl_objectives[o].status, kObjectiveDone);
+}
+
+// The developer key is one station's input: in a network game it would make that station's
+// scripts part from the others'.
+TEST_P(LevelObjective, TheDeveloperKeyForcesAnObjectiveOnlyOutsideANetworkGame) {
+    const int16_t p = member(kEnemyGroup);
+    const uint16_t o = level_objective(GAME_OBJ_P_DEAD, p);
+    cheat_flags |= CHEAT_FLAG_DEVELOPER_KEYS;
+    sim_hooks.is_key_held = [](uint16_t) { return int32_t{1}; };
+    sim_hooks.release_key = [](uint16_t) {};
+    const int32_t forced = network_game ? 0 : 1;
+    EXPECT_EQ(evaluate_objective(o, 2), forced);
+    EXPECT_EQ(used_lvl_objectives[o].status, forced ? kObjectiveDone : kObjectivePending);
+}
+
+INSTANTIATE_TEST_SUITE_P(SingleAndNetwork, LevelObjective, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param ? "Network" : "SinglePlayer"; });
 
 }  // namespace
