@@ -83,12 +83,6 @@ class GameProgramTest : public ::testing::Test {
     fs::path folder_ = scratch_.path();
 };
 
-TEST_F(GameProgramTest, ALetterThatIsNoSwitchEndsAtOnceWithExitCodeZero) {
-    const Outcome outcome = run("-x", "< /dev/null");
-    EXPECT_EQ(outcome.exit_code, 0);
-    EXPECT_TRUE(outcome.lines.empty());
-}
-
 TEST_F(GameProgramTest, WithoutDataItSaysWhichFileIsMissingAndFails) {
     for (const char* input : {"< /dev/null", "<&-"}) {
         SCOPED_TRACE(input);
@@ -109,6 +103,35 @@ class DemoGameTest : public GameProgramTest {
     }
     fs::path demo() const { return folder_ / "demo"; }
 };
+
+// A command line the game cannot follow is named and ends the program with exit code 1,
+// before a window opens or a world is made.
+TEST_F(DemoGameTest, ACommandLineItCannotFollowIsNamedAndRefused) {
+    const struct {
+        const char* switches;
+        const char* named;
+    } cases[] = {
+        {"-x", "game: unknown switch -x"},
+        {"--bogus", "game: unknown switch --bogus"},
+        {"-qx -m1", "game: unknown switch -x (in -qx)"},
+        {"-m99", "game: there is no mission 99"},
+        {"-m300", "game: there is no mission 300"},
+        {"--host", "game: --host wants the session's name (1 to 7 characters)"},
+        {"--join -m1", "game: --join wants the session's name (1 to 7 characters)"},
+        {"--players", "game: --players wants a value"},
+    };
+    for (const auto& [switches, named] : cases) {
+        SCOPED_TRACE(switches);
+        const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=5", switches, "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_NE(std::ranges::find(outcome.lines, named), outcome.lines.end());
+        // An unknown switch comes with the list of those the game knows.
+        const bool unknown = std::string(named).starts_with("game: unknown switch");
+        const bool listed = std::ranges::any_of(
+            outcome.lines, [](const std::string& line) { return line.starts_with("  -mN "); });
+        EXPECT_EQ(listed, unknown);
+    }
+}
 
 TEST_F(DemoGameTest, TheGameStartsRunsAndQuitsCleanly) {
     // The sanitizer build's leak check runs when the program ends and fails it on a leak.
