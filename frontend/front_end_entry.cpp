@@ -37,13 +37,20 @@ constexpr uint8_t kNetworkStartOptions = 0x3c;
 constexpr uint8_t kNetworkStartTechLevel = 4;
 constexpr int32_t kNetworkStartMoney = 2000000;
 
+// A front-end file that is there but damaged has been named with its reason: the front end is
+// not shown in wrong colours or without its cities. One that is missing leaves the tables,
+// palette or cities as they were.
+void refuse_when_damaged(int32_t result) {
+    if (result < 0) front_end_hooks.resources_missing();
+}
+
 void load_colour_tables_of_front_end() {
-    load_shade_table("data/bgtables.dat");
-    make_ghost_table(palette, kGhostPercent, "data/startgho.dat");
+    refuse_when_damaged(load_shade_table("data/bgtables.dat"));
+    refuse_when_damaged(make_ghost_table(palette, kGhostPercent, "data/startgho.dat"));
 }
 
 void show_front_end_palette() {
-    load_palette_from("data\\s-proj.pal");
+    refuse_when_damaged(load_palette_from("data\\s-proj.pal"));
     for (int i = 0; i < 2; ++i) front_end_hooks.clear_and_present_screen();
     if (palette) set_palette(palette);
     load_world_map_background();
@@ -143,7 +150,7 @@ void perform_first_entry() {
     create_front_end_widgets();
     layout_agent_pods();
     local_player_record().chosen_agents = kAllFourAgents;
-    load_cities();
+    refuse_when_damaged(load_cities());
     load_city_texts();
     front_end_screen = network_game ? SCREEN_NEW_GAME : SCREEN_START_MENU;
     front_end_state = FRONT_END_RUNNING;

@@ -83,6 +83,7 @@ class GameProgramTest : public ::testing::Test {
     fs::path folder_ = scratch_.path();
 };
 
+// An empty folder has no config.ini, which names the language: that is the file to mend.
 TEST_F(GameProgramTest, WithoutDataItSaysWhichFileIsMissingAndFails) {
     for (const char* input : {"< /dev/null", "<&-"}) {
         SCOPED_TRACE(input);
@@ -90,7 +91,9 @@ TEST_F(GameProgramTest, WithoutDataItSaysWhichFileIsMissingAndFails) {
         EXPECT_NE(outcome.exit_code, 0);
         EXPECT_NE(outcome.exit_code, 124) << "the game hung";
         ASSERT_EQ(outcome.lines.size(), 1u);
-        EXPECT_EQ(outcome.lines[0], "ERROR: File language//text.dat: it is missing.");
+        EXPECT_EQ(outcome.lines[0],
+                  "ERROR: File config.ini: it is missing, so the game has no language (the "
+                  "language tool glossa writes it).");
     }
 }
 
@@ -198,6 +201,58 @@ TEST_F(DemoGameTest, MissingDataNeededAtStartUpEndsTheGame) {
         std::erase(lines, kNoSoundNotice);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0], std::string("ERROR: File ") + named + ": it is missing.");
+    }
+}
+
+// Every file the game reads, missing or damaged, is named with the reason: what the game
+// cannot run without ends it with exit code 1; what it goes on without is said once.
+TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
+    enum Damage { kMissing, kEmpty, kHalved };
+    const struct {
+        const char* file;
+        Damage damage;
+        const char* switches;
+        int exit_code;
+        const char* message;  // the start of the line that names the file
+    } cases[] = {
+        {"config.ini", kMissing, "", 1, "ERROR: File config.ini: it is missing, so the game has "},
+        {"config.ini", kEmpty, "", 1, "ERROR: File config.ini: it names no language"},
+        {"levels/all000.mis", kMissing, "", 1, "ERROR: File levels/all000.mis: it is missing."},
+        {"levels/all000.mis", kHalved, "-m1", 1, "ERROR: File levels/all000.mis: it ends "},
+        {"data/tex06.dat", kEmpty, "", 1, "ERROR: File data/tex06.dat: 0 bytes, not one page"},
+        {"data/tex07.dat", kHalved, "-m1", 1, "ERROR: File data/tex07.dat: 32768 bytes, not one"},
+        {"data/vntghost.tab", kHalved, "", 1, "ERROR: File data\\VNTGHOST.TAB: 32768 bytes, "},
+        {"data/peepdefs.dat", kEmpty, "-m1", 1, "ERROR: File data\\peepdefs.dat: 0 bytes, not"},
+        {"data/peepdefs.dat", kMissing, "", 0,
+         "game: data\\peepdefs.dat is missing; people take the built-in kinds."},
+        {"data/bgtables.dat", kHalved, "", 1, "ERROR: File data/bgtables.dat: 8192 bytes, not "},
+        {"data/cities.dat", kEmpty, "", 1, "ERROR: File data/cities.dat: it is empty."},
+        {"data/cities.dat", kHalved, "", 1, "ERROR: File data/cities.dat: "},
+        {"data/s-proj.pal", kHalved, "", 1, "ERROR: File data\\s-proj.pal: 384 bytes, not 768."},
+        {"data/startgho.dat", kEmpty, "", 1, "ERROR: File data/startgho.dat: 0 bytes, not "},
+        {"qdata/title-00.dat", kEmpty, "", 1, "ERROR: File qdata/title-00.dat: 0 bytes, not "},
+        {"qdata/title-00.dat", kMissing, "-m1", 0,
+         "game: qdata/title-00.dat is missing; the title is shown without it."},
+        {"qdata/title-00.pal", kHalved, "", 1, "ERROR: File qdata/title-00.pal: 384 bytes, not "},
+        {"qdata/primveh.obj", kHalved, "-m1", 1, "ERROR: File qdata/primveh.obj: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.damage) + " " + c.switches);
+        ASSERT_TRUE(fixtures::write_demo_data(demo()));
+        const fs::path path = demo() / c.file;
+        if (c.damage == kMissing) {
+            fs::remove(path);
+        } else {
+            fs::resize_file(path, c.damage == kEmpty ? 0 : fs::file_size(path) / 2);
+        }
+        const Outcome outcome =
+            run_in(demo(), "GAME_QUIT_AFTER_TURNS=5", c.switches, "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, c.exit_code);
+        std::vector<std::string> lines = outcome.lines;
+        std::erase(lines, kNoSoundNotice);
+        // The file's line, once, and no other to blame something else.
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(lines[0].starts_with(c.message)) << lines[0];
     }
 }
 
