@@ -1,5 +1,6 @@
 // Runs the built game program as a player would start it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -133,6 +134,24 @@ TEST_F(DemoGameTest, ACommandLineItCannotFollowIsNamedAndRefused) {
         const bool listed = std::ranges::any_of(
             outcome.lines, [](const std::string& line) { return line.starts_with("  -mN "); });
         EXPECT_EQ(listed, unknown);
+    }
+}
+
+// The start script takes its first word for the game folder unless it is a switch: a folder
+// that is not there is named, before anything is built, and not passed on to the game.
+TEST_F(GameProgramTest, TheStartScriptNamesAGameFolderThatIsNotThere) {
+    for (const char* folder : {"/no/such/folder", "no-such-folder"}) {
+        SCOPED_TRACE(folder);
+        const fs::path output = folder_ / "script.txt";
+        const std::string command = "cd '" + folder_.string() + "' && '" + RUN_GAME_SCRIPT + "' " +
+                                    folder + " -m1 > '" + output.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        std::ifstream text(output);
+        std::string line;
+        std::getline(text, line);
+        EXPECT_EQ(line, std::string("run_game.sh: the game folder ") + folder + " does not exist");
     }
 }
 
