@@ -19,7 +19,7 @@ constexpr size_t kLargestCitiesFile = 1 + 255 * sizeof(City);
 
 int32_t read_cities_image(const uint8_t* bytes, size_t size, const char* name) {
     if (size < 1) {
-        report_bad_data_file(name, "empty");
+        report_bad_data_file(name, "it is empty");
         return -1;
     }
     const size_t declared = bytes[0];
@@ -39,8 +39,8 @@ int32_t read_cities_image(const uint8_t* bytes, size_t size, const char* name) {
 
 int32_t load_cities() {
     std::vector<uint8_t> bytes;
-    if (read_data_file(kCitiesFile, kLargestCitiesFile, bytes) != DataFileResult::kLoaded)
-        return -1;
+    const DataFileResult read = read_data_file(kCitiesFile, kLargestCitiesFile, bytes);
+    if (read != DataFileResult::kLoaded) return read == DataFileResult::kMissing ? 0 : -1;
     return read_cities_image(bytes.data(), bytes.size(), kCitiesFile);
 }
 

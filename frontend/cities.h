@@ -35,8 +35,8 @@ inline constexpr char kCitiesFile[] = "data/cities.dat";
 extern City cities[kMaxCities];
 extern uint8_t city_count;
 
-// Reads data/cities.dat: 1, or -1 when it is missing or damaged (the cities stay as they
-// were). A file of more cities than there is room for keeps the first 28, with a message.
+// Reads data/cities.dat: 1, 0 when it is missing or -1 when it is damaged (the cities stay as
+// they were). A file of more cities than there is room for keeps the first 28, with a message.
 int32_t load_cities();
 // Reads a cities.dat image already in memory, as load_cities reads the file.
 int32_t read_cities_image(const uint8_t* bytes, size_t size, const char* name);

@@ -1,4 +1,5 @@
 // The front end's first entry, and its return from a mission (or from a network game).
+#include <cstdio>
 #include <cstring>
 
 #include "frontend/calendar.h"
@@ -37,13 +38,34 @@ constexpr uint8_t kNetworkStartOptions = 0x3c;
 constexpr uint8_t kNetworkStartTechLevel = 4;
 constexpr int32_t kNetworkStartMoney = 2000000;
 
+// A front-end file that is there but damaged has been named with its reason: the front end is
+// not shown in wrong colours or without its cities. One that is missing leaves the tables,
+// palette or cities as they were, which is said at the first entry.
+enum MissingNote { kNoShades, kNoPalette, kNoCities, kMissingNotes };
+constexpr const char* kMissingNoteTexts[kMissingNotes] = {
+    "data/bgtables.dat is missing; the front end keeps the game's shade table",
+    "data\\s-proj.pal is missing; the front end keeps the game's palette",
+    "data/cities.dat is missing; the world map has no cities",
+};
+bool missing_noted[kMissingNotes] = {};
+
+void refuse_when_damaged(int32_t result, MissingNote note) {
+    if (result < 0) front_end_hooks.resources_missing();
+    if (result == 0 && !missing_noted[note]) {
+        missing_noted[note] = true;
+        std::fprintf(stderr, "game: %s.\n", kMissingNoteTexts[note]);
+    }
+}
+
 void load_colour_tables_of_front_end() {
-    load_shade_table("data/bgtables.dat");
-    make_ghost_table(palette, kGhostPercent, "data/startgho.dat");
+    refuse_when_damaged(load_shade_table("data/bgtables.dat"), kNoShades);
+    // Missing, the ghost table is made from the palette: nothing is lost.
+    if (make_ghost_table(palette, kGhostPercent, "data/startgho.dat") < 0)
+        front_end_hooks.resources_missing();
 }
 
 void show_front_end_palette() {
-    load_palette_from("data\\s-proj.pal");
+    refuse_when_damaged(load_palette_from("data\\s-proj.pal"), kNoPalette);
     for (int i = 0; i < 2; ++i) front_end_hooks.clear_and_present_screen();
     if (palette) set_palette(palette);
     load_world_map_background();
@@ -143,7 +165,7 @@ void perform_first_entry() {
     create_front_end_widgets();
     layout_agent_pods();
     local_player_record().chosen_agents = kAllFourAgents;
-    load_cities();
+    refuse_when_damaged(load_cities(), kNoCities);
     load_city_texts();
     front_end_screen = network_game ? SCREEN_NEW_GAME : SCREEN_START_MENU;
     front_end_state = FRONT_END_RUNNING;

@@ -43,7 +43,8 @@ bool refuse(const char* name, const char* why) {
 
 bool load_pixels(Area& area, const char* name, uint8_t*& data, uint32_t& length) {
     const int32_t loaded = load_file(name, area.next, area.room);
-    if (loaded < 0) return refuse(name, packed_file_length(name) < 0 ? "missing" : "too large");
+    if (loaded < 0)
+        return refuse(name, packed_file_length(name) < 0 ? "it is missing" : "it is too large");
     data = area.next;
     length = static_cast<uint32_t>(loaded);
     const uint32_t used = (length + kDataAlignment - 1) & ~(kDataAlignment - 1);
@@ -54,7 +55,7 @@ bool load_pixels(Area& area, const char* name, uint8_t*& data, uint32_t& length)
 
 bool load_table(const char* name, std::vector<uint8_t>& table) {
     const DataFileResult read = read_data_file(name, kLargestTable, table);
-    if (read == DataFileResult::kMissing) return refuse(name, "missing");
+    if (read == DataFileResult::kMissing) return refuse(name, "it is missing");
     return read == DataFileResult::kLoaded;
 }
 
@@ -82,7 +83,7 @@ bool load_bank(Area& area, const char* base, bool table_first, std::vector<uint8
 bool load_values(const char* name, int16_t* values, uint32_t count) {
     std::vector<uint8_t> bytes;
     const DataFileResult read = read_data_file(name, count * 2, bytes);
-    if (read == DataFileResult::kMissing) return refuse(name, "missing");
+    if (read == DataFileResult::kMissing) return refuse(name, "it is missing");
     if (read != DataFileResult::kLoaded) return false;
     if (bytes.size() != count * 2) {
         char why[64];

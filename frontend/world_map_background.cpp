@@ -29,13 +29,17 @@ void tile_background() {
             draw_sprite(column * kTileWidth, row * kTileHeight, tile);
 }
 
-// A picture of another size is refused and the background kept.
+// A missing picture keeps the background; a damaged one, named with its reason, is refused
+// and the front end is not shown.
 void load_map_picture() {
     const char* name = kMapPictures[player_side < 3 ? player_side : 0];
     std::vector<uint8_t> bytes;
-    if (read_data_file(name, kBackgroundBytes, bytes) != DataFileResult::kLoaded) return;
-    if (bytes.size() != kBackgroundBytes) {
+    const DataFileResult read = read_data_file(name, kBackgroundBytes, bytes);
+    if (read == DataFileResult::kMissing) return;
+    if (read == DataFileResult::kLoaded && bytes.size() != kBackgroundBytes)
         report_bad_data_file(name, "%zu bytes, not %zu", bytes.size(), kBackgroundBytes);
+    if (read != DataFileResult::kLoaded || bytes.size() != kBackgroundBytes) {
+        front_end_hooks.resources_missing();
         return;
     }
     std::memcpy(front_end_background, bytes.data(), kBackgroundBytes);

@@ -30,10 +30,9 @@ LoadResult load_checked(const char* name, uint32_t least, uint32_t most,
     if (length < 0) return kMissing;
     if (static_cast<uint32_t>(length) < least || static_cast<uint32_t>(length) > most) {
         if (least == most)
-            std::fprintf(stderr, "ERROR: File %s is %d bytes long, not %u.\n", name, length, least);
+            report_bad_data_file(name, "%d bytes, not %u", length, least);
         else
-            std::fprintf(stderr, "ERROR: File %s is %d bytes long, not %u to %u.\n", name, length,
-                         least, most);
+            report_bad_data_file(name, "%d bytes, not %u to %u", length, least, most);
         return kRefused;
     }
     data.assign(static_cast<size_t>(length) + kUnpackMargin, 0);
@@ -57,6 +56,11 @@ LoadResult load_exact(const char* name, uint8_t* destination, uint32_t size) {
 LoadResult load_palette_file(const char* name) {
     if (!palette) return kMissing;
     return load_exact(name, palette, kPaletteBytes);
+}
+
+// 1 loaded, 0 missing, -1 refused.
+int32_t load_result_code(LoadResult result) {
+    return result == kLoaded ? 1 : result == kMissing ? 0 : -1;
 }
 
 uint8_t nearest(const uint8_t* colours, int32_t r, int32_t g, int32_t b) {
@@ -88,18 +92,19 @@ int32_t load_colour_tables() {
 }
 
 int32_t make_ghost_table(const uint8_t* colours, int32_t percent, const char* file_name) {
-    if (load_exact(file_name, translucency_table, kTranslucencyTableBytes) != kLoaded && colours)
+    const LoadResult result = load_exact(file_name, translucency_table, kTranslucencyTableBytes);
+    if (result != kLoaded && colours)
         build_translucency_table(colours, percent, translucency_table);
     ghost_table = translucency_table;
-    return 1;
+    return result == kRefused ? -1 : 1;
 }
 
 int32_t load_shade_table(const char* file_name) {
-    return load_exact(file_name, shade_table, kShadeTableBytes) == kLoaded ? 1 : -1;
+    return load_result_code(load_exact(file_name, shade_table, kShadeTableBytes));
 }
 
 int32_t load_palette_from(const char* file_name) {
-    return load_palette_file(file_name) == kLoaded ? 1 : -1;
+    return load_result_code(load_palette_file(file_name));
 }
 
 int32_t load_ghost_table_symmetric(const uint8_t*, int32_t, const char* file_name) {

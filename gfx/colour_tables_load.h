@@ -9,7 +9,8 @@
 // tables. Returns 1 when the file was loaded, -1 when it was missing or refused.
 int32_t load_colour_tables();
 // Loads the translucency table from the file, or builds it from the palette with the given
-// percentage when the file is missing or refused; ghost_table then points at it. Returns 1.
+// percentage when the file is missing or refused; ghost_table then points at it. Returns 1, or
+// -1 when the file was there but refused.
 int32_t make_ghost_table(const uint8_t* colours, int32_t percent, const char* file_name);
 // Loads the translucency table from the file, points ghost_table at it and mirrors its upper
 // triangle into the lower one. Returns 1 when the file was loaded, else -1.
@@ -22,10 +23,10 @@ int32_t setup_ui_colours();
 // Loads qdata/pal%d.dat (palette_number) into the palette, changes the brightness by delta,
 // applies it and writes the palette to the DAC.
 int32_t load_palette(int32_t delta);
-// Loads a file of exactly one shade table (64 rows of 256) over the shade table: 1, or -1 when
-// it is missing or refused (the table is then unchanged).
+// Loads a file of exactly one shade table (64 rows of 256) over the shade table: 1, 0 when it is
+// missing or -1 when it is refused (the table is then unchanged).
 int32_t load_shade_table(const char* file_name);
-// Loads a palette file (768 bytes) into the palette without showing it: 1, or -1 as above.
+// Loads a palette file (768 bytes) into the palette without showing it: 1, 0 or -1 as above.
 int32_t load_palette_from(const char* file_name);
 // Loads qdata/pal3.dat into the palette without showing it.
 int32_t load_palette_3();

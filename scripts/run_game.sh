@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
 # run_game.sh [DATA_FOLDER] [switches...]: builds the game and starts it on the folder
-# given, or on freshly made demo data when none is given.
+# given, or on freshly made demo data when none is given. Only what the game needs is built
+# (the game, the demo-data maker and the language tool), not the tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install_deps.sh"
-"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 data=""
-if [ $# -gt 0 ] && [ -d "$1" ]; then
+# The first word names the game folder unless it is a switch: "-m1", or "/m1" as the game also
+# reads it (a word with a second slash, or a folder that is there, is a path). A folder that
+# is not there is a mistake, not a switch to pass on.
+names_folder() {
+    case "$1" in
+        -*) return 1 ;;
+        /*/*) return 0 ;;
+        /*) [ -d "$1" ] ;;
+        *) return 0 ;;
+    esac
+}
+if [ $# -gt 0 ] && names_folder "$1"; then
+    if [ ! -d "$1" ]; then
+        echo "run_game.sh: the game folder $1 does not exist" >&2
+        exit 1
+    fi
     data=$(cd "$1" && pwd)
     shift
-else
+fi
+"$root/scripts/install_deps.sh"
+GAME_BUILD_TARGETS="game make_demo_data glossa" \
+    "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ -z "$data" ]; then
     data="$root/demo-data"
-    if [ -x "$root/build/tools/make_demo_data" ]; then
-        "$root/build/tools/make_demo_data" "$data"
-    else
-        mkdir -p "$data"
-    fi
+    "$root/build/tools/make_demo_data" "$data"
 fi
 # The game's folders (data, maps, levels, ...) are those of its working directory.
 cd "$data"

@@ -21,6 +21,28 @@ CommandLineCalls command_line_calls = {
 
 namespace {
 
+constexpr char kSwitchList[] =
+    "The switches (a letter after - or /; letters without a value may share one word, -qh):\n"
+    "  -a          game type 1\n"
+    "  -b, -c      start on the front end even with -m or -p\n"
+    "  -d          read the keyboard through the BIOS\n"
+    "  -e N        the external controller driver's block at address N\n"
+    "  -f          rebuild data/tables.dat from data/fade.dat\n"
+    "  -g          the front end as a direct start (game type 3)\n"
+    "  -h          640 x 480 in place of 320 x 200\n"
+    "  -i N        the network launcher's block at address N\n"
+    "  -mN         start mission N straight away, with the developer keys\n"
+    "  -n          accepted; does nothing\n"
+    "  -pN         play back recording N\n"
+    "  -q          no title picture\n"
+    "  -rN         record into recording N\n"
+    "  -sNAME      the player's name\n"
+    "  -t          accepted; does nothing\n"
+    "  -uPATH      the temporary folder\n"
+    "  -w          the small-memory sizes (lower case only)\n"
+    "  --host NAME, --join NAME, --list, --players N, --socket N, --link KIND\n"
+    "              a network game from the command line (see the README)\n";
+
 bool is_blank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -139,17 +161,33 @@ bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bo
     }
 }
 
+// A word of several letters may hide the stranger among known switches (-qx), so the line
+// names the character as well as the word.
+std::string unknown_switch_line(const char* word, size_t letter) {
+    const std::string text(word);
+    if (text.size() == 2 || text.rfind("--", 0) == 0) return "unknown switch " + text;
+    return std::string("unknown switch ") + text[0] + text[letter] + " (in " + text + ")";
+}
+
 }  // namespace
 
-bool read_switches(int argc, const char* const* argv) {
+bool read_switches(int argc, const char* const* argv, std::string* unknown) {
     bool start = true;
     for (int word = 1; word < argc; ++word) {
         const char* text = argv[word];
         if (text[0] != '-' && text[0] != '/') continue;
-        for (size_t letter = 1; text[letter] != '\0'; ++letter)
-            if (!apply_switch(argc, argv, word, letter, start)) break;
+        for (size_t letter = 1; text[letter] != '\0'; ++letter) {
+            const bool started_before = start;
+            const bool rest_of_word = apply_switch(argc, argv, word, letter, start);
+            if (unknown && started_before && !start) *unknown = unknown_switch_line(text, letter);
+            if (!rest_of_word) break;
+        }
     }
     return start;
+}
+
+void print_switch_list(std::FILE* out) {
+    std::fputs(kSwitchList, out);
 }
 
 void finish_start_up_settings() {

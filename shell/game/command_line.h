@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 // What reading the switches calls outside this module; tests replace the entries.
 struct CommandLineCalls {
@@ -12,8 +14,12 @@ extern CommandLineCalls command_line_calls;
 
 // Reads the switches of the argument words (the first word, the program's name, is not
 // read). Returns false when a character that is no switch was met: the game is then not to
-// be started, although every switch on the line has taken effect.
-bool read_switches(int argc, const char* const* argv);
+// be started, although every switch on the line has taken effect. `unknown`, when given,
+// receives a line that names the first such character and its word.
+bool read_switches(int argc, const char* const* argv, std::string* unknown = nullptr);
+
+// The switches the game knows, one a line, for a player who gave one it does not.
+void print_switch_list(std::FILE* out);
 
 // The settings that follow from the switches: the small-memory sizes with -w, and the front
 // end as the way in unless the menus are skipped.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "audio/audio_start_up.h"
 #include "audio/audio_state.h"
@@ -30,6 +31,7 @@
 #include "shell/game/start_up.h"
 #include "shell/game/start_up_load_list.h"
 #include "shell/services/bonus_area.h"
+#include "shell/services/data_file_loading.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/object_text.h"
 #include "shell/services/packed_files.h"
@@ -48,6 +50,7 @@ constexpr int32_t kGhostPercent = 50;
 constexpr char kGhostTableFile[] = "data\\VNTGHOST.TAB";
 constexpr char kTitlePicture[] = "qdata/title-00.dat";
 constexpr char kTitlePalette[] = "qdata/title-00.pal";
+constexpr uint32_t kTitlePictureBytes = 640 * 480;
 constexpr int32_t kFilmPlayType = 1;
 // The bonus game draws into texture page 4.
 constexpr int32_t kBonusGamePage = 4;
@@ -59,6 +62,21 @@ bool bios_keyboard_open = false;
 
 const Sprite* game_pointer() {
     return bank_sprite(pointer_sprites, pointer_sprites_end, kGamePointer);
+}
+
+// A file of exactly `bytes` bytes: true when read; false when it is missing (said once, as
+// the game goes on without it); a file of another length, or one that cannot be read, is named
+// and ends the game.
+bool read_whole_file(const char* name, uint32_t bytes, std::vector<uint8_t>& data) {
+    const DataFileResult read = read_data_file(name, bytes, data);
+    if (read == DataFileResult::kMissing) {
+        std::fprintf(stderr, "game: %s is missing; the title is shown without it.\n", name);
+        return false;
+    }
+    if (read == DataFileResult::kLoaded && data.size() != bytes)
+        report_bad_data_file(name, "%zu bytes, not %u", data.size(), bytes);
+    if (read != DataFileResult::kLoaded || data.size() != bytes) quit_to_dos();
+    return true;
 }
 
 void require_loaded_bank(StartUpLoadEntry table, StartUpLoadEntry data, uint32_t records) {
@@ -146,16 +164,16 @@ void clear_and_set_palette(const uint8_t* colours) {
 
 void show_title_picture() {
     setup_screen_mode(MODE_640_480_8);
-    if (back_buffer && load_file(kTitlePicture, back_buffer, kBackBufferBytes) < 0 &&
-        packed_file_length(kTitlePicture) >= 0) {
-        std::fprintf(stderr, "ERROR: File %s.\n", kTitlePicture);
-    }
-    // Without its own palette the title shows in the game's.
-    uint8_t colours[kPaletteBytes + 512] = {};
+    // Missing, the picture and its palette leave the screen as it was and the game's palette
+    // (said once); there but of another size, they are damaged, and the game ends.
+    std::vector<uint8_t> picture;
+    if (read_whole_file(kTitlePicture, kTitlePictureBytes, picture) && back_buffer)
+        std::memcpy(back_buffer, picture.data(), kTitlePictureBytes);
+    uint8_t colours[kPaletteBytes] = {};
     if (palette) std::memcpy(colours, palette, kPaletteBytes);
-    uint8_t loaded[kPaletteBytes + 512];
-    if (load_file(kTitlePalette, loaded, sizeof loaded) == kPaletteBytes)
-        std::memcpy(colours, loaded, kPaletteBytes);
+    std::vector<uint8_t> loaded;
+    if (read_whole_file(kTitlePalette, kPaletteBytes, loaded))
+        std::memcpy(colours, loaded.data(), kPaletteBytes);
     set_palette(colours);
     present_frame();
     movie_memory_used = 0;
@@ -220,7 +238,8 @@ int32_t setup_host() {
     set_pointer_sprite(nullptr);
     require_loaded_bank(LOAD_ANIM_SPRITE_TABLE, LOAD_ANIM_SPRITE_DATA, kBankRecordsNeeded);
     set_up_people_bank();
-    make_ghost_table(palette, kGhostPercent, kGhostTableFile);
+    // Missing, the table is made from the palette; damaged, it has been named.
+    if (make_ghost_table(palette, kGhostPercent, kGhostTableFile) < 0) quit_to_dos();
     lay_out_main_buffer();
     start_sound();
     load_sound_bank(0);

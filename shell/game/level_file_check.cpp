@@ -212,8 +212,12 @@ class LevelCheck {
             const uint32_t prototype = uint32_t{vehicle_prototype_base} +
                                        record_field<uint16_t>(r, offsetof(Thing, anim_base));
             if (prototype == 0 || prototype >= prim_object_count)
-                return fail("vehicle %zu is built from prototype %u, which is not loaded", i + 1,
-                            prototype);
+                // Either file may be the damaged one, so the reason names the other too.
+                return fail(
+                    "vehicle %zu is built from prototype %u, but %s holds prototypes "
+                    "1 to %u",
+                    i + 1, prototype, kPrototypeFile,
+                    prim_object_count > 0 ? prim_object_count - 1u : 0u);
         }
         return true;
     }

@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr char kPrototypeFile[] = "qdata/primveh.obj";
 constexpr uint32_t kLargestLevelFile = 4u << 20;
 constexpr uint8_t kLevelsPerName = 15;
 constexpr int32_t kRowOneCell = 65536;

@@ -204,11 +204,20 @@ bool read_network_options(std::vector<std::string>& words) {
         const std::string& w = words[i];
         const bool takes_value =
             w == "--host" || w == "--join" || w == "--players" || w == "--socket" || w == "--link";
-        if (takes_value && i + 1 >= words.size()) {
-            std::fprintf(stderr, "game: %s wants a value\n", w.c_str());
+        // The launcher puts its own switches after the player's words, so a value left out
+        // would otherwise be taken from them.
+        const bool session = w == "--host" || w == "--join";
+        if (takes_value &&
+            (i + 1 >= words.size() || words[i + 1].empty() || words[i + 1][0] == '-')) {
+            if (session) {
+                std::fprintf(stderr, "game: %s wants the session's name (1 to %zu characters)\n",
+                             w.c_str(), kSessionNameBytes - 1);
+            } else {
+                std::fprintf(stderr, "game: %s wants a value\n", w.c_str());
+            }
             return false;
         }
-        if (w == "--host" || w == "--join") {
+        if (session) {
             role = w == "--host" ? Role::kHost : Role::kJoin;
             session_name = words[++i].substr(0, kSessionNameBytes - 1);
         } else if (w == "--players") {

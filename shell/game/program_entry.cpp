@@ -1,5 +1,6 @@
 #include "shell/game/program_entry.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,8 @@ int game_main(int argc, const char* const* argv) {
     }
     std::vector<const char*> switches;
     for (const std::string& word : words) switches.push_back(word.c_str());
-    const bool start = read_switches(static_cast<int>(switches.size()), switches.data());
+    std::string unknown;
+    const bool start = read_switches(static_cast<int>(switches.size()), switches.data(), &unknown);
     if (listing_asked()) {
         program_entry_calls.shutdown_controllers();
         return list_network_sessions();
@@ -50,9 +52,12 @@ int game_main(int argc, const char* const* argv) {
     // A network game from the command line starts its mission itself, past the menus.
     if (network_option_given()) skip_menus = 1;
     finish_start_up_settings();
+    // A mistyped switch would otherwise start a game the player did not ask for.
     if (!start) {
+        std::fprintf(stderr, "game: %s\n", unknown.c_str());
+        print_switch_list(stderr);
         program_entry_calls.shutdown_controllers();
-        return 0;
+        return 1;
     }
     if (program_entry_calls.load_config() <= 0) {  // named with its reason
         program_entry_calls.shutdown_controllers();

@@ -19,5 +19,6 @@ extern ProgramEntryCalls program_entry_calls;
 
 // Runs the game with the command line's argument words; returns the exit code: 0, or 1 when
 // the language text cannot be loaded (the game cannot speak without it). A character on the
-// command line that is no switch ends the program without starting the game.
+// command line that is no switch is named, with the list of switches, and ends the program
+// with exit code 1 without starting the game.
 int game_main(int argc, const char* const* argv);

@@ -53,7 +53,6 @@ constexpr uint32_t kFontRecordsNeeded = 2;  // record 1 gives the space and line
 constexpr uint8_t kAllFourAgents = 15;
 constexpr uint16_t kObjectScale = 64;
 constexpr uint16_t kVehiclePrototypeBase = 1000;
-constexpr char kPrototypeFile[] = "qdata/primveh.obj";
 constexpr char kColourTablesFile[] = "data/tables.dat";
 
 struct RecordSize {
@@ -82,8 +81,11 @@ void load_required_texture_pages() {
     for (int page = 0; page < kTexturePagesNeeded; ++page) {
         if (!texture_pages[page])
             stop_start_up("ERROR: File data/tex%02d.dat: it is missing.", page);
-        if (!texture_page_whole(page)) quit_to_dos();  // named with its reason
     }
+    // The pages after those are taken as far as their files go, but one that is there and
+    // damaged would show as garbage wherever a level names it.
+    for (int page = 0; page < kMaxTexturePages && texture_pages[page]; ++page)
+        if (!texture_page_whole(page)) quit_to_dos();  // named with its reason
 }
 
 void require_whole_records(const LoadListEntry& entry, uint32_t record_bytes) {
@@ -134,6 +136,21 @@ void load_required_colour_tables() {
     quit_to_dos();  // damaged: named with its reason
 }
 
+// The people's kinds have built-in values to fall back on; the missions file has none. A
+// damaged file of either has been named with its reason.
+void load_campaign_files() {
+    const int32_t kinds = load_person_kinds();
+    if (kinds < 0) quit_to_dos();
+    if (kinds == 0)
+        std::fprintf(stderr,
+                     "game: data\\peepdefs.dat is missing; people take the built-in "
+                     "kinds.\n");
+    const DataFileResult missions_read = load_missions(0);
+    if (missions_read == DataFileResult::kMissing)
+        stop_start_up("ERROR: File levels/all000.mis: it is missing.");
+    if (missions_read == DataFileResult::kRefused) quit_to_dos();
+}
+
 // The rebuild asked for with -f: a failure has been reported for the file it concerns (the
 // fade picture read, or the tables written, whose old file is kept) and ends the game.
 void rebuild_tables_from_fade() {
@@ -167,8 +184,7 @@ void init_game() {
     setup_ui_colours();
     reset_thing_pools();
     set_up_font_bank();
-    load_person_kinds();
-    load_missions(0);
+    load_campaign_files();
     players[local_player < kMaxPlayers ? local_player : 0].chosen_agents = kAllFourAgents;
     if (skip_menus || front_end_start) prepare_world_data();
     init_view();

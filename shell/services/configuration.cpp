@@ -107,9 +107,30 @@ void free_language_text() {
     language_text_length = 0;
 }
 
+namespace {
+
+// The language text's name comes from config.ini: without a language there, the name has no
+// folder of its own and it is config.ini that needs mending.
+void report_missing_text(const char* name, bool config_found) {
+    if (!data_redirected() || language_code[0] != 0) {
+        report_bad_data_file(name, "it is missing");
+    } else if (!config_found) {
+        report_bad_data_file(kConfigFile,
+                             "it is missing, so the game has no language "
+                             "(the language tool glossa writes it)");
+    } else {
+        report_bad_data_file(kConfigFile,
+                             "it names no language (the language tool glossa "
+                             "writes it)");
+    }
+}
+
+}  // namespace
+
 int32_t load_config() {
     int32_t handle = open_game_file(kConfigFile, 2);
-    if (handle != kNoFile) {
+    const bool config_found = handle != kNoFile;
+    if (config_found) {
         char text[kConfigBytesRead];
         int32_t n = read_file(handle, text, sizeof text);
         close_file(handle);
@@ -125,7 +146,7 @@ int32_t load_config() {
     free_language_text();
     int32_t unpacked = packed_file_length(name);
     if (unpacked < 0) {
-        report_bad_data_file(name, "it is missing");
+        report_missing_text(name, config_found);
         return -1;
     }
     if (unpacked == 0) {

@@ -139,18 +139,19 @@ int32_t read_missions_image(const uint8_t* data, size_t size, const MissionsRoom
     return 1;
 }
 
-void load_missions(int32_t number) {
+DataFileResult load_missions(int32_t number) {
     char name[160];
     std::snprintf(name, sizeof name, "%s/all%03d.mis", directory_table[kLevelsDirectory].name,
                   number);
     std::vector<uint8_t> image;
     DataFileResult result = read_data_file(name, kMostMissionsFileBytes, image);
-    if (result == DataFileResult::kRefused) return;
+    if (result == DataFileResult::kRefused) return result;
     uint32_t version = 1;
     if (result == DataFileResult::kLoaded) {
         MissionsRoom room = room_in_memory();
         MissionsFileCounts counts = {};
-        if (read_missions_image(image.data(), image.size(), room, &counts, name) != 1) return;
+        if (read_missions_image(image.data(), image.size(), room, &counts, name) != 1)
+            return DataFileResult::kRefused;
         version = counts.version;
         missions = mission_table;
         mission_count = counts.mission_count;
@@ -161,4 +162,5 @@ void load_missions(int32_t number) {
         if (!network_game) data_file_hooks.clear_mission_stats();
     }
     clear_mission_bytes(version);
+    return result;
 }

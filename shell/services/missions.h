@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "shell/services/data_file_loading.h"
+
 #pragma pack(push, 1)
 struct Mission {
     uint8_t unused_0[10];
@@ -102,4 +104,5 @@ int32_t read_missions_image(const uint8_t* data, size_t size, const MissionsRoom
 // must have placed first, and makes the campaign's fixed changes to its records. A missing file
 // leaves them as they were, except that the result byte and the alternative level of every
 // mission in memory are cleared; a damaged file is refused with a message and changes nothing.
-void load_missions(int32_t number);
+// Returns whether the file was loaded, missing or refused.
+DataFileResult load_missions(int32_t number);

@@ -45,7 +45,7 @@ constexpr char kPersonKindsFile[] = "data\\peepdefs.dat";
 int32_t load_person_kinds() {
     std::vector<uint8_t> bytes;
     DataFileResult result = read_data_file(kPersonKindsFile, kPersonKindFileBytes, bytes);
-    if (result != DataFileResult::kLoaded) return -1;
+    if (result != DataFileResult::kLoaded) return result == DataFileResult::kMissing ? 0 : -1;
     if (bytes.size() != kPersonKindFileBytes) {
         report_bad_data_file(kPersonKindsFile, "%zu bytes, not %u", bytes.size(),
                              kPersonKindFileBytes);

@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The file start-up loads.
+inline constexpr char kPrototypeFile[] = "qdata/primveh.obj";
+
 extern uint16_t prim_object_point_count;
 extern uint16_t prim_object_face_count;
 extern uint16_t prim_object_face4_count;

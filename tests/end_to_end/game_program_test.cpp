@@ -1,5 +1,6 @@
 // Runs the built game program as a player would start it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -83,12 +84,7 @@ class GameProgramTest : public ::testing::Test {
     fs::path folder_ = scratch_.path();
 };
 
-TEST_F(GameProgramTest, ALetterThatIsNoSwitchEndsAtOnceWithExitCodeZero) {
-    const Outcome outcome = run("-x", "< /dev/null");
-    EXPECT_EQ(outcome.exit_code, 0);
-    EXPECT_TRUE(outcome.lines.empty());
-}
-
+// An empty folder has no config.ini, which names the language: that is the file to mend.
 TEST_F(GameProgramTest, WithoutDataItSaysWhichFileIsMissingAndFails) {
     for (const char* input : {"< /dev/null", "<&-"}) {
         SCOPED_TRACE(input);
@@ -96,7 +92,9 @@ TEST_F(GameProgramTest, WithoutDataItSaysWhichFileIsMissingAndFails) {
         EXPECT_NE(outcome.exit_code, 0);
         EXPECT_NE(outcome.exit_code, 124) << "the game hung";
         ASSERT_EQ(outcome.lines.size(), 1u);
-        EXPECT_EQ(outcome.lines[0], "ERROR: File language//text.dat: it is missing.");
+        EXPECT_EQ(outcome.lines[0],
+                  "ERROR: File config.ini: it is missing, so the game has no language (the "
+                  "language tool glossa writes it).");
     }
 }
 
@@ -109,6 +107,53 @@ class DemoGameTest : public GameProgramTest {
     }
     fs::path demo() const { return folder_ / "demo"; }
 };
+
+// A command line the game cannot follow is named and ends the program with exit code 1,
+// before a window opens or a world is made.
+TEST_F(DemoGameTest, ACommandLineItCannotFollowIsNamedAndRefused) {
+    const struct {
+        const char* switches;
+        const char* named;
+    } cases[] = {
+        {"-x", "game: unknown switch -x"},
+        {"--bogus", "game: unknown switch --bogus"},
+        {"-qx -m1", "game: unknown switch -x (in -qx)"},
+        {"-m99", "game: there is no mission 99"},
+        {"-m300", "game: there is no mission 300"},
+        {"--host", "game: --host wants the session's name (1 to 7 characters)"},
+        {"--join -m1", "game: --join wants the session's name (1 to 7 characters)"},
+        {"--players", "game: --players wants a value"},
+    };
+    for (const auto& [switches, named] : cases) {
+        SCOPED_TRACE(switches);
+        const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=5", switches, "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_NE(std::ranges::find(outcome.lines, named), outcome.lines.end());
+        // An unknown switch comes with the list of those the game knows.
+        const bool unknown = std::string(named).starts_with("game: unknown switch");
+        const bool listed = std::ranges::any_of(
+            outcome.lines, [](const std::string& line) { return line.starts_with("  -mN "); });
+        EXPECT_EQ(listed, unknown);
+    }
+}
+
+// The start script takes its first word for the game folder unless it is a switch: a folder
+// that is not there is named, before anything is built, and not passed on to the game.
+TEST_F(GameProgramTest, TheStartScriptNamesAGameFolderThatIsNotThere) {
+    for (const char* folder : {"/no/such/folder", "no-such-folder"}) {
+        SCOPED_TRACE(folder);
+        const fs::path output = folder_ / "script.txt";
+        const std::string command = "cd '" + folder_.string() + "' && '" + RUN_GAME_SCRIPT + "' " +
+                                    folder + " -m1 > '" + output.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        std::ifstream text(output);
+        std::string line;
+        std::getline(text, line);
+        EXPECT_EQ(line, std::string("run_game.sh: the game folder ") + folder + " does not exist");
+    }
+}
 
 TEST_F(DemoGameTest, TheGameStartsRunsAndQuitsCleanly) {
     // The sanitizer build's leak check runs when the program ends and fails it on a leak.
@@ -175,6 +220,62 @@ TEST_F(DemoGameTest, MissingDataNeededAtStartUpEndsTheGame) {
         std::erase(lines, kNoSoundNotice);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0], std::string("ERROR: File ") + named + ": it is missing.");
+    }
+}
+
+// Every file the game reads, missing or damaged, is named with the reason: what the game
+// cannot run without ends it with exit code 1; what it goes on without is said once.
+TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
+    enum Damage { kMissing, kEmpty, kHalved };
+    const struct {
+        const char* file;
+        Damage damage;
+        const char* switches;
+        int exit_code;
+        const char* message;  // the start of the line that names the file
+    } cases[] = {
+        {"config.ini", kMissing, "", 1, "ERROR: File config.ini: it is missing, so the game has "},
+        {"config.ini", kEmpty, "", 1, "ERROR: File config.ini: it names no language"},
+        {"levels/all000.mis", kMissing, "", 1, "ERROR: File levels/all000.mis: it is missing."},
+        {"levels/all000.mis", kHalved, "-m1", 1, "ERROR: File levels/all000.mis: it ends "},
+        {"data/tex06.dat", kEmpty, "", 1, "ERROR: File data/tex06.dat: 0 bytes, not one page"},
+        {"data/tex07.dat", kHalved, "-m1", 1, "ERROR: File data/tex07.dat: 32768 bytes, not one"},
+        {"data/vntghost.tab", kHalved, "", 1, "ERROR: File data\\VNTGHOST.TAB: 32768 bytes, "},
+        {"data/peepdefs.dat", kEmpty, "-m1", 1, "ERROR: File data\\peepdefs.dat: 0 bytes, not"},
+        {"data/peepdefs.dat", kMissing, "", 0,
+         "game: data\\peepdefs.dat is missing; people take the built-in kinds."},
+        {"data/bgtables.dat", kHalved, "", 1, "ERROR: File data/bgtables.dat: 8192 bytes, not "},
+        {"data/bgtables.dat", kMissing, "", 0,
+         "game: data/bgtables.dat is missing; the front end keeps the game's shade table."},
+        {"data/cities.dat", kEmpty, "", 1, "ERROR: File data/cities.dat: it is empty."},
+        {"data/cities.dat", kMissing, "", 0,
+         "game: data/cities.dat is missing; the world map has no cities."},
+        {"data/cities.dat", kHalved, "", 1, "ERROR: File data/cities.dat: "},
+        {"data/s-proj.pal", kHalved, "", 1, "ERROR: File data\\s-proj.pal: 384 bytes, not 768."},
+        {"data/startgho.dat", kEmpty, "", 1, "ERROR: File data/startgho.dat: 0 bytes, not "},
+        {"qdata/title-00.dat", kEmpty, "", 1, "ERROR: File qdata/title-00.dat: 0 bytes, not "},
+        {"qdata/title-00.dat", kMissing, "-m1", 0,
+         "game: qdata/title-00.dat is missing; the title is shown without it."},
+        {"qdata/title-00.pal", kHalved, "", 1, "ERROR: File qdata/title-00.pal: 384 bytes, not "},
+        {"qdata/primveh.obj", kHalved, "-m1", 1, "ERROR: File qdata/primveh.obj: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.damage) + " " + c.switches);
+        ASSERT_TRUE(fixtures::write_demo_data(demo()));
+        const fs::path path = demo() / c.file;
+        if (c.damage == kMissing) {
+            fs::remove(path);
+        } else {
+            fs::resize_file(path, c.damage == kEmpty ? 0 : fs::file_size(path) / 2);
+        }
+        const Outcome outcome =
+            run_in(demo(), "GAME_QUIT_AFTER_TURNS=5", c.switches, "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, c.exit_code);
+        std::vector<std::string> lines = outcome.lines;
+        std::erase(lines, kNoSoundNotice);
+        // The file's line, once, and no other to blame something else.
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(lines[0].starts_with(c.message)) << lines[0];
     }
 }
 

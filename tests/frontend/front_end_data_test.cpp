@@ -83,7 +83,7 @@ TEST_F(FrontEndDataTest, DamagedCitiesAreRefusedAndTheOldOnesKept) {
         EXPECT_EQ(cities[0].map, 3);
     }
     std::filesystem::remove(folder_.path() / kCitiesFile);
-    EXPECT_EQ(load_cities(), -1);
+    EXPECT_EQ(load_cities(), 0);
     EXPECT_EQ(city_count, 1);
 }
 

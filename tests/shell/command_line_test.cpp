@@ -173,6 +173,33 @@ TEST_F(CommandLineTest, SwitchTable) {
     }
 }
 
+// The line a player sees names the first character that is no switch, and the word it is in
+// when the word holds more than that character.
+TEST_F(CommandLineTest, TheFirstUnknownSwitchIsNamed) {
+    const struct {
+        std::vector<const char*> words;
+        const char* named;
+    } cases[] = {
+        {{"-x"}, "unknown switch -x"},
+        {{"-W"}, "unknown switch -W"},
+        {{"--bogus"}, "unknown switch --bogus"},
+        {{"-qx"}, "unknown switch -x (in -qx)"},
+        {{"/h", "/1", "-z"}, "unknown switch /1"},
+        {{"-h", "-jk"}, "unknown switch -j (in -jk)"},
+        {{"-h", "plain", "-m12x"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        reset();
+        std::vector<const char*> words = c.words;
+        words.insert(words.begin(), "game");
+        std::string unknown;
+        EXPECT_EQ(read_switches(static_cast<int>(words.size()), words.data(), &unknown),
+                  c.named[0] == '\0');
+        EXPECT_EQ(unknown, c.named);
+    }
+}
+
 TEST_F(CommandLineTest, SmallMemorySizes) {
     const struct {
         std::vector<const char*> words;

@@ -178,6 +178,39 @@ TEST_F(Configuration, MissingTextIsNamedAndGivesEmptyStrings) {
     }
 }
 
+// Without a language from config.ini the text has no folder to come from: config.ini is named,
+// not a text path with an empty folder in it. With a language, the text's own name is given.
+TEST_F(Configuration, ATextNotFoundForWantOfALanguageNamesConfigIni) {
+    ConfigSpec french;  // the data group on the CD, which is the game's own folder
+    french.language = "French";
+    french.data = "Min";
+    const struct {
+        const char* what;
+        const char* config;  // null: no config.ini
+        const char* message;
+    } cases[] = {
+        {"no config.ini", nullptr,
+         "ERROR: File config.ini: it is missing, so the game has no language (the language tool "
+         "glossa writes it).\n"},
+        {"damaged", "\x7f\x01garbage\xff\n=\n",
+         "ERROR: File config.ini: it names no language (the language tool glossa writes it).\n"},
+        {"empty", "",
+         "ERROR: File config.ini: it names no language (the language tool glossa "
+         "writes it).\n"},
+        {"French", nullptr, "ERROR: File language/fre/text.dat: it is missing.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_defaults();
+        std::filesystem::remove(host("config.ini"));
+        if (c.config) dir.write("config.ini", std::string(c.config));
+        if (std::string(c.what) == "French") fixtures::write_config_ini(host("config.ini"), french);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load_config(), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    }
+}
+
 TEST_F(Configuration, ShortTextSplitsWithinItsLength) {
     // The last string has no zero of its own in the file.
     dir.write("data/text.dat", std::string("ONE\0\0THREE\0LAST", 15));

@@ -512,4 +512,23 @@ TEST_F(LevelLoaderTest, DamagedLevelsAreRefused) {
     EXPECT_EQ(things_in_use, things_after_map_ + 1);
 }
 
+// A vehicle of a prototype past those loaded may be the prototypes file's fault as well as the
+// level's: the reason names both.
+TEST_F(LevelLoaderTest, AVehicleOfAPrototypeNotLoadedNamesThePrototypesFileToo) {
+    ASSERT_EQ(change_map(kMap), 1);
+    LevelFileSpec spec;
+    fixtures::LevelThingSpec car;
+    car.record.type = THING_TYPE_VEHICLE;
+    car.record.anim_base = 4;  // prototypes 0 to 3
+    spec.things = {car};
+    spec.commands = {Command{}};
+    spec.objectives.resize(1);
+    write_level(kMap, 1, spec);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_level(-1), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR: File levels/c002l001.dat: vehicle 1 is built from prototype 4, but "
+              "qdata/primveh.obj holds prototypes 1 to 3.\n");
+}
+
 }  // namespace

@@ -155,6 +155,13 @@ TEST_F(MissionStartTest, RefusesAMissionThatDoesNotExist) {
     current_mission = 1;
     EXPECT_EQ(start_mission(0), 0);
     EXPECT_TRUE(call_log().empty());
+    // An empty slot of the file, within its count, is no mission either.
+    start_afresh();
+    table_[3] = Mission{};
+    current_mission = 3;
+    EXPECT_EQ(start_mission(0), 0);
+    EXPECT_TRUE(call_log().empty());
+    EXPECT_EQ(level_running, 0);
 }
 
 }  // namespace

@@ -102,8 +102,9 @@ TEST_F(ProgramEntryTest, ANetworkGameClosesItsLinkAfterShutdown) {
     EXPECT_EQ(call_log(), expected);
 }
 
+// A mistyped switch is no success: the program ends with exit code 1 without starting.
 TEST_F(ProgramEntryTest, ALetterThatIsNoSwitchEndsWithoutStarting) {
-    EXPECT_EQ(run({"-x", "-h"}), 0);
+    EXPECT_EQ(run({"-x", "-h"}), 1);
     EXPECT_EQ(call_log(), (std::vector<std::string>{"init_controllers", "shutdown_controllers"}));
     EXPECT_EQ(screen_mode, 13);
 }

@@ -144,8 +144,9 @@ TEST_F(PersonKinds, FileReplacesTheFirstTwelveRows) {
     EXPECT_EQ(person_kinds[15].base_speed, 212);
 }
 
+// Missing, the file is told from a damaged one (which the game refuses) by the result.
 TEST_F(PersonKinds, MissingOrWrongSizedFileLeavesTheTable) {
-    EXPECT_EQ(load_person_kinds(), -1);
+    EXPECT_EQ(load_person_kinds(), 0);
     auto rows = fixtures::standard_person_kind_rows();
     rows[1].health = 1;
     const Bytes good = fixtures::person_kinds_file(rows);

@@ -311,7 +311,7 @@ const BrokenData kBrokenData[] = {
     {"no colour tables", "data/tables.dat", nullptr,
      "ERROR: File data/tables.dat: it is missing\\."},
     {"short colour tables", "data/tables.dat", thousand_bytes,
-     "ERROR: File data/tables.dat is 1000 bytes long, not 84224\\."},
+     "ERROR: File data/tables.dat: 1000 bytes, not 84224\\."},
     {"no prototypes", "qdata/primveh.obj", nullptr,
      "ERROR: File qdata/primveh.obj: it is missing\\."},
     {"short prototypes", "qdata/primveh.obj", broken_frames,
