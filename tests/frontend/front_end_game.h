@@ -45,8 +45,11 @@ class FrontEndGame : public StartUpTest {
         // and the front end's waits for one would each run to their time limit. These tests
         // do not listen.
         host_->set_audio_device(false);
+        before_start();
         start();
     }
+    // What a test lays in the game's folder before the game starts on it.
+    virtual void before_start() {}
     void TearDown() override {
         clock_clear_fixed_calendar();
         forget_front_end_resources();
