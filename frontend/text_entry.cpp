@@ -81,7 +81,9 @@ bool read_text_entry(char* text, uint8_t most, uint8_t filter) {
     const int32_t key = get_queued_key();
     if (key <= 0 || key >= 128) return false;
     size_t length = strnlen(text, most);
-    if (key_table[KEY_BACKSPACE] && length > 0) {
+    // The Backspace taken from the queue rubs out, though the key may be up again by now: a
+    // quick tap, or one that waited in the queue behind other keys.
+    if (key == KEY_BACKSPACE && length > 0) {
         key_table[KEY_BACKSPACE] = 0;
         text[--length] = 0;
         play_front_end_sample(kBackspaceSample, kSamplePlayNew);

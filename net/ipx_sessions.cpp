@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "net/transport.h"
+#include "platform/host.h"
 #include "shell/services/game_clock.h"
 
 HostInformation ipx_session_header = {};
@@ -21,6 +22,10 @@ constexpr uint32_t kLeaveTicks = 500;
 constexpr uint32_t kRepeatTicks = 5;
 constexpr uint32_t kDayTicks = 8640000;
 constexpr uint32_t kNoLimit = 0xFFFFFFFF;
+// When the program is asked to quit (its window closed), a wait of the exchange that was
+// under way, and the host's leave, last no longer than this: a station that answers has
+// answered by then, and one that does not is left to notice the leave by its own time-out.
+constexpr uint32_t kQuitGraceTicks = 50;
 
 struct KeptPacket {
     uint8_t data[kLauncherSlotBytes];
@@ -33,6 +38,9 @@ bool join_stashed = false;
 uint32_t last_advert = 0;
 bool advert_due = true;
 uint64_t refused_packets = 0;
+// Set when a wait was cut short by the quit: the station is on its way out and exchanges no
+// more turns.
+bool quit_cut_exchange = false;
 
 LauncherBlock* block() {
     return launcher_block_at(launcher_block);
@@ -45,6 +53,23 @@ int32_t call_hook(LinkHook hook) {
 uint32_t now() {
     return get_ticks();
 }
+
+// A wait that began before the quit was asked for ends once the grace has passed since the
+// wait's start (so at most the grace after the quit). A wait that began after it (the turn of
+// a run told to stop at a given turn) goes on as usual.
+struct QuitWatch {
+    uint32_t start;
+    bool quit_at_start;
+
+    explicit QuitWatch(uint32_t start_ticks)
+        : start(start_ticks), quit_at_start(host_quit_requested()) {}
+    bool ends_wait() {
+        if (quit_at_start || !host_quit_requested()) return false;
+        if (ticks_since(start, now()) <= kQuitGraceTicks) return false;
+        quit_cut_exchange = true;
+        return true;
+    }
+};
 
 const SessionHeader& slot_header(const LauncherBlock& b, int i) {
     return *reinterpret_cast<const SessionHeader*>(b.slots[i]);
@@ -171,6 +196,7 @@ void clear_session() {
     kept_turn.length = 0;
     join_stashed = false;
     advert_due = true;
+    quit_cut_exchange = false;
 }
 
 void take_station_table(const HostInformation& info) {
@@ -225,9 +251,10 @@ int32_t give_up_gathering(LauncherBlock& b, const bool received[kMaxStations]) {
     for (uint8_t s = 0; s < kMaxStations; ++s)
         if (s != b.host_station && station_present(s) && !received[s]) remove_ipx_player(s);
     const uint32_t start = now();
+    QuitWatch quit(start);
     uint32_t last = 0;
     bool first = true;
-    while (ticks_since(start, now()) < kDropNoticeTicks) {
+    while (ticks_since(start, now()) < kDropNoticeTicks && !quit.ends_wait()) {
         if (first || ticks_since(last, now()) >= kRepeatTicks) {
             broadcast_host_information(b, true);
             last = now();
@@ -244,11 +271,13 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
     received[b.own_station] = true;
     int received_count = 1;
     const uint32_t start = now();
+    QuitWatch quit(start);
     uint32_t last_resend = start;
     const uint32_t turn = ipx_session_header.header.number;
     while (received_count < ipx_session_header.player_count) {
         if (exchange_timeout != kNoLimit && ticks_since(start, now()) > exchange_timeout)
             return give_up_gathering(b, received);
+        if (quit.ends_wait()) return kHookAbort;
         poll(b);
         each_new_packet(b, [&](const SessionHeader& h, const uint8_t* body) {
             if (!is_own_session_packet(h)) return;
@@ -313,6 +342,7 @@ int count_present(const uint8_t present[kMaxStations]) {
 
 int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
     const uint32_t start = now();
+    QuitWatch quit(start);
     uint32_t last_send = start;
     uint8_t before[kMaxStations];
     get_ipx_present_stations(before);
@@ -322,6 +352,7 @@ int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
         if (exchange_timeout != kNoLimit &&
             ticks_since(start, now()) > exchange_timeout + kLostHostGrace)
             return kHostLost;
+        if (quit.ends_wait()) return kHookAbort;
         if (receive_turn_table(b, table, entry * kMaxStations)) {
             uint8_t after[kMaxStations];
             get_ipx_present_stations(after);
@@ -559,7 +590,10 @@ void remove_ipx_player(uint8_t station) {
     }
     if (is_host(*b) && ipx_session_header.player_count > 1 && kept_turn.length) {
         const uint32_t start = now();
-        while (ticks_since(start, now()) < kLeaveTicks) {
+        // A program that quits leaves within the grace; the sweeps it makes meanwhile still
+        // bring the last turn to the stations that answer.
+        const uint32_t leave_ticks = host_quit_requested() ? kQuitGraceTicks : kLeaveTicks;
+        while (ticks_since(start, now()) < leave_ticks) {
             for (uint8_t k = 0; k < kMaxStations; ++k)
                 if (k != b->own_station) resend_last_turn_packet(k);
             call_hook(link_hooks.player_removed);
@@ -626,10 +660,13 @@ int32_t ipx_exchange_turn(void* table, int32_t entry_size) {
     if (entry_size <= 0 || entry_size > kMaxTurnEntry) return -1;
     auto* bytes = static_cast<uint8_t*>(table);
     const size_t entry = static_cast<size_t>(entry_size);
+    // A station whose wait the quit cut short is leaving: it waits for nobody again.
+    if (quit_cut_exchange && host_quit_requested()) return kHookAbort;
     int32_t result = 1;
     if (is_host(*b)) {
         ++ipx_session_header.header.number;
         result = ipx_gather_turn(*b, bytes, entry);
+        if (result == kHookAbort) return result;  // no table goes out for an unfinished turn
         broadcast_table(*b, bytes, entry * kMaxStations, SESSION_TURN_DATA);
         kept_turn.length = sizeof(SessionHeader) + entry * kMaxStations;
         std::memcpy(kept_turn.data, b->slots[0], kept_turn.length);

@@ -153,7 +153,9 @@ void exchange_turn_packets() {
     }
     const bool ipx = transport_kind == TRANSPORT_IPX;
     if (ipx) {
-        exchange_ipx();
+        // A wait the quit cut short leaves the table unfinished: this station is on its way
+        // out, and its last turn is checked against nobody's.
+        if (exchange_ipx() == kHookAbort) return;
     } else {
         exchange_compressed();
     }

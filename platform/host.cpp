@@ -15,12 +15,18 @@ uint64_t last_pump_us = 0;
 bool pumping = false;
 std::map<std::string, std::function<void()>> pump_hooks;
 std::function<void()> held_frame_hook;
+uint64_t input_frame = 0;
+uint64_t frames_before_host = 0;
+bool in_frame_poll = false;
 
 }  // namespace
 
 void install_host(std::unique_ptr<HostBackend> backend) {
     if (current) current->shutdown();
     current = std::move(backend);
+    // The count goes on, so that what a device noted under the last host is long past.
+    frames_before_host = input_frame;
+    in_frame_poll = false;
 }
 
 HostBackend& host() {
@@ -64,8 +70,31 @@ void set_pump_hook(const char* device, std::function<void()> hook) {
 }
 
 void host_held_frame() {
+    host_begin_frame_poll();
     if (held_frame_hook) held_frame_hook();
     host_pump();
+    host_end_frame_poll();
+}
+
+void host_begin_frame_poll() {
+    ++input_frame;
+    in_frame_poll = true;
+}
+
+void host_end_frame_poll() {
+    in_frame_poll = false;
+}
+
+uint64_t host_input_frame() {
+    return input_frame;
+}
+
+bool host_in_frame_poll() {
+    return in_frame_poll;
+}
+
+bool host_frame_loop_running() {
+    return input_frame > frames_before_host;
 }
 
 void set_held_frame_hook(std::function<void()> hook) {

@@ -49,6 +49,20 @@ void idle_point();
 void host_pump();
 void host_pace_turn();
 
+// Input frames. Each pass of the frame loop, and each frame a held loop shows, begins its
+// poll of the input with host_begin_frame_poll() and ends it with host_end_frame_poll()
+// before anything reads the devices. A change that reaches a device during the poll is read
+// by that frame; one that comes later, at a pump point, only surely by the next. The devices
+// hold a key's or a button's next change back until a frame has read the last one, so that a
+// tap shorter than a frame is still seen down for a frame, and up again the next.
+void host_begin_frame_poll();
+void host_end_frame_poll();
+// Polls begun so far, whether one is under way, and whether any has begun since the host was
+// installed (the frame loop runs).
+uint64_t host_input_frame();
+bool host_in_frame_poll();
+bool host_frame_loop_running();
+
 // Devices that hold input until the game can take it (key bytes waiting while interrupts
 // are disabled) hand it over at every pump. One hook per device name; an empty function
 // removes it.

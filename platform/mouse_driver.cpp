@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "platform/change_gate.h"
 #include "platform/far_calls.h"
 #include "platform/host.h"
 
@@ -20,6 +21,26 @@ uint16_t event_mask = 0;
 uint32_t handler_address = 0;
 bool delivering = false;
 MouseDriverExtension extension;
+ChangeGate button_gate(3);
+
+// Whether the event's button changes may reach the game now (see platform/change_gate.h).
+bool may_pass(const MouseEvent& event) {
+    for (int b = 0; b < 3; ++b) {
+        if ((event.bits & (MOUSE_EVENT_LEFT_PRESSED << (2 * b))) && !button_gate.may_pass(b, true))
+            return false;
+        if ((event.bits & (MOUSE_EVENT_LEFT_RELEASED << (2 * b))) &&
+            !button_gate.may_pass(b, false))
+            return false;
+    }
+    return true;
+}
+
+void note_passed(const MouseEvent& event) {
+    for (int b = 0; b < 3; ++b) {
+        if (event.bits & (MOUSE_EVENT_LEFT_PRESSED << (2 * b))) button_gate.passed(b, true);
+        if (event.bits & (MOUSE_EVENT_LEFT_RELEASED << (2 * b))) button_gate.passed(b, false);
+    }
+}
 
 void set_ax(CpuRegisters& regs, uint16_t value) {
     regs.eax = (regs.eax & 0xFFFF0000u) | value;
@@ -87,6 +108,7 @@ void mouse_driver_attach(bool is_present) {
     handler_address = 0;
     delivering = false;
     extension = nullptr;
+    button_gate.reset();
     set_interrupt_service(kMouseInterrupt, mouse_service);
     set_pump_hook("mouse driver", mouse_driver_deliver);
 }
@@ -107,8 +129,10 @@ void mouse_driver_deliver() {
     if (delivering) return;  // the handler is not entered again while it runs
     delivering = true;
     while (!waiting.empty() && interrupts_enabled()) {
+        if (!may_pass(waiting.front())) break;
         MouseEvent event = waiting.front();
         waiting.pop_front();
+        note_passed(event);
         call_handler(event);
     }
     delivering = false;

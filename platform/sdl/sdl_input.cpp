@@ -2,9 +2,9 @@
 // the mouse to the mouse driver as mickeys and button events, joysticks and game
 // controllers to the game port, as an analogue stick and as digital pads.
 #include <array>
-#include <set>
 
 #include "platform/game_port.h"
+#include "platform/held_keys.h"
 #include "platform/input_devices.h"
 #include "platform/keyboard_controller.h"
 #include "platform/mouse_driver.h"
@@ -78,7 +78,10 @@ constexpr std::array<uint8_t, 256> make_scancode_table() {
 constexpr std::array<uint8_t, 256> kScancodeTable = make_scancode_table();
 
 // Keys held now, released when the window loses the keyboard so that none sticks.
-std::set<uint16_t> held_keys;
+HeldKeys held_keys;
+// Once the input is detached no key event reaches the keyboard any more: the pumps that the
+// last breaks cause must not press keys again.
+bool detached = false;
 
 // The first controller (or plain joystick) drives the analogue stick; the first two
 // controllers are also digital pads 1 and 2.
@@ -87,22 +90,16 @@ SDL_Joystick* stick = nullptr;  // a joystick without a controller mapping
 
 void on_key(const SDL_KeyboardEvent& key, bool down) {
     uint16_t code = key_code_for_scancode(key.keysym.scancode);
-    if (code == 0) return;
+    if (code == 0 || detached) return;
     if (code == kPauseKeyCode) {
         if (down && !key.repeat) keyboard_controller_press_pause();
         return;
     }
     if (down) {
-        held_keys.insert(code);
-        keyboard_controller_press(code);  // repeats send the make code again
-    } else if (held_keys.erase(code)) {
-        keyboard_controller_release(code);
+        held_keys.press(code);  // repeats send the make code again
+    } else {
+        held_keys.release(code);
     }
-}
-
-void release_all_keys() {
-    for (uint16_t code : held_keys) keyboard_controller_release(code);
-    held_keys.clear();
 }
 
 void on_mouse_button(const SDL_MouseButtonEvent& event, bool down) {
@@ -232,7 +229,7 @@ void on_event(const SDL_Event& event) {
             on_key(event.key, false);
             return;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all_keys();
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_keys.release_all();
             return;
         case SDL_MOUSEMOTION:
             mouse_driver_move(mickeys_for_pixels(event.motion.xrel),
@@ -301,13 +298,15 @@ uint16_t digital_pad_bits(bool up, bool down, bool left, bool right, uint8_t ext
 }
 
 void sdl_input_attach() {
+    detached = false;
     attach_input_devices();
     if (sdl_has_real_display()) SDL_ShowCursor(SDL_DISABLE);  // the game draws its own
     sdl_add_event_listener(on_event);
 }
 
 void sdl_input_detach() {
-    release_all_keys();
+    detached = true;
+    held_keys.release_all();
     for (auto& pad : pads) {
         if (pad) SDL_GameControllerClose(pad);
         pad = nullptr;

@@ -193,8 +193,10 @@ void count_down_devastation() {
 
 void run_game_pass() {
     // The host's events reach the devices here, the loop's one poll a pass.
+    host_begin_frame_poll();
     host_pump();
     feed_scripted_input();
+    host_end_frame_poll();
     if (host_quit_requested()) quit_game = 1;
     frame_loop_calls.pin_playing_samples();
     reset_screen_mode_on_ctrl_f8();

@@ -264,4 +264,18 @@ TEST_F(FrontEndTest, BackspaceRemovesTheLastCharacterAndReturnIsReported) {
     EXPECT_FALSE(read_text_entry(text, 15, TEXT_ENTRY_ANY));  // nothing queued
 }
 
+TEST_F(FrontEndTest, ABackspaceTakenFromTheQueueRubsOutThoughTheKeyIsUpAgain) {
+    use_font(FONT_4);
+    char text[16] = "ABC";
+    clear_key_queue();
+    for (uint16_t key : {KEY_BACKSPACE, KEY_BACKSPACE}) {
+        key_queue[key_queue_write] = key;
+        key_queue_write = (key_queue_write + 1) % kKeyQueueSize;
+    }
+    key_table[KEY_BACKSPACE] = 0;
+    read_text_entry(text, 15, TEXT_ENTRY_ANY);
+    read_text_entry(text, 15, TEXT_ENTRY_ANY);
+    EXPECT_STREQ(text, "A");
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "shell/game/frame_loop.h"
 #include "tests/fixtures/frame_pictures.h"
 #include "tests/shell/start_up_fixture.h"
+#include "view/raster_target.h"
 
 class FrontEndGame : public StartUpTest {
   protected:
@@ -44,11 +45,16 @@ class FrontEndGame : public StartUpTest {
         // and the front end's waits for one would each run to their time limit. These tests
         // do not listen.
         host_->set_audio_device(false);
+        before_start();
         start();
     }
+    // What a test lays in the game's folder before the game starts on it.
+    virtual void before_start() {}
     void TearDown() override {
         clock_clear_fixed_calendar();
         forget_front_end_resources();
+        // The beams' tables lie in the game's memory, which goes with the game.
+        set_poly_colour_tables(nullptr);
         StartUpTest::TearDown();
         // The language text is freed; nothing may point into it any more.
         std::fill(std::begin(language_strings), std::end(language_strings), nullptr);

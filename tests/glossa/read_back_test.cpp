@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/dos_paths.h"
 #include "shell/services/configuration.h"
@@ -86,6 +88,39 @@ TEST_F(ReadBack, TheDemoDataReadsInEachLanguage) {
         EXPECT_STREQ(language_strings[0], language.first_string);
         EXPECT_STREQ(language_strings[652], "TEXT 652");
     }
+}
+
+// What a player reads on the menus, the pause panel and the debrief is in the language set up.
+TEST_F(ReadBack, TheDemoDataHasEachLanguagesOwnWords) {
+    ASSERT_TRUE(fixtures::write_demo_data(dir.path()));
+    // New game, quit, the world map's title, the pause panel's sound label, the debrief's
+    // result.
+    constexpr int kShown[] = {444, 445, 368, 419, 612};
+    std::vector<std::vector<std::string>> words;
+    for (const fixtures::DemoLanguage& language : fixtures::kDemoLanguages) {
+        SCOPED_TRACE(language.code);
+        const std::string command =
+            "cd '" + dir.path() + "' && '" + GLOSSA_BINARY + "' " + language.code;
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        fresh_defaults();
+        ASSERT_GT(load_config(), 0);
+        split_language_strings();
+        std::vector<std::string> shown;
+        for (int n : kShown) shown.emplace_back(language_strings[n]);
+        // The pause panel's title, which English shows as a picture.
+        if (std::string(language.code) != "eng") shown.emplace_back(language_strings[606]);
+        for (const std::string& text : shown) {
+            EXPECT_EQ(text.rfind("TEXT ", 0), std::string::npos) << text;
+            // The demo's fonts draw plain ASCII.
+            for (unsigned char c : text) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << text;
+        }
+        words.push_back(shown);
+    }
+    for (size_t a = 0; a < words.size(); ++a)
+        for (size_t b = a + 1; b < words.size(); ++b)
+            for (size_t i = 0; i < std::size(kShown); ++i)
+                EXPECT_NE(words[a][i], words[b][i]) << fixtures::kDemoLanguages[a].code << " and "
+                                                    << fixtures::kDemoLanguages[b].code;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <cstring>
 
+#include "platform/host.h"
+#include "shell/services/game_clock.h"
 #include "tests/net/net_fixture.h"
 
 namespace {
@@ -272,6 +274,108 @@ TEST_F(SessionTest, AHookAnswerOfSevenAbortsTheJoin) {
     std::strcpy(target.name, "TEST");
     std::memcpy(target.host_node, p->address().node, 6);
     EXPECT_EQ(join_session(target, "ME"), kHookAbort);
+    EXPECT_EQ(get_session_state(), 0);
+}
+
+// Closing the window: the program is asked to quit while, or before, the exchange waits.
+class QuitTest : public SessionTest {
+  protected:
+    void TearDown() override {
+        host_clear_quit_request();
+        SessionTest::TearDown();
+    }
+    // The window closes a few ticks into the wait.
+    static int32_t quit_soon() {
+        if (get_ticks() - wait_start > 5) host_request_quit();
+        return 0;
+    }
+    // The entry of the station waited for comes long after the grace a quit leaves.
+    static int32_t late_entry() {
+        if (late_peer && get_ticks() - wait_start > 300) {
+            uint8_t packet[sizeof(SessionHeader) + kEntry];
+            const SessionHeader h = header(*late_peer, SESSION_TURN_DATA, 1, 1);
+            std::memcpy(packet, &h, sizeof h);
+            std::memset(packet + sizeof h, 0x33, kEntry);
+            send(*late_peer, late_node, packet, sizeof packet);
+            late_peer = nullptr;
+        }
+        return 0;
+    }
+    // The ticks an exchange takes, and its result.
+    int32_t timed_exchange(uint32_t& ticks) {
+        wait_start = get_ticks();
+        const int32_t r = exchange_turn_data(table_, kEntry);
+        ticks = get_ticks() - wait_start;
+        return r;
+    }
+
+    static inline uint32_t wait_start = 0;
+    static inline IpxEndpoint* late_peer = nullptr;
+    static inline const uint8_t* late_node = nullptr;
+};
+
+TEST_F(QuitTest, AQuitEndsTheWaitsOfTheExchangeWithinASecond) {
+    struct Case {
+        const char* name;
+        bool hosting;
+    };
+    for (const Case& c : {Case{"the host gathering", true}, Case{"a client waiting", false}}) {
+        SCOPED_TRACE(c.name);
+        auto p = peer();
+        if (c.hosting) {
+            host();
+            join_from(*p);
+        } else {
+            join_fake_host(*p, 0);
+        }
+        set_exchange_timeout(60);  // the silent peer would be given up after a minute
+        link_hooks.exchange_idle = quit_soon;
+        uint32_t ticks = 0;
+        EXPECT_EQ(timed_exchange(ticks), kHookAbort);
+        EXPECT_LE(ticks, 100u);
+        // Nobody is dropped on the way out, and the next turn waits for nobody.
+        uint8_t present[8];
+        get_present_player_mask(present);
+        EXPECT_EQ(present[1], 1);
+        EXPECT_EQ(timed_exchange(ticks), kHookAbort);
+        EXPECT_LE(ticks, 1u);
+        link_hooks.exchange_idle = nullptr;
+        host_clear_quit_request();
+        remove_session_player(static_cast<uint8_t>(get_own_player_number()));
+    }
+}
+
+// A run told to stop at a turn asks to quit before its last exchange, which still waits for
+// every station as long as it takes.
+TEST_F(QuitTest, AnExchangeBegunAfterTheQuitWaitsAsUsual) {
+    host();
+    auto p = peer();
+    join_from(*p);
+    host_request_quit();
+    late_peer = p.get();
+    late_node = own_node();
+    link_hooks.exchange_idle = late_entry;
+    uint32_t ticks = 0;
+    EXPECT_EQ(timed_exchange(ticks), 1);
+    EXPECT_GT(ticks, 300u);
+    EXPECT_EQ(table_[1][0], 0x33);
+}
+
+TEST_F(QuitTest, AHostThatQuitsLeavesWithinASecondAndStillSendsTheLastTurn) {
+    host();
+    auto p = peer();
+    join_from(*p);
+    uint8_t packet[sizeof(SessionHeader) + kEntry];
+    const SessionHeader h = header(*p, SESSION_TURN_DATA, 1, 1);
+    std::memcpy(packet, &h, sizeof h);
+    send(*p, own_node(), packet, sizeof packet);
+    ASSERT_EQ(exchange_turn_data(table_, kEntry), 1);
+    received(*p);
+    host_request_quit();
+    const uint32_t start = get_ticks();
+    remove_session_player(0);
+    EXPECT_LE(get_ticks() - start, 100u);
+    EXPECT_FALSE(of_type(received(*p), SESSION_TURN_DATA).empty());
     EXPECT_EQ(get_session_state(), 0);
 }
 
