@@ -14,6 +14,7 @@
 #include "view/camera.h"
 #include "view/draw_list.h"
 #include "view/effect_quads.h"
+#include "view/effects_page.h"
 #include "view/line_emitters.h"
 #include "view/poly_mode.h"
 #include "view/projection.h"
@@ -243,7 +244,8 @@ void draw_glow(int32_t x, int32_t y8, int32_t z, int32_t r) {
     uint16_t texture;
     QuadTexture* t = take_temporary_texture(texture);
     if (t == nullptr) return;
-    *t = QuadTexture{{{96, 96}, {127, 96}, {96, 127}, {127, 127}}, kEffectsPage, {}};
+    const TexelRectangle& g = kGlowTexels;
+    *t = QuadTexture{{{g.u0, g.v0}, {g.u1, g.v0}, {g.u0, g.v1}, {g.u1, g.v1}}, kEffectsPage, {}};
     const uint16_t top_left = add_effect_point(p.x - h, p.y - h);
     const uint16_t top_right = add_effect_point(p.x + h, p.y - h);
     const uint16_t bottom_right = add_effect_point(p.x + h, p.y + h);

@@ -8,6 +8,7 @@
 #include "view/camera.h"
 #include "view/draw_list.h"
 #include "view/effect_quads.h"
+#include "view/effects_page.h"
 #include "view/poly_mode.h"
 #include "view/projection.h"
 #include "view/sprite_renderers.h"
@@ -15,48 +16,45 @@
 
 namespace {
 
-struct ShadowRow {
-    uint16_t half_length, half_width;
-    uint8_t ua, va, ub, vb;  // the shape on the effects page
-};
-constexpr int kShadowRows = 34;
 // By prototype. Rows 0 to 5 are the game's own; the models after them take the shadow of the
 // common car (row 1), since they have no shape of their own on the effects page.
-constexpr ShadowRow kCarShadow{420, 700, 21, 225, 42, 254};
-constexpr ShadowRow kVehicleShadowTable[kShadowRows] = {{300, 450, 0, 230, 20, 254},
-                                                        kCarShadow,
-                                                        {150, 700, 143, 227, 151, 254},
-                                                        {460, 850, 43, 226, 66, 254},
-                                                        {0, 0, 0, 0, 0, 0},
-                                                        {500, 800, 67, 236, 84, 254},
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow,
-                                                        kCarShadow};
+constexpr VehicleShadowShape kCarShadow{420, 700, {21, 225, 42, 254}};
+constexpr VehicleShadowShape kNoShadow{0, 0, {0, 0, 0, 0}};
+constexpr VehicleShadowShape kVehicleShadowTable[kVehicleShadowModels] = {
+    {300, 450, {0, 230, 20, 254}},
+    kCarShadow,
+    {150, 700, {143, 227, 151, 254}},
+    {460, 850, {43, 226, 66, 254}},
+    kNoShadow,
+    {500, 800, {67, 236, 84, 254}},
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow,
+    kCarShadow};
 
 constexpr uint8_t kEffectsPage = 4;
 constexpr uint8_t kShadowShade = 16;
@@ -80,24 +78,28 @@ uint16_t shadow_corner(const Thing& v, const RotationMatrix& m, int32_t cx, int3
 
 }  // namespace
 
+const VehicleShadowShape* vehicle_shadow_shape(uint16_t model) {
+    if (model >= kVehicleShadowModels || kVehicleShadowTable[model].half_length == 0)
+        return nullptr;
+    return &kVehicleShadowTable[model];
+}
+
 void draw_vehicle_shadow(const Thing& v, int32_t bucket) {
-    const uint16_t model = thing_fields::prototype(v);
+    const VehicleShadowShape* shape = vehicle_shadow_shape(thing_fields::prototype(v));
     const uint16_t matrix = thing_fields::matrix_index(v);
-    if (model >= kShadowRows || matrix >= kRotationMatrixCapacity) return;
-    const ShadowRow& row = kVehicleShadowTable[model];
-    if (row.half_length == 0) return;
+    if (shape == nullptr || matrix >= kRotationMatrixCapacity) return;
     // Without room for every record the shadow is left out.
     if (!effect_points_left(4) || special_quad_count >= special_quad_capacity() ||
         temporary_texture_next >= kTemporaryTextures)
         return;
     const RotationMatrix& m = rotation_matrices[matrix];
-    const int32_t a = row.half_length, b = row.half_width;
+    const int32_t a = shape->half_length, b = shape->half_width;
     const uint16_t c0 = shadow_corner(v, m, -a, -b), c1 = shadow_corner(v, m, a, -b);
     const uint16_t c2 = shadow_corner(v, m, a, b), c3 = shadow_corner(v, m, -a, b);
     uint16_t texture;
     QuadTexture* t = take_temporary_texture(texture);
-    *t = QuadTexture{
-        {{row.ua, row.va}, {row.ub, row.va}, {row.ua, row.vb}, {row.ub, row.vb}}, kEffectsPage, {}};
+    const TexelRectangle& r = shape->texels;
+    *t = QuadTexture{{{r.u0, r.v0}, {r.u1, r.v0}, {r.u0, r.v1}, {r.u1, r.v1}}, kEffectsPage, {}};
     ObjectFace4* q = take_effect_quad({c0, c1, c3, c2}, POLY_COLOUR_SHADES_BACKGROUND, kShadowShade,
                                       kDoubleSided);
     q->texture = texture;

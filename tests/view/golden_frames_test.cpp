@@ -45,20 +45,20 @@ constexpr CityCamera kBehindTower640{11600, 17400, 0, 0, kCameraStartPitch, 400,
 constexpr CityCamera kBehindTower320{11600, 17400, 0, 0, kCameraStartPitch, 200, 24};
 
 constexpr GoldenFrame kGoldenFrames[] = {
-    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0xe19d4094f5a5daa9},
-    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0xebe7dc236f3fad20},
-    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x2c3c41fa6b001b40},
-    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0x931b69b7460854de},
-    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x801309872157109f},
-    {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x837462815b096699},
+    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0x3ed731efaa1b635a},
+    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x63237350a38c9195},
+    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x89edf8dfd5126e06},
+    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0xff64360c74ce5e16},
+    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0xc0d3dd02e21c25b3},
+    {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x996495fcf13a5efb},
     {"see-through-320", MODE_320_200_8, kBehindTower320, Look::kSeeThrough, 0xf43ff20d4f865546},
-    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0xf4c395d36af808c0},
-    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0x6e84e4dc3cdcbce5},
+    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0x81b7a3b3865e64c3},
+    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0x6fe6c455108957db},
 };
 
 constexpr uint32_t kGoldenTurn = 17;
 constexpr uint32_t kGoldenSeed = 0x2468ACE1;
-constexpr uint64_t kExplosionHash = 0x27836eb6c37bc9d0;
+constexpr uint64_t kExplosionHash = 0xb9d7c08c699d4f3d;
 
 class GoldenFrameTest : public CityViewTest {
   protected:

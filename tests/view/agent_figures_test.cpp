@@ -1,0 +1,121 @@
+// One figure per agent: the marks drawn over the squad in the demo city (the agents' markers,
+// the marker of where an agent was sent) add no second person, in either screen mode.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gfx/screen_state.h"
+#include "mission_ui/command_slots.h"
+#include "mission_ui/mission_overlays.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/ground_height.h"
+#include "shell/services/players.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/thing_states.h"
+#include "tests/fixtures/demo_sprites.h"
+#include "tests/view/city_view_fixture.h"
+#include "view/projection.h"
+
+namespace {
+
+// The colours of a person's figure as its art draws them: jacket, trousers, hair and skin.
+bool figure_colour(uint8_t c) {
+    return c == 2 || c == 4 || c == 7 || c == 9;
+}
+
+struct FigureBox {
+    int32_t left, top, right, bottom;
+};
+
+class AgentFiguresTest : public CityViewTest {
+  protected:
+    static std::vector<uint8_t> frame(bool overlays) {
+        if (overlays)
+            game_flags |= GAME_FLAG_OVERLAYS;
+        else
+            game_flags &= ~GAME_FLAG_OVERLAYS;
+        return draw_frame();
+    }
+    // Where the agent stands on the screen, with room for its figure and one more above it.
+    static FigureBox around(const Thing& agent) {
+        return around(agent.x >> 8, agent.y >> 5, agent.z >> 8);
+    }
+    static FigureBox around(int32_t x, int32_t y8, int32_t z) {
+        ProjectedPoint p{};
+        p.X = x - camera_x;
+        p.Y = projection_height(y8, CameraHeightRule::kOverlay);
+        p.Z = z - camera_z;
+        project_point(&p);
+        const int32_t w = fixtures::kFigureWidth * zoom >> 8;
+        const int32_t h = fixtures::kFigureHeight * zoom >> 8;
+        return {p.sx - 2 * w, p.sy - 3 * h, p.sx + 2 * w, p.sy + 2};
+    }
+};
+
+// The pixels of the box that the marks changed, and how many of them in a figure's colours.
+struct Marks {
+    int32_t changed = 0, figure = 0;
+};
+Marks marks_in(const FigureBox& b, const std::vector<uint8_t>& plain,
+               const std::vector<uint8_t>& marked) {
+    Marks m;
+    for (int32_t y = b.top; y <= b.bottom; ++y) {
+        for (int32_t x = b.left; x <= b.right; ++x) {
+            const size_t i = static_cast<size_t>(y) * screen_width + x;
+            if (plain[i] == marked[i]) continue;
+            ++m.changed;
+            m.figure += figure_colour(marked[i]);
+        }
+    }
+    return m;
+}
+
+struct FigureMode {
+    uint16_t mode;
+    int16_t zoom;
+};
+
+TEST_F(AgentFiguresTest, TheMarksOverTheSquadDrawNoSecondPerson) {
+    const FigureMode modes[] = {{MODE_320_200_8, 256}, {MODE_640_480_8, 520}};
+    const Player& me = local_player_record();
+    for (const FigureMode& m : modes) {
+        SCOPED_TRACE(m.mode);
+        use_screen(m.mode);
+        const Thing& first = *thing_at(me.agents[0]);
+        aim(CityCamera{first.x >> 8, first.z >> 8, 0, 0, kCameraStartPitch, m.zoom, 24});
+        const std::vector<uint8_t> plain = frame(false);
+        const std::vector<uint8_t> marked = frame(true);
+        int32_t agents_seen = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (!is_thing_index(me.agents[k])) continue;
+            const FigureBox b = around(*thing_at(me.agents[k]));
+            if (b.left < 0 || b.top < 0 || b.right >= screen_width || b.bottom >= screen_height)
+                continue;
+            ++agents_seen;
+            const Marks marks = marks_in(b, plain, marked);
+            EXPECT_GT(marks.changed, 0) << "agent " << k << " has no marker";
+            EXPECT_EQ(marks.figure, 0) << "agent " << k << ": its marker draws a person";
+        }
+        EXPECT_GE(agents_seen, 2);
+    }
+}
+
+TEST_F(AgentFiguresTest, WhereAnAgentWasSentShowsAMarkerAndNoPerson) {
+    Thing& agent = *thing_at(local_player_record().agents[current_agent & 3]);
+    // Sent three cells on, over open ground.
+    agent.state = ST_GOTO_POINT;
+    agent.goal_x = static_cast<int16_t>((agent.x >> 8) + 3 * 256);
+    agent.goal_z = static_cast<int16_t>(agent.z >> 8);
+    use_screen(MODE_640_480_8);
+    aim(CityCamera{agent.goal_x, agent.goal_z, 0, 0, kCameraStartPitch, 520, 24});
+    const std::vector<uint8_t> plain = frame(false);
+    animate_order_marker(1);
+    const std::vector<uint8_t> marked = frame(true);
+    const int32_t y8 = (ground_height_at(agent.goal_x, agent.goal_z) >> 8) * 8;
+    const FigureBox b = around(agent.goal_x, y8, agent.goal_z);
+    const Marks marks = marks_in(b, plain, marked);
+    EXPECT_GT(marks.changed, 0);
+    EXPECT_EQ(marks.figure, 0) << "the order marker draws a person";
+}
+
+}  // namespace
