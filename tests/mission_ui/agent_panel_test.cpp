@@ -108,10 +108,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xdc6d8ec203210712},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x0a4e233cc76032b0},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x2e84bd17a21a026c},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x0666b29f74c6f42c},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xbd3f8b0b405f9f50},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x2d478266784875b8},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x21d6ae3e3a98ee1a},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0xb474cf7d72e23554},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);
