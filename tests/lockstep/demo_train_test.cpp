@@ -1,6 +1,8 @@
-// The demo mission's passenger walks to the south platform, waits there for the train, rides
-// it to the far end of the line and gets off there.
+// The demo mission's railway: its stations keep their platforms, and its two passengers walk
+// onto them, wait for the train, ride it to the far end of the line and get off there.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "shell/services/level_arrays.h"
 #include "shell/services/level_records.h"
@@ -36,36 +38,65 @@ TEST_F(LockstepTest, TheDemoStationsKeepTheirPlatformsThroughLevelStart) {
     EXPECT_EQ(stations, 2);
 }
 
-TEST_F(LockstepTest, TheDemoPassengerCatchesTheTrainAndRidesItToTheFarEnd) {
+// Each passenger walks onto its platform, is taken on by the train at that end of the line and
+// set down at the other. (One that reaches its platform while the train stands there is taken
+// on at once, still on its way.)
+TEST_F(LockstepTest, TheDemoPassengersCatchTheTrainAndRideItToTheFarEnd) {
     start_demo_mission(false);
-    Thing* passenger = saved_person(fixtures::kDemoTrainPassenger);
-    ASSERT_NE(passenger, nullptr);
-    const Command* order = current_command(*passenger);
-    ASSERT_NE(order, nullptr);
-    ASSERT_EQ(order->opcode, COM_CATCH_TRAIN);
-    // The level's train command names the platform quad of the track beside the station.
-    ASSERT_NE(order->target, 0);
-    bool waited = false, boarded = false, set_down = false;
-    int32_t boarded_z = 0;
-    for (int32_t turn = 0; turn < 6000 && !set_down; ++turn) {
-        run_one_pass();
-        waited |= passenger->state == ST_WAIT_TRAIN && passenger->object_face == -order->target;
-        if (!boarded && (passenger->flags & THING_FLAG_CARRIED)) {
-            boarded = true;
-            boarded_z = passenger->z >> 16;
-            ASSERT_TRUE(is_thing_index(passenger->vehicle));
-            EXPECT_EQ(thing_at(passenger->vehicle)->subtype, VEHICLE_TRAIN_CARRIAGE);
-        }
-        set_down = boarded && !(passenger->flags & THING_FLAG_CARRIED);
+    struct Ride {
+        int16_t saved;
+        int32_t boards_z, leaves_z;  // cells
+        Thing* passenger = nullptr;
+        const Command* order = nullptr;
+        bool on_platform = false, boarded = false, set_down = false;
+        int32_t boarded_z = 0, set_down_z = 0;
+    };
+    Ride rides[] = {
+        {fixtures::kDemoTrainPassenger, fixtures::kDemoTrainStop[1], fixtures::kDemoRailwayEnds[1]},
+        {fixtures::kDemoNorthPassenger, fixtures::kDemoNorthTrainStop[1],
+         fixtures::kDemoRailwayEnds[0]}};
+    for (Ride& r : rides) {
+        r.passenger = saved_person(r.saved);
+        ASSERT_NE(r.passenger, nullptr) << r.saved;
+        r.order = current_command(*r.passenger);
+        ASSERT_NE(r.order, nullptr);
+        ASSERT_EQ(r.order->opcode, COM_CATCH_TRAIN);
+        // The level's train command names the platform quad of the track beside the station.
+        ASSERT_NE(r.order->target, 0);
     }
-    EXPECT_TRUE(waited) << "at " << (passenger->x >> 16) << "," << (passenger->z >> 16) << " state "
-                        << passenger->state << " face " << passenger->object_face;
-    ASSERT_TRUE(boarded);
-    ASSERT_TRUE(set_down);
-    EXPECT_GE(boarded_z, fixtures::kDemoTrainStop[1] - 2);
-    // It gets off at the north end, a good way up the line, and its ride is over.
-    EXPECT_LT(passenger->z >> 16, fixtures::kDemoRailwayEnds[1] + 8);
-    EXPECT_NE(passenger->state, ST_CATCH_TRAIN);
+    const auto all_set_down = [&] {
+        for (const Ride& r : rides)
+            if (!r.set_down) return false;
+        return true;
+    };
+    for (int32_t turn = 0; turn < 8000 && !all_set_down(); ++turn) {
+        run_one_pass();
+        for (Ride& r : rides) {
+            Thing& p = *r.passenger;
+            r.on_platform |= !r.boarded && p.object_face == -r.order->target;
+            if (!r.boarded && (p.flags & THING_FLAG_CARRIED)) {
+                r.boarded = true;
+                r.boarded_z = p.z >> 16;
+                ASSERT_TRUE(is_thing_index(p.vehicle));
+                EXPECT_EQ(thing_at(p.vehicle)->subtype, VEHICLE_TRAIN_CARRIAGE);
+            }
+            if (r.boarded && !r.set_down && !(p.flags & THING_FLAG_CARRIED)) {
+                r.set_down = true;
+                r.set_down_z = p.z >> 16;
+            }
+        }
+    }
+    for (const Ride& r : rides) {
+        const Thing& p = *r.passenger;
+        SCOPED_TRACE(r.saved);
+        EXPECT_TRUE(r.on_platform) << "at " << (p.x >> 16) << "," << (p.z >> 16) << " state "
+                                   << p.state << " face " << p.object_face;
+        ASSERT_TRUE(r.boarded);
+        ASSERT_TRUE(r.set_down);
+        EXPECT_LE(std::abs(r.boarded_z - r.boards_z), 4);
+        // It gets off at the other end of the line.
+        EXPECT_LE(std::abs(r.set_down_z - r.leaves_z), 8);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "frontend/campaign_chain.h"
 #include "frontend/campaign_hooks.h"
 #include "frontend/front_end_hooks.h"
+#include "frontend/front_end_texts.h"
+#include "mission_ui/chat_lines.h"
 #include "mission_ui/message_ticker.h"
 #include "mission_ui/mission_overlays.h"
 #include "mission_ui/mission_ui_hooks.h"
@@ -21,6 +23,7 @@
 #include "net/packet_applier.h"
 #include "net/turn_exchange.h"
 #include "shell/services/data_file_hooks.h"
+#include "shell/services/players.h"
 #include "shell/services/world_hooks.h"
 #include "sim/objectives.h"
 #include "sim/sim_hooks.h"
@@ -286,6 +289,17 @@ TEST_F(HookWiringTest, TheObjectivesSeeTheFrontEndsOpenMissions) {
     start();
     EXPECT_EQ(open_mission_slots.missions, open_missions);
     EXPECT_EQ(open_mission_slots.results, open_mission_results);
+}
+
+// An IPX client that quits is named on its chat line for a while.
+TEST_F(HookWiringTest, APlayerWhoLeavesIsNamedOnItsChatLine) {
+    start();
+    std::memset(player_names[2], 0, sizeof player_names[2]);
+    std::memcpy(player_names[2], "Kim", 3);
+    chat_line_timers[2] = 0;
+    packet_applier_calls.player_left(2);
+    EXPECT_EQ(std::string(chat_lines[2]), std::string("Kim ") + game_text(651));
+    EXPECT_EQ(chat_line_timers[2], 150);
 }
 
 }  // namespace
