@@ -25,10 +25,18 @@ int32_t ticker_x = 90;
 int32_t ticker_scroll = 0;
 char ticker_buffer[kTickerBufferBytes] = {};
 int32_t ticker_brightness = 5;
-TickerScoreSource ticker_score_source = {
+namespace {
+constexpr TickerScoreSource kNoScores = {
     .kills = [](int32_t, int32_t) { return 0; },
     .team = [](int32_t) -> uint8_t { return 0; },
 };
+}  // namespace
+
+TickerScoreSource ticker_score_source = kNoScores;
+
+void reset_ticker_score_source() {
+    ticker_score_source = kNoScores;
+}
 
 namespace {
 

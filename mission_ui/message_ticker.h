@@ -21,6 +21,7 @@ struct TickerScoreSource {
     uint8_t (*team)(int32_t p);
 };
 extern TickerScoreSource ticker_score_source;
+void reset_ticker_score_source();
 
 // The strip at (x, y) of that width, its text scrolled a step; in a network game also the
 // chat lines at the top left.

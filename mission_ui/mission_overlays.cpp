@@ -34,10 +34,18 @@
 #include "view/mouse_picking.h"
 #include "view/scene_walk.h"
 
-OverlayHooks overlay_hooks = {
+namespace {
+constexpr OverlayHooks kQuietOverlayHooks = {
     .set_pointer_shape = [](uint8_t) {},
     .play_sample = [](uint16_t, uint8_t, uint8_t, uint16_t, uint8_t, uint8_t) {},
 };
+}  // namespace
+
+OverlayHooks overlay_hooks = kQuietOverlayHooks;
+
+void reset_overlay_hooks() {
+    overlay_hooks = kQuietOverlayHooks;
+}
 uint16_t order_marker_frame = 0;
 uint16_t order_marker_count = 0;
 

@@ -26,6 +26,7 @@ struct OverlayHooks {
                         uint8_t mode);
 };
 extern OverlayHooks overlay_hooks;
+void reset_overlay_hooks();
 
 extern uint16_t order_marker_frame;  // 0: no marker
 extern uint16_t order_marker_count;

@@ -3,7 +3,9 @@
 #include "mission_ui/mission_frame.h"
 #include "sim/objectives.h"
 
-MissionUiHooks mission_ui_hooks = {
+namespace {
+
+constexpr MissionUiHooks kMissionUiDefaults = {
     .update_mission_status =
         [](int32_t reset) {
             return update_mission_status(reset, static_cast<int8_t>(forced_mission_result));
@@ -44,3 +46,11 @@ MissionUiHooks mission_ui_hooks = {
             return text != nullptr ? text : "NO OBJECTIVE";
         },
 };
+
+}  // namespace
+
+MissionUiHooks mission_ui_hooks = kMissionUiDefaults;
+
+void reset_mission_ui_hooks() {
+    mission_ui_hooks = kMissionUiDefaults;
+}

@@ -53,3 +53,5 @@ struct MissionUiHooks {
 };
 
 extern MissionUiHooks mission_ui_hooks;
+// Puts every entry back to its default.
+void reset_mission_ui_hooks();

@@ -16,10 +16,18 @@
 #include "shell/services/start_up_settings.h"
 #include "sim/world_update.h"
 
-TurnExchangeCalls turn_exchange_calls = {
+namespace {
+constexpr TurnExchangeCalls kQuietExchangeCalls = {
     .stop_sounds = [] {},
     .restart_level = [] {},
 };
+}  // namespace
+
+TurnExchangeCalls turn_exchange_calls = kQuietExchangeCalls;
+
+void reset_turn_exchange_calls() {
+    turn_exchange_calls = kQuietExchangeCalls;
+}
 
 namespace {
 

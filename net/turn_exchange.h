@@ -12,6 +12,7 @@ struct TurnExchangeCalls {
     void (*restart_level)();  // the mission's map and level loaded and started again
 };
 extern TurnExchangeCalls turn_exchange_calls;
+void reset_turn_exchange_calls();
 
 void exchange_turn_packets();
 void restart_after_check_error();

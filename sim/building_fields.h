@@ -31,6 +31,11 @@ BUILDING_FIELD(turret_heading, int16_t, offsetof(Thing, state_timer))
 BUILDING_FIELD(turret_reload, int16_t, offsetof(Thing, think_timer))
 BUILDING_FIELD(turret_barrel, uint8_t, offsetof(Thing, facing))
 BUILDING_FIELD(turret_countdown, int16_t, offsetof(Thing, weapon_timer))
+// Railway stations and the track pieces beside them: the platform's boarding and exit quads,
+// clear of the height word that level start writes over every building after the stations
+// are tied to their tracks.
+BUILDING_FIELD(station_boarding_quad, int16_t, 148)
+BUILDING_FIELD(station_exit_quad, int16_t, 150)
 // Double sliding doors: a leaf's step a turn (one of x and z is 0), both pairs' velocity,
 // position (0 closed, -500 open) and delay, and the leaves' base depth.
 BUILDING_FIELD(door_step_x, int16_t, 148)

@@ -161,6 +161,8 @@ void show_signal(const Objective& o, int32_t blip) {
 
 }  // namespace
 
+uint16_t objective_effect_count = 0;
+
 ObjectiveDisplay objective_display = [] {
     ObjectiveDisplay d{};
     d.banner_text = kNoObjective;

@@ -37,6 +37,8 @@ struct ObjectiveDisplay {
     int32_t beacon_counter;
 };
 extern ObjectiveDisplay objective_display;
+// The objectives' effect counter, which every level starts at 0.
+extern uint16_t objective_effect_count;
 
 // The campaign's open missions and their results (1 won, -1 failed, 0 open): the game points
 // these at the front end's lists at start-up; until then they are the objectives' own.

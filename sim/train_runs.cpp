@@ -11,6 +11,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_objects.h"
 #include "shell/services/world_store_records.h"
+#include "sim/building_fields.h"
 #include "sim/passengers.h"
 #include "sim/sim_hooks.h"
 #include "sim/vehicle_fields.h"
@@ -114,8 +115,8 @@ void run_train(Thing& c, const Direction& dir) {
             set_reversed(c, !dir.backward);
             set_track_building(c, steps_along(track->index, !dir.backward));
             c.state = ST_V_TRAIN_ARRIVED;
-            set_boarding_quad(c, boarding_quad(*track));
-            set_exit_quad(c, exit_quad(*track));
+            set_boarding_quad(c, station_boarding_quad(*track));
+            set_exit_quad(c, station_exit_quad(*track));
             set_target_speed(c, 0);
         } else {
             set_target_speed(c, 0);

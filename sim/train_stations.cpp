@@ -9,6 +9,7 @@
 #include "shell/services/used_things.h"
 #include "shell/services/world_objects.h"
 #include "shell/services/world_state.h"
+#include "sim/building_fields.h"
 #include "sim/vehicle_cells.h"
 #include "sim/vehicle_fields.h"
 #include "sim/walk_faces.h"
@@ -30,8 +31,8 @@ bool is_building(const Thing& t, uint8_t kind) {
 }
 
 void set_platform(Thing& building, int16_t boarding, int16_t exit) {
-    set_boarding_quad(building, boarding);
-    set_exit_quad(building, exit);
+    set_station_boarding_quad(building, boarding);
+    set_station_exit_quad(building, exit);
 }
 
 // The carriage's own world object: a copy of the model's prototype, lit from its faces.
@@ -120,12 +121,12 @@ int32_t link_station_to_track(Thing* station) {
     const uint16_t object = static_cast<uint16_t>(track.first_command);
     const uint16_t boarding = find_object_quad(object, kPlatformFlag, kPlatformKey, 0);
     if (boarding == 0) return 0;
-    set_boarding_quad(s, static_cast<int16_t>(boarding));
-    set_boarding_quad(track, static_cast<int16_t>(boarding));
+    set_station_boarding_quad(s, static_cast<int16_t>(boarding));
+    set_station_boarding_quad(track, static_cast<int16_t>(boarding));
     const uint16_t exit = find_object_quad(object, kPlatformFlag, kPlatformKey, boarding);
     if (exit == 0) return 0;
-    set_exit_quad(s, static_cast<int16_t>(exit));
-    set_exit_quad(track, static_cast<int16_t>(exit));
+    set_station_exit_quad(s, static_cast<int16_t>(exit));
+    set_station_exit_quad(track, static_cast<int16_t>(exit));
     set_track_station(track, s.index);
     return 1;
 }
@@ -151,7 +152,8 @@ Thing* find_train_station() {
     for_each_used_thing([&](Thing* t, int32_t) {
         if (walked++ >= things_in_use) return false;
         if (!is_building(*t, BUILDING_STATION) || chain_prev(*t) != 0 ||
-            (t->flags & kStationUnused) || boarding_quad(*t) == 0 || exit_quad(*t) == 0)
+            (t->flags & kStationUnused) || station_boarding_quad(*t) == 0 ||
+            station_exit_quad(*t) == 0)
             return true;
         if (++counted > train_count) {
             found = t;

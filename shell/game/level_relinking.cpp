@@ -14,7 +14,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/used_things.h"
 #include "shell/services/world_objects.h"
-#include "sim/level_start.h"
+#include "sim/train_stations.h"
 #include "sim/walk_faces.h"
 #include "view/camera.h"
 
@@ -23,7 +23,6 @@ namespace {
 constexpr size_t kSimpleThingSerial = 58;
 constexpr int32_t kSearchCells = 20;
 constexpr uint8_t kDomeBuilding = 24;
-constexpr uint8_t kTrainStopBuilding = 47;
 constexpr uint8_t kTurretBuilding = 32;
 constexpr uint8_t kWalkableFlag = 0x04;
 constexpr uint8_t kPlatformKey = 2;
@@ -65,8 +64,9 @@ int16_t translate_target(const Command& c) {
         case Translation::kDome:
             return find_building_near(c.x, c.z, kDomeBuilding);
         case Translation::kTrainStop: {
-            const int16_t stop = find_building_near_point(c.x, c.z, 2);
-            if (!is_thing_index(stop) || thing_at(stop)->subtype != kTrainStopBuilding) return 0;
+            // The platform of the track building nearest the point: the stations' own search.
+            const int16_t stop = find_nearest_track(c.x, c.z);
+            if (!is_thing_index(stop)) return 0;
             return static_cast<int16_t>(
                 find_object_quad(static_cast<uint16_t>(thing_at(stop)->first_command),
                                  kWalkableFlag, kPlatformKey, 0));

@@ -6,9 +6,12 @@
 #include <cstring>
 
 #include "audio/cd_audio.h"
+#include "audio/music_tracks.h"
 #include "audio/samples.h"
 #include "frontend/front_end_hooks.h"
 #include "frontend/front_end_network.h"
+#include "frontend/front_end_texts.h"
+#include "mission_ui/chat_lines.h"
 #include "net/chat_lines.h"
 #include "net/ipx_sessions.h"
 #include "net/packet_applier.h"
@@ -328,7 +331,36 @@ void leave_network_session() {
     if (own >= 0) remove_session_player(static_cast<uint8_t>(own));
 }
 
+namespace {
+
+constexpr uint16_t kPlayerLeftText = 651;
+constexpr uint8_t kPlayerLeftTurns = 150;
+
+// This station leaves a network game when the host or its own player quits, or on a link of
+// two: the game's sounds end and it leaves the session. (No modem is hung up: the front end
+// offers no modem game.)
+void leave_network_game() {
+    stop_cd_audio();
+    stop_all_samples();
+    set_music_volume(100, 0);
+    remove_session_player(local_player);
+}
+
+// Another player of an IPX game has quit: its chat line says so for a while and the session
+// forgets it.
+void player_left(uint8_t player) {
+    if (player >= kMaxPlayers) return;
+    std::snprintf(chat_lines[player], kChatLineBytes, "%.*s %s", static_cast<int>(kPlayerNameBytes),
+                  player_names[player], game_text(kPlayerLeftText));
+    chat_line_timers[player] = kPlayerLeftTurns;
+    remove_session_player(player);
+}
+
+}  // namespace
+
 void connect_network() {
+    packet_applier_calls.leave_network_game = leave_network_game;
+    packet_applier_calls.player_left = player_left;
     // The packets of each turn go out and come in before they are applied.
     packet_applier_calls.exchange_turn_packets = exchange_turn_packets;
     packet_applier_calls.edit_chat_line = edit_chat_line;

@@ -4,9 +4,11 @@
 
 #include "audio/danger_music.h"
 #include "audio/game_sounds.h"
+#include "audio/positional_sounds.h"
 #include "audio/samples.h"
 #include "audio/sound_emitters.h"
 #include "frontend/campaign_chain.h"
+#include "frontend/mission_tallies.h"
 #include "gfx/keyboard.h"
 #include "gfx/palette.h"
 #include "net/packet_applier.h"
@@ -55,6 +57,22 @@ void install_script_hooks() {
     };
 }
 
+// The voice lines of people: a world object's sound like any other.
+void play_voice(int32_t person, uint16_t line, uint8_t volume, uint8_t pan, uint16_t rate,
+                uint8_t loops, uint8_t mode) {
+    if (!is_thing_index(person)) return;
+    play_person_sound(thing_at(person), static_cast<int16_t>(line), volume, pan, rate,
+                      static_cast<int8_t>(loops), mode);
+}
+
+// What the debrief and the network score line count.
+void install_tally_hooks() {
+    sim_hooks.count_class_kill = count_class_kill;
+    sim_hooks.count_player_kill = count_player_kill;
+    sim_hooks.count_lost_agent = count_lost_agent;
+    sim_hooks.count_persuasion = count_persuasion;
+}
+
 }  // namespace
 
 void install_sim_hooks() {
@@ -67,6 +85,9 @@ void install_sim_hooks() {
         play_sample(0, static_cast<int16_t>(sample), volume, pan, rate, 0, 3);
     };
     sim_hooks.play_sound_at = play_at;
+    sim_hooks.play_person_sound = play_voice;
+    // Sound is the station's own: the update only sets what is heard from where the camera is.
+    sim_hooks.update_positional_sounds = update_positional_sounds;
     sim_hooks.stop_sample = [](int32_t owner, uint16_t sample) {
         stop_sample(owner, static_cast<int16_t>(sample));
     };
@@ -104,4 +125,5 @@ void install_sim_hooks() {
     static_assert(kOpenMissionSlotCount == kOpenMissionSlots);
     open_mission_slots = {open_missions, open_mission_results};
     install_script_hooks();
+    install_tally_hooks();
 }

@@ -41,10 +41,11 @@ TEST_F(DemoCityTest, TheCityLoadsWithItsBlocksWallsRoadsAndScenery) {
     EXPECT_EQ(used_things(THING_TYPE_BUILDING).size(), blocks + railway);
     // The gate is an object of one quad with one wall; the ramp a quad of the first block
     // with the wall at its foot and a walk group; the railway an object each piece, a bed each
-    // and four platforms with one walk group for each pair.
+    // and four platforms with one walk group for each pair and three walls round each, over
+    // which people step onto them.
     EXPECT_EQ(next_object, blocks + 2 + railway);
     EXPECT_EQ(next_object_face4, 5 * blocks + 3 + railway + 4);  // four walls and a roof each
-    EXPECT_EQ(next_col_vect, 4 * blocks + 3);
+    EXPECT_EQ(next_col_vect, 4 * blocks + 3 + 4 * 3);
     EXPECT_EQ(next_walk_header, blocks + 2 + 2);
     EXPECT_EQ(next_traffic, 13);  // eight nodes round the ring, two on each side road
     // Four lamps and three trees; a barrel, a fuel store and three trees round it, and a street
@@ -82,8 +83,9 @@ TEST_F(DemoCityTest, TheFirstMissionStartsWithTheSquadPlacedAndItsDraws) {
     EXPECT_EQ(used_things(THING_TYPE_VEHICLE).size(), level.things.size() - people - guns);
     EXPECT_EQ(player_groups[0], kDemoAgentGroup);
 
-    // Eleven buildings, eighteen people, seven vehicles and the sentry gun make 37 Things: not
-    // a multiple of four, so it stays dry, and nothing in the preparation draws.
+    // The level's 57 Things and the train's four carriages make 61: not a multiple of four, so
+    // it stays dry, and nothing in the preparation draws.
+    EXPECT_EQ(things_in_use, 57);
     const uint32_t seed = random_seed;
     prepare_level();
     EXPECT_EQ(random_seed, seed);

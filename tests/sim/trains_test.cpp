@@ -4,6 +4,7 @@
 
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_states.h"
+#include "sim/building_fields.h"
 #include "sim/passengers.h"
 #include "sim/train_runs.h"
 #include "sim/train_stations.h"
@@ -34,10 +35,10 @@ class TrainsTest : public VehicleTest {
         south_exit = add_flat_quad(0, 9200, 200, 9400);
         north_boarding = add_flat_quad(0, 1900, 200, 2100);
         north_exit = add_flat_quad(0, 1600, 200, 1800);
-        set_boarding_quad(*south, static_cast<int16_t>(south_boarding));
-        set_exit_quad(*south, static_cast<int16_t>(south_exit));
-        set_boarding_quad(*north, static_cast<int16_t>(north_boarding));
-        set_exit_quad(*north, static_cast<int16_t>(north_exit));
+        set_station_boarding_quad(*south, static_cast<int16_t>(south_boarding));
+        set_station_exit_quad(*south, static_cast<int16_t>(south_exit));
+        set_station_boarding_quad(*north, static_cast<int16_t>(north_boarding));
+        set_station_exit_quad(*north, static_cast<int16_t>(north_exit));
     }
 
     static void chain(Thing& from, Thing& to) {
@@ -89,16 +90,16 @@ TEST_F(TrainsTest, AStationWithItsPlatformGetsATrainOfFourCarriages) {
 }
 
 TEST_F(TrainsTest, AtMostTenTrainsAreMadeOneAStation) {
-    set_boarding_quad(*south, 0);  // the line's own station takes no part
+    set_station_boarding_quad(*south, 0);  // the line's own station takes no part
     Thing& unused = add_building(BUILDING_STATION, 500, 20000);
     unused.flags |= kStationUnused;
-    set_boarding_quad(unused, 1);
-    set_exit_quad(unused, 2);
+    set_station_boarding_quad(unused, 1);
+    set_station_exit_quad(unused, 2);
     uint16_t made = 0;
     for (int32_t s = 0; s < 12; ++s) {
         Thing& station = add_building(BUILDING_STATION, 1000 + 500 * s, 20000);
-        set_boarding_quad(station, 1);
-        set_exit_quad(station, 2);
+        set_station_boarding_quad(station, 1);
+        set_station_exit_quad(station, 2);
         if (s == 2) {
             create_trains();
             made = train_count;
