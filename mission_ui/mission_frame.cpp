@@ -1,15 +1,13 @@
 #include "mission_ui/mission_frame.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "gfx/colour_tables_load.h"
-#include "gfx/fonts.h"
+#include "gfx/font_case.h"
 #include "gfx/game_sprite_banks.h"
 #include "gfx/keyboard.h"
 #include "gfx/screen_state.h"
 #include "gfx/sprite.h"
-#include "gfx/sprite_double.h"
 #include "gfx/sprite_draw.h"
 #include "mission_ui/command_slots.h"
 #include "mission_ui/input_channels.h"
@@ -18,6 +16,7 @@
 #include "mission_ui/mission_keys.h"
 #include "mission_ui/mission_mouse.h"
 #include "mission_ui/mission_ui_hooks.h"
+#include "mission_ui/panel_blitters.h"
 #include "mission_ui/scanner.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/configuration.h"
@@ -70,9 +69,10 @@ const char* time_format(const char* language) {
     }
 }
 
+// The banner's glyphs are the game font's, whatever font the front end left current.
 const Sprite* glyph_of(char c) {
-    const auto u = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(c)));
-    return font_glyph(u);
+    const uint8_t shown = upcase_font_char(static_cast<uint8_t>(c));
+    return shown > 32 ? bank_sprite(font_sprites, font_sprites_end, shown - 31u) : nullptr;
 }
 
 // The text in a colour wave running along it, wrapped at word ends, with a shadow.
@@ -98,8 +98,8 @@ void draw_banner_text(const char* text) {
         const int32_t row = 40 - (sine_table[((i + game_turn) & 15) * 128] >> 13);
         const uint8_t colour = shade_table[row * 256 + scanner_ground_colour];
         if (high) {
-            draw_sprite_double(x + 1, top + 1, g);
-            draw_sprite_double(x, top, g);
+            draw_sprite_double_one_colour(g, x + 1, top + 1, colour_black);
+            draw_sprite_double_one_colour(g, x, top, colour);
         } else {
             draw_sprite_one_colour(x + 1, top + 1, g, colour_black);
             draw_sprite_one_colour(x, top, g, colour);

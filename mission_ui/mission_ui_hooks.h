@@ -43,6 +43,13 @@ struct MissionUiHooks {
     // The effect detail of the player's setting (1 = low).
     void (*set_effect_detail)(int32_t low);
     const char* (*language_text)(int32_t number);
+    // The panels' texts in the game font, laid out by the front end's printer with the whole
+    // screen as its window: drawn from (x, y) in one colour while draw_flags holds
+    // DRAW_ONE_COLOUR (in draw_colour), else in the font's colours; their width, and the
+    // height of the font's capital A.
+    void (*draw_game_text)(int32_t x, int32_t y, const char* text);
+    int32_t (*game_text_width)(const char* text);
+    int32_t (*game_text_height)();
     const char* (*mission_name)();
     // The current mission's turns between its end and the switch to the front end.
     uint16_t (*mission_end_delay)();

@@ -4,13 +4,11 @@
 
 #include "gfx/controllers.h"
 #include "gfx/draw_primitives.h"
-#include "gfx/fonts.h"
 #include "gfx/game_sprite_banks.h"
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/present.h"
 #include "gfx/screen_state.h"
-#include "gfx/text.h"
 #include "mission_ui/input_channels.h"
 #include "mission_ui/mission_mouse.h"
 #include "mission_ui/mission_ui_hooks.h"
@@ -62,11 +60,30 @@ int32_t py() {
     return high() ? pointer_y / 2 : pointer_y;
 }
 
+bool one_colour_style() {
+    return panel_style == 2 || panel_style == -3;
+}
 uint8_t frame_colour() {
-    return (panel_style == 2 || panel_style == -3) ? 40 : 20;
+    return one_colour_style() ? 40 : 20;
 }
 uint8_t caption_colour() {
-    return (panel_style == 2 || panel_style == -3) ? 35 : 15;
+    return one_colour_style() ? 35 : 15;
+}
+
+// A text in the game font at (x, y) of the screen: in one colour, or (-1) in the font's own.
+void print(int32_t x, int32_t y, const char* text, int32_t colour) {
+    const uint16_t flags = draw_flags;
+    const uint8_t saved_colour = draw_colour;
+    draw_flags = colour >= 0 ? DRAW_ONE_COLOUR : 0;
+    if (colour >= 0) draw_colour = static_cast<uint8_t>(colour);
+    mission_ui_hooks.draw_game_text(x, y, text);
+    draw_flags = flags;
+    draw_colour = saved_colour;
+}
+
+// The labels are in the caption colour in the one-colour styles, else in the font's.
+int32_t label_colour() {
+    return one_colour_style() ? caption_colour() : -1;
 }
 
 void box(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour) {
@@ -77,10 +94,10 @@ void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour) {
     draw_line(x1 * s, y1 * s, x2 * s, y2 * s, colour);
 }
 
+// Centred on x; the text keeps its size on the large screen, only its place is doubled.
 void text_centred(int32_t centre_x, int32_t y, const char* text) {
     const int32_t s = scale();
-    set_text_window(0, 0, screen_width, screen_height);
-    layout_text(centre_x * s - get_text_width(text) / 2, y * s, text);
+    print(centre_x * s - mission_ui_hooks.game_text_width(text) / 2, y * s, text, label_colour());
 }
 
 void draw_backdrop() {
@@ -107,14 +124,24 @@ void draw_backdrop() {
     text_centred(103, 123, mission_ui_hooks.language_text(470));
 }
 
+// One row of a slanted bar; on the large screen two rows, the lower one a pixel further left
+// so that the slant stays smooth.
+void slanted_row(int32_t x1, int32_t x2, int32_t y, uint8_t colour) {
+    if (!high()) {
+        draw_line(x1, y, x2, y, colour);
+        return;
+    }
+    draw_line(2 * x1, 2 * y, 2 * x2, 2 * y, colour);
+    draw_line(2 * x1 - 1, 2 * y + 1, 2 * x2 - 1, 2 * y + 1, colour);
+}
+
 void draw_slider(const Slider& s) {
     const uint8_t w = caption_colour();
-    for (int32_t k = 0; k <= 8; ++k) line(102 - k, s.top + k, 221 - k, s.top + k, w);
+    for (int32_t k = 0; k <= 8; ++k) slanted_row(102 - k, 221 - k, s.top + k, w);
     const int32_t v = *s.volume;
     if (v == 0) return;
     for (int32_t k = 0; k <= 6; ++k)
-        line(103 - k, s.top + 1 + k, 103 - k + v * kBarSpan / kVolumeLargest, s.top + 1 + k,
-             colour_white);
+        slanted_row(103 - k, 103 - k + v * kBarSpan / kVolumeLargest, s.top + 1 + k, colour_white);
 }
 
 bool inside(int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
@@ -210,8 +237,9 @@ int32_t slider_volume_at(int32_t u) {
 
 int32_t draw_pause_button(int32_t centre_x, int32_t top, const char* caption, uint8_t backdrop,
                           uint8_t caption_colour, int32_t selected) {
-    const int32_t h = font_glyph('A') != nullptr ? font_glyph('A')->height : 8;
-    const int32_t width = get_text_width(caption) / scale() + 4, height = h + 4;
+    const int32_t text_width = mission_ui_hooks.game_text_width(caption);
+    const int32_t text_height = mission_ui_hooks.game_text_height();
+    const int32_t width = text_width + 4, height = text_height + 4;
     const int32_t left = centre_x - width / 2;
     draw_flags = DRAW_GHOST;
     box(left - 1, top - 1, width + 2, height + 2, backdrop);
@@ -219,9 +247,15 @@ int32_t draw_pause_button(int32_t centre_x, int32_t top, const char* caption, ui
     const bool over = px() >= left && px() < left + width && py() >= top && py() < top + height;
     const bool lit = selected != 0 || over;
     const int32_t s = scale();
+    draw_flags = DRAW_OUTLINE;
     draw_box(left * s, top * s, width * s, height * s, lit ? colour_white : caption_colour);
-    set_text_window(0, 0, screen_width, screen_height);
-    layout_text(left * s + 2 * s, top * s + 2 * s, caption);
+    draw_flags = 0;
+    const int32_t colour = lit ? colour_white : one_colour_style() ? caption_colour : -1;
+    // On the large screen the caption keeps its size in the middle of the doubled box.
+    if (high())
+        print(2 * left + text_width / 2 + 4, 2 * top + text_height / 2 + 4, caption, colour);
+    else
+        print(left + 2, top + 2, caption, colour);
     if (!lit || !left_pressed) return 0;
     if (over) left_pressed = 0;
     const int32_t x = high() ? pointer_press_x / 2 : pointer_press_x;

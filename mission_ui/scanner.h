@@ -62,6 +62,9 @@ extern int32_t panel_brightness;      // brightness offset of the translucent pa
 
 // Level start: colours, picture, tables and the window of the screen mode.
 void setup_scanner_for_level();
+// The mission's window for the screen mode in force: the level start and every switch of
+// the resolution set it.
+void set_mission_scanner_window();
 void set_scanner_colours(uint8_t side);
 void build_scanner_tables();
 void build_scanner_map();

@@ -22,10 +22,17 @@ void take_objective_display() {
             b.period = 0;
             continue;
         }
-        // A new or moved blip starts with its ring at the blip.
-        if (b.period == 0 || b.x != o.x || b.z != o.z)
+        // A blip just switched on starts with its ring at the blip; one kept on follows its
+        // target with its pulse running, so that a moving target still shows its ring.
+        if (b.period == 0) {
             b = ScannerBlip{o.x, o.z, o.colour, o.period, o.size, o.period};
+            continue;
+        }
+        b.x = o.x;
+        b.z = o.z;
         b.colour = o.colour;
+        b.period = o.period;
+        b.speed_shift = o.size;
     }
     if (d.signal_running) {
         scanner_signal_requested = 1;

@@ -108,11 +108,15 @@ void setup_scanner_for_level() {
     scanner_row_table = scanner_row_ends;
     scanner_zoom = 128;
     scanner_angle = 0;
+    set_mission_scanner_window();
+    build_scanner_tables();
+}
+
+void set_mission_scanner_window() {
     if (screen_mode == MODE_320_200_8)
         set_window(1, 127, 65, 189, 40, 64);
     else
         set_window(1, 341, 130, 460, 105, 129);
-    build_scanner_tables();
 }
 
 void setup_front_end_scanner() {

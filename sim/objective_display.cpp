@@ -13,8 +13,8 @@
 #include "sim/distances.h"
 #include "sim/group_counts.h"
 #include "sim/objectives.h"
+#include "sim/person_commands.h"
 #include "sim/sim_hooks.h"
-#include "sim/thing_lists.h"
 
 namespace {
 
@@ -51,7 +51,6 @@ constexpr uint8_t kBlipPeriod = 32, kBlipSize = 4;
 constexpr uint16_t kBeaconSample = 94;
 constexpr uint32_t kQuietBeaconFlag = 1u << 21;  // of game_flags
 constexpr int32_t kSilentInterval = 60;
-constexpr int32_t kLongestGroupWalk = kThingRecords;
 
 enum class BlipPlace { none, target, point, group, group_unpersuaded };
 
@@ -114,26 +113,6 @@ bool set_blip(int32_t blip, int32_t x, int32_t z, uint8_t colour) {
     return true;
 }
 
-// The living member of the group nearest to (x, z) world units, persuaded members skipped
-// when asked; 0 when none.
-int32_t nearest_member(int32_t group, int32_t x, int32_t z, bool skip_persuaded) {
-    if (group < 0 || group >= kGroupCounts) return 0;
-    int32_t best = 0, best_distance = 0;
-    int32_t index = thing_lists[kGroupListBase + group];
-    for (int32_t walked = 0; walked < kLongestGroupWalk && is_thing_index(index); ++walked) {
-        const Thing& m = *thing_at(index);
-        index = m.group_list_next;
-        if (m.flags & THING_FLAG_DESTROYED) continue;
-        if (skip_persuaded && (m.flags & THING_FLAG_PERSUADED)) continue;
-        const int32_t d = quick_distance((m.x - x) >> 8, (m.z - z) >> 8);
-        if (best == 0 || d < best_distance) {
-            best = m.index;
-            best_distance = d;
-        }
-    }
-    return best;
-}
-
 void highlight_group(int32_t group, uint8_t colour) {
     ObjectiveDisplay& d = objective_display;
     if (d.highlighted_count >= kHighlightedGroups) return;
@@ -181,10 +160,11 @@ void set_objective_banner(const Objective& o) {
 
 int32_t place_group_blip(const Objective& o, int32_t blip) {
     const BlipRule rule = blip_rule(o.kind);
+    // Nearest to the local squad's first agent; without one, to the map's corner.
     const Thing* agent = first_agent();
-    const int32_t ax = agent != nullptr ? agent->x : 0, az = agent != nullptr ? agent->z : 0;
+    Thing from = agent != nullptr ? *agent : Thing{};
     const int32_t member =
-        nearest_member(o.target, ax, az, rule.place == BlipPlace::group_unpersuaded);
+        find_group_member(&from, o.target, rule.place == BlipPlace::group_unpersuaded ? 1 : 0);
     if (member == 0) return blip;
     if (!set_blip(blip, thing_at(member)->x, thing_at(member)->z, *rule.colour)) return blip;
     highlight_group(o.target, *rule.colour);

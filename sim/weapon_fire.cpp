@@ -173,7 +173,8 @@ void fire_by_weapon(Thing& p, uint32_t w, const WeaponDef& row) {
             play(p, kLongRangeSample, 100, 0, 3);
             break;
         case WEAPON_AIR_STRIKE:
-            drop_carried_bit(p, w);
+            // Used up: the hand and the panel's choice let go of it as with any weapon lost.
+            change_carried_weapon(&p, static_cast<int32_t>(w), -1, p.index);
             break;
         case WEAPON_STASIS_FIELD:
         case WEAPON_TIME_GUN:

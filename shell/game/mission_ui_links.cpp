@@ -7,6 +7,7 @@
 #include "audio/sample_cache.h"
 #include "audio/samples.h"
 #include "frontend/campaign_chain.h"
+#include "frontend/fe_text.h"
 #include "frontend/front_end_texts.h"
 #include "gfx/palette.h"
 #include "gfx/present.h"
@@ -38,6 +39,20 @@ void restart_current_mission() {
         change_map(missions[current_mission].map);
     fade_loaded_map_border();
     start_mission(1);
+}
+
+// The game font and a window of the whole screen for one call of the printer; the front
+// end's font and window are put back after it.
+template <typename Print>
+auto with_game_font(Print print) {
+    const FontId font = current_font_id();
+    const TextWindow window = menu_text_window;
+    use_font(FONT_GAME);
+    set_menu_text_window(0, 0, screen_width, screen_height);
+    const auto result = print();
+    menu_text_window = window;
+    use_font(font);
+    return result;
 }
 
 void save_mission_screenshot(const char* prefix) {
@@ -97,6 +112,13 @@ void connect_mission_ui() {
     h.pump_modal_frame = pump_modal_frame;
     h.set_effect_detail = [](int32_t low) { player_options_calls.set_effect_detail(low); };
     h.language_text = game_text;
+    h.draw_game_text = [](int32_t x, int32_t y, const char* text) {
+        with_game_font([&] { return draw_text_in_window(x, y, text, 0); });
+    };
+    h.game_text_width = [](const char* text) {
+        return with_game_font([&] { return measure_text_width(text); });
+    };
+    h.game_text_height = [] { return with_game_font([] { return get_glyph_height('A'); }); };
     h.mission_name = [] { return static_cast<const char*>(mission_name); };
     h.mission_end_delay = [] {
         if (missions == nullptr || current_mission >= mission_count) return uint16_t{0};

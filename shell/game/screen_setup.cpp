@@ -11,9 +11,11 @@
 #include "gfx/present.h"
 #include "gfx/screen_modes.h"
 #include "gfx/screen_state.h"
+#include "gfx/small_font.h"
 #include "mission_ui/screen_text.h"
 #include "platform/host.h"
 #include "shell/game/start_up.h"
+#include "shell/services/colour_tables.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/texture_pages.h"
 #include "view/raster_target.h"
@@ -41,6 +43,8 @@ ModeSize mode_size(uint16_t mode) {
             return {MODE_320_200_8, 320, 200};
     }
 }
+
+constexpr const char* kQuestion = "Confirm Critical Action Y/N?";
 
 int32_t halve_in_low_resolution(int32_t value) {
     return screen_mode == MODE_320_200_8 ? value >> 1 : value;
@@ -96,22 +100,38 @@ int32_t point_in_rectangle(int16_t x, int16_t y, int16_t left, int16_t top, int1
     return left < x && x < right && top < y && y < bottom ? 1 : 0;
 }
 
+namespace {
+
+void draw_question_box() {
+    const bool large = screen_mode == MODE_640_480_8;
+    const int32_t x = large ? 200 : 100, y = large ? 210 : 85;
+    const int32_t width = large ? 240 : 120, height = large ? 60 : 30;
+    draw_framed_box(x, y, width, height, 0);
+    // In the middle of its box and in white: the black box would swallow a dark colour.
+    int32_t text_width = 0;
+    for (const char* p = kQuestion; *p; ++p)
+        text_width += small_font_width(static_cast<uint8_t>(*p));
+    const int32_t scale = large ? 1 : 2;  // the text's place is given on the 640 x 480 scale
+    draw_screen_text((x + (width - text_width) / 2) * scale,
+                     (y + (height - kSmallFontLineHeight) / 2) * scale, kQuestion, colour_white);
+}
+
+}  // namespace
+
 int32_t confirm_critical_action() {
     set_music_layer(2, 4);
     set_music_tempo(110, 1000);
-    if (screen_mode == MODE_640_480_8) {
-        draw_framed_box(200, 210, 240, 60, 0);
-    } else {
-        draw_framed_box(100, 85, 120, 30, 0);
-    }
-    draw_screen_text(210, 195, "Confirm Critical Action Y/N?", 12);
+    draw_question_box();
     key_table[KEY_Y] = 0;
     key_table[KEY_N] = 0;
     present_frame();
-    // The keyboard handler fills key_table when the host's events are pumped.
+    // The keyboard handler fills key_table when the host's events are pumped; each round is
+    // a held frame, so that a maintainer's script can answer.
     int32_t answer = -1;
     while (answer < 0) {
         pump_point();
+        host_held_frame();
+        host_pace_turn();
         if (key_table[KEY_Y]) {
             answer = 1;
         } else if (key_table[KEY_N]) {

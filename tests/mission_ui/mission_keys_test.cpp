@@ -2,16 +2,21 @@
 // text and keys, and the pause panel's sliders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "mission_ui/agent_panel.h"
 #include "mission_ui/developer_views.h"
 #include "mission_ui/mission_frame.h"
 #include "mission_ui/mission_keys.h"
 #include "mission_ui/pause_panel.h"
+#include "mission_ui/scanner.h"
 #include "shell/services/player_settings.h"
 #include "sim/person_orders.h"
 #include "tests/mission_ui/mission_input_fixture.h"
+#include "tests/mission_ui/scratch_screen.h"
+#include "view/camera.h"
 
 namespace {
 
@@ -174,6 +179,57 @@ TEST_F(MissionKeysTest, TheEndCountdownWaitsForTheKeysWhenTheMissionHasNoDelay) 
     EXPECT_EQ(ended, 1);
     update_mission_frame();
     EXPECT_EQ(ended, 2);
+}
+
+// F8 moves the scanner with the screen: its frame lies at the new screen's place and not at
+// the old one's.
+TEST_F(MissionKeysTest, F8DrawsTheScannerAtItsPlaceOnTheNewScreen) {
+    ScratchScreen screen;
+    static ScratchScreen* shown = nullptr;
+    shown = &screen;
+    mission_ui_hooks.setup_screen_mode = [](uint16_t mode) {
+        if (mode == MODE_640_480_8)
+            shown->use(mode, 640, 480);
+        else
+            shown->use(MODE_320_200_8, 320, 200);
+    };
+    mission_ui_hooks.load_person_sprites = [](int32_t) {};
+    mission_ui_hooks.stop_cd_audio = [] {};
+    const int16_t saved_zoom = zoom;
+    const uint16_t saved_cells[2] = {view_cells_x, view_cells_z};
+    const uint8_t saved_frame = scanner_frame_colour, saved_high = high_resolution_mission;
+    screen.use(MODE_320_200_8, 320, 200);
+    set_mission_scanner_window();
+    constexpr uint8_t kFrame = 20;
+    scanner_frame_colour = kFrame;
+    struct Case {
+        uint16_t mode;
+        int32_t width, left, top, right, bottom;  // the window on the new screen
+        int32_t old_x, old_y;  // on the old place's bottom edge, when on the new screen
+    };
+    const Case cases[] = {
+        {MODE_640_480_8, 640, 1, 341, 130, 460, 33, 190},
+        {MODE_320_200_8, 320, 1, 127, 65, 189, -1, -1},
+    };
+    for (const Case& c : cases) {
+        key_table[KEY_F8] = 1;
+        handle_view_mode_keys();
+        ASSERT_EQ(screen_mode, c.mode);
+        std::fill(screen.pixels().begin(), screen.pixels().end(), 0);
+        draw_scanner();
+        const auto at = [&](int32_t x, int32_t y) { return screen.pixels()[y * c.width + x]; };
+        EXPECT_EQ(at(c.left - 1, (c.top + c.bottom) / 2), kFrame) << c.width;
+        EXPECT_EQ(at((c.left + c.right) / 2, c.bottom + 1), kFrame) << c.width;
+        EXPECT_EQ(at(c.right + 1, c.bottom - 4), kFrame) << c.width;
+        if (c.old_x >= 0) {
+            EXPECT_NE(at(c.old_x, c.old_y), kFrame) << c.width;
+        }
+    }
+    scanner_frame_colour = saved_frame;
+    high_resolution_mission = saved_high;
+    zoom = saved_zoom;
+    view_cells_x = saved_cells[0], view_cells_z = saved_cells[1];
+    select_panel_elements(PANEL_LOW_RESOLUTION);
 }
 
 TEST_F(MissionKeysTest, ASliderPressSetsTheVolumeAlongItsBar) {

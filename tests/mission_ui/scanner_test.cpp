@@ -10,6 +10,7 @@
 #include "mission_ui/scanner_geometry.h"
 #include "nav/road_vehicle_fields.h"
 #include "shell/services/thing_records.h"
+#include "sim/objectives.h"
 #include "view/camera.h"
 
 namespace {
@@ -166,6 +167,26 @@ TEST_F(ScannerTest, BlipFifteenRingsOnceOtherBlipsPulse) {
     EXPECT_EQ(blip_ring_points[3][0][0], (2 << 16) + (blip_ring_directions[0][0] << 4));
     for (int k = 0; k < 31; ++k) update_scanner_blips();
     EXPECT_EQ(scanner_blips[3].phase, 31);
+}
+
+TEST_F(ScannerTest, ABlipOnAMovingTargetKeepsItsPulseAndItsRingGrows) {
+    const ObjectiveDisplay saved = objective_display;
+    objective_display = {};
+    objective_display.blips[0] = {1, 7, 32, 4, 10 << 16, 20 << 16};
+    take_objective_display();
+    update_scanner_blips();  // switched on: the ring starts at the blip
+    ASSERT_EQ(scanner_blips[0].phase, 1);
+    const int32_t ring_z = scanner_blips[0].z;
+    for (int frame = 1; frame <= 20; ++frame) {
+        objective_display.blips[0].x += 1 << 12;  // the target walks on
+        take_objective_display();
+        update_scanner_blips();
+    }
+    EXPECT_EQ(scanner_blips[0].x, (10 << 16) + 20 * (1 << 12));
+    EXPECT_EQ(scanner_blips[0].phase, 21);
+    // 21 steps out from where the ring started.
+    EXPECT_EQ(blip_ring_points[0][0][0], ring_z + 21 * (blip_ring_directions[0][0] << 4));
+    objective_display = saved;
 }
 
 TEST_F(ScannerTest, SignalsFillFourSlotsAndCloseOnesStopAfterAFrame) {

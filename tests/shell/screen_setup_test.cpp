@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gfx/keyboard.h"
 #include "gfx/screen_state.h"
+#include "shell/services/colour_tables.h"
 #include "shell/services/frame_state.h"
 #include "tests/gfx/screen_machine.h"
 #include "view/raster_target.h"
@@ -139,6 +142,40 @@ TEST_F(ScreenSetupTest, TheConfirmationBoxWaitsForYesOrNo) {
         key_table[KEY_Y] = key_table[KEY_N] = 0;
     }
     EXPECT_EQ(pixel(300, 240), 16);  // the box was drawn
+}
+
+// The question is read inside its black box, in white, at both resolutions.
+TEST_F(ScreenSetupTest, TheQuestionLiesInsideItsBoxInWhite) {
+    const uint8_t saved_white = colour_white;
+    colour_white = 1;
+    struct Case {
+        uint16_t mode;
+        int32_t width, height, box_x, box_y, box_width, box_height;
+    };
+    for (const Case& c :
+         {Case{13, 640, 480, 200, 210, 240, 60}, Case{1, 320, 200, 100, 85, 120, 30}}) {
+        SCOPED_TRACE(c.width);
+        setup_screen_mode(c.mode);
+        std::fill(buffer_.begin(), buffer_.begin() + c.width * c.height, uint8_t{0});
+        test_host().at(clock_microseconds() + 500, [] { key_table[KEY_N] = 1; });
+        EXPECT_EQ(confirm_critical_action(), 0);
+        int inside = 0, outside = 0, elsewhere = 0;
+        for (int32_t y = 0; y < c.height; ++y) {
+            for (int32_t x = 0; x < c.width; ++x) {
+                // Nothing at all is drawn beside the box.
+                elsewhere += pixel(x, y) != 0 && (x < c.box_x || x >= c.box_x + c.box_width ||
+                                                  y < c.box_y || y >= c.box_y + c.box_height);
+                if (pixel(x, y) != colour_white) continue;
+                const bool in = x > c.box_x && x < c.box_x + c.box_width - 1 && y > c.box_y &&
+                                y < c.box_y + c.box_height - 1;
+                (in ? inside : outside) += 1;
+            }
+        }
+        EXPECT_GT(inside, 100);  // the whole question, not a dot
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(elsewhere, 0);
+    }
+    colour_white = saved_white;
 }
 
 TEST_F(ScreenSetupTest, ClosingTheWindowDuringTheQuestionAnswersNoAndEndsTheGame) {

@@ -366,6 +366,54 @@ TEST_F(ObjectivesTest, BlipsMarkTargetsPointsAndNearestMembersButNotHiddenObject
     EXPECT_TRUE(objective_display.objective_signal);
 }
 
+// A group's blip goes where the squad's own searches for the group would lead: to people
+// persuaded over to it, past persuaded members when the objective is to persuade, and in a
+// network game group 0 is the agents of every player taking part.
+TEST_F(ObjectivesTest, AGroupBlipMarksTheMemberTheGroupSearchFinds) {
+    enum Marked { FAR_MEMBER, CONVERT, OTHER_AGENT };
+    struct Case {
+        const char* what;
+        uint16_t kind;
+        bool network;
+        Marked marked;
+    };
+    const Case cases[] = {
+        {"kill: one persuaded over to the group counts", GAME_OBJ_ALL_G_DEAD, false, CONVERT},
+        {"protect: the same", GAME_OBJ_PROTECT_G, false, CONVERT},
+        {"persuade: a persuaded member is passed by", GAME_OBJ_PERSUADE_ALL_G, false, FAR_MEMBER},
+        {"network group 0: the players' agents", GAME_OBJ_ALL_G_DEAD, true, OTHER_AGENT},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const int16_t far_member = member(kEnemyGroup, 60, 60);
+        const int16_t near_member = member(kEnemyGroup, 12, 12);
+        persuade(near_member, agent_);
+        // Someone of another group persuaded over to the enemy, nearest of all to the agent.
+        const int16_t convert = member(5, 11, 11);
+        thing_at(convert)->flags |= THING_FLAG_PERSUADED;
+        thing_at(convert)->effective_group = kEnemyGroup;
+        thing_lists[kPersonList] = static_cast<uint16_t>(convert);
+        const int16_t other_agent = member(3, 40, 40);
+        thing_at(other_agent)->flags |= THING_FLAG_PLAYER_AGENT;
+        player_groups[1] = 3;
+        active_players = 1u << 1;
+        network_game = c.network ? 1 : 0;
+        const uint16_t o = objective(c.kind, c.network ? 0 : kEnemyGroup);
+        place_objective_blip(nullptr, 1);
+        place_objective_blip(&used_objectives[o], 0);
+        const int16_t expected = c.marked == FAR_MEMBER ? far_member
+                                 : c.marked == CONVERT  ? convert
+                                                        : other_agent;
+        ASSERT_EQ(objective_display.next_blip, 1) << c.what;
+        EXPECT_EQ(objective_display.blips[0].x, thing_at(expected)->x) << c.what;
+        EXPECT_EQ(objective_display.blips[0].z, thing_at(expected)->z) << c.what;
+        TearDown();
+    }
+    network_game = 0;
+    active_players = 0;
+    player_groups[1] = 0;
+}
+
 TEST_F(ObjectivesTest, TheBannerShowsTheObjectivesTextLineOrItsKindsText) {
     EXPECT_STREQ(objective_default_text(GAME_OBJ_DESTROY_OBJECT), "DESTROY BUILDING");
     EXPECT_STREQ(objective_default_text(21), "poo5");

@@ -213,6 +213,18 @@ TEST_F(WeaponFireTest, AGrenadeThrowLowersTheAgentsStackAndTheLastOneLeavesTheHa
     EXPECT_FALSE(p.weapons & (1u << (WEAPON_NUCLEAR_GRENADE - 1)));
 }
 
+TEST_F(WeaponFireTest, AnAirStrikeIsUsedUpAndThePanelTakesTheNextWeapon) {
+    Thing& p = armed(add_person_at(kX, kZ, 1), WEAPON_AIR_STRIKE, 1000);
+    p.flags |= THING_FLAG_PLAYER_AGENT;
+    p.comcur = 3;  // player 0, slot 3
+    p.weapons |= 1u << (WEAPON_UZI - 1);
+    players[0].agent_weapon_bytes[3] = WEAPON_AIR_STRIKE;
+    fire_weapon(&p);
+    EXPECT_FALSE(p.weapons & (1u << (WEAPON_AIR_STRIKE - 1)));
+    EXPECT_EQ(p.current_weapon, 0);
+    EXPECT_EQ(players[0].agent_weapon_bytes[3], WEAPON_UZI);
+}
+
 TEST_F(WeaponFireTest, ACalmSteadyGunnerDoesNotSwayAndANervousOneSwingsAcrossTheTarget) {
     Thing& calm = add_person_at(kX, kZ, 1);
     calm.mods = 4 << 3;

@@ -1,0 +1,206 @@
+// The pause panel as the player sees it: every label and button caption drawn whole inside
+// its place, at both resolutions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "gfx/game_sprite_banks.h"
+#include "gfx/keyboard.h"
+#include "gfx/mouse_pointer.h"
+#include "mission_ui/mission_ui_hooks.h"
+#include "mission_ui/pause_panel.h"
+#include "shell/game/mission_ui_links.h"
+#include "shell/services/colour_tables.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/player_settings.h"
+#include "tests/gfx/drawing_harness.h"
+
+namespace {
+
+// Solid glyphs 4 wide, a clear margin row over 6 rows of kText; spaces 3 wide.
+constexpr uint8_t kText = 200, kWhite = 250;
+constexpr int32_t kGlyph = 4, kGlyphPixels = kGlyph * 6, kGlyphHeight = 6;
+
+const std::map<int32_t, const char*> kTexts = {
+    {419, "SOUND"}, {420, "MUSIC"}, {516, "DISC"}, {606, "PAUSED"},   {470, "DETAIL"},
+    {477, "LOW"},   {475, "HIGH"},  {445, "QUIT"}, {455, "CONTINUE"},
+};
+
+int pumps = 0;
+
+class PausePanelTest : public DrawingTest {
+  protected:
+    void SetUp() override {
+        DrawingTest::SetUp();
+        saved_hooks_ = mission_ui_hooks;
+        saved_font_[0] = font_sprites, saved_font_[1] = font_sprites_end;
+        saved_screen_ = physical_screen;
+        saved_white_ = colour_white;
+        saved_style_ = panel_style;
+        saved_detail_ = low_effect_detail;
+        saved_mode_ = screen_mode;
+        saved_size_[0] = screen_width, saved_size_[1] = screen_height;
+
+        std::map<uint8_t, SpritePicture> glyphs;
+        for (int c = 'A'; c <= 'Z'; ++c) {
+            SpritePicture g = solid_picture(kGlyph, kGlyphHeight + 1, kText);
+            for (int32_t x = 0; x < kGlyph; ++x) g.pixels[static_cast<size_t>(x)] = kClearPixel;
+            glyphs[static_cast<uint8_t>(c)] = g;
+        }
+        const SpriteBank font = load_bank(build_font(3, kGlyphHeight + 1, glyphs));
+        font_sprites = font.first;
+        font_sprites_end = font.end;
+
+        // The game's own printer links; nothing else of the game's.
+        connect_mission_ui();
+        const MissionUiHooks linked = mission_ui_hooks;
+        mission_ui_hooks = saved_hooks_;
+        MissionUiHooks& h = mission_ui_hooks;
+        h.draw_game_text = linked.draw_game_text;
+        h.game_text_width = linked.game_text_width;
+        h.game_text_height = linked.game_text_height;
+        h.language_text = [](int32_t n) {
+            const auto it = kTexts.find(n);
+            return it != kTexts.end() ? it->second : "";
+        };
+        h.mission_name = [] { return "MISSION"; };
+        // The second pass is the last: the panel then closes as at the game's end.
+        h.pump_modal_frame = [] {
+            if (++pumps == 2) quit_game = 1;
+        };
+        h.mute_world_sounds = [] {};
+        h.update_danger_music = [](int32_t) {};
+        h.danger_music_on = [] { return int32_t{0}; };
+        h.set_music_volume = [](int32_t, int32_t) {};
+        h.play_mission_cd_track = [] {};
+        h.pin_playing_samples = [] {};
+        h.set_effect_detail = [](int32_t) {};
+        h.stop_all_samples = [] {};
+        h.stop_cd_audio = [] {};
+
+        physical_screen = nullptr;
+        colour_white = kWhite;
+        panel_style = -2;
+        low_effect_detail = 1;  // the LOW button is selected, so lit
+        std::memset(key_table, 0, sizeof key_table);
+        pointer_x = pointer_y = 0;
+        left_pressed = right_pressed = left_button = right_button = 0;
+    }
+    void TearDown() override {
+        quit_game = 0;
+        mission_ui_hooks = saved_hooks_;
+        font_sprites = saved_font_[0], font_sprites_end = saved_font_[1];
+        physical_screen = saved_screen_;
+        colour_white = saved_white_;
+        panel_style = saved_style_;
+        low_effect_detail = saved_detail_;
+        screen_mode = saved_mode_;
+        screen_width = saved_size_[0], screen_height = saved_size_[1];
+        DrawingTest::TearDown();
+    }
+
+    void show(uint16_t mode, int32_t width, int32_t height) {
+        make_buffer(width, height);
+        screen_mode = mode;
+        screen_width = width;
+        screen_height = height;
+        quit_game = 0;
+        pumps = 0;
+        EXPECT_EQ(show_pause_panel(), 0);
+        quit_game = 0;
+    }
+
+    // Pixels of the colour in the rectangle (edges included).
+    int count(uint8_t colour, int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
+        int n = 0;
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) n += pixel(x, y) == colour;
+        return n;
+    }
+
+    MissionUiHooks saved_hooks_{};
+    Sprite* saved_font_[2] = {};
+    uint8_t* saved_screen_ = nullptr;
+    uint8_t saved_white_ = 0;
+    int8_t saved_style_ = 0;
+    uint8_t saved_detail_ = 0;
+    uint16_t saved_mode_ = 0;
+    int32_t saved_size_[2] = {};
+};
+
+int32_t width_of(const char* text) {
+    return kGlyph * static_cast<int32_t>(std::strlen(text));
+}
+
+TEST_F(PausePanelTest, EveryLabelAndCaptionIsDrawnWholeInsideItsPlace) {
+    struct Label {
+        const char* text;
+        int32_t centre_x, y;  // 320 x 200 units
+    };
+    const Label labels[] = {
+        {"MISSION", 161, 44}, {"SOUND", 161, 54},  {"MUSIC", 161, 76},
+        {"DISC", 161, 98},    {"PAUSED", 161, 31}, {"DETAIL", 103, 123},
+    };
+    struct Button {
+        const char* text;
+        int32_t centre_x, top;
+        uint8_t colour;  // the lit button's caption is white
+    };
+    const Button buttons[] = {
+        {"LOW", 180, 120, kWhite},
+        {"HIGH", 220, 120, kText},
+        {"CONTINUE", 140, 134, kText},
+        {"QUIT", 197, 134, kText},
+    };
+    for (const auto& [mode, width, height] :
+         {std::tuple{MODE_320_200_8, 320, 200}, std::tuple{MODE_640_480_8, 640, 480}}) {
+        SCOPED_TRACE(width);
+        show(mode, width, height);
+        const int32_t s = width / 320;
+        int all_text = 0;
+        for (const Label& l : labels) {
+            // Centred on its x; the text keeps its size, only its place is doubled.
+            const int32_t w = width_of(l.text);
+            const int32_t x0 = l.centre_x * s - w / 2, y0 = l.y * s - 1;
+            EXPECT_EQ(count(kText, x0 - 1, y0 - 1, x0 + w, y0 + kGlyphHeight + 1),
+                      kGlyphPixels * static_cast<int>(std::strlen(l.text)))
+                << l.text;
+            all_text += kGlyphPixels * static_cast<int>(std::strlen(l.text));
+        }
+        for (const Button& b : buttons) {
+            // The button is the caption's width and height plus 4, doubled on the large screen;
+            // the caption lies inside its outline.
+            const int32_t w = width_of(b.text) + 4, h = kGlyphHeight + 4;
+            const int32_t left = (b.centre_x - w / 2) * s, top = b.top * s;
+            EXPECT_EQ(count(b.colour, left + 1, top + 1, left + w * s - 2, top + h * s - 2),
+                      kGlyphPixels * static_cast<int>(std::strlen(b.text)))
+                << b.text;
+            if (b.colour == kText) all_text += kGlyphPixels * static_cast<int>(std::strlen(b.text));
+        }
+        // No piece of any text lies anywhere else.
+        EXPECT_EQ(count(kText, 0, 0, width - 1, height - 1), all_text);
+    }
+}
+
+// The slanted bars are solid on the large screen: every one of the doubled rows is drawn, the
+// lower of each pair a pixel further left.
+TEST_F(PausePanelTest, TheSliderBarsAreSolidOnTheLargeScreen) {
+    const uint16_t saved = sound_volume;
+    sound_volume = 0;  // no level line over the bar
+    show(MODE_640_480_8, 640, 480);
+    sound_volume = saved;
+    constexpr uint8_t kBar = 15;  // the caption colour of the style
+    for (int32_t k = 0; k <= 8; ++k) {
+        const int32_t y = 2 * 61 + 2 * k;
+        EXPECT_EQ(pixel(2 * (102 - k), y), kBar) << k;
+        EXPECT_EQ(pixel(300, y), kBar) << k;
+        EXPECT_EQ(pixel(2 * (102 - k) - 1, y + 1), kBar) << k;
+        EXPECT_EQ(pixel(300, y + 1), kBar) << k;
+        EXPECT_EQ(pixel(2 * (221 - k) - 1, y + 1), kBar) << k;
+    }
+}
+
+}  // namespace
