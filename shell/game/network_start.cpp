@@ -187,6 +187,16 @@ bool wait_for_players() {
     }
 }
 
+// The station's input records (how its keys, mouse and pads steer the agents) were read from
+// its settings into record 0 before the session gave the station its player number: they go to
+// its own player, whose records would otherwise leave its squad on the keys. They are the
+// station's own, never part of the world, so no other station needs them.
+void take_own_controls() {
+    if (local_player == 0 || local_player >= kMaxPlayers) return;
+    std::memcpy(players[local_player].agent_controls, players[0].agent_controls,
+                sizeof players[0].agent_controls);
+}
+
 void take_session_players() {
     network_game = 1;
     local_player = static_cast<uint8_t>(get_own_player_number());
@@ -201,6 +211,7 @@ void take_session_players() {
         if (get_session_player_name(name, static_cast<uint8_t>(p)) == 1)
             std::memcpy(player_names[p], name, std::min(sizeof name, sizeof player_names[p]));
     }
+    take_own_controls();
 }
 
 // A whole decimal number within [least, most], or -1.

@@ -258,12 +258,6 @@ std::string station_script(int k) {
     const double squad_x = partner[0] + 1.5, squad_z = partner[1];
     const int32_t* civilian = fixtures::kDemoNetworkCivilians[k / 2];
     std::string script = "# station " + std::to_string(k) + "\n";
-    // A joining station's player starts with its agents on the keys: a first click hands them
-    // to the mouse (and sends the host's first agent to where it stands).
-    script += click(6,
-                    on_scanner(k, fixtures::kDemoNetworkStarts[k][0] + 3,
-                               fixtures::kDemoNetworkStarts[k][1], 8),
-                    "left");
     script += click(10, on_scanner(k, squad_x, squad_z, 4), "left");
     script += press(14, "5");
     script += click(90, on_scanner(k, squad_x, squad_z, 6), "right", 40);
