@@ -346,6 +346,42 @@ INSTANTIATE_TEST_SUITE_P(TwoFourEight, StationsPlayTogetherTheNetworkMission,
                              return std::to_string(info.param.stations) + "Stations";
                          });
 
+// The first agent self-destructs (Alt and the self-destruct key, D), and its blast takes the
+// squad standing beside it.
+std::string self_destruct_script() {
+    return press(20, "1") + "24 key down LEFT_ALT\n" + press(25, "D") + "27 key up LEFT_ALT\n";
+}
+
+// A station whose squad is all dead has lost: it says so once, and watches the others play on
+// in step with them to the end.
+TEST_F(StationsTest, AStationWhoseSquadIsDeadLosesAndTheOthersPlayOn) {
+    StationSetup setup;
+    setup.stations = 2;
+    setup.turns = 150;
+    setup.network_mission = true;
+    std::ofstream(file(".script", 0)) << station_script(0);
+    std::ofstream(file(".script", 1)) << self_destruct_script();
+    const std::vector<StationResult> results = play(setup);
+    const StationResult& host = results[0];
+    EXPECT_GE(host.checksums.size(), static_cast<size_t>(setup.turns) - 10);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("station " + std::to_string(k));
+        const StationResult& r = results[static_cast<size_t>(k)];
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_EQ(r.checksums, host.checksums);
+        expect_digests_of_the_host(r, host);
+        EXPECT_EQ(r.output.find("CHECK ERROR"), std::string::npos);
+    }
+    const auto log = [this](int k) {
+        return fs::exists(file(".log", k)) ? file(".log", k) : file(".log.tmp", k);
+    };
+    EXPECT_TRUE(mission_lines(log(0)).empty());
+    const std::vector<std::string> lost = mission_lines(log(1));
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(
+        lost[0].rfind("mission " + std::to_string(fixtures::kDemoNetworkMission) + " lost", 0), 0u);
+}
+
 TEST_F(StationsTest, AStationKilledMidGameIsReportedAndTheOthersGoOn) {
     StationSetup setup;
     setup.stations = 3;
