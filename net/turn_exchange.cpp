@@ -20,6 +20,8 @@ namespace {
 constexpr TurnExchangeCalls kQuietExchangeCalls = {
     .stop_sounds = [] {},
     .restart_level = [] {},
+    .read_recorded_packet = [](uint8_t) {},
+    .record_packet = [](uint8_t) {},
 };
 }  // namespace
 
@@ -134,10 +136,16 @@ int32_t exchange_ipx() {
     return r;
 }
 
+bool recording_on_the_host() {
+    return replay_mode == REPLAY_RECORD && network_game && local_player == host_player;
+}
+
 void compare_checksums(bool ipx) {
     const uint32_t own = ipx ? world_checksum : (world_checksum & 0xFF);
+    const bool record = recording_on_the_host();
     for (int p = 0; p < kMaxPlayers; ++p) {
         if (!is_active(p)) continue;
+        if (record) turn_exchange_calls.record_packet(static_cast<uint8_t>(p));
         const uint32_t theirs = command_packets[p].checksum;
         if (ipx && session_player_count > 2) {
             int same = 0;
@@ -156,6 +164,8 @@ void compare_checksums(bool ipx) {
 
 void exchange_turn_packets() {
     if (replay_mode == REPLAY_PLAY_BACK) {
+        for (int p = 0; p < kMaxPlayers; ++p)
+            if (is_active(p)) turn_exchange_calls.read_recorded_packet(static_cast<uint8_t>(p));
         compare_checksums(transport_kind == TRANSPORT_IPX);
         return;
     }

@@ -10,6 +10,12 @@
 struct TurnExchangeCalls {
     void (*stop_sounds)();    // the CD track and every sample
     void (*restart_level)();  // the mission's map and level loaded and started again
+    // Each active player's packet of the turn, in player order: to the recording's reader while
+    // a recording plays back, to its writer on the host while a network game is recorded.
+    // Network games are neither recorded nor played back from a file: both do nothing unless
+    // a caller sets them.
+    void (*read_recorded_packet)(uint8_t player);
+    void (*record_packet)(uint8_t player);
 };
 extern TurnExchangeCalls turn_exchange_calls;
 void reset_turn_exchange_calls();

@@ -123,6 +123,18 @@ bool host_new_session() {
 // The byte of a waiting station's set-up record that says how many stations its session
 // table holds: a table learns of a newcomer only from the host's next advertisement.
 constexpr size_t kStationsSeen = 0;
+// Where the host's started record carries the mission it chose (16 bits, low byte first), so
+// that every station plays the host's choice whatever its own command line says.
+constexpr size_t kChosenMission = 1;
+
+void put_chosen_mission(NetworkPlayerState& state) {
+    state.rest[kChosenMission] = static_cast<uint8_t>(current_mission & 0xFF);
+    state.rest[kChosenMission + 1] = static_cast<uint8_t>(current_mission >> 8);
+}
+
+uint16_t chosen_mission(const NetworkPlayerState& state) {
+    return static_cast<uint16_t>(state.rest[kChosenMission] | state.rest[kChosenMission + 1] << 8);
+}
 
 uint8_t count_present(const uint8_t present[kMaxPlayers]) {
     uint8_t n = 0;
@@ -159,6 +171,7 @@ bool wait_for_players() {
             lock_session();
             mine.state_code = kNetworkStateStarted;
             mine.random_seed = random_seed;
+            put_chosen_mission(mine);
         } else {
             mine.state_code = kNetworkStateWaiting;
         }
@@ -171,9 +184,20 @@ bool wait_for_players() {
         if (host.state_code == kNetworkStateStarted) {
             random_seed = host.random_seed;
             std::srand(random_seed);
+            current_mission = chosen_mission(host);
             return true;
         }
     }
+}
+
+// The station's input records (how its keys, mouse and pads steer the agents) were read from
+// its settings into record 0 before the session gave the station its player number: they go to
+// its own player, whose records would otherwise leave its squad on the keys. They are the
+// station's own, never part of the world, so no other station needs them.
+void take_own_controls() {
+    if (local_player == 0 || local_player >= kMaxPlayers) return;
+    std::memcpy(players[local_player].agent_controls, players[0].agent_controls,
+                sizeof players[0].agent_controls);
 }
 
 void take_session_players() {
@@ -190,6 +214,7 @@ void take_session_players() {
         if (get_session_player_name(name, static_cast<uint8_t>(p)) == 1)
             std::memcpy(player_names[p], name, std::min(sizeof name, sizeof player_names[p]));
     }
+    take_own_controls();
 }
 
 // A whole decimal number within [least, most], or -1.
@@ -314,14 +339,17 @@ bool enter_session() {
 }  // namespace
 
 bool start_command_line_network_game() {
+    if (current_mission == 0) current_mission = 1;
     if (!open_link() || !enter_session()) {
         std::fprintf(stderr, "game: the network game did not start\n");
         close_transport();
         return false;
     }
     take_session_players();
+    // Every station starts the host's choice past the menus, as the host's -m does, so that
+    // every station loads the level the same way whatever its own command line said.
+    game_flags |= GAME_FLAG_DIRECT_START;
     loaded_map_number = 0;
-    if (current_mission == 0) current_mission = 1;
     game_turn = 0;
     return start_mission(0) == 1;
 }

@@ -4,7 +4,8 @@
 // session to another socket, as the link set-up's socket button does; "--link KIND" plays
 // over ipx (the default), com1 to com4 (the station with --host is the host, the one with
 // --join the other side) or parallel. The host starts the mission
-// when N stations are in; the demo's first mission, or the one given with -m.
+// when N stations are in: the first mission, or the one given to the host with -m; the host
+// sends its choice with the start, and every station plays it.
 #pragma once
 
 #include <string>

@@ -28,9 +28,13 @@
 #include "shell/services/frame_state.h"
 #include "shell/services/missions.h"
 #include "shell/services/player_settings.h"
+#include "shell/services/players.h"
 #include "shell/services/random.h"
 #include "shell/services/start_up_settings.h"
+#include "shell/services/thing_flags.h"
+#include "shell/services/thing_pools.h"
 #include "sim/weapon_prices.h"
+#include "tests/fixtures/demo_network.h"
 #include "tests/frontend/front_end_game.h"
 #include "view/camera.h"
 
@@ -499,6 +503,33 @@ TEST_F(FrontEndGameTest, LeavingWithoutAMissionLetsTheWorldRunUndrawn) {
 
 // The station was player 1 of a session of three that player 2 hosted; back from the game it
 // plays alone again, as player 0 of a session of its own.
+// The demo's network mission is played on the third city's map: a network game launched on
+// that city plays it, and every player taking part, the local one too, has its squad.
+TEST_F(FrontEndGameTest, ANetworkLaunchOnTheThirdCityGivesEveryPlayerASquad) {
+    front_end_hooks.is_sample_playing = [](int32_t, uint16_t) { return false; };
+    run_frames(2);
+    front_end_hooks.own_player_number = [] { return uint8_t{1}; };
+    front_end_hooks.session_player_count = [] { return uint8_t{2}; };
+    network_city = 2;
+    front_end_mode = FRONT_END_MODE_NETWORK_START;
+    run_frames(1);
+    ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
+    EXPECT_EQ(current_mission, fixtures::kDemoNetworkMission);
+    EXPECT_EQ(loaded_map_number, fixtures::kDemoNetworkMap);
+    EXPECT_EQ(active_players, 0x03);
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        for (int slot = 0; slot < 4; ++slot) {
+            const Thing* t = thing_at(players[p].agents[slot]);
+            ASSERT_NE(t, nullptr);
+            EXPECT_TRUE(t->flags & THING_FLAG_PLAYER_AGENT);
+            EXPECT_EQ(t->home_group, player_groups[p]);
+            EXPECT_GT(t->health, 0);
+        }
+    }
+    EXPECT_NE(player_groups[0], player_groups[1]);
+}
+
 TEST_F(FrontEndGameTest, TheReturnFromANetworkGameLeavesNothingOfTheSession) {
     run_frames(2);
     leave_front_end = 1;

@@ -15,6 +15,7 @@
 
 #include "tests/fixtures/demo_city.h"
 #include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/demo_network.h"
 #include "tests/fixtures/level_file_builder.h"
 #include "tests/fixtures/scratch_dir.h"
 #include "tests/net/free_socket.h"
@@ -54,7 +55,8 @@ struct StationSetup {
     int drop_percent = 5;
     int victim = -1;  // killed once its log holds this many turns
     int victim_turns = 0;
-    int odd_station = -1;  // plays from data whose first level differs
+    int odd_station = -1;          // plays from data whose first level differs
+    bool network_mission = false;  // the host chooses the network mission; each plays a script
 };
 
 struct StationResult {
@@ -131,10 +133,18 @@ class StationsTest : public ::testing::Test {
         const std::string game =
             k == s.victim ? std::string("exec '") + GAME_BINARY + "'"
                           : "timeout " + std::to_string(kHangSeconds) + " '" + GAME_BINARY + "'";
-        return "(cd '" + where.string() + "' && GAME_DIGEST_LOG='" + file(".log", k).string() +
-               "' " + game + " " + role + " --socket " + std::to_string(s.socket) + " -sP" +
-               std::to_string(k) + " > '" + file(".out", k).string() + "' 2>&1; echo $? > '" +
-               file(".rc", k).string() + "')";
+        std::string own;
+        if (s.network_mission) {
+            own = "GAME_INPUT_SCRIPT='" + file(".script", k).string() + "' GAME_AGENT_LOG='" +
+                  file(".agents", k).string() + "' ";
+        }
+        const std::string mission = s.network_mission && k == 0
+                                        ? " -m" + std::to_string(fixtures::kDemoNetworkMission)
+                                        : "";
+        return "(cd '" + where.string() + "' && " + own + "GAME_DIGEST_LOG='" +
+               file(".log", k).string() + "' " + game + " " + role + mission + " --socket " +
+               std::to_string(s.socket) + " -sP" + std::to_string(k) + " > '" +
+               file(".out", k).string() + "' 2>&1; echo $? > '" + file(".rc", k).string() + "')";
     }
 
     // The victim is killed outright once its log shows enough turns (or after a while). Only
@@ -208,6 +218,169 @@ INSTANTIATE_TEST_SUITE_P(TwoFourEight, StationsPlayTogether,
                          [](const auto& info) {
                              return std::to_string(info.param.stations) + "Stations";
                          });
+
+// The network mission: each station's script orders its own squad about. The camera starts on
+// the squad's first agent, in the last cell of the squad's start row, and the scanner, centred
+// on the camera, takes a click about 2 pixels from its middle for a cell of the map.
+constexpr int kScannerMiddle[2] = {51, 412};
+
+struct ScannerPoint {
+    int x, y;
+};
+
+// Where on the scanner a place lies, seen from station k's first agent, a part (in eighths)
+// of the way to it.
+ScannerPoint on_scanner(int k, double to_x, double to_z, int eighths) {
+    const int32_t* start = fixtures::kDemoNetworkStarts[k];
+    const double dx = (to_x - (start[0] + 3)) * eighths / 8.0;
+    const double dz = (to_z - start[1]) * eighths / 8.0;
+    // Kept inside the scanner's part that takes clicks: a farther place is walked towards.
+    return {std::clamp(kScannerMiddle[0] + static_cast<int>(2.05 * dx), 40, 90),
+            std::clamp(kScannerMiddle[1] - static_cast<int>(2.05 * dz), 395, 430)};
+}
+
+std::string click(int turn, const ScannerPoint& at, const char* button, int held = 1) {
+    return std::to_string(turn) + " mouse move " + std::to_string(at.x) + " " +
+           std::to_string(at.y) + "\n" + std::to_string(turn + 1) + " mouse down " + button + "\n" +
+           std::to_string(turn + 1 + held) + " mouse up " + button + "\n";
+}
+
+std::string press(int turn, const char* key) {
+    return std::to_string(turn) + " key down " + key + "\n" + std::to_string(turn + 1) +
+           " key up " + key + "\n";
+}
+
+// Station k and its partner k ^ 1 go for each other: the first agent walks half the way and
+// draws its gun, then fires at the partner's squad for a while; the fourth agent, who carries
+// the persuader, draws it and walks for the civilian who stands between the two squads.
+std::string station_script(int k) {
+    const int32_t* partner = fixtures::kDemoNetworkStarts[k ^ 1];
+    const double squad_x = partner[0] + 1.5, squad_z = partner[1];
+    const int32_t* civilian = fixtures::kDemoNetworkCivilians[k / 2];
+    std::string script = "# station " + std::to_string(k) + "\n";
+    script += click(10, on_scanner(k, squad_x, squad_z, 4), "left");
+    script += press(14, "5");
+    script += click(90, on_scanner(k, squad_x, squad_z, 6), "right", 40);
+    script += press(140, "4");
+    script += press(143, "6");
+    script += click(150, on_scanner(k, civilian[0], civilian[1], 8), "left");
+    return script;
+}
+
+// The orders a station's agent log shows its keys and mouse gave, and how far its first
+// agent went.
+struct OwnSquad {
+    int orders = 0;
+    int first_agent_moved = 0;  // map units along x and z
+};
+
+OwnSquad read_agent_log(const fs::path& log) {
+    OwnSquad squad;
+    std::ifstream in(log);
+    bool started = false;
+    int x0 = 0, z0 = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string turn, n, what, slot, at;
+        int x = 0, z = 0;
+        if (!(words >> turn >> n >> what)) continue;
+        if (what == "slot") ++squad.orders;
+        if (what != "agent" || !(words >> slot >> at >> x >> z) || slot != "0") continue;
+        if (!started) x0 = x, z0 = z, started = true;
+        squad.first_agent_moved =
+            std::max(squad.first_agent_moved, std::abs(x - x0) + std::abs(z - z0));
+    }
+    return squad;
+}
+
+std::vector<std::string> mission_lines(const fs::path& log) {
+    std::vector<std::string> lines;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("mission ", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+struct MissionRun {
+    int stations;
+    bool long_run;  // only with STATION_TURNS given (ctest -L long)
+};
+
+class StationsPlayTogetherTheNetworkMission : public StationsTest,
+                                              public ::testing::WithParamInterface<MissionRun> {};
+
+TEST_P(StationsPlayTogetherTheNetworkMission, EachOrdersItsOwnSquadAndAllAgreeOnEveryTurn) {
+    if (GetParam().long_run && std::getenv("STATION_TURNS") == nullptr)
+        GTEST_SKIP() << "a long run: ctest -L long";
+    StationSetup setup;
+    setup.stations = GetParam().stations;
+    setup.turns = station_programs::turns_asked("STATION_TURNS", kShortTurns);
+    setup.network_mission = true;
+    for (int k = 0; k < setup.stations; ++k) std::ofstream(file(".script", k)) << station_script(k);
+    const std::vector<StationResult> results = play(setup);
+    const StationResult& host = results[0];
+    EXPECT_GE(host.checksums.size(), static_cast<size_t>(setup.turns) - 10);
+    EXPECT_EQ(host.digests.size(), host.checksums.size());
+    for (int k = 0; k < setup.stations; ++k) {
+        SCOPED_TRACE("station " + std::to_string(k));
+        const StationResult& r = results[static_cast<size_t>(k)];
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_EQ(r.checksums, host.checksums);
+        expect_digests_of_the_host(r, host);
+        EXPECT_EQ(r.output.find("CHECK ERROR"), std::string::npos);
+        EXPECT_EQ(r.output.find("Timed Out"), std::string::npos);
+        // Every station has a squad of its own: none finds its agents gone at the start.
+        const fs::path log = fs::exists(file(".log", k)) ? file(".log", k) : file(".log.tmp", k);
+        EXPECT_TRUE(mission_lines(log).empty());
+        // The station's own input ordered its own squad, which went where it was sent.
+        const OwnSquad squad = read_agent_log(file(".agents", k));
+        EXPECT_GE(squad.orders, 3);
+        EXPECT_GT(squad.first_agent_moved, 256);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoFourEight, StationsPlayTogetherTheNetworkMission,
+                         ::testing::Values(MissionRun{2, false}, MissionRun{4, true},
+                                           MissionRun{8, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.stations) + "Stations";
+                         });
+
+// The first agent self-destructs (Alt and the self-destruct key, D), and its blast takes the
+// squad standing beside it.
+std::string self_destruct_script() {
+    return press(20, "1") + "24 key down LEFT_ALT\n" + press(25, "D") + "27 key up LEFT_ALT\n";
+}
+
+// A station whose squad is all dead has lost: it says so once, and watches the others play on
+// in step with them to the end.
+TEST_F(StationsTest, AStationWhoseSquadIsDeadLosesAndTheOthersPlayOn) {
+    StationSetup setup;
+    setup.stations = 2;
+    setup.turns = 150;
+    setup.network_mission = true;
+    std::ofstream(file(".script", 0)) << station_script(0);
+    std::ofstream(file(".script", 1)) << self_destruct_script();
+    const std::vector<StationResult> results = play(setup);
+    const StationResult& host = results[0];
+    EXPECT_GE(host.checksums.size(), static_cast<size_t>(setup.turns) - 10);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("station " + std::to_string(k));
+        const StationResult& r = results[static_cast<size_t>(k)];
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_EQ(r.checksums, host.checksums);
+        expect_digests_of_the_host(r, host);
+        EXPECT_EQ(r.output.find("CHECK ERROR"), std::string::npos);
+    }
+    const auto log = [this](int k) {
+        return fs::exists(file(".log", k)) ? file(".log", k) : file(".log.tmp", k);
+    };
+    EXPECT_TRUE(mission_lines(log(0)).empty());
+    const std::vector<std::string> lost = mission_lines(log(1));
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(
+        lost[0].rfind("mission " + std::to_string(fixtures::kDemoNetworkMission) + " lost", 0), 0u);
+}
 
 TEST_F(StationsTest, AStationKilledMidGameIsReportedAndTheOthersGoOn) {
     StationSetup setup;

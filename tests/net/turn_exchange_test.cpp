@@ -1,19 +1,82 @@
-// The level restart after a check error: the stations' worlds have parted, and the level
-// they start again must come out alike on every one of them.
+// The turn exchange: which players' packets of a turn go to the recording's reader and writer,
+// and the level restart after a check error, which must come out alike on every station.
+#include "net/turn_exchange.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <cstring>
+#include <vector>
 
+#include "frontend/front_end_network.h"
 #include "gfx/key_codes.h"
 #include "gfx/keyboard.h"
-#include "net/turn_exchange.h"
+#include "mission_ui/command_packets.h"
+#include "net/transport.h"
+#include "shell/services/players.h"
 #include "shell/services/random.h"
 #include "shell/services/start_up_settings.h"
+#include "sim/world_update.h"
 
 namespace {
 
+std::vector<int> read_packets, written_packets;
+
+class TurnExchangeRecordingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved_ = turn_exchange_calls;
+        read_packets.clear();
+        written_packets.clear();
+        turn_exchange_calls.read_recorded_packet = [](uint8_t p) { read_packets.push_back(p); };
+        turn_exchange_calls.record_packet = [](uint8_t p) { written_packets.push_back(p); };
+        std::memset(command_packets, 0, sizeof command_packets);
+        world_checksum = 0;
+    }
+    void TearDown() override {
+        turn_exchange_calls = saved_;
+        replay_mode = REPLAY_OFF;
+        network_game = 0;
+        local_player = host_player = 0;
+        active_players = 1;
+    }
+    TurnExchangeCalls saved_{};
+};
+
+TEST_F(TurnExchangeRecordingTest, PlaybackReadsAndTheRecordingHostWritesEveryActivePlayer) {
+    const struct {
+        uint8_t replay;
+        uint8_t network;
+        uint8_t local;
+        std::vector<int> read, written;
+    } cases[] = {
+        {REPLAY_PLAY_BACK, 1, 0, {0, 1, 3}, {}},
+        {REPLAY_PLAY_BACK, 0, 0, {0, 1, 3}, {}},
+        {REPLAY_RECORD, 1, 0, {}, {0, 1, 3}},
+        {REPLAY_RECORD, 1, 1, {}, {}},  // only the host records a network game
+        {REPLAY_RECORD, 0, 0, {}, {}},  // a game of one records through its own packet
+        {REPLAY_OFF, 1, 0, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << int{c.replay} << " " << int{c.network} << " " << int{c.local});
+        read_packets.clear();
+        written_packets.clear();
+        replay_mode = c.replay;
+        network_game = c.network;
+        local_player = c.local;
+        host_player = 0;
+        active_players = 0x0B;
+        // Every station's checksum agrees with this one's, so that no restart cuts the pass.
+        for (CommandPacket& packet : command_packets) packet.checksum = world_checksum;
+        exchange_turn_packets();
+        EXPECT_EQ(read_packets, c.read);
+        EXPECT_EQ(written_packets, c.written);
+    }
+}
+
 uint32_t seed_at_level_start = 0;
 
+// The stations' worlds have parted; the level they start again must come out alike.
 TEST(TurnExchange, TheRestartAfterACheckErrorSeedsTheGeneratorBeforeTheLevelStarts) {
     const TurnExchangeCalls saved = turn_exchange_calls;
     turn_exchange_calls.restart_level = [] { seed_at_level_start = random_seed; };
