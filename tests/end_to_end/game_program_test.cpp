@@ -267,6 +267,10 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         {"qdata/pal0.dat", kHalved, "-m1", 0, "ERROR: File qdata/pal0.dat: 384 bytes, not 768."},
         {"qdata/pal0.dat", kMissing, "-m1", 0,
          "game: qdata/pal0.dat is missing; the mission keeps the palette it has."},
+        {"qdata/alltext.IDX", kMissing, "", 0,
+         "game: qdata/alltext.IDX is missing; what the game reads from it stays empty."},
+        {"qdata/alltext.WAD", kMissing, "-m1", 0,
+         "game: qdata/alltext.WAD is missing; what the game reads from it stays empty."},
         // Mission 5 places a walking machine.
         {"data/Mech.dat", kHalved, "-m5", 1,
          "ERROR: File data\\Mech.dat: it holds 23400 bytes, not 46800.",
