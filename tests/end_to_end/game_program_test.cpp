@@ -271,6 +271,16 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
          "game: qdata/alltext.IDX is missing; what the game reads from it stays empty."},
         {"qdata/alltext.WAD", kMissing, "-m1", 0,
          "game: qdata/alltext.WAD is missing; what the game reads from it stays empty."},
+        // The music and the CD tracks are played even without a sound device.
+        {"sound/MUSIC.DAT", kMissing, "-m1", 0,
+         "game: no music: Sound/MUSIC.DAT is missing or damaged; the game plays without music."},
+        {"sound/MUSIC.DAT", kHalved, "", 0, "ERROR: File Sound/MUSIC.DAT: it gives sizes of ",
+         "game: no music: Sound/MUSIC.DAT is missing or damaged; the game plays without music."},
+        {"sound/MDI.INI", kMissing, "", 0,
+         "game: no music: Sound/MDI.INI is missing; the game plays without music."},
+        {"cdaudio/track02.wav", kMissing, "-m1", 0,
+         "game: no CD audio: no disc with audio tracks was found; the game plays without its CD "
+         "music."},
         // Mission 5 places a walking machine.
         {"data/Mech.dat", kHalved, "-m5", 1,
          "ERROR: File data\\Mech.dat: it holds 23400 bytes, not 46800.",
