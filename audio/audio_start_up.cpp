@@ -92,10 +92,12 @@ void sound_failed(const char* why) {
     if (why) report_silent(why);
 }
 
-void music_failed() {
+void music_failed(const char* why = nullptr) {
     if (!SoundAble) shut_kit();
     MusicAble = 0;
     music_on = 0;
+    // Said once at start-up, as the silence is.
+    if (why) std::fprintf(stderr, "game: no music: %s; the game plays without music.\n", why);
 }
 
 // "%s %x %d %d %d": a driver file name and its I/O parameters; the name is bounded.
@@ -209,7 +211,7 @@ bool install_music_driver() {
     }
     if (music_driver) return true;
     audio_log("TW37 - all music driver installation attempts failed");
-    music_failed();
+    music_failed(AIL_last_error());
     return false;
 }
 
@@ -268,7 +270,10 @@ bool allocate_music_bank() {
     if (soundfont_loaded()) release_soundfont();
     AIL_uninstall_MDI_driver(music_driver);
     music_driver = nullptr;
-    music_failed();
+    char why[kAudioPathSize + 64];
+    std::snprintf(why, sizeof why, "%s/MUSIC.DAT is %s", audio_data_folder,
+                  result == -1 ? "missing or damaged" : "without music for this driver");
+    music_failed(result == 0 ? "there is no memory for the music" : why);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "audio/cd_audio.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "audio/audio_log.h"
 #include "audio/audio_state.h"
@@ -108,7 +109,11 @@ bool read_track_table(const uint8_t* info) {
     return true;
 }
 
+// Set once a drive answers, so that a drive without a disc to play can be told from none.
+bool drive_found = false;
+
 bool init_cd_driver() {
+    drive_found = false;
     if (!allocate_cd_request_blocks()) {
         audio_log("cannot allocate low memory");
         return false;
@@ -118,6 +123,7 @@ bool init_cd_driver() {
         audio_log("no cd drive or mscdex not installed");
         return false;
     }
+    drive_found = true;
     cd_audio.drive = static_cast<uint8_t>(installed.cx);
     call_mscdex(kMscdexVersion, 0, 0, 0);
     uint8_t info[kDiskInfoBytes] = {};
@@ -160,6 +166,10 @@ void init_cd_audio() {
     if (!init_cd_driver()) {
         free_cd_request_blocks();
         cd_audio.enabled = 0;
+        if (drive_found)
+            std::fprintf(stderr,
+                         "game: no CD audio: no disc with audio tracks was found; the game plays "
+                         "without its CD music.\n");
         return;
     }
     uint8_t channels[kChannelBlockBytes] = {CD_AUDIO_CHANNEL_INFO};

@@ -121,6 +121,12 @@ int32_t size_and_allocate(WholeBank& bank, const char* file_name, int type_count
         return -1;
     }
     if (size_index < 0 || data_size == 0 || table_size == 0) return -2;
+    // Sizes no bank can have come from a damaged file, not from a want of memory.
+    if (data_size > kLargestPart || table_size > kLargestPart) {
+        report_bad_data_file(bank.path, "it gives sizes of %u and %u bytes, more than any bank",
+                             data_size, table_size);
+        return -1;
+    }
     return allocate_bank(bank, data_size, table_size, log);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "gfx/palette.h"
@@ -24,11 +26,12 @@ enum LoadResult { kLoaded, kMissing, kRefused };
 // Loads a whole file whose length must lie within [least, most] into `data`. A missing file
 // is quietly reported as such (the callers keep what they have); a file of another size is
 // refused with a message.
-LoadResult load_checked(const char* name, uint32_t least, uint32_t most,
-                        std::vector<uint8_t>& data) {
+LoadResult load_checked(const char* name, uint32_t least, uint32_t most, std::vector<uint8_t>& data,
+                        bool tell = true) {
     int32_t length = packed_file_length(name);
     if (length < 0) return kMissing;
     if (static_cast<uint32_t>(length) < least || static_cast<uint32_t>(length) > most) {
+        if (!tell) return kRefused;
         if (least == most)
             report_bad_data_file(name, "%d bytes, not %u", length, least);
         else
@@ -38,6 +41,7 @@ LoadResult load_checked(const char* name, uint32_t least, uint32_t most,
     data.assign(static_cast<size_t>(length) + kUnpackMargin, 0);
     int32_t loaded = load_file(name, data.data(), static_cast<uint32_t>(data.size()));
     if (loaded != length) {
+        if (!tell) return kRefused;
         report_bad_data_file(name, "%s",
                              loaded < 0 ? load_file_failure() : "it changed while read");
         return kRefused;
@@ -56,6 +60,27 @@ LoadResult load_exact(const char* name, uint8_t* destination, uint32_t size) {
 LoadResult load_palette_file(const char* name) {
     if (!palette) return kMissing;
     return load_exact(name, palette, kPaletteBytes);
+}
+
+// The mission's own palette, qdata/pal%d.dat of palette_number. Without it the mission keeps
+// the palette it has; that is said once for each file, as the fades read it every turn.
+LoadResult load_mission_palette_file() {
+    static std::set<std::string> told;
+    char name[32];
+    std::snprintf(name, sizeof name, "qdata/pal%d.dat", palette_number);
+    if (!palette) return kMissing;
+    const bool tell = !told.contains(name);
+    std::vector<uint8_t> data;
+    const LoadResult result = load_checked(name, kPaletteBytes, kPaletteBytes, data, tell);
+    if (result == kLoaded) {
+        std::memcpy(palette, data.data(), kPaletteBytes);
+    } else if (tell) {
+        told.insert(name);
+        if (result == kMissing)
+            std::fprintf(stderr, "game: %s is missing; the mission keeps the palette it has.\n",
+                         name);
+    }
+    return result;
 }
 
 // 1 loaded, 0 missing, -1 refused.
@@ -145,14 +170,16 @@ int32_t setup_ui_colours() {
 }
 
 int32_t load_palette(int32_t delta) {
-    char name[32];
-    std::snprintf(name, sizeof name, "qdata/pal%d.dat", palette_number);
-    load_palette_file(name);
+    load_mission_palette_file();
     palette_brightness = add_palette_brightness(palette_brightness, delta);
     if (!palette) return -1;
     brighten_palette(palette, palette_brightness);
     set_palette(palette);
     return 1;
+}
+
+int32_t reload_mission_palette() {
+    return load_result_code(load_mission_palette_file());
 }
 
 int32_t load_palette_3() {

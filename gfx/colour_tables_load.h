@@ -21,8 +21,11 @@ int32_t rebuild_colour_tables();
 // Finds the named colours in the palette and takes one step of the blinking colours.
 int32_t setup_ui_colours();
 // Loads qdata/pal%d.dat (palette_number) into the palette, changes the brightness by delta,
-// applies it and writes the palette to the DAC.
+// applies it and writes the palette to the DAC. A missing or damaged file is said once and
+// leaves the palette as it was.
 int32_t load_palette(int32_t delta);
+// The same file into the palette, as it is and not shown: 1, 0 or -1 as below.
+int32_t reload_mission_palette();
 // Loads a file of exactly one shade table (64 rows of 256) over the shade table: 1, 0 when it is
 // missing or -1 when it is refused (the table is then unchanged).
 int32_t load_shade_table(const char* file_name);

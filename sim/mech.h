@@ -79,11 +79,17 @@ extern MechArena mech_arena;
 extern int32_t mech_parts_used;
 extern int32_t mech_instances_used;
 
+inline constexpr const char* kMechDataFile = "data\\Mech.dat";
+
 // Reads the file image into the arena's poses, sequences and keyframes; false with the reason
 // when the image is damaged (the arena's animation data are then left as they were).
 bool parse_mech_data(std::span<const uint8_t> bytes, MechArena& arena, std::string& reason);
 // 1 loaded, 0 missing or refused (the machines then stand with every joint at 0).
 int32_t load_mech_file(const char* dat_name, const char* txt_name);
+
+// A level that places a machine cannot be played without its animation: true when
+// kMechDataFile is there and sound, else false with the file named and the reason.
+bool mech_data_ready();
 
 void init_mech_system();
 void reset_mechs();

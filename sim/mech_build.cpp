@@ -38,7 +38,6 @@ constexpr uint8_t kOrdinaryDeath = 12;
 constexpr uint16_t kDestroyExplosions[] = {10, 115, 45};
 constexpr uint16_t kFragmentLands = 80;
 constexpr int32_t kFragmentRise = 1000;
-constexpr const char* kMechData = "data\\Mech.dat";
 constexpr const char* kMechNames = "data\\Mech.txt";
 
 struct PartLayout {
@@ -89,7 +88,7 @@ bool is_mech_part(const Thing& t) {
 void init_mech_system() {
     std::memset(&mech_arena, 0, sizeof mech_arena);
     mech_parts_used = mech_instances_used = 0;
-    load_mech_file(kMechData, kMechNames);
+    load_mech_file(kMechDataFile, kMechNames);
     clear_channels();
     MechInstance& first = mech_arena.instances[0];
     first.sequence[0] = 0;

@@ -1,5 +1,6 @@
 // data\Mech.dat: the walking machine's poses, sequences and keyframes.
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "shell/services/data_file_loading.h"
@@ -67,6 +68,18 @@ bool parse_mech_data(std::span<const uint8_t> bytes, MechArena& arena, std::stri
         arena.keyframes[k] = {file_i32(r + 1), file_i32(r + 5), file_i32(r + 9), file_i32(r + 13)};
     }
     return true;
+}
+
+bool mech_data_ready() {
+    std::vector<uint8_t> bytes;
+    if (read_needed_data_file(kMechDataFile, kMechFileSize + 1, bytes) != DataFileResult::kLoaded)
+        return false;
+    // Checked apart from the machines of the level still running.
+    auto scratch = std::make_unique<MechArena>();
+    std::string reason;
+    if (parse_mech_data(bytes, *scratch, reason)) return true;
+    report_bad_data_file(kMechDataFile, "%s", reason.c_str());
+    return false;
 }
 
 // The companion text file is named by the callers but never read.

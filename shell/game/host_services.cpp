@@ -30,6 +30,7 @@
 #include "shell/game/sprite_bank_loading.h"
 #include "shell/game/start_up.h"
 #include "shell/game/start_up_load_list.h"
+#include "shell/services/animation_tables.h"
 #include "shell/services/bonus_area.h"
 #include "shell/services/data_file_loading.h"
 #include "shell/services/level_arrays.h"
@@ -83,6 +84,23 @@ void require_loaded_bank(StartUpLoadEntry table, StartUpLoadEntry data, uint32_t
     // The refusal has been reported with its reason.
     if (relocate_loaded_bank(load_list[table], load_list[data], records) != SPRITE_BANK_READY)
         quit_to_dos();
+}
+
+// The animation sprites: as many as the animation elements name, at the least.
+uint32_t anim_sprites_needed() {
+    return std::max(kBankRecordsNeeded, anim_sprites_named());
+}
+
+// A table cut short would leave the figures whose sprites lie past its end without them.
+void set_up_anim_bank() {
+    const LoadListEntry& table = load_list[LOAD_ANIM_SPRITE_TABLE];
+    const uint32_t records = table.size / sizeof(Sprite);
+    const uint32_t needed = anim_sprites_needed();
+    if (records < needed) {
+        stop_start_up("ERROR: File %s: %u sprites, but the animations use %u.", table.name, records,
+                      needed);
+    }
+    require_loaded_bank(LOAD_ANIM_SPRITE_TABLE, LOAD_ANIM_SPRITE_DATA, needed);
 }
 
 // The pointer bank is made usable before the title picture, whose screen set-up already
@@ -193,7 +211,7 @@ int32_t load_anim_sprites() {
     std::snprintf(table_name, sizeof table_name, "data/mspr-%d.tab", anim_sprite_bank);
     std::snprintf(data_name, sizeof data_name, "data/mspr-%d.dat", anim_sprite_bank);
     return replace_sprite_bank(load_list[LOAD_ANIM_SPRITE_TABLE], load_list[LOAD_ANIM_SPRITE_DATA],
-                               table_name, data_name, kBankRecordsNeeded);
+                               table_name, data_name, anim_sprites_needed());
 }
 
 AudioOptions game_audio_options() {
@@ -236,7 +254,7 @@ int32_t setup_host() {
     start_keyboard();
     init_mouse(game_pointer(), kPointerRatio, kPointerRatio);
     set_pointer_sprite(nullptr);
-    require_loaded_bank(LOAD_ANIM_SPRITE_TABLE, LOAD_ANIM_SPRITE_DATA, kBankRecordsNeeded);
+    set_up_anim_bank();
     set_up_people_bank();
     // Missing, the table is made from the palette; damaged, it has been named.
     if (make_ghost_table(palette, kGhostPercent, kGhostTableFile) < 0) quit_to_dos();

@@ -231,6 +231,15 @@ void clear_last_level() {
     clear_mech_system();
 }
 
+bool places_mech(const uint8_t* bytes, const LevelLayout& layout) {
+    for (uint32_t at : layout.things) {
+        Thing t{};
+        std::memcpy(&t, bytes + at, sizeof(Thing));
+        if (t.type == THING_TYPE_VEHICLE && t.subtype == kMechModel) return true;
+    }
+    return false;
+}
+
 // Checks the image and, when it is sound, reads it into the world (steps 5 to 8).
 int32_t take_level_image(const char* name, const uint8_t* bytes, size_t size) {
     const LevelRoom room = {level_array_capacity(LEVEL_ARRAY_COMMANDS),
@@ -241,6 +250,8 @@ int32_t take_level_image(const char* name, const uint8_t* bytes, size_t size) {
         report_bad_data_file(name, "%s", why);
         return -1;
     }
+    // Refused before the world changes, so that the caller stays where it was.
+    if (places_mech(bytes, layout) && !mech_data_ready()) return -1;
     clear_last_level();
     read_things(bytes, layout);
     read_groups(bytes, layout);

@@ -9,6 +9,7 @@
 #include "audio/sound_emitters.h"
 #include "frontend/campaign_chain.h"
 #include "frontend/mission_tallies.h"
+#include "gfx/colour_tables_load.h"
 #include "gfx/keyboard.h"
 #include "gfx/palette.h"
 #include "net/packet_applier.h"
@@ -108,12 +109,7 @@ void install_sim_hooks() {
         camera_target_z = z;
     };
     // The thermal view's colours end with the level's own palette read again.
-    sim_hooks.end_thermal_view = [] {
-        if (palette == nullptr) return;
-        char name[32];
-        std::snprintf(name, sizeof name, "qdata/pal%d.dat", palette_number);
-        load_file(name, palette, kPaletteBytes);
-    };
+    sim_hooks.end_thermal_view = [] { reload_mission_palette(); };
     sim_hooks.create_player_agents = [](uint8_t player) { create_player_agents(player, 0); };
     sim_hooks.request_danger_music = [] { danger_music_request = 1; };
     sim_hooks.release_key = [](uint16_t key) {

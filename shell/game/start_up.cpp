@@ -74,6 +74,22 @@ void allocate_main_buffer() {
     if (!main_buffer) stop_start_up("ERROR: Allocation main buffer.");
 }
 
+// The pages stop at the first missing file: those after it are not used, which is said.
+void tell_of_unused_pages() {
+    int count = 0;
+    while (count < kMaxTexturePages && texture_pages[count]) ++count;
+    char later[32];
+    for (int page = count + 1; page < kMaxTexturePages; ++page) {
+        std::snprintf(later, sizeof later, "data/tex%02d.dat", page);
+        if (packed_file_length(later) < 0) continue;
+        std::fprintf(stderr,
+                     "game: data/tex%02d.dat is missing; the texture pages from it on are not "
+                     "used, though %s is there.\n",
+                     count, later);
+        return;
+    }
+}
+
 void load_required_texture_pages() {
     const uint8_t quit_before = quit_game;
     load_texture_pages();
@@ -86,6 +102,7 @@ void load_required_texture_pages() {
     // damaged would show as garbage wherever a level names it.
     for (int page = 0; page < kMaxTexturePages && texture_pages[page]; ++page)
         if (!texture_page_whole(page)) quit_to_dos();  // named with its reason
+    tell_of_unused_pages();
 }
 
 void require_whole_records(const LoadListEntry& entry, uint32_t record_bytes) {

@@ -18,3 +18,8 @@ inline uint16_t anim_start(uint32_t n) {
     if (n >= static_cast<uint32_t>(anim_starts_end - anim_starts)) return 0;
     return anim_starts[n];
 }
+
+// One past the highest animation sprite an element names (its sprite field is a byte offset
+// into the sprite table; 0 and offsets between records name none), so that a sprite table too
+// short for the animations can be refused; 0 without elements.
+uint32_t anim_sprites_named();

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "shell/services/data_file_loading.h"
@@ -34,13 +36,24 @@ bool entry_matches(const ArchiveEntry& entry, const char* member, size_t member_
            std::memcmp(entry.name, member, member_length) == 0;
 }
 
+// A missing archive is allowed for (its members then read as missing), but said once per file
+// so that the player knows why its texts are empty.
+void tell_missing_archive_file(const char* file) {
+    static std::set<std::string> told;
+    if (!told.insert(file).second) return;
+    std::fprintf(stderr, "game: %s is missing; what the game reads from it stays empty.\n", file);
+}
+
 // Looks the member up in archive.IDX: 1 and the entry, 0 when the archive or the member is
 // missing, -1 when the directory is damaged.
 int32_t find_entry(const char* archive, const char* member, ArchiveEntry* found) {
     char index_name[160];
     if (!archive_file_name(archive, ".IDX", index_name, sizeof index_name)) return 0;
     int32_t handle = open_game_file(index_name, 2);
-    if (handle == kNoFile) return 0;
+    if (handle == kNoFile) {
+        tell_missing_archive_file(index_name);
+        return 0;
+    }
     int32_t length = open_file_length(handle);
     if (length < 0 || length % static_cast<int32_t>(sizeof(ArchiveEntry)) != 0 ||
         length > kLargestDirectory) {
@@ -62,7 +75,10 @@ int32_t open_member_at(const char* archive, const ArchiveEntry& entry) {
     char contents_name[160];
     if (!archive_file_name(archive, ".WAD", contents_name, sizeof contents_name)) return kNoFile;
     int32_t handle = open_game_file(contents_name, 2);
-    if (handle == kNoFile) return kNoFile;
+    if (handle == kNoFile) {
+        tell_missing_archive_file(contents_name);
+        return kNoFile;
+    }
     int32_t length = open_file_length(handle);
     if (length < 0 || !archive_entry_within(entry, static_cast<uint32_t>(length))) {
         close_file(handle);

@@ -19,8 +19,9 @@ static_assert(offsetof(ArchiveEntry, length) == 16);
 
 // Both calls take the member's name, which may carry a folder ("textdata/obj.txt" is looked
 // up as OBJ.TXT), and the archive's path without extension ("qdata/alltext"). A missing
-// archive or member gives -1 quietly; a damaged directory (not a whole number of entries) or
-// an entry that reaches past the end of the .WAD file gives -1 with a message.
+// member gives -1 quietly, a missing archive file too once it has been said (once per file); a
+// damaged directory (not a whole number of entries) or an entry that reaches past the end of the
+// .WAD file gives -1 with a message.
 
 // Reads the whole member into `buffer` of `capacity` bytes and returns its length; a member
 // longer than the buffer is refused (-1, with a message) and nothing is read.

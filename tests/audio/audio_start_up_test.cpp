@@ -199,16 +199,21 @@ TEST_F(AudioStartUpTest, NoSoundBankForAnyTypeTurnsSoundOff) {
     EXPECT_FALSE(host_->audio_open());
 }
 
-TEST_F(AudioStartUpTest, MusicFailsQuietlyAndLeavesSoundOn) {
+// Music that fails leaves sound on and says once why, unless the player switched it off.
+TEST_F(AudioStartUpTest, MusicThatFailsLeavesSoundOnAndSaysWhy) {
     struct Case {
         const char* what;
         const char* mdi_ini;
         const char* line;
+        const char* said;
     };
     const Case cases[] = {
-        {"MDI.INI says None", "none", "TW33 - user requests no music in VOXPRIME"},
-        {"an unknown driver", "ADLIB.MDI", "TW35 - MDI.INI driver installation - failed"},
-        {"no MDI.INI", nullptr, "TW36 - Search for MDI.INI - failed"},
+        {"MDI.INI says None", "none", "TW33 - user requests no music in VOXPRIME", ""},
+        {"an unknown driver", "ADLIB.MDI", "TW35 - MDI.INI driver installation - failed",
+         "game: no music: there is no music driver called ADLIB.MDI; the game plays without "
+         "music.\n"},
+        {"no MDI.INI", nullptr, "TW36 - Search for MDI.INI - failed",
+         "game: no music: Sound/MDI.INI is missing; the game plays without music.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,7 +221,7 @@ TEST_F(AudioStartUpTest, MusicFailsQuietlyAndLeavesSoundOn) {
         log_.clear();
         std::filesystem::remove(dir_.host("sound/MDI.INI"));
         if (c.mdi_ini) dir_.write("sound/MDI.INI", fixtures::sound_kit_ini(c.mdi_ini));
-        EXPECT_EQ(start(), "");
+        EXPECT_EQ(start(), c.said);
         EXPECT_TRUE(logged(c.line)) << log_;
         EXPECT_EQ(MusicAble, 0);
         EXPECT_EQ(music_ready, 0);
@@ -227,7 +232,9 @@ TEST_F(AudioStartUpTest, MusicFailsQuietlyAndLeavesSoundOn) {
 
 TEST_F(AudioStartUpTest, WithoutMusicDatMusicIsOff) {
     std::filesystem::remove(dir_.host("sound/MUSIC.DAT"));
-    start();
+    EXPECT_EQ(start(),
+              "game: no music: Sound/MUSIC.DAT is missing or damaged; the game plays without "
+              "music.\n");
     EXPECT_TRUE(logged("TW40 - musicg bank allocation - no music.dat")) << log_;
     EXPECT_EQ(MusicAble, 0);
 }

@@ -232,7 +232,8 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         Damage damage;
         const char* switches;
         int exit_code;
-        const char* message;  // the start of the line that names the file
+        const char* message;         // the start of the line that names the file
+        const char* then = nullptr;  // the line after it, when there is one
     } cases[] = {
         {"config.ini", kMissing, "", 1, "ERROR: File config.ini: it is missing, so the game has "},
         {"config.ini", kEmpty, "", 1, "ERROR: File config.ini: it names no language"},
@@ -258,6 +259,34 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
          "game: qdata/title-00.dat is missing; the title is shown without it."},
         {"qdata/title-00.pal", kHalved, "", 1, "ERROR: File qdata/title-00.pal: 384 bytes, not "},
         {"qdata/primveh.obj", kHalved, "-m1", 1, "ERROR: File qdata/primveh.obj: "},
+        {"data/mspr-0.tab", kHalved, "", 1,
+         "ERROR: File data/mspr-0.tab: 5 sprites, but the animations use 10."},
+        {"data/tex06.dat", kMissing, "", 0,
+         "game: data/tex06.dat is missing; the texture pages from it on are not used, though "
+         "data/tex07.dat is there."},
+        {"qdata/pal0.dat", kHalved, "-m1", 0, "ERROR: File qdata/pal0.dat: 384 bytes, not 768."},
+        {"qdata/pal0.dat", kMissing, "-m1", 0,
+         "game: qdata/pal0.dat is missing; the mission keeps the palette it has."},
+        {"qdata/alltext.IDX", kMissing, "", 0,
+         "game: qdata/alltext.IDX is missing; what the game reads from it stays empty."},
+        {"qdata/alltext.WAD", kMissing, "-m1", 0,
+         "game: qdata/alltext.WAD is missing; what the game reads from it stays empty."},
+        // The music and the CD tracks are played even without a sound device.
+        {"sound/MUSIC.DAT", kMissing, "-m1", 0,
+         "game: no music: Sound/MUSIC.DAT is missing or damaged; the game plays without music."},
+        {"sound/MUSIC.DAT", kHalved, "", 0, "ERROR: File Sound/MUSIC.DAT: it gives sizes of ",
+         "game: no music: Sound/MUSIC.DAT is missing or damaged; the game plays without music."},
+        {"sound/MDI.INI", kMissing, "", 0,
+         "game: no music: Sound/MDI.INI is missing; the game plays without music."},
+        {"cdaudio/track02.wav", kMissing, "-m1", 0,
+         "game: no CD audio: no disc with audio tracks was found; the game plays without its CD "
+         "music."},
+        // Mission 5 places a walking machine.
+        {"data/Mech.dat", kHalved, "-m5", 1,
+         "ERROR: File data\\Mech.dat: it holds 23400 bytes, not 46800.",
+         "game: mission 5 cannot start."},
+        {"data/Mech.dat", kMissing, "-m5", 1, "ERROR: File data\\Mech.dat: it is missing.",
+         "game: mission 5 cannot start."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.damage) + " " + c.switches);
@@ -274,8 +303,11 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         std::vector<std::string> lines = outcome.lines;
         std::erase(lines, kNoSoundNotice);
         // The file's line, once, and no other to blame something else.
-        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_EQ(lines.size(), c.then ? 2u : 1u);
         EXPECT_TRUE(lines[0].starts_with(c.message)) << lines[0];
+        if (c.then) {
+            EXPECT_EQ(lines[1], c.then);
+        }
     }
 }
 

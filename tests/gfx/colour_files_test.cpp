@@ -201,4 +201,28 @@ TEST_F(ColourFiles, AMissingOrShortPaletteFileLeavesTheBufferButStillBrightens) 
     EXPECT_EQ(dac_colours(), dac_before);  // not shown
 }
 
+// The fades read the mission's palette every turn: a file it has to go without is said once.
+TEST_F(ColourFiles, AMissionPaletteItGoesWithoutIsSaidOnce) {
+    const struct {
+        uint8_t number;
+        size_t bytes;  // 0: no file
+        const char* said;
+    } cases[] = {
+        {1, 0, "game: qdata/pal1.dat is missing; the mission keeps the palette it has.\n"},
+        {7, 500, "ERROR: File qdata/pal7.dat: 500 bytes, not 768.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const std::string name = "qdata/pal" + std::to_string(c.number) + ".dat";
+        if (c.bytes) write(name.c_str(), std::vector<uint8_t>(c.bytes, 1));
+        palette_number = c.number;
+        const std::vector<uint8_t> before = palette_buffer_;
+        testing::internal::CaptureStderr();
+        for (int turn = 0; turn < 3; ++turn) EXPECT_EQ(load_palette(0), 1);
+        EXPECT_EQ(reload_mission_palette(), c.bytes ? -1 : 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        EXPECT_EQ(palette_buffer_, before);
+    }
+}
+
 }  // namespace
