@@ -12,6 +12,7 @@
 #include "frontend/front_end_network.h"
 #include "frontend/front_end_texts.h"
 #include "mission_ui/chat_lines.h"
+#include "mission_ui/command_packets.h"
 #include "net/chat_lines.h"
 #include "net/ipx_sessions.h"
 #include "net/packet_applier.h"
@@ -20,6 +21,7 @@
 #include "platform/host.h"
 #include "shell/game/map_loader.h"
 #include "shell/game/mission_start.h"
+#include "shell/game/recordings.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/game_clock.h"
 #include "shell/services/missions.h"
@@ -401,6 +403,14 @@ void connect_network() {
         stop_cd_audio();
         loaded_map_number = 0;
         start_mission(0);
+    };
+    // Every player's packet goes by the recording's per-turn hook, as the local one does in
+    // a game of one.
+    turn_exchange_calls.read_recorded_packet = [](uint8_t p) {
+        replay_command_packet(&command_packets[p]);
+    };
+    turn_exchange_calls.record_packet = [](uint8_t p) {
+        replay_command_packet(&command_packets[p]);
     };
     FrontEndHooks& hooks = front_end_hooks;
     hooks.set_link_wait_hooks = [](int32_t (*idle)()) {

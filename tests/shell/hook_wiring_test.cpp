@@ -204,6 +204,9 @@ TEST_F(HookWiringTest, StartUpLeavesNoCallAtItsDefault) {
              ENTRY(MissionUiHooks, pump_modal_frame),
              ENTRY(MissionUiHooks, set_effect_detail),
              ENTRY(MissionUiHooks, language_text),
+             ENTRY(MissionUiHooks, draw_game_text),
+             ENTRY(MissionUiHooks, game_text_width),
+             ENTRY(MissionUiHooks, game_text_height),
              ENTRY(MissionUiHooks, mission_name),
              ENTRY(MissionUiHooks, mission_end_delay),
              ENTRY(MissionUiHooks, save_screenshot),
@@ -273,8 +276,10 @@ TEST_F(HookWiringTest, StartUpLeavesNoCallAtItsDefault) {
          ENTRY(PacketApplierCalls, play_sample), ENTRY(PacketApplierCalls, restart_order_marker),
          ENTRY(PacketApplierCalls, leave_network_game), ENTRY(PacketApplierCalls, player_left),
          ENTRY(PacketApplierCalls, link_is_ipx)});
-    collect("turn_exchange_calls", turn_exchange_calls, defaults_.exchange,
-            {ENTRY(TurnExchangeCalls, stop_sounds), ENTRY(TurnExchangeCalls, restart_level)});
+    collect(
+        "turn_exchange_calls", turn_exchange_calls, defaults_.exchange,
+        {ENTRY(TurnExchangeCalls, stop_sounds), ENTRY(TurnExchangeCalls, restart_level),
+         ENTRY(TurnExchangeCalls, read_recorded_packet), ENTRY(TurnExchangeCalls, record_packet)});
 
     std::vector<std::string> unwired;
     for (const std::string& entry : at_default_)
