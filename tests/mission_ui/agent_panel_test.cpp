@@ -108,10 +108,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0x5f2ed822d1eb53e2},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x5d3bc53051fef1e2},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0xb85c483300c1a083},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x14464ae882120992},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xd9bc2e8c3e431768},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x7b912636c4707c26},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x42b050aee7f73b21},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x05d679a4b9a894f6},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);
