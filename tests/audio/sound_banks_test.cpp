@@ -221,7 +221,7 @@ TEST_F(WholeBankTest, TheBufferSizesComeFromTheSizeTable) {
                           {"no file", false, 1622, 5000, -1},
                           {"size 0", true, 1622, 0, -2},
                           {"unknown type", true, 1234, 5000, -2},
-                          {"too large to allocate", true, 1622, 60u << 20, 0}};
+                          {"more than any bank: a damaged file", true, 1622, 60u << 20, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(dir_.host("Sound/SOUND.DAT"));
