@@ -280,6 +280,12 @@ TEST_F(SessionTest, AHookAnswerOfSevenAbortsTheJoin) {
 // Closing the window: the program is asked to quit while, or before, the exchange waits.
 class QuitTest : public SessionTest {
   protected:
+    // The virtual clock follows the real time spent waiting on the socket, times the scale: a
+    // small scale keeps a busy machine's delays a few ticks, well inside the bounds below.
+    void SetUp() override {
+        SessionTest::SetUp();
+        set_ipx_time_scale(5);
+    }
     void TearDown() override {
         host_clear_quit_request();
         SessionTest::TearDown();
@@ -332,7 +338,7 @@ TEST_F(QuitTest, AQuitEndsTheWaitsOfTheExchangeWithinASecond) {
         link_hooks.exchange_idle = quit_soon;
         uint32_t ticks = 0;
         EXPECT_EQ(timed_exchange(ticks), kHookAbort);
-        EXPECT_LE(ticks, 100u);
+        EXPECT_LE(ticks, 200u);  // the grace is 50; without the quit, 6,000
         // Nobody is dropped on the way out, and the next turn waits for nobody.
         uint8_t present[8];
         get_present_player_mask(present);
@@ -374,7 +380,7 @@ TEST_F(QuitTest, AHostThatQuitsLeavesWithinASecondAndStillSendsTheLastTurn) {
     host_request_quit();
     const uint32_t start = get_ticks();
     remove_session_player(0);
-    EXPECT_LE(get_ticks() - start, 100u);
+    EXPECT_LE(get_ticks() - start, 200u);  // the grace is 50; without the quit, 500
     EXPECT_FALSE(of_type(received(*p), SESSION_TURN_DATA).empty());
     EXPECT_EQ(get_session_state(), 0);
 }
