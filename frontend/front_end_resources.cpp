@@ -106,7 +106,7 @@ bool load_everything() {
         front_end_fonts[f] = {font.first, font.end};
     }
     for (size_t m = 0; m < map_outlines.size(); ++m) {
-        char name[24];
+        char name[40];
         std::snprintf(name, sizeof name, "data/mapout%02zu.dat", m);
         if (!load_values(name, map_outlines[m].data(), kMapOutlineValues[m])) return false;
     }
