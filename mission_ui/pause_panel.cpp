@@ -9,10 +9,13 @@
 #include "gfx/mouse_pointer.h"
 #include "gfx/present.h"
 #include "gfx/screen_state.h"
+#include "gfx/sprite_draw.h"
 #include "mission_ui/input_channels.h"
 #include "mission_ui/mission_mouse.h"
 #include "mission_ui/mission_ui_hooks.h"
+#include "mission_ui/panel_drawing.h"
 #include "shell/services/colour_tables.h"
+#include "shell/services/configuration.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/player_settings.h"
 
@@ -21,6 +24,9 @@ namespace {
 constexpr int32_t kBarFirst = 103, kBarLast = 219, kBarSpan = 116;
 constexpr int32_t kTestSample = 80;
 constexpr int32_t kMusicFade = 100;  // milliseconds
+// English draws the title and the effects label as pictures; the large screen's title is two
+// pictures side by side, too wide for one sprite.
+constexpr int32_t kTitleSprite = 102, kEffectsSprite = 103, kTitleTailSprite = 104;
 
 struct Slider {
     uint16_t* volume;
@@ -100,6 +106,30 @@ void text_centred(int32_t centre_x, int32_t y, const char* text) {
     print(centre_x * s - mission_ui_hooks.game_text_width(text) / 2, y * s, text, label_colour());
 }
 
+// Screen pixels, in the whole-screen window; returns the sprite's width, 0 when it is missing.
+int32_t picture(int32_t n, int32_t x, int32_t y) {
+    const Sprite* s = panel_sprite(n);
+    if (!s) return 0;
+    draw_sprite(x - draw_window.x, y - draw_window.y, s);
+    return s->width;
+}
+
+void draw_title_and_effects_label() {
+    if (language_code[0] != 'e') {
+        text_centred(161, 31, mission_ui_hooks.language_text(606));
+        text_centred(103, 123, mission_ui_hooks.language_text(470));
+        return;
+    }
+    if (!high()) {
+        picture(kTitleSprite, 89, 31);
+        picture(kEffectsSprite, 83, 120);
+        return;
+    }
+    const int32_t width = picture(kTitleSprite, 178, 62);
+    picture(kTitleTailSprite, 178 + width, 62);
+    picture(kEffectsSprite, 166, 240);
+}
+
 void draw_backdrop() {
     const uint8_t b = frame_colour();
     draw_flags = DRAW_GHOST;
@@ -120,8 +150,7 @@ void draw_backdrop() {
     text_centred(161, 54, mission_ui_hooks.language_text(419));
     text_centred(161, 76, mission_ui_hooks.language_text(420));
     text_centred(161, 98, mission_ui_hooks.language_text(516));
-    text_centred(161, 31, mission_ui_hooks.language_text(606));
-    text_centred(103, 123, mission_ui_hooks.language_text(470));
+    draw_title_and_effects_label();
 }
 
 // One row of a slanted bar; on the large screen two rows, the lower one a pixel further left

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "gfx/game_sprite_banks.h"
 #include "gfx/keyboard.h"
@@ -14,6 +15,7 @@
 #include "mission_ui/pause_panel.h"
 #include "shell/game/mission_ui_links.h"
 #include "shell/services/colour_tables.h"
+#include "shell/services/configuration.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/player_settings.h"
 #include "tests/gfx/drawing_harness.h"
@@ -37,6 +39,9 @@ class PausePanelTest : public DrawingTest {
         DrawingTest::SetUp();
         saved_hooks_ = mission_ui_hooks;
         saved_font_[0] = font_sprites, saved_font_[1] = font_sprites_end;
+        saved_people_[0] = people_sprites, saved_people_[1] = people_sprites_end;
+        std::memcpy(saved_language_, language_code, sizeof saved_language_);
+        std::memcpy(language_code, "fre", 4);
         saved_screen_ = physical_screen;
         saved_white_ = colour_white;
         saved_style_ = panel_style;
@@ -93,6 +98,8 @@ class PausePanelTest : public DrawingTest {
         quit_game = 0;
         mission_ui_hooks = saved_hooks_;
         font_sprites = saved_font_[0], font_sprites_end = saved_font_[1];
+        people_sprites = saved_people_[0], people_sprites_end = saved_people_[1];
+        std::memcpy(language_code, saved_language_, sizeof saved_language_);
         physical_screen = saved_screen_;
         colour_white = saved_white_;
         panel_style = saved_style_;
@@ -123,6 +130,8 @@ class PausePanelTest : public DrawingTest {
 
     MissionUiHooks saved_hooks_{};
     Sprite* saved_font_[2] = {};
+    Sprite* saved_people_[2] = {};
+    char saved_language_[sizeof language_code] = {};
     uint8_t* saved_screen_ = nullptr;
     uint8_t saved_white_ = 0;
     int8_t saved_style_ = 0;
@@ -200,6 +209,68 @@ TEST_F(PausePanelTest, TheSliderBarsAreSolidOnTheLargeScreen) {
         EXPECT_EQ(pixel(2 * (102 - k) - 1, y + 1), kBar) << k;
         EXPECT_EQ(pixel(300, y + 1), kBar) << k;
         EXPECT_EQ(pixel(2 * (221 - k) - 1, y + 1), kBar) << k;
+    }
+}
+
+// English shows pictures for the title and the effects label where the other languages print
+// texts 606 and 470; on the large screen the title is two pictures, the second right after the
+// first.
+TEST_F(PausePanelTest, EnglishDrawsTheTitlePicturesWhereTheOthersPrintTheTitle) {
+    // Each picture solid in a colour of its own: title, effects label, the title's tail.
+    constexpr uint8_t kTitle = 210, kEffects = 211, kTail = 212;
+    constexpr int32_t kTitleWidth = 30, kTailWidth = 20, kEffectsWidth = 16, kHigh = 8;
+    SpriteBankBuilder people;
+    people.add_record(0, 0, 0);
+    for (int record = 1; record < 102; ++record) people.add(solid_picture(1, 1, 5));
+    people.add(solid_picture(kTitleWidth, kHigh, kTitle));
+    people.add(solid_picture(kEffectsWidth, kHigh, kEffects));
+    people.add(solid_picture(kTailWidth, kHigh, kTail));
+    const SpriteBank bank = load_bank(people.files());
+    people_sprites = bank.first;
+    people_sprites_end = bank.end;
+
+    struct Case {
+        const char* language;
+        uint16_t mode;
+        int32_t width, height;
+        bool pictures;
+    };
+    const Case cases[] = {
+        {"eng", MODE_320_200_8, 320, 200, true},
+        {"eng", MODE_640_480_8, 640, 480, true},
+        {"fre", MODE_320_200_8, 320, 200, false},
+        {"fre", MODE_640_480_8, 640, 480, false},
+    };
+    struct Place {
+        uint8_t colour;
+        int32_t x, y, width;  // screen pixels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.width));
+        std::memcpy(language_code, c.language, 4);
+        show(c.mode, c.width, c.height);
+        const bool high = c.width == 640;
+        std::vector<Place> places = {{kTitle, high ? 178 : 89, high ? 62 : 31, kTitleWidth},
+                                     {kEffects, high ? 166 : 83, high ? 240 : 120, kEffectsWidth}};
+        if (high) places.push_back({kTail, 178 + kTitleWidth, 62, kTailWidth});
+        for (const Place& p : places) {
+            const int whole = c.pictures ? p.width * kHigh : 0;
+            EXPECT_EQ(count(p.colour, p.x, p.y, p.x + p.width - 1, p.y + kHigh - 1), whole)
+                << int{p.colour};
+            EXPECT_EQ(count(p.colour, 0, 0, c.width - 1, c.height - 1), whole) << int{p.colour};
+        }
+        if (!high) {
+            EXPECT_EQ(count(kTail, 0, 0, c.width - 1, c.height - 1), 0);
+        }
+        // The title and the label as texts: only where no picture stands for them.
+        const int32_t s = c.width / 320;
+        for (const auto& [text, centre_x, y] :
+             {std::tuple{"PAUSED", 161, 31}, std::tuple{"DETAIL", 103, 123}}) {
+            const int32_t w = width_of(text), x0 = centre_x * s - w / 2, y0 = y * s - 1;
+            EXPECT_EQ(count(kText, x0, y0, x0 + w - 1, y0 + kGlyphHeight + 1),
+                      c.pictures ? 0 : kGlyphPixels * static_cast<int>(std::strlen(text)))
+                << text;
+        }
     }
 }
 

@@ -1,0 +1,68 @@
+// The demo's languages give a real word for every language text a player can meet: on the
+// front end's screens, the mission panel, the pause panel, the end banner, the debrief and the
+// chat lines. A missing one would show the placeholder "TEXT n".
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gfx/small_font.h"
+#include "tests/fixtures/demo_language_texts.h"
+
+namespace {
+
+struct Asked {
+    int first, last;  // language text numbers, both included
+    const char* where;
+};
+
+// clang-format off
+const Asked kAsked[] = {
+    {0, 59, "weapon names of both sides (equipment, debrief)"},
+    {60, 62, "weapon categories"}, {64, 66, "weapon categories, an unidentified weapon"},
+    {68, 69, "weapon categories"},
+    {70, 76, "mod categories and levels (cybernetics, debrief)"},
+    {77, 276, "agent names (squad, roster)"},
+    {366, 372, "screen titles"}, {374, 383, "debrief title, tabs, system pages"},
+    {385, 386, "link buttons"}, {388, 388, "back from the new game"},
+    {403, 404, "link answers, first region"}, {407, 408, "sell, inventory"},
+    {419, 422, "volume titles (system menu, pause panel)"},
+    {425, 430, "equipment labels, roster"}, {432, 434, "cybernetics labels"},
+    {436, 447, "buttons, status bar"}, {454, 455, "name label, start, continue"},
+    {458, 458, "pop-up button"}, {464, 466, "option labels, no and yes"},
+    {469, 471, "option labels, effects"}, {473, 475, "option choices"},
+    {477, 485, "option choices, campaign and network buttons"},
+    {490, 496, "regions, all bought, spare"}, {498, 499, "socket and rate"},
+    {514, 514, "see-through option"}, {516, 516, "CD volume title"},
+    {522, 523, "panel and pointer"}, {528, 534, "music box, agent choice"},
+    {536, 537, "unidentified weapon's text, debrief news"},
+    {568, 569, "link failure, city without a mission"},
+    {579, 588, "panel and pointer choices"},
+    {606, 606, "pause panel title"},
+    {611, 612, "debrief"}, {614, 615, "debrief"}, {618, 628, "debrief"},
+    {630, 636, "debrief, mission results"},
+    {638, 639, "mission end banner"},
+    {642, 643, "sides"}, {645, 645, "body modification"},
+    {650, 651, "buy, a player left"},
+};
+// clang-format on
+
+TEST(DemoLanguageWordsTest, EveryTextAPlayerMeetsIsARealWordTheDemoFontDraws) {
+    for (const char* code : {"eng", "fre", "ger", "ita"}) {
+        SCOPED_TRACE(code);
+        const std::vector<std::string> strings = fixtures::demo_language_strings_in(code);
+        for (const Asked& asked : kAsked) {
+            for (int n = asked.first; n <= asked.last; ++n) {
+                ASSERT_LT(n, static_cast<int>(strings.size())) << asked.where;
+                const std::string& text = strings[static_cast<size_t>(n)];
+                EXPECT_FALSE(text.empty()) << n << ": " << asked.where;
+                EXPECT_NE(text, "TEXT " + std::to_string(n)) << n << ": " << asked.where;
+                for (char c : text)
+                    EXPECT_TRUE(c == ' ' || small_font_rows(static_cast<uint8_t>(c)))
+                        << n << ": '" << c << "' in " << text;
+            }
+        }
+    }
+}
+
+}  // namespace
