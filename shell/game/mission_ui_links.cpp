@@ -22,6 +22,7 @@
 #include "shell/game/player_options.h"
 #include "shell/game/recordings.h"
 #include "shell/game/screen_setup.h"
+#include "shell/services/frame_state.h"
 #include "shell/services/missions.h"
 #include "shell/services/player_settings.h"
 #include "shell/services/start_up_settings.h"
@@ -62,9 +63,12 @@ void save_mission_screenshot(const char* prefix) {
 }
 
 // While a modal panel runs, the host's events come in and a maintainer's script goes on.
+// A closed window ends the game from a held loop too (the pause panel, the mission's end):
+// those loops end on quit_game, and the frame loop that would set it is held up meanwhile.
 void pump_modal_frame() {
     host_held_frame();
     host_pace_turn();
+    if (host_quit_requested()) quit_game = 1;
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 #include "nav/nav_hooks.h"
 #include "net/packet_applier.h"
 #include "net/turn_exchange.h"
+#include "platform/host.h"
 #include "shell/services/data_file_hooks.h"
+#include "shell/services/frame_state.h"
 #include "shell/services/players.h"
 #include "shell/services/world_hooks.h"
 #include "sim/objectives.h"
@@ -294,6 +296,18 @@ TEST_F(HookWiringTest, TheObjectivesSeeTheFrontEndsOpenMissions) {
     start();
     EXPECT_EQ(open_mission_slots.missions, open_missions);
     EXPECT_EQ(open_mission_slots.results, open_mission_results);
+}
+
+// The window closed while a loop holds the frame loop up (the pause panel): the held frame
+// tells the loop to end, as the frame loop would.
+TEST_F(HookWiringTest, AClosedWindowEndsTheHeldLoops) {
+    start();
+    quit_game = 0;
+    host_request_quit();
+    mission_ui_hooks.pump_modal_frame();
+    host_clear_quit_request();
+    EXPECT_EQ(quit_game, 1);
+    quit_game = 0;
 }
 
 // An IPX client that quits is named on its chat line for a while.
