@@ -109,18 +109,23 @@ void deal_player_groups() {
     }
 }
 
-// When no mission has the city's map, mission 1 is played, and is the current mission.
+bool is_playable_mission(uint16_t mission) {
+    return is_mission(mission) && !is_empty_mission(missions[mission]);
+}
+
+// When no mission has the city's map, mission 1 is played, and is the current mission. An
+// empty slot of the missions file has map 0 and no level: it is never the city's mission.
 void load_network_mission() {
     const uint8_t map = city_map(network_city);
     uint16_t mission = 1;
     for (uint16_t m = 1; m < mission_count; ++m) {
-        if (missions[m].map == map) {
+        if (missions[m].map == map && !is_empty_mission(missions[m])) {
             mission = m;
             break;
         }
     }
     current_mission = mission;
-    if (is_mission(mission)) {
+    if (is_playable_mission(mission)) {
         front_end_hooks.change_map(missions[mission].map);
         front_end_hooks.load_level(-missions[mission].level);
     }

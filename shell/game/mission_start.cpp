@@ -27,10 +27,8 @@ int32_t refuse(uint16_t mission) {
 int32_t start_mission(uint8_t use_alternative_level) {
     // The number may come from the command line: a mission that does not exist is refused
     // and the game stays where it is.
-    // A record with neither map nor level is an empty slot of the missions file: started, it
-    // would show a black world without a city.
     if (!missions || current_mission == 0 || current_mission >= mission_count ||
-        (missions[current_mission].map == 0 && missions[current_mission].level == 0)) {
+        is_empty_mission(missions[current_mission])) {
         std::fprintf(stderr, "game: there is no mission %u\n",
                      static_cast<unsigned>(current_mission));
         return 0;

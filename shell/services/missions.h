@@ -62,6 +62,12 @@ static_assert(offsetof(Mission, reward) == 64);
 static_assert(offsetof(Mission, end_delay) == 66);
 static_assert(offsetof(Mission, pre_run_turns) == 70);
 
+// A record with neither map nor level is an empty slot of the missions file: started, it
+// would show a black world without a city.
+inline bool is_empty_mission(const Mission& mission) {
+    return mission.map == 0 && mission.level == 0;
+}
+
 inline constexpr size_t kObjectiveRecordSize = 32;
 // Mission numbers are bytes in the records, so no campaign names more missions than this.
 inline constexpr uint32_t kMissionCapacity = 256;

@@ -90,7 +90,7 @@ TEST_F(FrontEndGameTest, TheGameStartsIntoTheStartMenu) {
     EXPECT_EQ(front_end_screen, SCREEN_START_MENU);
     EXPECT_EQ(screen_mode, MODE_640_480_8);
     EXPECT_EQ(credits, kStartingCredits);
-    EXPECT_EQ(city_count, 3);
+    EXPECT_EQ(city_count, fixtures::kDemoNetworkCity + 1);
     EXPECT_STREQ(city_line(0, 0), "HARBOUR CITY");
     EXPECT_GT(widgets.quit_button.counter, kWidgetOpenAfter);
     expect_screen("start_menu", 0x3c5adaa93cbbc937ull);
@@ -505,14 +505,15 @@ TEST_F(FrontEndGameTest, LeavingWithoutAMissionLetsTheWorldRunUndrawn) {
 // plays alone again, as player 0 of a session of its own.
 // The demo's network mission is played on the third city's map: a network game launched on
 // that city plays it, and every player taking part, the local one too, has its squad.
-TEST_F(FrontEndGameTest, ANetworkLaunchOnTheThirdCityGivesEveryPlayerASquad) {
+// A network launch as the link set-up's begin asks for it: this station is player 1 of two.
+void launch_network_game_of_two() {
     front_end_hooks.is_sample_playing = [](int32_t, uint16_t) { return false; };
-    run_frames(2);
     front_end_hooks.own_player_number = [] { return uint8_t{1}; };
     front_end_hooks.session_player_count = [] { return uint8_t{2}; };
-    network_city = 2;
     front_end_mode = FRONT_END_MODE_NETWORK_START;
-    run_frames(1);
+}
+
+void expect_the_network_mission_with_two_squads() {
     ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
     EXPECT_EQ(current_mission, fixtures::kDemoNetworkMission);
     EXPECT_EQ(loaded_map_number, fixtures::kDemoNetworkMap);
@@ -528,6 +529,43 @@ TEST_F(FrontEndGameTest, ANetworkLaunchOnTheThirdCityGivesEveryPlayerASquad) {
         }
     }
     EXPECT_NE(player_groups[0], player_groups[1]);
+}
+
+TEST_F(FrontEndGameTest, ANetworkLaunchOnTheThirdCityGivesEveryPlayerASquad) {
+    run_frames(2);
+    launch_network_game_of_two();
+    network_city = 2;
+    run_frames(1);
+    expect_the_network_mission_with_two_squads();
+}
+
+// Nobody picks a city before a game begun from the link set-up: the city a new game gives the
+// network game must be one of the demo's, on the network mission's map.
+TEST_F(FrontEndGameTest, ANetworkLaunchAfterANewGamePlaysTheNetworkMission) {
+    run_frames(2);
+    reset_campaign();  // as the new game's start does
+    ASSERT_LT(network_city, city_count);
+    launch_network_game_of_two();
+    run_frames(1);
+    expect_the_network_mission_with_two_squads();
+}
+
+// An empty slot of the missions file lies on map 0 like a city there; the launch passes it by
+// and plays mission 1, as on a city without a mission.
+TEST_F(FrontEndGameTest, ANetworkLaunchNeverPlaysAnEmptyMissionRecord) {
+    run_frames(2);
+    uint16_t empty = 0;
+    for (uint16_t m = 1; m < mission_count && empty == 0; ++m)
+        if (is_empty_mission(missions[m])) empty = m;
+    ASSERT_NE(empty, 0) << "the demo's missions file has no empty slot";
+    cities[0].map = missions[empty].map;
+    network_city = 0;
+    launch_network_game_of_two();
+    run_frames(1);
+    ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
+    EXPECT_EQ(current_mission, 1);
+    EXPECT_FALSE(is_empty_mission(missions[current_mission]));
+    EXPECT_EQ(loaded_map_number, missions[1].map);
 }
 
 TEST_F(FrontEndGameTest, TheReturnFromANetworkGameLeavesNothingOfTheSession) {
