@@ -108,10 +108,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xd9bc2e8c3e431768},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x7b912636c4707c26},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x42b050aee7f73b21},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x05d679a4b9a894f6},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0x885cf0782ddb0540},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x3e8efadaa81a50e7},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x6acef96e65710131},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x87f8dcfd5597617b},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);

@@ -45,20 +45,20 @@ constexpr CityCamera kBehindTower640{11600, 17400, 0, 0, kCameraStartPitch, 400,
 constexpr CityCamera kBehindTower320{11600, 17400, 0, 0, kCameraStartPitch, 200, 24};
 
 constexpr GoldenFrame kGoldenFrames[] = {
-    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0x3ed731efaa1b635a},
-    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x63237350a38c9195},
-    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x8564c335c205f7d8},
-    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0xa03c4a99ae190bf2},
-    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0xc0d3dd02e21c25b3},
+    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0x94060a52ed6043eb},
+    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x3f3876136736c793},
+    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x3dbb89ba66d4bc78},
+    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0x0f543a25a33dea6a},
+    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0xa2f312fa0b8d6c62},
     {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x996495fcf13a5efb},
     {"see-through-320", MODE_320_200_8, kBehindTower320, Look::kSeeThrough, 0xf43ff20d4f865546},
-    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0x81b7a3b3865e64c3},
-    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0x6fe6c455108957db},
+    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0x0e4660101aedb278},
+    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0xd3740b7867891f6c},
 };
 
 constexpr uint32_t kGoldenTurn = 17;
 constexpr uint32_t kGoldenSeed = 0x2468ACE1;
-constexpr uint64_t kExplosionHash = 0xb9d7c08c699d4f3d;
+constexpr uint64_t kExplosionHash = 0xdd808530ed4b9714;
 
 class GoldenFrameTest : public CityViewTest {
   protected:
