@@ -1,5 +1,6 @@
 #include "mission_ui/agent_panel.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "gfx/game_sprite_banks.h"
@@ -198,6 +199,16 @@ PanelElement* panel_elements = low_elements;
 
 void select_panel_elements(PanelResolution resolution) {
     panel_elements = resolution == PANEL_HIGH_RESOLUTION ? high_elements : low_elements;
+}
+
+uint32_t panel_sprites_needed() {
+    int32_t highest =
+        std::max({kMedikitFull, kShieldOn, kShieldLowerOn,
+                  static_cast<int16_t>(kSelectionMarker + kAgentSlots - 1), kThermalIcon});
+    for (const PanelElement* table : {low_elements, high_elements})
+        for (const PanelElement* e = table; e->y >= 0; ++e)
+            highest = std::max<int32_t>(highest, e->sprite);
+    return static_cast<uint32_t>(highest) + 1;
 }
 
 int32_t panel_selected_agent() {

@@ -35,6 +35,9 @@ extern PanelElement* panel_elements;
 
 // Makes the panel's element table the one of the resolution.
 void select_panel_elements(PanelResolution resolution);
+// How many people sprites the panel draws from at the most, on either screen: a bank with
+// fewer would leave parts of it blank.
+uint32_t panel_sprites_needed();
 
 // The whole panel, every mission frame, last of the overlays.
 void draw_agent_panel();

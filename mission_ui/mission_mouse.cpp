@@ -48,6 +48,7 @@ struct HotSpot {
 };
 constexpr HotSpot kHotSpots[] = {{0, 0},   {0, 0},    {-7, -7}, {-7, -7}, {-5, -6},
                                  {-2, -2}, {-7, -13}, {-9, -1}, {0, 0}};
+static_assert(std::size(kHotSpots) == kPointerShapes);
 
 Player& local() {
     return local_player_record();

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 inline constexpr int32_t kPointerShapeKeys = 8;  // the plain arrow of the keys and the menus
+inline constexpr int32_t kPointerShapes = 9;     // the pointer bank's records the game sets
 
 // 1 when an order was written or the click was taken.
 uint8_t handle_mission_mouse();

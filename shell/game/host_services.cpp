@@ -23,6 +23,7 @@
 #include "gfx/screen_state.h"
 #include "gfx/sprite_banks.h"
 #include "mission_ui/agent_panel.h"
+#include "mission_ui/mission_mouse.h"
 #include "net/transport.h"
 #include "shell/game/audio_links.h"
 #include "shell/game/movie_memory.h"
@@ -43,7 +44,8 @@
 namespace {
 
 constexpr uint32_t kGamePointer = 1;
-constexpr uint32_t kPointerRecordsNeeded = kGamePointer + 1;
+static_assert(kGamePointer < kPointerShapes);
+constexpr SpritesNeeded kPointerSpritesNeeded{kPointerShapes, "the pointer shapes use"};
 constexpr uint32_t kBankRecordsNeeded = 1;
 constexpr int32_t kPointerRatio = 2;
 constexpr int32_t kStartUpPanelStyle = -2;
@@ -80,33 +82,30 @@ bool read_whole_file(const char* name, uint32_t bytes, std::vector<uint8_t>& dat
     return true;
 }
 
-void require_loaded_bank(StartUpLoadEntry table, StartUpLoadEntry data, uint32_t records) {
+void require_loaded_bank(StartUpLoadEntry table, StartUpLoadEntry data, SpritesNeeded needed) {
     // The refusal has been reported with its reason.
-    if (relocate_loaded_bank(load_list[table], load_list[data], records) != SPRITE_BANK_READY)
+    if (relocate_loaded_bank(load_list[table], load_list[data], needed) != SPRITE_BANK_READY)
         quit_to_dos();
 }
 
-// The animation sprites: as many as the animation elements name, at the least.
-uint32_t anim_sprites_needed() {
-    return std::max(kBankRecordsNeeded, anim_sprites_named());
+// The animation sprites: as many as the animation elements name, at the least. A table cut
+// short would leave the figures whose sprites lie past its end without them.
+SpritesNeeded anim_sprites_needed() {
+    return {std::max(kBankRecordsNeeded, anim_sprites_named()), "the animations use"};
 }
 
-// A table cut short would leave the figures whose sprites lie past its end without them.
+SpritesNeeded people_sprites_needed() {
+    return {panel_sprites_needed(), "the agent panel uses"};
+}
+
 void set_up_anim_bank() {
-    const LoadListEntry& table = load_list[LOAD_ANIM_SPRITE_TABLE];
-    const uint32_t records = table.size / sizeof(Sprite);
-    const uint32_t needed = anim_sprites_needed();
-    if (records < needed) {
-        stop_start_up("ERROR: File %s: %u sprites, but the animations use %u.", table.name, records,
-                      needed);
-    }
-    require_loaded_bank(LOAD_ANIM_SPRITE_TABLE, LOAD_ANIM_SPRITE_DATA, needed);
+    require_loaded_bank(LOAD_ANIM_SPRITE_TABLE, LOAD_ANIM_SPRITE_DATA, anim_sprites_needed());
 }
 
 // The pointer bank is made usable before the title picture, whose screen set-up already
 // gives the mouse its pointer; the game's pointer starts out empty.
 void set_up_pointer_bank() {
-    require_loaded_bank(LOAD_POINTER_TABLE, LOAD_POINTER_DATA, kPointerRecordsNeeded);
+    require_loaded_bank(LOAD_POINTER_TABLE, LOAD_POINTER_DATA, kPointerSpritesNeeded);
     pointer_sprites[kGamePointer].width = 0;
     pointer_sprites[kGamePointer].height = 0;
 }
@@ -127,7 +126,13 @@ void stop_keyboard() {
     keyboard_handler_installed = false;
 }
 
+// The large screen's people sprites, loaded at start-up, are replaced by the small screen's
+// here and read again only when the large screen is chosen; a table too short is refused now,
+// not then.
 void set_up_people_bank() {
+    const LoadListEntry& high_table = load_list[LOAD_PEOPLE_TABLE];
+    if (!table_holds_sprites(high_table.name, high_table.size, people_sprites_needed()))
+        quit_to_dos();
     panel_style = kStartUpPanelStyle;
     if (load_person_sprites_low() != SPRITE_BANK_READY) {
         stop_start_up("game: cannot start: the people sprites data/pop%d-0 are missing or damaged.",
@@ -159,7 +164,7 @@ int32_t load_person_sprites(const char* table_format, const char* data_format,
     std::snprintf(data_name, sizeof data_name, data_format, number);
     const int32_t result =
         replace_sprite_bank(load_list[LOAD_PEOPLE_TABLE], load_list[LOAD_PEOPLE_DATA], table_name,
-                            data_name, kBankRecordsNeeded);
+                            data_name, people_sprites_needed());
     if (result == SPRITE_BANK_READY) select_panel_elements(resolution);
     return result;
 }

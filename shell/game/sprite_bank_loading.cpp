@@ -28,12 +28,21 @@ struct ScratchEntry {
 
 }  // namespace
 
+bool table_holds_sprites(const char* table_name, uint32_t table_bytes, SpritesNeeded needed) {
+    const uint32_t records = table_bytes / sizeof(Sprite);
+    if (records >= needed.count) return true;
+    std::fprintf(stderr, "ERROR: File %s: %u sprites, but %s %u.\n", table_name, records,
+                 needed.users, needed.count);
+    return false;
+}
+
 int32_t relocate_loaded_bank(const LoadListEntry& table, const LoadListEntry& data,
-                             uint32_t min_records) {
+                             SpritesNeeded needed) {
+    if (!table_holds_sprites(table.name, table.size, needed)) return SPRITE_BANK_TOO_FEW_RECORDS;
     SpriteBank bank;
     const int32_t result =
         setup_sprite_bank(load_entry_data(&table), table.size, load_entry_data(&data), data.size,
-                          min_records, table.name, &bank);
+                          needed.count, table.name, &bank);
     if (result != SPRITE_BANK_READY) {
         std::fprintf(stderr, "ERROR: File %s: %s.\n", table.name, sprite_bank_error_text(result));
     }
@@ -41,16 +50,18 @@ int32_t relocate_loaded_bank(const LoadListEntry& table, const LoadListEntry& da
 }
 
 int32_t replace_sprite_bank(LoadListEntry& table, LoadListEntry& data, const char* table_name,
-                            const char* data_name, uint32_t min_records) {
+                            const char* data_name, SpritesNeeded needed) {
     ScratchEntry new_table(table);
     ScratchEntry new_data(data);
     int32_t result = load_data_file_named(&new_table.entry, table_name);
+    if (result == LOAD_DATA_OK && !table_holds_sprites(table_name, new_table.entry.size, needed))
+        result = SPRITE_BANK_TOO_FEW_RECORDS;
     if (result == LOAD_DATA_OK) result = load_data_file_named(&new_data.entry, data_name);
     if (result == LOAD_DATA_OK) {
         SpriteBank bank;
         result = setup_sprite_bank(load_entry_data(&new_table.entry), new_table.entry.size,
                                    load_entry_data(&new_data.entry), new_data.entry.size,
-                                   min_records, table_name, &bank);
+                                   needed.count, table_name, &bank);
     }
     if (result != SPRITE_BANK_READY) {
         free_data_file(&new_table.entry);

@@ -49,7 +49,9 @@ namespace {
 // Pages 0 to 5 have fixed roles (ground, fly-over, doors, overlays and the bonus game,
 // films); a game without them cannot draw its city or its screens.
 constexpr int kTexturePagesNeeded = 6;
-constexpr uint32_t kFontRecordsNeeded = 2;  // record 1 gives the space and line height
+// Record 1 gives the space and the line height; the glyph of code c is record c - 31, and any
+// code from the space up may be shown.
+constexpr SpritesNeeded kFontSpritesNeeded{256 - 31, "the text characters use"};
 constexpr uint8_t kAllFourAgents = 15;
 constexpr uint16_t kObjectScale = 64;
 constexpr uint16_t kVehiclePrototypeBase = 1000;
@@ -127,7 +129,7 @@ void load_start_up_files() {
 
 void set_up_font_bank() {
     if (relocate_loaded_bank(load_list[LOAD_FONT_TABLE], load_list[LOAD_FONT_DATA],
-                             kFontRecordsNeeded) != SPRITE_BANK_READY) {
+                             kFontSpritesNeeded) != SPRITE_BANK_READY) {
         quit_to_dos();  // the refusal has been reported with its reason
     }
 }

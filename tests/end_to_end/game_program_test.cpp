@@ -226,7 +226,9 @@ TEST_F(DemoGameTest, MissingDataNeededAtStartUpEndsTheGame) {
 // Every file the game reads, missing or damaged, is named with the reason: what the game
 // cannot run without ends it with exit code 1; what it goes on without is said once.
 TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
-    enum Damage { kMissing, kEmpty, kHalved };
+    // kHalfTheRecords keeps a whole number of six-byte sprite records, so that only the count
+    // of sprites can be wrong.
+    enum Damage { kMissing, kEmpty, kHalved, kHalfTheRecords };
     const struct {
         const char* file;
         Damage damage;
@@ -262,6 +264,12 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         {"data/mspr-0.tab", kHalved, "", 1,
          // (the counts follow the demo's animations)
          "ERROR: File data/mspr-0.tab: "},
+        // (the counts follow the demo data)
+        {"data/pop1-0.tab", kHalfTheRecords, "", 1, "ERROR: File data/pop1-0.tab: ",
+         "game: cannot start: the people sprites data/pop1-0 are missing or damaged."},
+        {"data/pop1-1.tab", kHalfTheRecords, "-m1", 1, "ERROR: File data/pop1-1.tab: "},
+        {"data/font0-0.tab", kHalfTheRecords, "", 1, "ERROR: File data/font0-0.tab: "},
+        {"data/pointers.tab", kHalfTheRecords, "-m1", 1, "ERROR: File data/pointers.tab: "},
         {"data/tex06.dat", kMissing, "", 0,
          "game: data/tex06.dat is missing; the texture pages from it on are not used, though "
          "data/tex07.dat is there."},
@@ -293,8 +301,11 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.damage) + " " + c.switches);
         ASSERT_TRUE(fixtures::write_demo_data(demo()));
         const fs::path path = demo() / c.file;
+        constexpr uintmax_t kSpriteRecord = 6;
         if (c.damage == kMissing) {
             fs::remove(path);
+        } else if (c.damage == kHalfTheRecords) {
+            fs::resize_file(path, fs::file_size(path) / kSpriteRecord / 2 * kSpriteRecord);
         } else {
             fs::resize_file(path, c.damage == kEmpty ? 0 : fs::file_size(path) / 2);
         }

@@ -277,6 +277,8 @@ std::vector<uint8_t> table_past_its_pixels() {
     SpriteBankBuilder bank;
     bank.add_record(0, 0, 0);
     bank.add_record(100000, 8, 8);
+    // Empty glyphs for the codes after the space, so that only the space's record is wrong.
+    for (int code = 33; code <= 255; ++code) bank.add_record(0, 0, 0);
     return bank.files().table;
 }
 std::vector<uint8_t> one_pointer() {
@@ -330,7 +332,7 @@ const BrokenData kBrokenData[] = {
     {"a font record beyond its pixels", "data/font0-0.tab", table_past_its_pixels,
      "ERROR: File data/font0-0.tab: a record points beyond the pixel file"},
     {"no game pointer", "data/pointers.tab", one_pointer,
-     "ERROR: File data/pointers.tab: the table file has too few records"},
+     "ERROR: File data/pointers.tab: 1 sprites, but the pointer shapes use 9\\."},
     {"no low-resolution people", "data/pop1-0.dat", nullptr, "data/pop1-0"},
 };
 
