@@ -27,6 +27,14 @@ constexpr Language kLanguages[] = {
 
 class ReadBack : public DataFilesTest {
   protected:
+    // The language tool run in the demo folder for the language, and its config.ini read as
+    // the game reads it at its start.
+    void run_language_tool(const char* code) {
+        const std::string command = "cd '" + dir.path() + "' && '" + GLOSSA_BINARY + "' " + code;
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        fresh_defaults();
+        ASSERT_GT(load_config(), 0);
+    }
     static int redirect_of(const char* directory) {
         for (const DirectoryEntry* e = directory_table; e->name; ++e) {
             if (std::strcmp(e->name, directory) == 0) return e->redirect;
@@ -78,11 +86,7 @@ TEST_F(ReadBack, TheDemoDataReadsInEachLanguage) {
     ASSERT_TRUE(fixtures::write_demo_data(dir.path()));
     for (const fixtures::DemoLanguage& language : fixtures::kDemoLanguages) {
         SCOPED_TRACE(language.code);
-        const std::string command =
-            "cd '" + dir.path() + "' && '" + GLOSSA_BINARY + "' " + language.code;
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        fresh_defaults();
-        ASSERT_GT(load_config(), 0);
+        ASSERT_NO_FATAL_FAILURE(run_language_tool(language.code));
         EXPECT_STREQ(language_code, language.code);
         split_language_strings();
         EXPECT_STREQ(language_strings[0], language.first_string);
@@ -99,11 +103,7 @@ TEST_F(ReadBack, TheDemoDataHasEachLanguagesOwnWords) {
     std::vector<std::vector<std::string>> words;
     for (const fixtures::DemoLanguage& language : fixtures::kDemoLanguages) {
         SCOPED_TRACE(language.code);
-        const std::string command =
-            "cd '" + dir.path() + "' && '" + GLOSSA_BINARY + "' " + language.code;
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        fresh_defaults();
-        ASSERT_GT(load_config(), 0);
+        ASSERT_NO_FATAL_FAILURE(run_language_tool(language.code));
         split_language_strings();
         std::vector<std::string> shown;
         for (int n : kShown) shown.emplace_back(language_strings[n]);
