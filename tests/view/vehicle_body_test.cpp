@@ -17,6 +17,7 @@
 #include "view/draw_records.h"
 #include "view/object_emitters.h"
 #include "view/object_projection.h"
+#include "view/projection.h"
 #include "view/thing_fields.h"
 
 namespace {
