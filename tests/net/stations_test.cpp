@@ -103,6 +103,15 @@ void expect_digests_of_the_host(const StationResult& station, const StationResul
     EXPECT_EQ(turn_of(station.digests[last]), turn_of(host.digests[last]));
 }
 
+// A station that ended well and whose whole log, checksums and deep digests, is the host's,
+// with no check error on the way.
+void expect_in_step_with_the_host(const StationResult& station, const StationResult& host) {
+    EXPECT_EQ(station.exit_code, 0) << station.output;
+    EXPECT_EQ(station.checksums, host.checksums);
+    expect_digests_of_the_host(station, host);
+    EXPECT_EQ(station.output.find("CHECK ERROR"), std::string::npos);
+}
+
 class StationsTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(fixtures::write_demo_data(demo())); }
@@ -324,10 +333,7 @@ TEST_P(StationsPlayTogetherTheNetworkMission, EachOrdersItsOwnSquadAndAllAgreeOn
     for (int k = 0; k < setup.stations; ++k) {
         SCOPED_TRACE("station " + std::to_string(k));
         const StationResult& r = results[static_cast<size_t>(k)];
-        EXPECT_EQ(r.exit_code, 0) << r.output;
-        EXPECT_EQ(r.checksums, host.checksums);
-        expect_digests_of_the_host(r, host);
-        EXPECT_EQ(r.output.find("CHECK ERROR"), std::string::npos);
+        expect_in_step_with_the_host(r, host);
         EXPECT_EQ(r.output.find("Timed Out"), std::string::npos);
         // Every station has a squad of its own: none finds its agents gone at the start.
         const fs::path log = fs::exists(file(".log", k)) ? file(".log", k) : file(".log.tmp", k);
@@ -367,10 +373,7 @@ TEST_F(StationsTest, AStationWhoseSquadIsDeadLosesAndTheOthersPlayOn) {
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE("station " + std::to_string(k));
         const StationResult& r = results[static_cast<size_t>(k)];
-        EXPECT_EQ(r.exit_code, 0) << r.output;
-        EXPECT_EQ(r.checksums, host.checksums);
-        expect_digests_of_the_host(r, host);
-        EXPECT_EQ(r.output.find("CHECK ERROR"), std::string::npos);
+        expect_in_step_with_the_host(r, host);
     }
     const auto log = [this](int k) {
         return fs::exists(file(".log", k)) ? file(".log", k) : file(".log.tmp", k);
