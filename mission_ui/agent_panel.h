@@ -45,6 +45,10 @@ void draw_agent_panel();
 // the menu or list lay under the pointer, whose weapon is then the current channel's menu
 // weapon.
 int32_t draw_weapon_panel();
+// The weapon of the menu, list or strip entry under the pointer (0: none) for the active input
+// channel: the panel's drawing stores it every frame and the mouse code of the next frame acts
+// on it.
+uint8_t& panel_menu_weapon();
 void draw_protector_icons();
 void draw_weapon_count_squares(int32_t x, int32_t y, int32_t slot, uint8_t weapon);
 void draw_count_squares(int32_t x, int32_t y, int32_t count);

@@ -19,8 +19,7 @@ struct AgentControl {
     uint16_t tap_turn;  // the turn of the last release (or single click), 0 after a double
     uint8_t camera_walk_state;
     uint8_t camera_walk_step;
-    uint8_t menu_weapon;  // the weapon menu's line under the pointer, 0 = none
-    uint8_t reserved[19];
+    uint8_t reserved[20];
     uint16_t control;  // bits 0-12 the device; bit 14 the right-button latch
     uint8_t tail[2];
 };

@@ -382,7 +382,7 @@ uint8_t drop_from_menu(int32_t agent, uint8_t w) {
 
 // The weapon menu: releasing the left button over a line selects it, the right button drops it.
 uint8_t weapon_menu(int32_t agent) {
-    const uint8_t w = active_control().menu_weapon;
+    const uint8_t w = panel_menu_weapon();
     if (right_pressed) {
         right_pressed = 0;
         if (w != 0) return drop_from_menu(agent, w);
@@ -404,7 +404,7 @@ uint8_t weapon_menu(int32_t agent) {
 }
 
 uint8_t group_weapon_menu(int32_t agent) {
-    const uint8_t w = active_control().menu_weapon;
+    const uint8_t w = panel_menu_weapon();
     if (left_pressed) {
         left_pressed = 0;
         if (w != 0) {

@@ -36,10 +36,6 @@ Player& local() {
     return local_player_record();
 }
 
-uint8_t& menu_weapon() {
-    return local().panel_bytes[current_agent & 3];
-}
-
 int32_t plain_icon(uint8_t weapon) {
     return weapon_panel_icon(weapon);
 }
@@ -105,7 +101,7 @@ std::array<uint8_t, kAgentSlots> draw_weapon_strip() {
         shown[k] = weapon;
         if (!weapon) continue;
         if (pointer_over(x - 4, y - 4, 76, 24, true)) {
-            menu_weapon() = weapon;
+            panel_menu_weapon() = weapon;
             draw_panel_style_sprite(kStripHighlight, panel_scaled(x - 8), panel_scaled(y - 4));
         }
         if (reload_blinks_off(k, weapon)) continue;
@@ -148,7 +144,7 @@ int32_t draw_weapon_menu(const std::array<uint8_t, kAgentSlots>& shown) {
             first ? pointer_over(c0 + 14, 52, 76, 22, true) : pointer_over(x, y, 76, 30, true);
         if (hit) {
             result = 1;
-            menu_weapon() = weapon;
+            panel_menu_weapon() = weapon;
             draw_panel_style_sprite(first ? kMenuFirstHighlight : kMenuHighlight, panel_scaled(x),
                                     panel_scaled(y));
         }
@@ -189,7 +185,7 @@ int32_t draw_weapon_list() {
                                     panel_scaled(40 + 28 * j));
         if (pointer_over(22, y, 76, 22, false)) {
             result = 1;
-            menu_weapon() = weapon;
+            panel_menu_weapon() = weapon;
             draw_panel_style_sprite(kStripHighlight, panel_scaled(22), panel_scaled(y));
         }
         draw_weapon_count_squares(22, y, slot, weapon);
@@ -199,8 +195,12 @@ int32_t draw_weapon_list() {
 
 }  // namespace
 
+uint8_t& panel_menu_weapon() {
+    return local().panel_bytes[current_agent & 3];
+}
+
 int32_t draw_weapon_panel() {
-    menu_weapon() = 0;
+    panel_menu_weapon() = 0;
     draw_item_indicator();
     if (panel_style < 0) {
         const auto shown = draw_weapon_strip();

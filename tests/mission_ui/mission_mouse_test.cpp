@@ -2,6 +2,7 @@
 // right button, the right-button latch and the formation move of both buttons.
 #include <gtest/gtest.h>
 
+#include "mission_ui/agent_panel.h"
 #include "mission_ui/mission_mouse.h"
 #include "sim/person_orders.h"
 #include "tests/mission_ui/mission_input_fixture.h"
@@ -87,6 +88,28 @@ TEST_F(MissionMouseTest, MinesArePlantedOnThePress) {
     right_pressed = 1;
     EXPECT_EQ(handle_mission_mouse(), 1);
     EXPECT_EQ(slot(0).order, ORDER_PLANT_MINE);
+}
+
+// An open weapon menu acts, when its button comes up, on the entry the panel last drew under
+// the pointer: the left button's menu selects the weapon for the agent, the right button's for
+// the whole squad.
+TEST_F(MissionMouseTest, ReleasingAWeaponMenuOrdersTheEntryThePanelDrewUnderThePointer) {
+    constexpr uint8_t kWeaponMenu = 1, kGroupWeaponMenu = 5, kEntry = 3;
+    const struct {
+        uint8_t mode;
+        uint16_t order;
+    } cases[] = {{kWeaponMenu, ORDER_SELECT_WEAPON}, {kGroupWeaponMenu, ORDER_GROUP_SELECT_WEAPON}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        command_packets[0].slots[0].order = 0;
+        players[0].panel_mode[0] = c.mode;
+        panel_menu_weapon() = kEntry;
+        EXPECT_EQ(handle_mission_mouse(), 1);
+        EXPECT_EQ(slot(0).order, c.order);
+        EXPECT_EQ(slot(0).thing, agents_[0]);
+        EXPECT_EQ(slot(0).word1, kEntry);
+        EXPECT_EQ(players[0].panel_mode[0], 0) << "the menu stays open";
+    }
 }
 
 TEST_F(MissionMouseTest, ThePanelSeesThePointerOnTheLargeScale) {
