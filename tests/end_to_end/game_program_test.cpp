@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/demo_packed_files.h"
 #include "tests/fixtures/scratch_dir.h"
 
 namespace {
@@ -321,6 +322,37 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
             EXPECT_EQ(lines[1], c.then);
         }
     }
+}
+
+// Some demo files are stored packed, so that the game reads them through its unpacker: the
+// doomed city's mission starts on its packed map and level, and a packed file damaged inside is
+// named with the unpacker's reason.
+TEST_F(DemoGameTest, ThePackedDemoFilesAreReadThroughTheUnpacker) {
+    for (const char* name : fixtures::kDemoPackedFiles) {
+        std::ifstream file(demo() / name, std::ios::binary);
+        std::string magic(4, '\0');
+        file.read(magic.data(), 4);
+        EXPECT_EQ(magic, std::string("RNC\x01", 4)) << name;
+    }
+    const Outcome plain = run_in(demo(), "GAME_QUIT_AFTER_TURNS=20", "-m8", "< /dev/null");
+    EXPECT_EQ(plain.exit_code, 0);
+    for (const std::string& line : beside_sound_notice(plain.lines)) ADD_FAILURE() << line;
+
+    const fs::path map = demo() / "maps" / "map011.mad";
+    std::fstream file(map, std::ios::binary | std::ios::in | std::ios::out);
+    const auto middle = static_cast<std::streamoff>(fs::file_size(map) / 2);
+    file.seekg(middle);
+    const char byte = static_cast<char>(file.get() ^ 0x55);
+    file.seekp(middle);
+    file.put(byte);
+    file.close();
+    const Outcome damaged = run_in(demo(), "GAME_QUIT_AFTER_TURNS=20", "-m8", "< /dev/null");
+    EXPECT_EQ(damaged.exit_code, 1);
+    const std::vector<std::string> lines = beside_sound_notice(damaged.lines);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0],
+              "ERROR: File maps/map011.mad: its packed data does not match its check value.");
+    EXPECT_EQ(lines[1], "game: mission 8 cannot start.");
 }
 
 // The language tool prepares the demo for French: every group of data but the sound is then
@@ -698,10 +730,14 @@ class FrontEndPlayTest : public MaintainerRunTest {
             "", "< /dev/null");
         EXPECT_EQ(outcome.exit_code, 0);
         for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
+        return {shots_in(shots), lines_of(log)};
+    }
+    // The screenshots of a folder in the order they were taken.
+    static std::vector<Shot> shots_in(const fs::path& folder) {
         std::vector<Shot> taken;
-        for (int n = 1; fs::exists(shots / ("vntgm00" + std::to_string(n) + ".LBM")); ++n)
-            taken.push_back(read_shot(shots / ("vntgm00" + std::to_string(n) + ".LBM")));
-        return {taken, lines_of(log)};
+        for (int n = 1; fs::exists(folder / ("vntgm00" + std::to_string(n) + ".LBM")); ++n)
+            taken.push_back(read_shot(folder / ("vntgm00" + std::to_string(n) + ".LBM")));
+        return taken;
     }
 };
 
@@ -861,6 +897,11 @@ TEST_F(CampaignPlayTest, TheDemoCampaignIsPlayedToItsEndSequenceTheSameEveryRun)
     const std::vector<uint8_t> picture = region(film, 160, 140, 320, 200);
     EXPECT_NE(std::count(picture.begin(), picture.end(), picture.front()),
               static_cast<std::ptrdiff_t>(picture.size()));
+    // The won mission's film is stored at half height and shown with each row twice.
+    int unpaired_rows = 0;
+    for (int32_t y = 140; y < 340; y += 2)
+        unpaired_rows += region(film, 160, y, 320, 1) != region(film, 160, y + 1, 320, 1);
+    EXPECT_EQ(unpaired_rows, 0);
     const std::vector<uint8_t> above = region(film, 0, 0, 640, 140);
     EXPECT_EQ(std::count(above.begin(), above.end(), 0), static_cast<std::ptrdiff_t>(above.size()));
     for (const Shot* s : {&closing, &credits}) {
@@ -878,6 +919,101 @@ TEST_F(CampaignPlayTest, TheDemoCampaignIsPlayedToItsEndSequenceTheSameEveryRun)
     EXPECT_EQ(log_again, log);
     ASSERT_EQ(again.size(), shots.size());
     for (size_t i = 0; i < shots.size(); ++i) EXPECT_EQ(again[i].pixels, shots[i].pixels) << i;
+}
+
+// The demo's content reached by play: the scripts of tests/end_to_end/scripts run on a mission
+// with the digest and agent logs, and the shots they take.
+class DemoContentPlayTest : public FrontEndPlayTest {
+  protected:
+    struct Played {
+        std::vector<Shot> shots;
+        std::vector<std::string> digests, agents;
+    };
+    Played play_script(const std::string& name, const std::string& switches) {
+        const fs::path shots = demo() / "tmp";
+        fs::remove_all(shots);
+        fs::create_directories(shots);
+        const fs::path digests = folder_ / (name + ".log"), agents = folder_ / (name + ".agents");
+        const Outcome outcome = run_in(demo(),
+                                       "GAME_INPUT_SCRIPT='" + std::string(INPUT_SCRIPTS) + "/" +
+                                           name + ".txt' GAME_DIGEST_LOG='" + digests.string() +
+                                           "' GAME_AGENT_LOG='" + agents.string() + "'",
+                                       switches, "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 0) << name << " " << switches;
+        for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
+        return {shots_in(shots), lines_of(digests), lines_of(agents)};
+    }
+    // The orders of a code the local player's packets carried.
+    static size_t orders_of(const Played& p, int code) {
+        const std::string mark = " order " + std::to_string(code) + " ";
+        return static_cast<size_t>(std::ranges::count_if(p.agents, [&](const std::string& line) {
+            return line.find(mark) != std::string::npos;
+        }));
+    }
+    // The share of the view below the panel that is the black of the empty map.
+    static double black_share(const Shot& s) {
+        const std::vector<uint8_t> view = region(s, 0, s.height / 4, s.width, s.height / 2);
+        return static_cast<double>(std::ranges::count(view, kBlack)) / view.size();
+    }
+    static constexpr uint8_t kBlack = 0;
+};
+
+// Only on map 11 does a big blast set off the devastation: the ground and all on it are flung
+// into the air and the level is cleared, so the view shows black where the city stood. The
+// barrel's blast and an agent's self-destruct both set it off on the doomed city, mission 8; the
+// same mine by the barrel in the first mission's city brings down one block and no more.
+TEST_F(DemoContentPlayTest, ABigBlastDevastatesTheCityOfMap11Only) {
+    const struct {
+        const char* script;
+        const char* switches;
+        bool devastated;
+    } cases[] = {{"devastate_doomed_city", "-m8", true},
+                 {"devastate_doomed_city", "-m1", false},
+                 {"self_destruct", "-m8", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " " + c.switches);
+        const Played p = play_script(c.script, c.switches);
+        ASSERT_EQ(p.shots.size(), 1u);
+        const double black = black_share(p.shots[0]);
+        if (c.devastated) {
+            EXPECT_GT(black, 0.5);
+        } else {
+            EXPECT_LT(black, 0.05);
+        }
+    }
+}
+
+// Alt with D has the selected agent self-destruct: the order goes out once.
+TEST_F(DemoContentPlayTest, TheSelfDestructKeysGiveTheOrderOnce) {
+    const Played p = play_script("self_destruct", "-m8");
+    EXPECT_EQ(orders_of(p, 255), 1u);
+}
+
+// The right button's weapon menu on the panel gives the group weapon order when released over
+// an entry.
+TEST_F(DemoContentPlayTest, TheRightButtonsWeaponMenuGivesTheGroupWeaponOrder) {
+    const Played p = play_script("group_weapon_order", "-m1");
+    EXPECT_EQ(orders_of(p, 49), 1u);
+}
+
+// An agent with the persuader drawn in the doomed city's bonus area starts the hidden bonus
+// game, which the film screen's lower board shows; the game is the station's own and never
+// changes the world. Without the map's bonus area file the area is the map's corner cell and
+// the same walk starts nothing.
+TEST_F(DemoContentPlayTest, ThePersuaderInTheBonusAreaStartsTheBonusGame) {
+    const Played with_area = play_script("bonus_game", "-m8");
+    ASSERT_TRUE(fs::remove(demo() / "maps" / "map011.b&b"));
+    const Played without = play_script("bonus_game", "-m8");
+    ASSERT_EQ(with_area.shots.size(), 2u);
+    ASSERT_EQ(without.shots.size(), 2u);
+    EXPECT_EQ(with_area.digests, without.digests);
+    // The lower board, below the film, at turns 300 and 400.
+    const auto board = [](const Shot& s) { return region(s, 110, 110, 100, 14); };
+    EXPECT_NE(board(with_area.shots[1]), board(without.shots[1]));
+    // While the game runs the film above it stands still.
+    const auto film = [](const Shot& s) { return region(s, 90, 70, 160, 30); };
+    EXPECT_EQ(film(with_area.shots[0]), film(with_area.shots[1]));
+    EXPECT_NE(film(without.shots[0]), film(without.shots[1]));
 }
 
 // Playing the demo mission with the keys and the mouse as the input script gives them.
