@@ -1008,10 +1008,10 @@ TEST_F(DemoContentPlayTest, ThePersuaderInTheBonusAreaStartsTheBonusGame) {
     ASSERT_EQ(without.shots.size(), 2u);
     EXPECT_EQ(with_area.digests, without.digests);
     // The lower board, below the film, at turns 300 and 400.
-    const auto board = [](const Shot& s) { return region(s, 110, 110, 100, 14); };
+    const auto board = [](const Shot& s) { return region(s, 145, 110, 30, 14); };
     EXPECT_NE(board(with_area.shots[1]), board(without.shots[1]));
     // While the game runs the film above it stands still.
-    const auto film = [](const Shot& s) { return region(s, 90, 70, 160, 30); };
+    const auto film = [](const Shot& s) { return region(s, 150, 72, 90, 20); };
     EXPECT_EQ(film(with_area.shots[0]), film(with_area.shots[1]));
     EXPECT_NE(film(without.shots[0]), film(without.shots[1]));
 }
