@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -383,6 +384,38 @@ TEST_F(StationsTest, AStationWhoseSquadIsDeadLosesAndTheOthersPlayOn) {
     ASSERT_EQ(lost.size(), 1u);
     EXPECT_EQ(
         lost[0].rfind("mission " + std::to_string(fixtures::kDemoNetworkMission) + " lost", 0), 0u);
+}
+
+// A chat line typed at the joining station (Return, H, I, Return) goes out as that station's
+// chat-key orders, one a key, and the stations stay in step.
+TEST_F(StationsTest, AChatLineGoesOutAsTheTypingStationsKeys) {
+    StationSetup setup;
+    setup.stations = 2;
+    setup.turns = 100;
+    setup.network_mission = true;
+    std::ofstream(file(".script", 0)) << station_script(0);
+    fs::copy_file(std::string(INPUT_SCRIPTS) + "/network_chat.txt", file(".script", 1));
+    const std::vector<StationResult> results = play(setup);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("station " + std::to_string(k));
+        expect_in_step_with_the_host(results[static_cast<size_t>(k)], results[0]);
+    }
+    constexpr int kChatKeyOrder = 55;
+    constexpr int kH = 35, kI = 23, kReturn = 28;  // the keys' scan codes
+    const auto chat_keys = [&](int k) {
+        std::vector<int> keys;
+        std::ifstream log(file(".agents", k));
+        for (std::string line; std::getline(log, line);) {
+            int turn = 0, slot = 0, order = 0, key = 0;
+            if (std::sscanf(line.c_str(), "turn %d slot %d order %d thing %d", &turn, &slot, &order,
+                            &key) == 4 &&
+                order == kChatKeyOrder)
+                keys.push_back(key);
+        }
+        return keys;
+    };
+    EXPECT_EQ(chat_keys(1), (std::vector<int>{kH, kI, kReturn}));
+    EXPECT_TRUE(chat_keys(0).empty());
 }
 
 TEST_F(StationsTest, AStationKilledMidGameIsReportedAndTheOthersGoOn) {
