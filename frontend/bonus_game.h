@@ -6,11 +6,12 @@
 
 #include <cstdint>
 
+#include "shell/services/bonus_area.h"
+
 inline constexpr int32_t kBonusColumns = 12, kBonusRows = 10;
 inline constexpr int32_t kBonusBricks = kBonusColumns * kBonusRows;
 inline constexpr int32_t kBonusLevels = 10;
 inline constexpr int32_t kBonusBalls = 31, kBonusItems = 15;
-inline constexpr int32_t kBonusAreaWidth = 96, kBonusAreaHeight = 64, kBonusAreaStride = 256;
 
 // Brick bytes.
 inline constexpr uint8_t kBrickEmpty = 0x80, kBrickFlash = 0x40;

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-// The bonus game draws into texture page 4 from this byte on.
+// The bonus game draws into texture page 4 from this byte on, an area of 96 x 64 pixels in
+// the page's rows of 256.
 inline constexpr uint32_t kBonusGameAreaOffset = 41024;
+inline constexpr int32_t kBonusAreaWidth = 96, kBonusAreaHeight = 64, kBonusAreaStride = 256;
 
 extern uint8_t bonus_area[4];     // x1, z1, x2, z2 as the file gives them
 extern uint8_t bonus_area_state;  // 2 when a file was read, else 0
