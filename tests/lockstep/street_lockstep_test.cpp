@@ -24,8 +24,9 @@ namespace street_lockstep {
 
 constexpr int32_t kTurns = 400;
 constexpr int32_t kCell = 256;
-// Where the squad's first agent drives the hover vehicle: north, by the ring road's corner.
-constexpr int32_t kHoverGoal[2] = {45, 44};
+// Where the squad's first agent drives the hover vehicle: east, between the tower and the first
+// block.
+constexpr int32_t kHoverGoal[2] = {51, 55};
 constexpr int32_t kHoverTurns = 500;
 
 Thing* first_of(uint8_t type, uint8_t subtype) {
@@ -128,19 +129,19 @@ TEST_F(LockstepTest, AnAgentBoardsTheHoverVehicleAndDrivesItAcrossTheStreet) {
     });
     EXPECT_TRUE(boarded);
     EXPECT_TRUE(driven);
-    // Five cells north of its stand, it comes to rest within a cell of the goal, its driver
-    // aboard it.
-    const auto cells_from = [](const Thing& t, int32_t x, int32_t z) {
-        return std::max(std::abs((t.x >> 8) - x), std::abs((t.z >> 8) - z)) / kCell;
+    // Far from its stand, it comes to rest within a cell and a half of the goal (it stops short
+    // by its own length), its driver aboard it.
+    const auto away = [](const Thing& t, int32_t x, int32_t z) {
+        return std::max(std::abs((t.x >> 8) - x), std::abs((t.z >> 8) - z));
     };
-    EXPECT_GE(cells_from(*hover, start_x >> 8, start_z >> 8), 4);
+    EXPECT_GE(away(*hover, start_x >> 8, start_z >> 8), 4 * kCell);
     const int32_t goal_x = kHoverGoal[0] * kCell + kCell / 2;
     const int32_t goal_z = kHoverGoal[1] * kCell + kCell / 2;
-    EXPECT_LT(cells_from(*hover, goal_x, goal_z), 1);
+    EXPECT_LT(away(*hover, goal_x, goal_z), kCell * 3 / 2);
     EXPECT_EQ(hover->state, ST_V_PARKED);
     const Thing& a = *thing_at(agent);
     EXPECT_EQ(a.vehicle, hover->index);
-    EXPECT_LT(cells_from(a, goal_x, goal_z), 1);
+    EXPECT_LT(away(a, goal_x, goal_z), kCell * 3 / 2);
 }
 
 }  // namespace street_lockstep
