@@ -28,6 +28,7 @@ constexpr int32_t kCell = 256;
 // block.
 constexpr int32_t kHoverGoal[2] = {51, 55};
 constexpr int32_t kHoverTurns = 500;
+constexpr int32_t kFlyerTurns = 3000;
 
 Thing* first_of(uint8_t type, uint8_t subtype) {
     Thing* found = nullptr;
@@ -98,6 +99,34 @@ TEST_F(LockstepTest, TheStreetsDoorFerryAndAttackerActAndTwoStationsAgree) {
         run_turns(kTurns, [](int32_t pass) { apply_local_state(other_station(pass)); });
     ASSERT_EQ(first.size(), static_cast<size_t>(kTurns));
     EXPECT_EQ(first_difference(first, second), -1);
+}
+
+// The traffic flyer flies its routes; once one ends it heads for the nearest edge of the map,
+// and there it comes back in at an edge, three cells in, with a new route across the map.
+TEST_F(LockstepTest, TheTrafficFlyerLeavesAtTheMapsEdgeAndComesBackIn) {
+    apply_local_state(LocalState{});
+    start_demo_mission(false, fixtures::kDemoStreetMission);
+    const Thing* flyer = first_of(THING_TYPE_VEHICLE, VEHICLE_FLYER);
+    ASSERT_NE(flyer, nullptr);
+    bool to_edge = false, back_in = false;
+    int32_t last_x = 0, last_z = 0;
+    run_turns(kFlyerTurns, [&](int32_t) {
+        if (back_in) return;
+        const bool leaving = flyer->state == ST_V_FLY_TO_EDGE;
+        const int32_t cx = flyer->x >> 16, cz = flyer->z >> 16;
+        if (to_edge && !leaving) {
+            // It has moved on a little from its entry cell in the turn it came in.
+            const bool at_edge = std::min({cx, cz, 127 - cx, 127 - cz}) <= 4;
+            const bool jumped = std::max(std::abs(cx - last_x), std::abs(cz - last_z)) > 8;
+            back_in = flyer->state == ST_V_FLY_TRAFFIC && at_edge && jumped;
+            EXPECT_TRUE(back_in) << "state " << flyer->state << " at " << cx << ", " << cz
+                                 << " from " << last_x << ", " << last_z;
+        }
+        to_edge = leaving;
+        last_x = cx;
+        last_z = cz;
+    });
+    EXPECT_TRUE(back_in);
 }
 
 // The squad's first agent is sent to the hover vehicle and, once aboard, sends it across the
