@@ -1,7 +1,8 @@
-// The demo's street: the car's driver takes it to the door across the road out, the door slides
-// open for it and shut behind it, the passenger who rode the car as a ferry steps off at the
-// landing point where the car stopped, and the man sent to the second block stands and shoots
-// at it; a second station, whose own state differs in every way, agrees turn by turn.
+// The demo's street: the car's driver takes it through the door across the ring road, the door
+// slides open for it and shut behind it, the passenger who rode the car as a ferry steps off
+// at the landing point where the car stopped, and the man sent to the second block stands and
+// shoots at it, the same on a second station whose own state differs in every way; the traffic
+// flyer leaves the map and comes back in; an agent drives the hover vehicle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,9 @@
 
 #include "mission_ui/command_slots.h"
 #include "shell/services/players.h"
+#include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
 #include "shell/services/used_things.h"
 #include "sim/building_collapse.h"
