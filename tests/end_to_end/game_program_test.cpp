@@ -1023,7 +1023,8 @@ class MissionPlayTest : public MaintainerRunTest {
         std::vector<std::string> digests, agents;
         std::string shot;  // the screenshot file's bytes, empty without one
     };
-    Run play(const std::string& name, const std::string& script_text) {
+    Run play(const std::string& name, const std::string& script_text,
+             const std::string& mission = "-m1") {
         fs::create_directories(demo() / "tmp");
         const fs::path shot = demo() / "tmp" / "vntgm001.LBM";
         fs::remove(shot);
@@ -1034,7 +1035,7 @@ class MissionPlayTest : public MaintainerRunTest {
             run_in(demo(),
                    "GAME_INPUT_SCRIPT='" + script.string() + "' GAME_DIGEST_LOG='" +
                        digests.string() + "' GAME_AGENT_LOG='" + agents.string() + "'",
-                   "-m1", "< /dev/null");
+                   mission, "< /dev/null");
         EXPECT_EQ(outcome.exit_code, 0) << name;
         for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
         std::ifstream file(shot, std::ios::binary);
@@ -1093,6 +1094,40 @@ TEST_F(MissionPlayTest, AnAgentChosenAndSentAcrossTheStreetArrives) {
     EXPECT_LT(std::abs(target_z - end.z), 64);
     const Position other = agent_at(run, 239, 0), other_start = agent_at(run, 20, 0);
     EXPECT_LT(std::abs(other.x - other_start.x) + std::abs(other.z - other_start.z), 256);
+}
+
+// The street mission as scripts/play_street_mission.txt plays it: the first agent walks down
+// the ring road through the sliding door's frame, and the second gets into the hover vehicle
+// (the use key puts it at the vehicle's place) and rides it across the road to the point
+// clicked.
+TEST_F(MissionPlayTest, OnTheStreetAgentsWalkThroughTheDoorAndDriveTheHoverVehicle) {
+    constexpr int32_t kCell = 256;
+    std::ifstream file(std::string(INPUT_SCRIPTS) + "/play_street_mission.txt");
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_FALSE(text.empty());
+    const Run run = play("street", text, "-m7");
+    // The door's leaves close the road across the middle of cell (42, 52).
+    constexpr int32_t kDoorZ = 52 * kCell + kCell / 2;
+    constexpr int32_t kDoorWest = 41 * kCell + kCell / 2, kDoorEast = 43 * kCell + kCell / 2;
+    bool through = false;
+    for (uint32_t turn = 120; turn < 200; ++turn) {
+        const Position before = agent_at(run, turn - 1, 0), after = agent_at(run, turn, 0);
+        through |=
+            before.z > kDoorZ && after.z <= kDoorZ && after.x > kDoorWest && after.x < kDoorEast;
+    }
+    EXPECT_TRUE(through);
+    // Into the hover vehicle, which stands in the middle of cell (44, 54), and across.
+    ASSERT_EQ(orders(run, 20).size(), 1u);  // the use key's order: enter the vehicle
+    const Position aboard = agent_at(run, 190, 1);
+    EXPECT_EQ(aboard.x, 44 * kCell + kCell / 2);
+    EXPECT_EQ(aboard.z, 54 * kCell + kCell / 2);
+    const std::vector<std::array<int32_t, 4>> go = orders(run, 11);
+    ASSERT_FALSE(go.empty());
+    const int32_t goal_x = go.back()[1], goal_z = go.back()[3];
+    const Position end = agent_at(run, 399, 1);
+    EXPECT_GT(std::abs(end.x - aboard.x) + std::abs(end.z - aboard.z), 4 * kCell);
+    EXPECT_LT(std::abs(end.x - goal_x), kCell);
+    EXPECT_LT(std::abs(end.z - goal_z), kCell);
 }
 
 // Turning and zooming the camera with their keys changes the picture, never the world.
