@@ -169,7 +169,8 @@ bool is_timid(uint8_t kind) {
     return false;
 }
 
-// Step 12.
+// Step 12: every 4th turn a timid person, alive, unburnt and not busy, looks out for armed
+// agents near it and may panic at them.
 void look_out(Thing* p, uint32_t phase) {
     if (!every(4, phase) || !is_timid(p->subtype) || !is_alive(*p) || is_burning(*p)) return;
     const uint32_t busy = THING_FLAG_IN_VEHICLE | THING_FLAG_PERSUADED | THING_FLAG_CARRIED;

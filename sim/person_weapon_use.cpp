@@ -270,7 +270,8 @@ void fire_in_hand(Thing* p) {
     fire_weapon(p);
 }
 
-// Step 15.
+// Step 15: the turn's shot. The wires fire nothing; the flamer burns in bursts under its own
+// looping sound; any other weapon fires once the trigger is held and the reload is over.
 void fire_by_weapon(Thing* p) {
     switch (p->current_weapon) {
         case WEAPON_RAZOR_WIRE:

@@ -90,28 +90,33 @@ void clear_palette_colour_zero() {
     for (int component = 0; component < 3; ++component) port_out8(kDacDataPort, 0);
 }
 
+// The element count an array was laid out with, or 0 while it has no place.
+uint32_t room_of(const void* array, LevelArrayId id) {
+    return array ? level_array_capacity(id) : 0;
+}
+
 }  // namespace
 
 uint32_t draw_list_capacity() {
-    return draw_list ? level_array_capacity(LEVEL_ARRAY_DRAW_LIST) : 0;
+    return room_of(draw_list, LEVEL_ARRAY_DRAW_LIST);
 }
 uint32_t sort_sprite_capacity() {
-    return sort_sprites ? level_array_capacity(LEVEL_ARRAY_SORT_SPRITES) : 0;
+    return room_of(sort_sprites, LEVEL_ARRAY_SORT_SPRITES);
 }
 uint32_t sort_line_capacity() {
-    return sort_lines ? level_array_capacity(LEVEL_ARRAY_SORT_LINES) : 0;
+    return room_of(sort_lines, LEVEL_ARRAY_SORT_LINES);
 }
 uint32_t screen_point_capacity() {
-    return screen_point_pool ? level_array_capacity(LEVEL_ARRAY_SCREEN_POINT_POOL) : 0;
+    return room_of(screen_point_pool, LEVEL_ARRAY_SCREEN_POINT_POOL);
 }
 uint32_t floor_tile_capacity() {
-    return floor_tiles ? level_array_capacity(LEVEL_ARRAY_FLOOR_TILES) : 0;
+    return room_of(floor_tiles, LEVEL_ARRAY_FLOOR_TILES);
 }
 uint32_t special_face_capacity() {
-    return special_object_faces ? level_array_capacity(LEVEL_ARRAY_SPECIAL_OBJECT_FACES) : 0;
+    return room_of(special_object_faces, LEVEL_ARRAY_SPECIAL_OBJECT_FACES);
 }
 uint32_t special_quad_capacity() {
-    return special_object_faces4 ? level_array_capacity(LEVEL_ARRAY_SPECIAL_OBJECT_FACES4) : 0;
+    return room_of(special_object_faces4, LEVEL_ARRAY_SPECIAL_OBJECT_FACES4);
 }
 
 QuadTexture* take_temporary_texture(uint16_t& index) {

@@ -27,7 +27,6 @@
 #include "view/thing_fields.h"
 #include "view/triangle_raster.h"
 #include "view/view_hooks.h"
-#include "view/view_level_start.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "view/raster_arith.h"
 #include "view/raster_target.h"
 #include "view/texel_rows.h"
+#include "view/triangle_part.h"
 #include "view/triangle_raster.h"
 
 namespace {
@@ -69,19 +70,9 @@ int32_t left_gradient(const Corner& from, const Corner& to, int k) {
     return wrap32((2 * int64_t{to.q[k] - from.q[k]} * r) >> 16);
 }
 
-// Rows top .. bottom - 1 between two edges. The values at row top belong to column `column`
-// (mode 27) or to the left edge (mode 5).
-// Filled field by field, as the span path fills its set-up: a whole record cleared for every
-// triangle would cost a small triangle more than the rest of its set-up.
-struct Part {
-    int64_t top;
-    int64_t bottom;
-    int32_t left_x;
-    int32_t left_slope;
-    int32_t right_x;
-    int32_t right_slope;
-    int32_t value[3];
-    int32_t row_step[3];
+// A part of the triangle whose values at row top belong to column `column` (mode 27) or to
+// the left edge (mode 5).
+struct Part : TrianglePart {
     int64_t column;
 };
 
@@ -114,14 +105,14 @@ void plane_gradients(const Corner (&p)[3], bool long_edge_right, Setup& s) {
 void start_left_side(Part& part, const Corner& from, const Corner& to, int32_t edge_slope32,
                      const Setup& s) {
     part.column = from.x;
-    part.value[2] = part.row_step[2] = 0;
+    part.value[2] = part.value_step[2] = 0;
     for (int k = 0; k < s.values; ++k) {
         const int32_t down = to.y > from.y ? left_gradient(from, to, k) : 0;
         part.value[k] = to_fixed(from.q[k]);
-        part.row_step[k] = down;
+        part.value_step[k] = down;
         if (!s.shaded) {
             part.value[k] = add32(part.value[k], s.gradient[k]);
-            part.row_step[k] = sub32(down, wrap32((int64_t{edge_slope32} * s.gradient[k]) >> 16));
+            part.value_step[k] = sub32(down, wrap32((int64_t{edge_slope32} * s.gradient[k]) >> 16));
         }
     }
 }
@@ -162,8 +153,8 @@ void setup_parts(const Corner (&p)[3], Setup& s) {
         start_left_side(up, p[0], p[2], long_slope, s);
         low.column = up.column;
         for (int k = 0; k < 3; ++k) {
-            low.value[k] = step_by(up.value[k], up.row_step[k], upper_rows);
-            low.row_step[k] = up.row_step[k];
+            low.value[k] = step_by(up.value[k], up.value_step[k], upper_rows);
+            low.value_step[k] = up.value_step[k];
         }
     }
 }
@@ -176,7 +167,7 @@ void draw_part(const Part& part, const Setup& s) {
     int32_t left = step_by(part.left_x, part.left_slope, skipped);
     int32_t right = step_by(part.right_x, part.right_slope, skipped);
     int32_t value[3];
-    for (int k = 0; k < 3; ++k) value[k] = step_by(part.value[k], part.row_step[k], skipped);
+    for (int k = 0; k < 3; ++k) value[k] = step_by(part.value[k], part.value_step[k], skipped);
     const int32_t width = poly_screen_width;
     for (int64_t row = first_row; row < end_row; ++row) {
         int32_t first = whole_part(left);
@@ -207,7 +198,7 @@ void draw_part(const Part& part, const Setup& s) {
         }
         left = add32(left, part.left_slope);
         right = add32(right, part.right_slope);
-        for (int k = 0; k < 3; ++k) value[k] = add32(value[k], part.row_step[k]);
+        for (int k = 0; k < 3; ++k) value[k] = add32(value[k], part.value_step[k]);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "view/raster_target.h"
 #include "view/span_fillers.h"
 #include "view/textured_unrolled.h"
+#include "view/triangle_part.h"
 
 uint8_t poly_mode = 0;
 uint8_t poly_colour = 0;
@@ -23,21 +24,6 @@ using raster::step_by;
 using raster::sub32;
 using raster::to_fixed;
 using raster::wrap32;
-
-// Rows top .. bottom - 1 of a triangle between two edges, with the left side's values; the
-// positions and values are those of row top. A part without rows has only top and bottom set.
-// The records are filled field by field: clearing them whole for every triangle cost small
-// triangles more than all the rest of their set-up.
-struct TrianglePart {
-    int64_t top;
-    int64_t bottom;
-    int32_t left_x;
-    int32_t left_slope;
-    int32_t right_x;
-    int32_t right_slope;
-    int32_t value[3];
-    int32_t value_step[3];
-};
 
 struct TriangleSetup {
     TrianglePart upper;

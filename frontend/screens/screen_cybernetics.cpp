@@ -19,6 +19,7 @@
 #include "frontend/front_end_texts.h"
 #include "frontend/menu_draw_list.h"
 #include "frontend/roster.h"
+#include "frontend/screens/info_box_frame.h"
 #include "frontend/widget_set.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/screen_state.h"
@@ -182,20 +183,16 @@ void list_mods(MenuTextBox& box) {
 
 // The fixed part of the info box: the shaded boxes, the labels and the empty rating bars.
 void draw_mod_info_frame(MenuTextBox& box) {
-    draw_flags = DRAW_GHOST;
-    add_menu_draw_box(box.x + 4, box.y + 149, box.w - 8, 48, kShadeColour);
-    add_menu_draw_box(box.x + 4, box.y + 210, box.w - 8, 13, kShadeColour);
-    draw_flags = 0;
-    use_font(FONT_3);
-    set_menu_text_window(box.x + 4, box.y + 4, box.w - 8, box.h - 8);
-    constexpr int32_t kLabelRows[3] = {148, 173, 196};
-    for (int i = 0; i < 3; ++i) add_menu_draw_text(0, kLabelRows[i], game_text(432 + i), 0);
-    for (int s = 0; s < 8; ++s) {
-        add_menu_draw_box(box.x + 8 + 24 * s, box.y + 4 + 162, 22, 7, 166);
-        add_menu_draw_box(box.x + 8 + 24 * s, box.y + 4 + 187, 22, 7, 109);
-    }
-    add_menu_draw_save(box.x, box.y, box.w, box.h);
-    box.state |= kContentFixed;
+    constexpr InfoBoxFrame kFrame = {
+        .strips = {{149, 48}, {210, 13}},
+        .first_label = 432,
+        .label_count = 3,
+        .label_rows = {148, 173, 196},
+        .bar_rows = 2,
+        .first_bar_y = 4 + 162,
+        .bar_colours = {166, 109},
+    };
+    draw_info_box_frame(box, kFrame);
 }
 
 void show_selected_mod(MenuTextBox& box) {

@@ -19,6 +19,7 @@
 #include "frontend/menu_draw_list.h"
 #include "frontend/network_setup.h"
 #include "frontend/roster.h"
+#include "frontend/screens/info_box_frame.h"
 #include "frontend/widget_set.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/screen_state.h"
@@ -179,7 +180,7 @@ int inventory(uint8_t slots[kInventorySlots]) {
 
 void draw_rating_bars(const MenuTextBox& box, uint8_t w) {
     for (int row = 0; row < 3; ++row) {
-        const int32_t y = box.y + 4 + 187 + 25 * row;
+        const int32_t y = box.y + 4 + 187 + kRatingBarRowGap * row;
         for (int s = 0; s < kRatingBars[row][w]; ++s) {
             const uint8_t colour = row == 1 ? kMiddleBarColours[s] : static_cast<uint8_t>(167 + s);
             add_menu_draw_box(box.x + 8 + 24 * s, y, 22, 7, colour);
@@ -188,20 +189,16 @@ void draw_rating_bars(const MenuTextBox& box, uint8_t w) {
 }
 
 void draw_info_frame(MenuTextBox& box) {
-    draw_flags = DRAW_GHOST;
-    add_menu_draw_box(box.x + 4, box.y + 158, box.w - 8, 13, kShadeColour);
-    add_menu_draw_box(box.x + 4, box.y + 174, box.w - 8, 73, kShadeColour);
-    draw_flags = 0;
-    use_font(FONT_3);
-    set_menu_text_window(box.x + 4, box.y + 4, box.w - 8, box.h - 8);
-    constexpr int32_t kLabelRows[4] = {144, 173, 198, 223};
-    for (int i = 0; i < 4; ++i) add_menu_draw_text(0, kLabelRows[i], game_text(426 + i), 0);
-    for (int row = 0; row < 3; ++row)
-        for (int s = 0; s < 8; ++s)
-            add_menu_draw_box(box.x + 8 + 24 * s, box.y + 4 + 187 + 25 * row, 22, 7,
-                              row == 1 ? 109 : 166);
-    add_menu_draw_save(box.x, box.y, box.w, box.h);
-    box.state |= kContentFixed;
+    constexpr InfoBoxFrame kFrame = {
+        .strips = {{158, 13}, {174, 73}},
+        .first_label = 426,
+        .label_count = 4,
+        .label_rows = {144, 173, 198, 223},
+        .bar_rows = 3,
+        .first_bar_y = 4 + 187,
+        .bar_colours = {166, 109, 166},
+    };
+    draw_info_box_frame(box, kFrame);
 }
 
 bool buy_button_offered(uint8_t w) {

@@ -1,6 +1,4 @@
 // The whole check of a level file image before any of it is used.
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -57,11 +55,11 @@ bool is_reference(int32_t index) {
     return index > -kSimpleThingRecords && index < kThingRecords;
 }
 
-class LevelCheck {
+class LevelCheck : private RefusalText {
   public:
     LevelCheck(const uint8_t* bytes, size_t size, const LevelRoom& room, LevelLayout& layout,
                char* why, size_t why_size)
-        : b_(bytes), size_(size), room_(room), layout_(layout), why_(why), why_size_(why_size) {}
+        : RefusalText(why, why_size), b_(bytes), size_(size), room_(room), layout_(layout) {}
 
     bool run() {
         return version() && things() && commands() && fixed_blocks() && simple_things() && tail() &&
@@ -70,16 +68,6 @@ class LevelCheck {
     }
 
   private:
-    bool fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        if (why_ != nullptr && why_size_ > 0) {
-            va_list arguments;
-            va_start(arguments, format);
-            std::vsnprintf(why_, why_size_, format, arguments);
-            va_end(arguments);
-        }
-        return false;
-    }
-
     // Takes bytes at the read position; false when the file ends first.
     bool take(uint64_t bytes, uint32_t* at = nullptr) {
         if (at_ + bytes > size_) return false;
@@ -301,8 +289,6 @@ class LevelCheck {
     size_t size_;
     const LevelRoom& room_;
     LevelLayout& layout_;
-    char* why_;
-    size_t why_size_;
     uint64_t at_ = 0;
 };
 

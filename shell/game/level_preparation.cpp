@@ -52,7 +52,6 @@
 #include "sim/world_update.h"
 #include "view/camera.h"
 #include "view/light_dynamic.h"
-#include "view/view_level_start.h"
 
 namespace {
 
@@ -95,7 +94,6 @@ void clear_player_level_fields() {
 void reset_effects_and_camera() {
     items_on_ground = 0;
     objective_effect_count = 0;
-    view_effect_count = 0;
     // The level's lights were loaded over those the last turn placed.
     forget_dynamic_lights();
     reset_mission_stats();
@@ -272,7 +270,6 @@ void init_level() {
     reset_effects_and_camera();
     settle_trains();
     chain_spare_col_vects();
-    first_free_texture = static_cast<uint16_t>(next_texture + 1);
     mission_start_ticks = static_cast<int32_t>(get_ticks());
     choose_weather();
     clear_campaign_level_bytes();

@@ -1,7 +1,5 @@
 // The whole check of a map file image before any of it is used: sizes against the file and
 // the buffer's room, and every index a record holds against the section it names.
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "nav/mesh_section.h"
@@ -56,11 +54,11 @@ int16_t read_i16(const uint8_t* p) {
     return static_cast<int16_t>(file_u16(p));
 }
 
-class ImageCheck {
+class ImageCheck : private RefusalText {
   public:
     ImageCheck(const uint8_t* bytes, size_t size, uint32_t room, MapLayout& layout, char* why,
                size_t why_size)
-        : b_(bytes), size_(size), room_(room), layout_(layout), why_(why), why_size_(why_size) {}
+        : RefusalText(why, why_size), b_(bytes), size_(size), room_(room), layout_(layout) {}
 
     bool run() {
         return sections() && meshes() && things() && grid() && store() && anim_tmaps() && roads() &&
@@ -68,16 +66,6 @@ class ImageCheck {
     }
 
   private:
-    bool fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        if (why_ != nullptr && why_size_ > 0) {
-            va_list arguments;
-            va_start(arguments, format);
-            std::vsnprintf(why_, why_size_, format, arguments);
-            va_end(arguments);
-        }
-        return false;
-    }
-
     bool have(uint64_t offset, uint64_t bytes) const { return offset + bytes <= size_; }
 
     const uint8_t* record(int section, uint32_t index) const {
@@ -298,8 +286,6 @@ class ImageCheck {
     size_t size_;
     uint32_t room_;
     MapLayout& layout_;
-    char* why_;
-    size_t why_size_;
     uint32_t capacity_[kMapSections] = {};
     uint32_t people_mesh_triangles_ = 0;
 };

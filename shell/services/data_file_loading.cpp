@@ -29,6 +29,15 @@ void report_bad_data_file(const char* name, const char* format, ...) {
     std::fprintf(stderr, "ERROR: File %s: %s.\n", name ? name : "", why);
 }
 
+bool RefusalText::fail(const char* format, ...) const {
+    if (why_ == nullptr || why_size_ == 0) return false;
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(why_, why_size_, format, arguments);
+    va_end(arguments);
+    return false;
+}
+
 DataFileResult read_data_file(const char* name, uint32_t most, std::vector<uint8_t>& bytes) {
     int32_t length = packed_file_length(name);
     if (length < 0) return DataFileResult::kMissing;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,18 @@ void report_bad_data_file(const char* name, const char* format, ...)
 // Whether those messages are shown (the default). Fuzz targets, which feed the loaders
 // thousands of damaged files a second, turn them off.
 void show_data_file_reports(bool shown);
+
+// Where a whole-file check writes why it refused a file: the caller's buffer, or none.
+class RefusalText {
+  public:
+    RefusalText(char* why, size_t why_size) : why_(why), why_size_(why_size) {}
+    // Writes the reason (cut to the buffer) and returns false, for the check to return.
+    bool fail(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
+  private:
+    char* why_;
+    size_t why_size_;
+};
 
 // Little-endian fields of a file image; the caller has checked that the bytes are there.
 inline uint16_t file_u16(const uint8_t* p) {

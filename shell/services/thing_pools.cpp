@@ -21,6 +21,84 @@ int16_t simple_thing_walk_next = 0;
 
 namespace {
 
+// One pool's lists and rules. Things and SimpleThings keep their lists the same way and differ
+// only in these: the sign of their indices, their limit, the flag words a new record loses.
+template <typename Record>
+struct PoolLists {
+    Record* (*at)(int32_t);
+    int16_t& free_head;
+    int16_t& used_head;
+    uint16_t& in_use;
+    int16_t& walk_next;
+    uint16_t limit;
+};
+
+PoolLists<Thing> thing_lists() {
+    return {thing_at,      free_thing_head, used_thing_head,
+            things_in_use, thing_walk_next, kThingLimit};
+}
+
+PoolLists<SimpleThing> simple_thing_lists() {
+    return {simple_thing_at,      free_simple_thing_head, used_simple_thing_head,
+            simple_things_in_use, simple_thing_walk_next, kSimpleThingLimit};
+}
+
+void clear_flags(Thing* t) {
+    t->flags = 0;
+    t->flags2 = 0;
+    t->flags3 = 0;
+}
+
+void clear_flags(SimpleThing* s) {
+    s->flags = 0;
+}
+
+// Puts a record that is on neither list at the head of the used list.
+template <typename Record>
+void push_used(const PoolLists<Record>& pool, int16_t index) {
+    Record* r = pool.at(index);
+    pool.at(pool.used_head)->prev = index;  // the sentinel absorbs it when the list is empty
+    r->prev = 0;
+    r->next = pool.used_head;
+    ++pool.in_use;
+    pool.used_head = index;
+}
+
+template <typename Record>
+int16_t allocate_from(const PoolLists<Record>& pool) {
+    if (pool.in_use >= pool.limit) return 0;
+    const int16_t taken = pool.free_head;
+    Record* r = pool.at(taken);
+    const int16_t after = r->next;
+    clear_flags(r);
+    push_used(pool, taken);
+    pool.at(after)->prev = 0;
+    pool.free_head = after;
+    return taken;
+}
+
+// The used list's head is the one that says which record heads it: a record's own `prev` is
+// only a copy, and trusting a stale one would leave the freed record heading the used list.
+template <typename Record>
+void give_back(const PoolLists<Record>& pool, int16_t index) {
+    Record* r = pool.at(index);
+    if (index == pool.walk_next) pool.walk_next = r->next;
+    int16_t before = 0;
+    if (index == pool.used_head) {
+        pool.used_head = r->next;
+    } else {
+        before = r->prev;
+        pool.at(before)->next = r->next;
+    }
+    if (r->next != 0) pool.at(r->next)->prev = before;
+    r->next = pool.free_head;
+    r->prev = 0;
+    r->type = THING_TYPE_NONE;
+    pool.at(pool.free_head)->prev = index;
+    pool.free_head = index;
+    --pool.in_use;
+}
+
 // Whether `index` is reached walking the used Things from their head. The walk is bounded, so
 // a damaged list cannot hold it.
 bool thing_is_used(int32_t index) {
@@ -81,87 +159,29 @@ void chain_thing_pools() {
 }
 
 int16_t allocate_thing() {
-    if (things_in_use >= kThingLimit) return 0;
-    int16_t taken = free_thing_head;
-    Thing* t = thing_at(taken);
-    thing_at(used_thing_head)->prev = taken;  // the sentinel absorbs it when the list is empty
-    t->prev = 0;
-    t->flags = 0;
-    t->flags2 = 0;
-    t->flags3 = 0;
-    int16_t after = t->next;
-    t->next = used_thing_head;
-    thing_at(after)->prev = 0;
-    ++things_in_use;
-    used_thing_head = taken;
-    free_thing_head = after;
-    return taken;
+    return allocate_from(thing_lists());
 }
 
 int32_t take_thing(int32_t index) {
     if (!is_thing_index(index) || thing_is_used(index)) return 0;
     Thing* t = thing_at(index);
     take_off_free_thing_list(t, index);
-    thing_at(used_thing_head)->prev = static_cast<int16_t>(index);
-    t->prev = 0;
     t->flags = 0;
-    t->flags2 = 0;
-    t->next = used_thing_head;
-    ++things_in_use;
-    used_thing_head = static_cast<int16_t>(index);
+    t->flags2 = 0;  // the third flag word stays, unlike allocation
+    push_used(thing_lists(), static_cast<int16_t>(index));
     return 1;
 }
 
 void free_thing(int32_t index) {
-    if (!is_thing_index(index)) return;
-    Thing* t = thing_at(index);
-    if (index == thing_walk_next) thing_walk_next = t->next;
-    if (t->prev == 0) {
-        used_thing_head = t->next;
-    } else {
-        thing_at(t->prev)->next = t->next;
-    }
-    if (t->next != 0) thing_at(t->next)->prev = t->prev;
-    t->next = free_thing_head;
-    t->prev = 0;
-    t->type = THING_TYPE_NONE;
-    thing_at(free_thing_head)->prev = static_cast<int16_t>(index);
-    free_thing_head = static_cast<int16_t>(index);
-    --things_in_use;
+    if (is_thing_index(index)) give_back(thing_lists(), static_cast<int16_t>(index));
 }
 
 int16_t allocate_simple_thing() {
-    if (simple_things_in_use >= kSimpleThingLimit) return 0;
-    int16_t taken = free_simple_thing_head;
-    SimpleThing* s = simple_thing_at(taken);
-    simple_thing_at(used_simple_thing_head)->prev = taken;
-    s->prev = 0;
-    s->flags = 0;
-    int16_t after = s->next;
-    s->next = used_simple_thing_head;
-    simple_thing_at(after)->prev = 0;
-    ++simple_things_in_use;
-    used_simple_thing_head = taken;
-    free_simple_thing_head = after;
-    return taken;
+    return allocate_from(simple_thing_lists());
 }
 
 void free_simple_thing(int32_t index) {
-    if (!is_simple_thing_index(index)) return;
-    SimpleThing* s = simple_thing_at(index);
-    if (index == simple_thing_walk_next) simple_thing_walk_next = s->next;
-    if (index == used_simple_thing_head) {
-        used_simple_thing_head = s->next;
-    } else {
-        simple_thing_at(s->prev)->next = s->next;
-    }
-    if (s->next != 0) simple_thing_at(s->next)->prev = s->prev;
-    s->next = free_simple_thing_head;
-    s->prev = 0;
-    simple_thing_at(free_simple_thing_head)->prev = static_cast<int16_t>(index);
-    free_simple_thing_head = static_cast<int16_t>(index);
-    s->type = THING_TYPE_NONE;
-    --simple_things_in_use;
+    if (is_simple_thing_index(index)) give_back(simple_thing_lists(), static_cast<int16_t>(index));
 }
 
 void register_thing_pools_world_state() {

@@ -13,6 +13,7 @@
 #include "shell/services/thing_pools.h"
 #include "tests/audio/audio_fixture.h"
 #include "tests/fixtures/fli_file_builder.h"
+#include "tests/fixtures/level_arrays_layout.h"
 #include "view/building_drawing.h"
 #include "view/camera_position.h"
 
@@ -81,11 +82,7 @@ class FilmCommentTest : public FliSoundsTest {
     void SetUp() override {
         FliSoundsTest::SetUp();
         texture_pages[4] = page_.data();
-        reset_memory_arena_table();
-        arena_.assign(kDefaultMemoryPoolSize, 0);
-        ASSERT_EQ(lay_out_level_arrays(memory_arena_table, arena_.data(),
-                                       static_cast<uint32_t>(arena_.size()), 0),
-                  1);
+        ASSERT_TRUE(fixtures::lay_out_default_level_arrays(arena_));
         reset_thing_pools();
         camera_x = camera_z = 20000;
         screen_ = static_cast<int16_t>(allocate_thing());

@@ -11,6 +11,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/fixtures/level_arrays_layout.h"
 #include "view/camera.h"
 #include "view/camera_position.h"
 
@@ -63,11 +64,7 @@ class PositionalSoundsTest : public AudioTest {
   protected:
     void SetUp() override {
         AudioTest::SetUp();
-        reset_memory_arena_table();
-        arena_.assign(kDefaultMemoryPoolSize, 0);
-        ASSERT_EQ(lay_out_level_arrays(memory_arena_table, arena_.data(),
-                                       static_cast<uint32_t>(arena_.size()), 0),
-                  1);
+        ASSERT_TRUE(fixtures::lay_out_default_level_arrays(arena_));
         reset_thing_pools();
         camera_x = camera_z = kCamera;
         face_north();

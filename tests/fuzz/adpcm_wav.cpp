@@ -28,10 +28,7 @@ Bytes good_file(uint16_t channels) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fixtures::quiet_fuzz_target(argc, argv);
-    return 0;
-}
+QUIET_FUZZ_TARGET()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const Bytes good[2] = {good_file(1), good_file(2)};

@@ -94,7 +94,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fixtures::quiet_fuzz_target(argc, argv);
-    return 0;
-}
+QUIET_FUZZ_TARGET()

@@ -34,10 +34,8 @@ struct Setup {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fixtures::quiet_fuzz_target(argc, argv);  // every damaged file is named on the console
-    return 0;
-}
+// The target's messages stay off the console: every damaged file is named on the console.
+QUIET_FUZZ_TARGET()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;

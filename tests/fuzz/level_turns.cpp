@@ -51,7 +51,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fixtures::quiet_fuzz_target(argc, argv);  // refused levels and ignored records are logged
-    return 0;
-}
+// The target's messages stay off the console: refused levels and ignored records are logged.
+QUIET_FUZZ_TARGET()

@@ -23,6 +23,7 @@
 #include "platform/host.h"
 #include "platform/test/test_host.h"
 #include "shell/services/start_up_settings.h"
+#include "tests/fixtures/fuzz_inputs.h"
 #include "tests/fixtures/scratch_dir.h"
 #include "tests/fixtures/sound_bank_builder.h"
 
@@ -127,18 +128,7 @@ void load_whole_banks(uint8_t mode) {
 }  // namespace
 
 // Game messages would flood the run: the console's error stream is closed unless asked for.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static std::vector<char*> arguments(*argv, *argv + *argc);
-    static char quiet[] = "-close_fd_mask=2";
-    const bool asked = std::any_of(arguments.begin(), arguments.end(), [](const char* a) {
-        return std::strncmp(a, "-close_fd_mask=", 15) == 0;
-    });
-    if (!asked) arguments.insert(arguments.begin() + 1, quiet);
-    *argc = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
-    *argv = arguments.data();
-    return 0;
-}
+QUIET_FUZZ_TARGET()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Machine machine;

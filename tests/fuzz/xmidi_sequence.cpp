@@ -70,10 +70,7 @@ struct Machine {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fixtures::quiet_fuzz_target(argc, argv);
-    return 0;
-}
+QUIET_FUZZ_TARGET()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Machine machine;

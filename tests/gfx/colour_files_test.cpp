@@ -9,6 +9,7 @@
 #include "gfx/palette.h"
 #include "shell/services/colour_tables.h"
 #include "tests/fixtures/colour_files.h"
+#include "tests/fixtures/data_file_bytes.h"
 #include "tests/fixtures/full_disk.h"
 #include "tests/gfx/game_folder.h"
 #include "tests/gfx/screen_machine.h"
@@ -46,7 +47,7 @@ class ColourFiles : public ScreenMachine {
         ScreenMachine::TearDown();
     }
     void write(const char* name, const std::vector<uint8_t>& bytes) {
-        ASSERT_TRUE(fixtures::write_colour_file(folder_->path() / name, bytes));
+        ASSERT_TRUE(fixtures::write_file_bytes(folder_->path() / name, bytes));
     }
     std::unique_ptr<GameFolder> folder_;
     std::vector<uint8_t> palette_buffer_;

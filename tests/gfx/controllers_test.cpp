@@ -10,7 +10,6 @@
 #include "gfx/grip_pads.h"
 #include "gfx/spaceball.h"
 #include "gfx/vfx1.h"
-#include "input_machine.h"
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
 #include "platform/dpmi.h"
@@ -20,6 +19,7 @@
 #include "platform/vfx1_driver.h"
 #include "shell/services/memory_manager.h"
 #include "tests/fixtures/scratch_dir.h"
+#include "tests/platform/input_machine.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "input_machine.h"
 #include "platform/bios_keyboard.h"
 #include "platform/interrupt_controller.h"
 #include "platform/keyboard_controller.h"
+#include "tests/platform/input_machine.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "gfx/screen_state.h"
-#include "input_machine.h"
 #include "platform/mouse_driver.h"
 #include "tests/fixtures/sprite_bank_builder.h"
+#include "tests/platform/input_machine.h"
 
 namespace {
 

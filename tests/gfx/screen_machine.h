@@ -17,6 +17,7 @@
 #include "platform/ports.h"
 #include "platform/test/test_host.h"
 #include "platform/video_devices.h"
+#include "tests/fixtures/screen_modes_reset.h"
 
 class ScreenMachine : public ::testing::Test {
   protected:
@@ -33,14 +34,7 @@ class ScreenMachine : public ::testing::Test {
         buffer_.assign(kBackBufferBytes, 0);
         back_buffer = buffer_.data();
         vbe_info_buffer = linear_to_ptr(kVesaBufferLinear);
-        for (ScreenModeInfo& row : screen_modes) row.available = 0;
-        screen_modes_probed = 0;
-        screen_mode_set = 0;
-        saved_bios_mode = 0;
-        banked_video = 0;
-        current_bank = 0;
-        bank_granularity = 0;
-        physical_screen = nullptr;
+        fixtures::forget_screen_modes();
         fade_active = 0;
     }
     void TearDown() override {

@@ -10,6 +10,7 @@
 
 #include "gfx/screen_state.h"
 #include "tests/fixtures/colour_files.h"
+#include "tests/fixtures/data_file_bytes.h"
 #include "tests/fixtures/full_disk.h"
 #include "tests/gfx/game_folder.h"
 
@@ -123,8 +124,8 @@ TEST_F(Screenshot, IsNumberedAfterTheHighestInTheFolder) {
     const std::filesystem::path tmp = folder_.path() / "tmp";
     // c:\tmp is the game folder's tmp folder; the first picture is number 1.
     ASSERT_TRUE(std::filesystem::exists(tmp / "vntgm001.LBM"));
-    fixtures::write_colour_file(tmp / "vntgm003.LBM", {0});
-    fixtures::write_colour_file(tmp / "vntgm010.LBM", {0});
+    fixtures::write_file_bytes(tmp / "vntgm003.LBM", {0});
+    fixtures::write_file_bytes(tmp / "vntgm010.LBM", {0});
     ASSERT_EQ(save_screenshot("vntgm", pixels_.data(), colours_.data(), 0), 1);
     EXPECT_TRUE(std::filesystem::exists(tmp / "vntgm011.LBM"));
     // A short prefix is padded with blanks to five characters.
@@ -154,7 +155,7 @@ TEST_F(Screenshot, APictureThatCannotBeWrittenWholeLeavesNoFile) {
 TEST(HighestFileNumber, ReadsTheNumberAfterThePrefixOfEachName) {
     GameFolder folder;
     for (const char* name : {"rec012.1", "rec012.3", "rec013.9"})
-        fixtures::write_colour_file(folder.path() / "qdata" / "savegame" / name, {0});
+        fixtures::write_file_bytes(folder.path() / "qdata" / "savegame" / name, {0});
     // The number starts 22 - 15 characters into the names found.
     EXPECT_EQ(find_highest_file_number("qdata/savegame/rec012.*", 22, "qdata/savegame/"), 3u);
     EXPECT_EQ(find_highest_file_number("qdata/savegame/rec014.*", 22, "qdata/savegame/"), 0u);

@@ -98,7 +98,7 @@ TEST_F(GlossaProgram, WritesConfigIniForTheGamesOwnFolderAndSaysNothing) {
 TEST_F(GlossaProgram, AWrongCommandLinePrintsTheUsageAndWritesNothing) {
     for (const char* arguments : {"", "eng fre", "ENG", "spa"}) {
         SCOPED_TRACE(arguments);
-        expect_kept(run(arguments, game_), 1, "Usage: glossa <eng|fre|ger>\n", "");
+        expect_kept(run(arguments, game_), 1, "Usage: glossa <eng|fre|ger|ita>\n", "");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,25 @@ TEST(LanguageSetup, AnythingButOneKnownCodeGivesTheUsage) {
     for (const std::vector<const char*>& arguments : cases) {
         const LanguageSetup setup = run(arguments);
         EXPECT_EQ(setup.outcome, SetupOutcome::usage) << arguments.size();
-        EXPECT_EQ(setup.text, "Usage: glossa <eng|fre|ger>\n");
+        EXPECT_EQ(setup.text, "Usage: glossa <eng|fre|ger|ita>\n");
     }
+}
+
+// The usage offers exactly the codes the tool takes.
+TEST(LanguageSetup, EveryCodeTheUsageOffersIsTaken) {
+    const std::string usage = usage_text();
+    const size_t open = usage.find('<'), close = usage.find('>');
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    std::vector<std::string> offered;
+    for (size_t at = open + 1; at < close;) {
+        const size_t bar = std::min(usage.find('|', at), close);
+        offered.push_back(usage.substr(at, bar - at));
+        at = bar + 1;
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"eng", "fre", "ger", "ita"}));
+    for (const std::string& code : offered)
+        EXPECT_EQ(run({code.c_str()}).outcome, SetupOutcome::write) << code;
 }
 
 TEST(LanguageSetup, AFolderLongerThanItsBufferIsRefusedNotCut) {

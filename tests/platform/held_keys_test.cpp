@@ -16,6 +16,7 @@
 #include "platform/keyboard_controller.h"
 #include "platform/ports.h"
 #include "platform/test/test_host.h"
+#include "tests/platform/input_machine.h"
 
 namespace {
 
@@ -24,11 +25,7 @@ constexpr uint16_t kA = 30, kS = 31, kD = 32, kZ = 44, kUp = 0x80 | 72;
 class HeldKeysTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_interrupts();
-        reset_ports();
-        clock_use_virtual(true);
-        install_host(std::make_unique<TestHost>());
-        attach_input_devices();
+        start_input_machine();
         // The game's handler takes each byte; a reaction stands for what a pump inside it
         // brings from the host meanwhile.
         set_interrupt_vector(irq_vector(kKeyboardIrq), [this] {
@@ -36,11 +33,7 @@ class HeldKeysTest : public ::testing::Test {
             take_byte(byte);
         });
     }
-    void TearDown() override {
-        reset_interrupts();
-        reset_ports();
-        clock_use_virtual(false);
-    }
+    void TearDown() override { stop_input_machine(); }
 
     void take_byte(uint8_t byte) {
         if (byte == kScanPrefixE0) {

@@ -19,23 +19,14 @@
 #include "platform/sdl_host.h"
 #include "platform/sdl_input.h"
 #include "platform/test/test_host.h"
+#include "tests/platform/input_machine.h"
 
 namespace {
 
 class InputDevicesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        reset_interrupts();
-        reset_ports();
-        clock_use_virtual(true);
-        install_host(std::make_unique<TestHost>());
-        attach_input_devices();
-    }
-    void TearDown() override {
-        reset_interrupts();
-        reset_ports();
-        clock_use_virtual(false);
-    }
+    void SetUp() override { start_input_machine(); }
+    void TearDown() override { stop_input_machine(); }
 };
 
 struct HandlerCall {

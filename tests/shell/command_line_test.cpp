@@ -10,6 +10,7 @@
 #include "gfx/screen_modes.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/start_up_settings.h"
+#include "tests/shell/noted_command_line_calls.h"
 #include "view/camera.h"
 
 namespace {
@@ -48,11 +49,7 @@ class CommandLineTest : public ::testing::Test {
     void TearDown() override { command_line_calls = saved_calls_; }
 
     void reset() {
-        command_line_calls = {
-            .set_external_controller_driver =
-                [](uint32_t a) { note_call("external driver " + std::to_string(a)); },
-            .set_launcher_block = [](uint32_t a) { note_call("launcher " + std::to_string(a)); },
-        };
+        command_line_calls = noted_command_line_calls();
         call_log().clear();
         reset_start_up_settings();
         screen_mode = 1;

@@ -40,6 +40,7 @@
 #include "tests/fixtures/map_file_builder.h"
 #include "tests/fixtures/prototype_file_builder.h"
 #include "tests/fixtures/scratch_dir.h"
+#include "tests/fixtures/world_counters.h"
 
 // The first animation of person kind k's animation kind a in these tests.
 inline uint16_t test_person_anim(uint8_t kind, uint8_t anim_kind) {
@@ -89,12 +90,7 @@ class LevelWorldTest : public ::testing::Test {
         clear_triangulations();
         reset_thing_pools();
         reset_start_up_settings();
-        random_seed = kInitialRandomSeed;
-        items_on_ground = 0;
-        next_object = next_object_point = next_object_face = next_object_face4 = 1;
-        next_texture = next_face_texture = next_anim_tmap = next_normal = 1;
-        next_rotation_matrix = 1;
-        object_scale_x = object_scale_y = object_scale_z = 64;
+        fixtures::reset_world_counters();
         prim_object_count = prim_object_point_count = prim_object_face_count = 0;
         prim_object_face4_count = prim4_texture_count = prim_face_texture_count = 0;
         vehicle_prototype_base = 0;

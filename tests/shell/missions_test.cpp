@@ -9,6 +9,7 @@
 #include "shell/services/data_file_hooks.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/players.h"
+#include "tests/fixtures/level_arrays_layout.h"
 #include "tests/fixtures/missions_file_builder.h"
 #include "tests/shell/data_files_fixture.h"
 
@@ -24,13 +25,7 @@ class Missions : public DataFilesTest {
   protected:
     void SetUp() override {
         DataFilesTest::SetUp();
-        reset_memory_arena_table();
-        secondary_pool_next = nullptr;
-        secondary_pool_free = 0;
-        buffer_.assign(kDefaultMemoryPoolSize, 0);
-        ASSERT_EQ(lay_out_level_arrays(memory_arena_table, buffer_.data(),
-                                       static_cast<uint32_t>(buffer_.size()), 0),
-                  1);
+        ASSERT_TRUE(fixtures::lay_out_default_level_arrays(buffer_));
         std::memset(mission_table, 0, sizeof mission_table);
         missions = nullptr;
         mission_count = 0;

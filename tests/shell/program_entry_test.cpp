@@ -10,6 +10,7 @@
 #include "shell/game/command_line.h"
 #include "shell/services/players.h"
 #include "shell/services/start_up_settings.h"
+#include "tests/shell/noted_command_line_calls.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ class ProgramEntryTest : public ::testing::Test {
             .close_transport = [] { note_call("close_transport"); },
             .release_all_memory = [] { note_call("release_all_memory"); },
         };
-        command_line_calls = {
-            .set_external_controller_driver =
-                [](uint32_t a) { note_call("external driver " + std::to_string(a)); },
-            .set_launcher_block = [](uint32_t a) { note_call("launcher " + std::to_string(a)); },
-        };
+        command_line_calls = noted_command_line_calls();
         call_log().clear();
         reset_start_up_settings();
         network_game = 0;

@@ -31,6 +31,7 @@
 #include "shell/services/start_up_settings.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/scratch_dir.h"
+#include "tests/fixtures/screen_modes_reset.h"
 
 class StartUpTest : public ::testing::Test {
   protected:
@@ -109,14 +110,7 @@ class StartUpTest : public ::testing::Test {
 
   private:
     static void reset_screen_state() {
-        for (ScreenModeInfo& row : screen_modes) row.available = 0;
-        screen_modes_probed = 0;
-        screen_mode_set = 0;
-        saved_bios_mode = 0;
-        banked_video = 0;
-        current_bank = 0;
-        bank_granularity = 0;
-        physical_screen = nullptr;
+        fixtures::forget_screen_modes();
         screen_mode = MODE_320_200_8;
         screen_width = screen_height = 0;
         buffer_width = buffer_height = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "shell/services/frame_state.h"
 #include "shell/services/thing_flags.h"
@@ -161,6 +162,78 @@ TEST_F(ThingPools, FreeingTheRecordAWalkVisitsNextMovesTheWalkOn) {
     simple_thing_walk_next = 0;
     free_simple_thing(t);
     EXPECT_EQ(simple_thing_walk_next, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// One pool seen through its calls, so that a case runs on both pools alike.
+struct PoolCalls {
+    const char* name;
+    int16_t (*allocate)();
+    void (*give_back)(int32_t);
+    int16_t& used_head;
+    int16_t& free_head;
+    uint16_t& in_use;
+    int16_t& (*prev)(int32_t);
+    int16_t& (*next)(int32_t);
+};
+
+std::vector<PoolCalls> both_pools() {
+    return {{"Things", allocate_thing, free_thing, used_thing_head, free_thing_head, things_in_use,
+             [](int32_t i) -> int16_t& { return thing_at(i)->prev; },
+             [](int32_t i) -> int16_t& { return thing_at(i)->next; }},
+            {"SimpleThings", allocate_simple_thing, free_simple_thing, used_simple_thing_head,
+             free_simple_thing_head, simple_things_in_use,
+             [](int32_t i) -> int16_t& { return simple_thing_at(i)->prev; },
+             [](int32_t i) -> int16_t& { return simple_thing_at(i)->next; }}};
+}
+
+// The used list from its head, as the world's walk follows it.
+std::vector<int16_t> used_list(const PoolCalls& pool) {
+    std::vector<int16_t> order;
+    for (int16_t i = pool.used_head; i != 0 && order.size() < 16; i = pool.next(i))
+        order.push_back(i);
+    return order;
+}
+
+// Freed records come back last-freed first, whichever place of the used list they left.
+TEST_F(ThingPools, BothPoolsGiveBackAndReuseRecordsAlike) {
+    for (const PoolCalls& pool : both_pools()) {
+        SCOPED_TRACE(pool.name);
+        int16_t r[5];
+        for (int16_t& i : r) i = pool.allocate();  // used: r4 r3 r2 r1 r0
+        pool.give_back(r[2]);                      // the middle
+        pool.give_back(r[4]);                      // the head
+        pool.give_back(r[0]);                      // the tail
+        EXPECT_EQ(used_list(pool), (std::vector<int16_t>{r[3], r[1]}));
+        EXPECT_EQ(pool.prev(r[3]), 0);
+        EXPECT_EQ(pool.next(r[1]), 0);
+        EXPECT_EQ(pool.in_use, 2);
+        EXPECT_EQ(pool.free_head, r[0]);
+        EXPECT_EQ(pool.allocate(), r[0]);
+        EXPECT_EQ(pool.allocate(), r[4]);
+        EXPECT_EQ(pool.allocate(), r[2]);
+        EXPECT_EQ(used_list(pool), (std::vector<int16_t>{r[2], r[4], r[0], r[3], r[1]}));
+    }
+}
+
+// A record heading the used list is known by the list's head, not by a `prev` it still holds
+// from an earlier write: freeing it must leave the rest of the list whole and the record free.
+TEST_F(ThingPools, FreeingAHeadWithAStalePreviousLinkLeavesTheListWhole) {
+    for (const PoolCalls& pool : both_pools()) {
+        SCOPED_TRACE(pool.name);
+        const int16_t a = pool.allocate(), b = pool.allocate(), c = pool.allocate();
+        pool.prev(c) = a;  // c heads the list: c b a
+        pool.give_back(c);
+        EXPECT_EQ(used_list(pool), (std::vector<int16_t>{b, a}));
+        EXPECT_EQ(pool.prev(b), 0);
+        EXPECT_EQ(pool.next(a), 0);  // the record the stale link named is untouched
+        EXPECT_EQ(pool.in_use, 2);
+        EXPECT_EQ(pool.allocate(), c);
+        EXPECT_EQ(used_list(pool), (std::vector<int16_t>{c, b, a}));
+    }
 }
 
 }  // namespace

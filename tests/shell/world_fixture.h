@@ -17,25 +17,16 @@
 #include "shell/services/world_hooks.h"
 #include "shell/services/world_objects.h"
 #include "shell/services/world_store_snapshots.h"
+#include "tests/fixtures/level_arrays_layout.h"
+#include "tests/fixtures/world_counters.h"
 
 class WorldTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_memory_arena_table();
-        secondary_pool_next = nullptr;
-        secondary_pool_free = 0;
-        buffer_.assign(kDefaultMemoryPoolSize, 0);
-        ASSERT_EQ(lay_out_level_arrays(memory_arena_table, buffer_.data(),
-                                       static_cast<uint32_t>(buffer_.size()), 0),
-                  1);
+        ASSERT_TRUE(fixtures::lay_out_default_level_arrays(buffer_));
         reset_world_service_hooks();
         reset_thing_pools();
-        random_seed = kInitialRandomSeed;
-        items_on_ground = 0;
-        next_object = next_object_point = next_object_face = next_object_face4 = 1;
-        next_texture = next_face_texture = next_anim_tmap = next_normal = 1;
-        next_rotation_matrix = 1;
-        object_scale_x = object_scale_y = object_scale_z = 64;
+        fixtures::reset_world_counters();
         discard_world_store_snapshot();  // an earlier test's load snapshot is not this world's
     }
 

@@ -35,6 +35,15 @@ const char* language_name(std::string_view code) {
     return nullptr;
 }
 
+std::string usage_text() {
+    std::string text = "Usage: glossa <";
+    for (const Language& language : kLanguages) {
+        if (&language != kLanguages) text += '|';
+        text.append(language.code);
+    }
+    return text + ">\n";
+}
+
 std::string config_ini_lines(std::string_view folder, std::string_view language) {
     const std::string folder_path = std::string(folder) + "\\";
     std::string text;
@@ -47,7 +56,7 @@ std::string config_ini_lines(std::string_view folder, std::string_view language)
 
 LanguageSetup set_up_language(int argc, const char* const* argv, std::string_view folder) {
     const char* language = argc == 2 ? language_name(argv[1]) : nullptr;
-    if (!language) return {SetupOutcome::usage, kUsageText};
+    if (!language) return {SetupOutcome::usage, usage_text()};
     if (folder.size() > kLongestFolder) {
         const std::string length = std::to_string(folder.size());
         const std::string longest = std::to_string(kLongestFolder);

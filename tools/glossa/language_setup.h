@@ -10,7 +10,8 @@
 // refused rather than cut.
 inline constexpr size_t kLongestFolder = 127;
 
-inline constexpr char kUsageText[] = "Usage: glossa <eng|fre|ger>\n";
+// "Usage: glossa <eng|fre|ger|ita>" and a newline: every code the tool takes, and no other.
+std::string usage_text();
 
 // The name written for a language code ("eng", "fre", "ger" or "ita", exact case), or null.
 const char* language_name(std::string_view code);
