@@ -13,7 +13,7 @@
 #   - a two-station game of the network mission over IPX (--host / --join), each station
 #     with random input, and the same over a serial line (a pseudo-terminal) and the
 #     parallel link;
-#   - the campaign and random play of two missions with an audio device (SDL's disk driver,
+#   - random play of the front end and two missions with an audio device (SDL's disk driver,
 #     writing to /dev/null) as well as without one (SDL's dummy driver, as everywhere else).
 # Usage: scripts/play_coverage.sh    (COVERAGE_JOBS plays at once, 4 by default)
 # It writes build-coverage/play/: unreached.txt (the list printed), functions.tsv (every
@@ -179,15 +179,18 @@ campaign=$root/tests/end_to_end/scripts/play_demo_campaign.txt
 for language in fre ger ita; do
     plays+=("campaign-$language|$language|||$campaign")
 done
-plays+=("campaign-sound||SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null||$campaign")
 for n in "${missions[@]}" 0; do
     random_script "$n" "$turns" >"$out/scripts/random-$n.txt"
     switches="-m$n"
     [ "$n" = 0 ] && switches=""
     plays+=("random-$n|||$switches|$out/scripts/random-$n.txt")
 done
-for n in 1 5; do
-    plays+=("random-$n-sound||SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null|-m$n -h|$out/scripts/random-$n.txt")
+# The front end's random play and two missions' again with an audio device. (The campaign
+# script with one stalled after its first mission: 431 world turns in twenty minutes.)
+for n in 0 1 5; do
+    switches="-m$n -h"
+    [ "$n" = 0 ] && switches="-h"
+    plays+=("random-$n-sound||SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null|$switches|$out/scripts/random-$n.txt")
 done
 export -f fresh play play_pair random_script
 export build turns
