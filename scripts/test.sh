@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# test.sh: builds and runs every test twice: each test alone in a normal build, then each test
-# program whole in a build with AddressSanitizer and UndefinedBehaviorSanitizer (so that a test
-# that leaves something behind for the next is found); then runs each fuzz target for a few
-# seconds.
+# test.sh: checks that each source compiles alone, as the file-by-file build compiles it; builds
+# and runs every test twice: each test alone in a normal build, then each test program whole in a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer (so that a test that leaves
+# something behind for the next is found); then runs each fuzz target for a few seconds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install_deps.sh"
@@ -18,6 +18,11 @@ stage() {
     echo "== $1 (at $((SECONDS / 60))m$((SECONDS % 60))s;" \
         "$(tail -n 1 "$times_file" | awk '{ print "processor time so far " $1 " user, " $2 " system" }'))"
 }
+
+# Each source parsed alone, as the file-by-file build compiles it (the unity builds below can
+# hide a missing include); first, as it fails soonest.
+stage "each source alone"
+"$root/scripts/check_each_source.sh" "$root/build-each"
 
 stage "normal build"
 "$root/scripts/build.sh" "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCH=ON

@@ -5,6 +5,8 @@
 #include "shell/services/ground_height.h"
 #include "shell/services/matrices.h"
 #include "shell/services/thing_records.h"
+#include "sim/vehicle_fields.h"
+#include "sim/vehicle_flyers.h"
 #include "view/camera.h"
 #include "view/draw_list.h"
 #include "view/effect_quads.h"
@@ -60,6 +62,13 @@ constexpr uint8_t kEffectsPage = 4;
 constexpr uint8_t kShadowShade = 16;
 constexpr uint8_t kDoubleSided = 0x01;
 
+// A road car may drive on a structure (a bridge, a raised road): its shadow lies on the
+// highest level of the structure at or below the car, not on the ground under it.
+int32_t shadow_height(const Thing& v, int32_t x, int32_t z) {
+    if (v.subtype == VEHICLE_ROAD_CAR) return column_height_at(x, z, v.y) >> 8;
+    return ground_height_at(static_cast<int16_t>(x), static_cast<int16_t>(z)) >> 5;
+}
+
 uint16_t shadow_corner(const Thing& v, const RotationMatrix& m, int32_t cx, int32_t cz) {
     Vector3 r;
     transform_vector(r, m, Vector3{cx, 0, cz});
@@ -67,10 +76,7 @@ uint16_t shadow_corner(const Thing& v, const RotationMatrix& m, int32_t cx, int3
     const int32_t z = (r.z >> 15) + (v.z >> 8) - camera_z;
     ProjectedPoint p{};
     p.X = x;
-    p.Y = projection_height(
-        ground_height_at(static_cast<int16_t>(x + camera_x), static_cast<int16_t>(z + camera_z)) >>
-            5,
-        CameraHeightRule::kPlain);
+    p.Y = projection_height(shadow_height(v, x + camera_x, z + camera_z), CameraHeightRule::kPlain);
     p.Z = z;
     project_point(&p);
     return add_effect_point(p.sx, p.sy, p.Z);

@@ -9,8 +9,12 @@
 
 #include "gfx/palette.h"
 #include "gfx/screen_state.h"
+#include "shell/services/ground_height.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/map_grid.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
+#include "sim/map_traces.h"
 #include "tests/fixtures/demo_traffic.h"
 #include "tests/view/city_view_fixture.h"
 #include "view/draw_list.h"
@@ -122,6 +126,40 @@ TEST_F(VehicleEffectsTest, ACarsShadowLiesUnderItsBody) {
             ASSERT_LT(brightness(back_buffer[p.y * screen_width + p.x]), brightness(kGround));
         }
     }
+}
+
+// A road car on a structure's level (a bridge, a raised road) casts its shadow on that level,
+// higher on the screen than the ground beneath; a level above the car does not take it.
+TEST_F(VehicleEffectsTest, ACarOnAStructureCastsItsShadowOnTheLevelBeneathIt) {
+    Thing* car = first_road_car();
+    ASSERT_NE(car, nullptr);
+    const int32_t x = car->x >> 8, z = car->z >> 8;
+    // The shadow's lowest and highest rows on the screen.
+    const auto shadow_rows = [&](uint32_t levels, int32_t car_y) {
+        ColColumn* columns = col_columns;
+        columns[1] = ColColumn{{levels, levels, levels, levels}};
+        for (int32_t cz = (z >> 8) - 3; cz <= (z >> 8) + 3; ++cz)
+            for (int32_t cx = (x >> 8) - 3; cx <= (x >> 8) + 3; ++cx)
+                map_cell(cx, cz).column = levels ? 1 : 0;
+        car->y = car_y;
+        clear_ground(CityCamera{x, z, 0, 0, kCameraStartPitch, 256, 24});
+        draw_vehicle_shadow(*car, 5000);
+        const std::vector<EffectPixel> shaded = changed_pixels();
+        EffectPixel rows{screen_height, 0};
+        for (const EffectPixel& p : shaded) rows = {std::min(rows.x, p.y), std::max(rows.y, p.y)};
+        return rows;
+    };
+    use_screen(MODE_320_200_8);
+    // A level's base stands 0x1000 above the ground; the car stands a little above the first.
+    const int32_t ground = ground_height_at(x, z), on_level = ground + 0x1000 + 0x100;
+    const EffectPixel on_ground = shadow_rows(0, on_level);
+    const EffectPixel on_structure = shadow_rows(0b10, on_level);
+    const EffectPixel under_another = shadow_rows(0b1010, on_level);
+    ASSERT_LE(on_ground.x, on_ground.y);
+    ASSERT_LE(on_structure.x, on_structure.y);
+    EXPECT_LT(on_structure.y, on_ground.x) << "the shadow stays on the ground under the level";
+    EXPECT_EQ(under_another.x, on_structure.x);
+    EXPECT_EQ(under_another.y, on_structure.y);
 }
 
 }  // namespace

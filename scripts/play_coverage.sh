@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# play_coverage.sh: which of the game's code does play reach? A maintainer's tool, not a test.
+#
+# Builds the game alone with clang's source-based coverage (in build-coverage, beside the
+# other builds), plays it every way a player can, and prints the game's functions of 10 lines
+# or more that play never ran, grouped by source file, after the share of functions reached.
+# The plays, on fresh copies of the demo data, each headless:
+#   - every input script in tests/end_to_end/scripts/, started as the command line in its
+#     "By hand" comment says (GAME_INPUT_SCRIPT=<this file> ... game SWITCHES);
+#   - every mission of the demo (-m1 on until the game says there is none) and the front end,
+#     each with random clicks and keys for RANDOM_TURNS turns (3000) from a fixed seed;
+#   - the campaign script in French, German and Italian (the language tool's config.ini);
+#   - a two-station game of the network mission over IPX (--host / --join), each station
+#     with random input, and the same over a serial line (a pseudo-terminal) and the
+#     parallel link;
+#   - random play of the front end and two missions with an audio device (SDL's disk driver,
+#     writing to /dev/null) as well as without one (SDL's dummy driver, as everywhere else).
+# Usage: scripts/play_coverage.sh    (COVERAGE_JOBS plays at once, 4 by default)
+# It writes build-coverage/play/: unreached.txt (the list printed), functions.tsv (every
+# function: file, line, lines, runs, name) and each play's output in runs/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-coverage
+out=$build/play
+jobs=${COVERAGE_JOBS:-4}
+turns=${RANDOM_TURNS:-3000}
+flags="-fprofile-instr-generate -fcoverage-mapping"
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# -O1 keeps the plays quick; the coverage counters count a function's runs where it was
+# inlined too.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS=-fprofile-instr-generate \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
+    -DGAME_BENCH=OFF >/dev/null
+cmake --build "$build" --parallel "$jobs" --target game make_demo_data glossa
+
+rm -rf "$out"
+mkdir -p "$out/profiles" "$out/runs" "$out/scripts" "$out/tools"
+# The tools' own counts are not the game's.
+LLVM_PROFILE_FILE="$out/tools/%p.profraw" "$build/tools/make_demo_data" "$out/demo" >/dev/null
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export LLVM_PROFILE_FILE="$out/profiles/%p.profraw"
+export game="$build/game" out hang=1200
+
+# A fresh copy of the demo data for a play, with the tmp/ folder for its screenshots.
+fresh() {
+    rm -rf "$1"
+    cp -r "$out/demo" "$1"
+    mkdir -p "$1/tmp"
+}
+
+# Random clicks and keys for a number of turns from a seed: the pointer anywhere on the
+# larger screen, either button or both, double clicks, the play keys with and without Shift,
+# Ctrl and Alt held. Esc is left out: with -m, Shift+Esc ends the game long before the turns
+# are played.
+random_script() {
+    python3 - "$1" "$2" <<'EOF'
+import random, sys
+seed, turns = int(sys.argv[1]), int(sys.argv[2])
+rng = random.Random(seed)
+keys = ("1 2 3 4 5 6 7 8 9 0 K UP DOWN LEFT RIGHT DELETE PAGE_DOWN PAGE_UP END HOME INSERT "
+        "LEFT_CTRL Z TAB P F F8 R W ENTER SPACE BACKSPACE A B C D E G H I J L M N O Q S T U V X "
+        "Y F1 F2 F3 F4 F5 F6 F7 F9 F10 MINUS EQUALS KEYPAD_PLUS KEYPAD_MINUS").split()
+mods = ("LEFT_SHIFT", "LEFT_CTRL", "LEFT_ALT")
+turn = 1
+while turn < turns - 10:
+    turn += rng.randint(1, 6)
+    roll = rng.random()
+    if roll < 0.55:
+        print(turn, "mouse move", rng.randint(0, 639), rng.randint(0, 479))
+        buttons = rng.choice((["left"], ["right"], ["left", "right"], ["left"], []))
+        clicks = 2 if rng.random() < 0.15 else 1
+        for _ in range(clicks if buttons else 0):
+            turn += 1
+            for b in buttons:
+                print(turn, "mouse down", b)
+            turn += rng.randint(1, 3)
+            for b in buttons:
+                print(turn, "mouse up", b)
+    else:
+        held = [rng.choice(mods)] if rng.random() < 0.25 else []
+        key = rng.choice(keys)
+        for m in held:
+            print(turn, "key down", m)
+        turn += 1
+        print(turn, "key down", key)
+        turn += rng.randint(1, 4)
+        print(turn, "key up", key)
+        for m in held:
+            print(turn, "key up", m)
+print(turns, "quit")
+EOF
+}
+
+# One play: NAME, the folder's language ("" for the demo's own), extra environment, switches,
+# and the input script (a path, or "" for none). Its output goes to runs/NAME.txt.
+play() {
+    local name=$1 language=$2 environment=$3 switches=$4 script=$5
+    local dir="$out/runs/$name.data"
+    fresh "$dir"
+    if [ -n "$language" ]; then
+        (cd "$dir" && LLVM_PROFILE_FILE="$out/tools/%p.profraw" "$build/glossa" "$language") \
+            >/dev/null
+    fi
+    local input=()
+    [ -n "$script" ] && input=("GAME_INPUT_SCRIPT=$script")
+    set +e
+    # Each script ends with its quit: a campaign's turns run to many thousands.
+    (cd "$dir" && env ${environment} "${input[@]}" GAME_DIGEST_LOG="$out/runs/$name.log" \
+        timeout "$hang" "$game" ${switches} </dev/null >"$out/runs/$name.txt" 2>&1)
+    echo "$name: exit $?, $(cat "$out/runs/$name.log"* 2>/dev/null | grep -c '^turn ') world turns" \
+        >>"$out/runs/$name.txt"
+    set -e
+    rm -rf "$dir"
+}
+
+# Two stations of the network mission on one link KIND, each with random input.
+play_pair() {
+    local kind=$1 socket=$2
+    local dir="$out/runs/pair-$kind.data" host join environment="GAME_IPX_TIME_SCALE=5"
+    fresh "$dir"
+    random_script $((100 + socket)) "$turns" >"$out/scripts/pair-$kind-host.txt"
+    random_script $((200 + socket)) "$turns" >"$out/scripts/pair-$kind-join.txt"
+    case $kind in
+        ipx) host="--socket $socket" join="--socket $socket" ;;
+        com1)
+            host="--link com1" join="--link com1"
+            environment="GAME_COM1=pty:$dir/line"
+            ;;
+        parallel)
+            host="--link parallel" join="--link parallel"
+            environment="GAME_PARALLEL_PORT=$((21057 + socket * 8))"
+            ;;
+    esac
+    set +e
+    (cd "$dir" && env $environment GAME_INPUT_SCRIPT="$out/scripts/pair-$kind-host.txt" \
+        GAME_QUIT_AFTER_TURNS="$turns" timeout "$hang" "$game" --host P$socket --players 2 -m6 \
+        $host -sALICE </dev/null >"$out/runs/pair-$kind-host.txt" 2>&1) &
+    sleep 1
+    [ "$kind" = com1 ] && environment="GAME_COM1=$dir/line"
+    (cd "$dir" && env $environment GAME_INPUT_SCRIPT="$out/scripts/pair-$kind-join.txt" \
+        GAME_QUIT_AFTER_TURNS="$turns" timeout "$hang" "$game" --join P$socket $join -sBOB \
+        </dev/null >"$out/runs/pair-$kind-join.txt" 2>&1)
+    wait
+    set -e
+    rm -rf "$dir"
+}
+
+# The switches of an end-to-end script: the command line of its "By hand" comment.
+script_switches() {
+    sed -n 's/^#.*GAME_INPUT_SCRIPT=<this file>.*[ \/]game\( \(.*\)\)\{0,1\}$/\2/p' "$1" | head -n 1
+}
+
+# The demo's missions: each is probed until the game names one that is not there.
+missions=()
+probe=$(mktemp -d)
+cp -r "$out/demo/." "$probe"
+for n in $(seq 1 99); do
+    (cd "$probe" && LLVM_PROFILE_FILE="$out/tools/%p.profraw" GAME_QUIT_AFTER_TURNS=1 \
+        "$game" -q -m"$n" </dev/null >/dev/null 2>&1) || break
+    missions+=("$n")
+done
+rm -rf "$probe"
+echo "play_coverage: missions ${missions[*]}; plays on $jobs processors"
+
+# Every play a line of the list, run $jobs at a time.
+plays=()
+for script in "$root"/tests/end_to_end/scripts/*.txt; do
+    name=$(basename "$script" .txt)
+    plays+=("script-$name|||$(script_switches "$script")|$script")
+done
+campaign=$root/tests/end_to_end/scripts/play_demo_campaign.txt
+for language in fre ger ita; do
+    plays+=("campaign-$language|$language|||$campaign")
+done
+for n in "${missions[@]}" 0; do
+    random_script "$n" "$turns" >"$out/scripts/random-$n.txt"
+    switches="-m$n"
+    [ "$n" = 0 ] && switches=""
+    plays+=("random-$n|||$switches|$out/scripts/random-$n.txt")
+done
+# The front end's random play and two missions' again with an audio device. (The campaign
+# script with one stalled after its first mission: 431 world turns in twenty minutes.)
+for n in 0 1 5; do
+    switches="-m$n -h"
+    [ "$n" = 0 ] && switches="-h"
+    plays+=("random-$n-sound||SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null|$switches|$out/scripts/random-$n.txt")
+done
+export -f fresh play play_pair random_script
+export build turns
+# A play's line: name|language|environment|switches|script.
+printf '%s\n' "${plays[@]}" | xargs -d '\n' -n 1 -P "$jobs" bash -c \
+    'IFS="|" read -r name language environment switches script <<<"$1"
+     play "$name" "$language" "$environment" "$switches" "$script"' play
+socket=$((1000 + $$ % 1700))
+for kind in ipx com1 parallel; do
+    play_pair "$kind" "$socket" &
+    socket=$((socket + 1))
+done
+wait
+grep -h ": exit " "$out"/runs/*.txt | sed 's/^/  /'
+
+llvm-profdata merge -sparse "$out"/profiles/*.profraw -o "$out/play.profdata"
+llvm-cov export "$game" -instr-profile="$out/play.profdata" -skip-expansions >"$out/export.json"
+python3 "$root/scripts/play_coverage_list.py" "$root" "$out/export.json" "$out"
