@@ -23,7 +23,7 @@
 #include "shell/services/players.h"
 #include "shell/services/start_up_settings.h"
 
-TransportConfig link_config = {};
+TransportConfig link_config = {0, kNetworkGameId, 0, 0, 0};
 uint8_t link_open = 0;
 char link_socket_label[8] = "0000";
 int32_t baud_rate = 19200;
@@ -41,6 +41,10 @@ constexpr const char* kTransportNames[kTransportKinds] = {"",     "IPX",  "COM1"
                                                           "COM3", "COM4", "PARALLEL"};
 // Sessions are listed again every this many frames while none is entered.
 constexpr int kListingInterval = 20;
+// A listing hears only the advertisements sent since the one before, and a host advertises
+// about as often as the list is made: a session stays on the list until this many listings
+// in a row have not heard it, or the list would flicker and a press could find it gone.
+constexpr uint8_t kListingsKept = 4;
 constexpr uint8_t kHighlightColour = 87, kListColour = 247;
 constexpr uint16_t kClickSample = 111;
 
@@ -128,13 +132,51 @@ void draw_transport_list(const MenuBox& box) {
         draw_line(i * step, kTransportNames[kinds[i]], link_open && link_config.kind == kinds[i]);
 }
 
+bool same_session(const SessionInfo& a, const SessionInfo& b) {
+    return std::memcmp(a.host_node, b.host_node, sizeof a.host_node) == 0 &&
+           std::memcmp(a.host_network, b.host_network, sizeof a.host_network) == 0 &&
+           std::strncmp(a.name, b.name, kSessionNameBytes) == 0;
+}
+
+void forget_session(int32_t i) {
+    LinkSetUp& s = link_setup;
+    for (int32_t k = i; k + 1 < s.session_count; ++k) {
+        s.sessions[k] = s.sessions[k + 1];
+        s.unheard[k] = s.unheard[k + 1];
+    }
+    --s.session_count;
+    if (s.chosen_session == i)
+        s.chosen_session = kNothing;
+    else if (s.chosen_session != kNothing && s.chosen_session > i)
+        --s.chosen_session;
+}
+
+// A session heard again takes its new record in its place on the list; a new one goes last.
+void keep_session(const SessionInfo& heard) {
+    LinkSetUp& s = link_setup;
+    int32_t at = 0;
+    while (at < s.session_count && !same_session(s.sessions[at], heard)) ++at;
+    if (at == kMaxPlayers) return;
+    if (at == s.session_count) ++s.session_count;
+    s.sessions[at] = heard;
+    s.unheard[at] = 0;
+}
+
+void list_sessions_heard() {
+    LinkSetUp& s = link_setup;
+    SessionInfo heard[kMaxPlayers] = {};
+    int32_t count = front_end_hooks.list_sessions(heard, kMaxPlayers);
+    if (count < 0 || count > kMaxPlayers) count = 0;
+    for (int32_t k = 0; k < s.session_count; ++k) ++s.unheard[k];
+    for (int32_t k = 0; k < count; ++k) keep_session(heard[k]);
+    for (int32_t k = s.session_count - 1; k >= 0; --k)
+        if (s.unheard[k] > kListingsKept) forget_session(k);
+}
+
 void draw_session_list(const MenuBox& box) {
     LinkSetUp& s = link_setup;
-    if (link_open && s.in_session == LINK_NO_SESSION && s.list_timer++ % kListingInterval == 0) {
-        s.session_count = front_end_hooks.list_sessions(s.sessions, kMaxPlayers);
-        if (s.session_count < 0 || s.session_count > kMaxPlayers) s.session_count = 0;
-        if (s.chosen_session >= s.session_count) s.chosen_session = kNothing;
-    }
+    if (link_open && s.in_session == LINK_NO_SESSION && s.list_timer++ % kListingInterval == 0)
+        list_sessions_heard();
     use_font(FONT_3);
     set_menu_text_window(box.x + 6, box.y + 6, box.w - 12, box.h - 12);
     const int32_t step = get_glyph_height('A') + 4;
@@ -176,6 +218,13 @@ SessionInfo own_session() {
     return info;
 }
 
+// The host serves its session every frame of the link pages.
+void serve_link() {
+    if (!link_open) return;
+    front_end_hooks.keep_link_time();
+    if (link_setup.in_session == LINK_HOSTING) front_end_hooks.poll_session();
+}
+
 }  // namespace
 
 void restart_link_setup_widgets() {
@@ -195,7 +244,7 @@ void finish_link_setup_widgets() {
 
 void draw_link_setup_page() {
     FrontEndWidgets& s = w();
-    if (link_setup.in_session == LINK_HOSTING) front_end_hooks.poll_session();
+    serve_link();
     if (draw_menu_box(s.link_boxes[0]) == WIDGET_OPEN) {
         draw_transport_list(s.link_boxes[0]);
         draw_menu_button(s.link_buttons[0]);
@@ -212,7 +261,7 @@ void draw_link_setup_page() {
 
 void draw_network_page() {
     FrontEndWidgets& s = w();
-    if (link_setup.in_session == LINK_HOSTING) front_end_hooks.poll_session();
+    serve_link();
     if (draw_menu_box(s.page_box) != WIDGET_OPEN) return;
     draw_session_players(s.page_box);
     if (draw_menu_box(s.menu_side_box) != WIDGET_OPEN) return;
