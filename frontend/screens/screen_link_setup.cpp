@@ -56,6 +56,16 @@ void forget_players() {
     for (auto& name : player_names) name[0] = 0;
 }
 
+constexpr int32_t kSessionLocked = 2;
+char lock_mark[2] = "";
+
+void show_session_lock() {
+    const bool locked =
+        link_setup.in_session == LINK_HOSTING && front_end_hooks.session_state() == kSessionLocked;
+    std::snprintf(lock_mark, sizeof lock_mark, "%s", locked ? "X" : "");
+    w().link_flag_button.text = lock_mark;
+}
+
 void close_link() {
     if (!link_open) return;
     front_end_hooks.close_transport();
@@ -63,6 +73,7 @@ void close_link() {
     link_setup.in_session = LINK_NO_SESSION;
     link_setup.session_count = 0;
     link_setup.chosen_session = kNothing;
+    show_session_lock();
 }
 
 // A link that does not open leaves the set-up on the first serial port, with its rate.
@@ -268,7 +279,15 @@ void draw_network_page() {
     for (MenuButton& b : s.network_page_buttons) draw_menu_button(b);
 }
 
+// The host locks its session, so that no more stations join, and opens it again; the
+// button's mark shows a locked session.
 uint8_t toggle_link_flag(uint8_t) {
+    if (link_setup.in_session != LINK_HOSTING) return 1;
+    if (front_end_hooks.session_state() == kSessionLocked)
+        front_end_hooks.unlock_session();
+    else
+        front_end_hooks.lock_session();
+    show_session_lock();
     return 1;
 }
 

@@ -361,6 +361,40 @@ TEST_F(LinkSetUpTest, HostingEntersTheNetworkPageAndBeginningLocksTheSession) {
     EXPECT_EQ(player_names[2][0], 0);
 }
 
+// The host locks its session from the link set-up's flag button, so that no more stations
+// join, and opens it again; the button shows the lock. Only a host has a session to lock.
+TEST_F(LinkSetUpTest, TheHostLocksAndUnlocksItsSessionFromTheFlagButton) {
+    static int32_t state;
+    state = 0;
+    front_end_hooks.session_state = [] { return state; };
+    front_end_hooks.lock_session = [] {
+        asked.push_back("lock");
+        state = 2;
+    };
+    front_end_hooks.unlock_session = [] {
+        asked.push_back("unlock");
+        state = 1;
+    };
+    EXPECT_EQ(toggle_link_flag(0), 1);
+    EXPECT_TRUE(asked.empty());
+    click_line(widgets.link_boxes[0], 0);
+    click_button(widgets.link_buttons[0]);
+    state = 1;
+    click_tab(1);
+    for (int i = 0; i < 60; ++i) menu_frame();
+    ASSERT_EQ(system_menu_page, 1);
+    click_button(widgets.link_flag_button);
+    EXPECT_EQ(asked.back(), "lock");
+    EXPECT_STREQ(widgets.link_flag_button.text, "X");
+    click_button(widgets.link_flag_button);
+    EXPECT_EQ(asked.back(), "unlock");
+    EXPECT_STREQ(widgets.link_flag_button.text, "");
+    // Leaving the session takes the mark away with it.
+    toggle_link_flag(0);
+    leave_link_session(0);
+    EXPECT_STREQ(widgets.link_flag_button.text, "");
+}
+
 // A listing hears only the advertisements sent since the one before: a host heard in every
 // other listing stays on the list, and stays chosen, until it has gone unheard for a while.
 TEST_F(LinkSetUpTest, ASessionStaysListedBetweenItsAdvertisements) {
