@@ -16,6 +16,7 @@
 #include "frontend/front_end_services.h"
 #include "frontend/front_end_texts.h"
 #include "frontend/menu_draw_list.h"
+#include "frontend/network_setup.h"
 #include "frontend/widget_set.h"
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
@@ -29,6 +30,11 @@ char link_socket_label[8] = "0000";
 int32_t baud_rate = 19200;
 char baud_rate_label[8] = "19200";
 LinkSetUp link_setup;
+// The players' teams, looks and weapon counts of a network game: these pages choose none of
+// them, so every game begun here plays them as they start.
+uint8_t player_teams[kMaxPlayers] = {};
+uint8_t player_agent_looks[kMaxPlayers] = {};
+uint8_t network_weapon_counts[kMaxPlayers][kAgentSlots][kStackableWeapons] = {};
 
 namespace {
 
