@@ -244,6 +244,12 @@ void serve_link() {
 
 }  // namespace
 
+void reset_link_setup() {
+    close_link();
+    link_setup = {};
+    show_session_lock();
+}
+
 void restart_link_setup_widgets() {
     FrontEndWidgets& s = w();
     for (MenuButton* b : {&s.link_buttons[0], &s.link_buttons[1], &s.text498_button,

@@ -614,9 +614,24 @@ TEST_F(FrontEndGameTest, TheReturnFromANetworkGameLeavesNothingOfTheSession) {
     host_player = 2;
     session_player_count = 3;
     active_players = 0x07;
+    // The link set-up still holds the session the game was begun in.
+    static int closed;
+    closed = 0;
+    front_end_hooks.close_transport = [] { ++closed; };
+    link_open = 1;
+    link_setup.in_session = LINK_JOINED;
+    link_setup.session_count = 1;
+    link_setup.chosen_session = 0;
     display_state = DISPLAY_STATE_FRONT_END;
     run_frames(1);
     EXPECT_EQ(front_end_screen, SCREEN_NETWORK_DEBRIEF);
+    // The link is closed and the set-up holds no session: the next game is hosted or joined
+    // afresh, without the program starting again.
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(link_open, 0);
+    EXPECT_EQ(link_setup.in_session, LINK_NO_SESSION);
+    EXPECT_EQ(link_setup.session_count, 0);
+    EXPECT_EQ(link_setup.chosen_session, kNothing);
     EXPECT_EQ(network_game, 0);
     EXPECT_EQ(local_player, 0);
     EXPECT_EQ(host_player, 0);
