@@ -245,6 +245,8 @@ TEST_F(HookWiringTest, StartUpLeavesNoCallAtItsDefault) {
              ENTRY(FrontEndHooks, poll_session),
              ENTRY(FrontEndHooks, session_state),
              ENTRY(FrontEndHooks, lock_session),
+             ENTRY(FrontEndHooks, unlock_session),
+             ENTRY(FrontEndHooks, keep_link_time),
              ENTRY(FrontEndHooks, session_player_name),
              ENTRY(FrontEndHooks, host_player_number),
              ENTRY(FrontEndHooks, change_map),
