@@ -80,7 +80,7 @@ bool is_playable_mission(uint16_t mission) {
 uint16_t network_city_mission() {
     const uint8_t map = city_map(network_city);
     for (uint16_t m = 1; m < mission_count; ++m)
-        if (missions[m].map == map && !is_empty_mission(missions[m])) return m;
+        if (missions[m].map == map && is_playable_mission(m)) return m;
     return 1;
 }
 
