@@ -30,6 +30,7 @@ const FrontEndHooks kDefaultHooks = {
     .session_state = [] { return int32_t{0}; },
     .lock_session = [] {},
     .unlock_session = [] {},
+    .leave_session = [] {},
     .keep_link_time = [] {},
     .session_player_name = [](char*, uint8_t) { return int32_t{-1}; },
     .host_player_number = [] { return uint8_t{0}; },

@@ -54,6 +54,8 @@ struct FrontEndHooks {
     int32_t (*session_state)();
     void (*lock_session)();
     void (*unlock_session)();
+    // The station leaves the session it is in, if any.
+    void (*leave_session)();
     // Called every frame of the link pages while a link is open: a station whose clock runs
     // faster than real time (no display) keeps it beside the others'.
     void (*keep_link_time)();

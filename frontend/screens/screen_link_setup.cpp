@@ -245,6 +245,9 @@ void serve_link() {
 }  // namespace
 
 void reset_link_setup() {
+    // A station whose host was lost plays on as the host of a session of its own: it leaves
+    // that too, or it could not host or join the next game.
+    front_end_hooks.leave_session();
     close_link();
     link_setup = {};
     show_session_lock();

@@ -425,6 +425,7 @@ void connect_network() {
     hooks.session_state = get_session_state;
     hooks.lock_session = [] { lock_session(); };
     hooks.unlock_session = [] { unlock_session(); };
+    hooks.leave_session = leave_network_session;
     hooks.keep_link_time = hold_clock_to_network_time;
     hooks.session_player_name = get_session_player_name;
     hooks.host_player_number = [] {

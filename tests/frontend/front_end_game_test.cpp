@@ -615,9 +615,13 @@ TEST_F(FrontEndGameTest, TheReturnFromANetworkGameLeavesNothingOfTheSession) {
     session_player_count = 3;
     active_players = 0x07;
     // The link set-up still holds the session the game was begun in.
-    static int closed;
-    closed = 0;
+    static int closed, left;
+    closed = left = 0;
     front_end_hooks.close_transport = [] { ++closed; };
+    front_end_hooks.leave_session = [] {
+        EXPECT_EQ(closed, 0);  // the session is left while the link is still open
+        ++left;
+    };
     link_open = 1;
     link_setup.in_session = LINK_JOINED;
     link_setup.session_count = 1;
@@ -627,6 +631,7 @@ TEST_F(FrontEndGameTest, TheReturnFromANetworkGameLeavesNothingOfTheSession) {
     EXPECT_EQ(front_end_screen, SCREEN_NETWORK_DEBRIEF);
     // The link is closed and the set-up holds no session: the next game is hosted or joined
     // afresh, without the program starting again.
+    EXPECT_EQ(left, 1);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(link_open, 0);
     EXPECT_EQ(link_setup.in_session, LINK_NO_SESSION);

@@ -96,6 +96,8 @@ std::string host_script(int socket) {
 
 // The joining station cannot know when the host's session is heard: it chooses the first
 // session, joins and begins again and again, and the first begin after its join starts it.
+// Back from the game (its turns count on from the mission's), it hosts a session of its own
+// for the next game.
 std::string joining_script(int socket) {
     Script s = into_link_set_up("BOB", socket);
     for (int turn = 300; turn < 660; turn += 20) {
@@ -103,6 +105,10 @@ std::string joining_script(int socket) {
         s.click(turn + 5, kJoinButton[0], kJoinButton[1]);
         s.click(turn + 10, kBeginButton[0], kBeginButton[1]);
     }
+    s.key(700, "F1");
+    s.click(760, kLinkTab[0], kLinkTab[1]);
+    s.click(820, kIpxLine[0], kIpxLine[1]);
+    s.click(860, kHostButton[0], kHostButton[1]);
     return s.text();
 }
 
@@ -127,6 +133,15 @@ class FrontEndStationsTest : public ::testing::Test {
         cities[fixtures::kDemoNetworkCity] = cities[0];
         ASSERT_TRUE(fixtures::write_file_bytes(dir_ / "joining" / "data" / "cities.dat",
                                                fixtures::cities_file(cities)));
+    }
+
+    // Lists the sessions on the socket until the name is heard (or for a while): the file
+    // "heard" then holds the listing.
+    std::string listen_for(const std::string& name, int socket) const {
+        return "for i in $(seq 80); do (cd '" + (dir_ / "host").string() + "' && '" + GAME_BINARY +
+               "' --list --socket " + std::to_string(socket) + " > '" + (dir_ / "heard").string() +
+               "' 2>&1); grep -q 'session " + name + "' '" + (dir_ / "heard").string() +
+               "' && break; sleep 0.25; done";
     }
 
     std::string station(const std::string& who, const std::string& script, int quit_turns) {
@@ -155,12 +170,13 @@ TEST_F(FrontEndStationsTest, TwoPlayersMeetInTheLinkSetUpAndPlayTheHostsMission)
     const int socket = free_front_end_socket();
     ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
     // The host's program ends some 300 turns into the mission (its front end took 700); the
-    // joining station's goes on past the host's leaving.
+    // joining station's goes on past the host's leaving, and hosts the next game.
     const std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=10 "
         "GAME_IPX_DROP_PERCENT=5; " +
-        station("host", host_script(socket), 1000) + " & " +
-        station("joining", joining_script(socket), 1400) + " & wait";
+        station("host", host_script(socket), 1000) + " & host=$!; " +
+        station("joining", joining_script(socket), 2400) + " & wait $host; " +
+        listen_for("Bob", socket) + "; wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
     for (const char* who : {"host", "joining"}) {
         SCOPED_TRACE(who);
@@ -175,6 +191,10 @@ TEST_F(FrontEndStationsTest, TwoPlayersMeetInTheLinkSetUpAndPlayTheHostsMission)
     ASSERT_GE(joining.size(), host.size());
     joining.resize(host.size());
     EXPECT_EQ(joining, host);
+    // Back in its front end, the joining station hosts the next game without starting again:
+    // another program hears its session.
+    const std::string heard = read_all(dir_ / "heard");
+    EXPECT_NE(heard.find("session Bob: 1 of 8 players"), std::string::npos) << heard;
 }
 
 }  // namespace

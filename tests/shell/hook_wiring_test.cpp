@@ -246,6 +246,7 @@ TEST_F(HookWiringTest, StartUpLeavesNoCallAtItsDefault) {
              ENTRY(FrontEndHooks, session_state),
              ENTRY(FrontEndHooks, lock_session),
              ENTRY(FrontEndHooks, unlock_session),
+             ENTRY(FrontEndHooks, leave_session),
              ENTRY(FrontEndHooks, keep_link_time),
              ENTRY(FrontEndHooks, session_player_name),
              ENTRY(FrontEndHooks, host_player_number),
