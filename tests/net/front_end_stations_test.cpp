@@ -27,6 +27,14 @@ namespace fs = std::filesystem;
 using station_programs::kHangSeconds;
 using station_programs::read_all;
 
+#ifdef GAME_SANITIZE
+constexpr int kTimeScale = 4;
+#else
+// The game's clocks run ten times real time: the joining station's wait for the host to begin
+// then lasts some 6 s of real time, and the front ends' frames go 200 a second.
+constexpr int kTimeScale = 10;
+#endif
+
 // The link set-up's socket steps by one a click from 0: a socket a few clicks away that no
 // other program on this machine holds keeps the test off any other run's stations.
 constexpr int kMostSocketClicks = 12;
@@ -172,8 +180,8 @@ TEST_F(FrontEndStationsTest, TwoPlayersMeetInTheLinkSetUpAndPlayTheHostsMission)
     // The host's program ends some 300 turns into the mission (its front end took 700); the
     // joining station's goes on past the host's leaving, and hosts the next game.
     const std::string script =
-        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=10 "
-        "GAME_IPX_DROP_PERCENT=5; " +
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " +
         station("host", host_script(socket), 1000) + " & host=$!; " +
         station("joining", joining_script(socket), 2400) + " & wait $host; " +
         listen_for("Bob", socket) + "; wait";
