@@ -142,6 +142,7 @@ void return_from_network_game() {
     load_missions(0);
     debrief_change_count = 0;
     account_mission_time(0);
+    reset_link_setup();
     return_to_single_play();
     show_debrief(SCREEN_NETWORK_DEBRIEF);
 }

@@ -53,6 +53,12 @@ struct FrontEndHooks {
     // 0 none, 1 in a session, 2 locked (no more joins).
     int32_t (*session_state)();
     void (*lock_session)();
+    void (*unlock_session)();
+    // The station leaves the session it is in, if any.
+    void (*leave_session)();
+    // Called every frame of the link pages while a link is open: a station whose clock runs
+    // faster than real time (no display) keeps it beside the others'.
+    void (*keep_link_time)();
     // Player p's name into a buffer of kPlayerNameBytes; 1 when the player is there.
     int32_t (*session_player_name)(char* buffer, uint8_t player);
     uint8_t (*host_player_number)();

@@ -44,7 +44,6 @@ constexpr uint16_t kLaunchSample = 118;
 constexpr int32_t kLaunchBoxFrames = 2000;  // far more than its text ever takes
 constexpr uint32_t kWaitTicks = 500;        // five seconds
 constexpr uint8_t kTwoStationLink = 3;
-constexpr uint8_t kSerialTransport = 1;
 constexpr int32_t kGhostPercent = 50;
 
 bool is_mission(uint16_t mission) {
@@ -72,14 +71,34 @@ int16_t entry_for_city() {
     return 0;
 }
 
+bool is_playable_mission(uint16_t mission) {
+    return is_mission(mission) && !is_empty_mission(missions[mission]);
+}
+
+// The first mission on the map of the network game's city, or mission 1 when none is. An
+// empty slot of the missions file has map 0 and no level: it is never the city's mission.
+uint16_t network_city_mission() {
+    const uint8_t map = city_map(network_city);
+    for (uint16_t m = 1; m < mission_count; ++m)
+        if (missions[m].map == map && is_playable_mission(m)) return m;
+    return 1;
+}
+
+// The host gives the seed and its mission choice in its record; every station takes both
+// from it, so that all play one mission whatever city each station's own front end holds.
 void exchange_network_seed() {
+    NetworkPlayerState& host = network_player_states[host_player % kMaxPlayers];
+    if (front_end_hooks.own_player_number() == host_player) {
+        host.random_seed = calendar_seconds();
+        put_chosen_mission(host, network_city_mission());
+    }
+    front_end_hooks.exchange_turn_data(network_player_states, sizeof(NetworkPlayerState));
+    random_seed = host.random_seed;
+    // A record that names no mission of this station's missions file plays the first.
+    current_mission = is_playable_mission(chosen_mission(host)) ? chosen_mission(host) : 1;
     open_missions[1] = static_cast<int16_t>(current_mission);
     open_missions[2] = 0;
     open_mission_results[1] = open_mission_results[2] = 0;
-    NetworkPlayerState& host = network_player_states[host_player % kMaxPlayers];
-    if (front_end_hooks.own_player_number() == host_player) host.random_seed = calendar_seconds();
-    front_end_hooks.exchange_turn_data(network_player_states, sizeof(NetworkPlayerState));
-    random_seed = host.random_seed;
 }
 
 void show_launch_box() {
@@ -109,25 +128,10 @@ void deal_player_groups() {
     }
 }
 
-bool is_playable_mission(uint16_t mission) {
-    return is_mission(mission) && !is_empty_mission(missions[mission]);
-}
-
-// When no mission has the city's map, mission 1 is played, and is the current mission. An
-// empty slot of the missions file has map 0 and no level: it is never the city's mission.
 void load_network_mission() {
-    const uint8_t map = city_map(network_city);
-    uint16_t mission = 1;
-    for (uint16_t m = 1; m < mission_count; ++m) {
-        if (missions[m].map == map && !is_empty_mission(missions[m])) {
-            mission = m;
-            break;
-        }
-    }
-    current_mission = mission;
-    if (is_playable_mission(mission)) {
-        front_end_hooks.change_map(missions[mission].map);
-        front_end_hooks.load_level(-missions[mission].level);
+    if (is_playable_mission(current_mission)) {
+        front_end_hooks.change_map(missions[current_mission].map);
+        front_end_hooks.load_level(-missions[current_mission].level);
     }
     deal_player_groups();
 }
@@ -187,7 +191,7 @@ void start_campaign_mission() {
 }
 
 void start_network_mission() {
-    if (front_end_hooks.transport_kind() != kSerialTransport) active_players = kTwoStationLink;
+    if (front_end_hooks.transport_kind() != TRANSPORT_IPX) active_players = kTwoStationLink;
     low_effect_detail = 0;
     set_effect_detail(low_effect_detail);
     account_mission_time(1);

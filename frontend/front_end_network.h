@@ -20,6 +20,21 @@ static_assert(offsetof(NetworkPlayerState, random_seed) == 1);
 
 inline constexpr uint8_t kNetworkStateStarted = 15;
 
+// The host's started record carries the mission it chose (16 bits, low byte first, from the
+// second byte after the seed), so that every station plays the host's choice whatever its own
+// set-up or command line says.
+inline constexpr size_t kChosenMissionByte = 1;
+
+inline void put_chosen_mission(NetworkPlayerState& state, uint16_t mission) {
+    state.rest[kChosenMissionByte] = static_cast<uint8_t>(mission & 0xFF);
+    state.rest[kChosenMissionByte + 1] = static_cast<uint8_t>(mission >> 8);
+}
+
+inline uint16_t chosen_mission(const NetworkPlayerState& state) {
+    return static_cast<uint16_t>(state.rest[kChosenMissionByte] | state.rest[kChosenMissionByte + 1]
+                                                                      << 8);
+}
+
 extern NetworkPlayerState network_player_states[kMaxPlayers];
 extern uint8_t host_player;           // the station that hosts the game
 extern uint8_t session_player_count;  // players in the session
@@ -38,6 +53,11 @@ enum TransportKind : uint16_t {
     TRANSPORT_PARALLEL = 6,
 };
 inline constexpr int kTransportKinds = 7;
+
+// The number that tells this game's sessions and packets from another game's on one link:
+// the link set-up and the command line's network switches both open their links with it, so
+// that a program started either way hears and joins the other's sessions.
+inline constexpr uint16_t kNetworkGameId = 0x5443;
 
 // The link the front end asks the transport to open; the transport fills the handle.
 struct TransportConfig {
@@ -69,6 +89,7 @@ struct SessionInfo {
 // What the link set-up holds of the sessions: those heard, the one chosen, the one entered.
 struct LinkSetUp {
     SessionInfo sessions[kMaxPlayers];
+    uint8_t unheard[kMaxPlayers] = {};  // listings since each session was last heard
     int32_t session_count = 0;
     uint8_t chosen_session = 255;
     uint8_t in_session = 0;  // LinkSession

@@ -177,12 +177,29 @@ void draw_new_game_setup() {
     draw_menu_button(w.setup_back_button);
 }
 
+namespace {
+
+// The players of a session are its stations, each with its squad; the level is prepared for
+// them at the launch, so they are known before it.
+uint8_t session_players() {
+    uint8_t mask = 0;
+    for (uint8_t p = 0; p < kMaxPlayers; ++p) {
+        char name[kPlayerNameBytes + 1] = {};
+        if (front_end_hooks.session_player_name(name, p) == 1)
+            mask = static_cast<uint8_t>(mask | 1u << p);
+    }
+    return mask ? mask : 1;
+}
+
+}  // namespace
+
 void start_network_game() {
     launch_mission = 1;
     network_game = 1;
     screen_changed = 1;
     local_player = front_end_hooks.own_player_number();
     session_player_count = front_end_hooks.session_player_count();
+    active_players = session_players();
     widgets.link_buttons[0].text = game_text(385);
     widgets.link_buttons[1].text = game_text(386);
     // The state passes through "starting" to "started"; nothing watches it in between.

@@ -216,6 +216,9 @@ extern LinkSetUp link_setup;
 void draw_link_setup_page();
 void draw_network_page();
 void restart_link_setup_widgets();
+// Back from a network game: the station has left its session; its link closes and the link
+// set-up starts again with no session, ready to host or join the next game.
+void reset_link_setup();
 void finish_link_setup_widgets();
 // The price column of the modification table for entry n (0 holds no mod), and whether an
 // agent has a modification choice pending.

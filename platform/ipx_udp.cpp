@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/environment.h"
@@ -25,6 +26,9 @@ uint32_t drop_percent = 0;
 uint32_t time_scale = 1;
 bool settings_read = false;
 std::unique_ptr<IpxEndpoint> driver;
+// The real and the game's time when the socket opened, for holding the one to the other.
+std::chrono::steady_clock::time_point opened_real;
+uint64_t opened_clock_us = 0;
 
 void read_settings() {
     if (settings_read) return;
@@ -125,6 +129,8 @@ class UdpEndpoint : public IpxEndpoint {
             ::close(fd);
             return false;
         }
+        opened_real = std::chrono::steady_clock::now();
+        opened_clock_us = clock_microseconds();
         fd_ = fd;
         own_ip_ = ip;
         const uint32_t be = htonl(ip);
@@ -200,6 +206,14 @@ bool ipx_socket_in_use(uint16_t socket) {
         if (taken) return true;
     }
     return false;
+}
+
+void hold_clock_to_network_time() {
+    if (!driver || !driver->is_open() || !clock_is_virtual()) return;
+    if (clock_microseconds() < opened_clock_us) return;
+    const uint64_t game_us = clock_microseconds() - opened_clock_us;
+    const auto due = opened_real + std::chrono::microseconds(game_us / time_scale);
+    std::this_thread::sleep_until(due);
 }
 
 void set_ipx_drop_percent(uint32_t percent) {

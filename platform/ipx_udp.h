@@ -57,6 +57,13 @@ IpxEndpoint& ipx_driver();
 // (host byte order); test runs side by side use it to keep off each other's sockets.
 bool ipx_socket_in_use(uint16_t socket);
 
+// A station without a display runs its own clock as fast as its frames go, while the other
+// stations of the network run beside it in real time: between the waits of an exchange (which
+// keep the clock to real time already) it would take another station's second for an instant,
+// and miss the sessions that station advertises. While the socket is open, this holds the
+// clock to real time times the time scale; nothing happens with a display or a closed socket.
+void hold_clock_to_network_time();
+
 // Settings of the stand-in; the environment gives their start values.
 void set_ipx_drop_percent(uint32_t percent);
 void set_ipx_time_scale(uint32_t scale);

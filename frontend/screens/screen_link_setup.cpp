@@ -16,6 +16,7 @@
 #include "frontend/front_end_services.h"
 #include "frontend/front_end_texts.h"
 #include "frontend/menu_draw_list.h"
+#include "frontend/network_setup.h"
 #include "frontend/widget_set.h"
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
@@ -23,12 +24,17 @@
 #include "shell/services/players.h"
 #include "shell/services/start_up_settings.h"
 
-TransportConfig link_config = {};
+TransportConfig link_config = {0, kNetworkGameId, 0, 0, 0};
 uint8_t link_open = 0;
 char link_socket_label[8] = "0000";
 int32_t baud_rate = 19200;
 char baud_rate_label[8] = "19200";
 LinkSetUp link_setup;
+// The players' teams, looks and weapon counts of a network game: these pages choose none of
+// them, so every game begun here plays them as they start.
+uint8_t player_teams[kMaxPlayers] = {};
+uint8_t player_agent_looks[kMaxPlayers] = {};
+uint8_t network_weapon_counts[kMaxPlayers][kAgentSlots][kStackableWeapons] = {};
 
 namespace {
 
@@ -41,6 +47,10 @@ constexpr const char* kTransportNames[kTransportKinds] = {"",     "IPX",  "COM1"
                                                           "COM3", "COM4", "PARALLEL"};
 // Sessions are listed again every this many frames while none is entered.
 constexpr int kListingInterval = 20;
+// A listing hears only the advertisements sent since the one before, and a host advertises
+// about as often as the list is made: a session stays on the list until this many listings
+// in a row have not heard it, or the list would flicker and a press could find it gone.
+constexpr uint8_t kListingsKept = 4;
 constexpr uint8_t kHighlightColour = 87, kListColour = 247;
 constexpr uint16_t kClickSample = 111;
 
@@ -52,6 +62,16 @@ void forget_players() {
     for (auto& name : player_names) name[0] = 0;
 }
 
+constexpr int32_t kSessionLocked = 2;
+char lock_mark[2] = "";
+
+void show_session_lock() {
+    const bool locked =
+        link_setup.in_session == LINK_HOSTING && front_end_hooks.session_state() == kSessionLocked;
+    std::snprintf(lock_mark, sizeof lock_mark, "%s", locked ? "X" : "");
+    w().link_flag_button.text = lock_mark;
+}
+
 void close_link() {
     if (!link_open) return;
     front_end_hooks.close_transport();
@@ -59,6 +79,7 @@ void close_link() {
     link_setup.in_session = LINK_NO_SESSION;
     link_setup.session_count = 0;
     link_setup.chosen_session = kNothing;
+    show_session_lock();
 }
 
 // A link that does not open leaves the set-up on the first serial port, with its rate.
@@ -128,13 +149,51 @@ void draw_transport_list(const MenuBox& box) {
         draw_line(i * step, kTransportNames[kinds[i]], link_open && link_config.kind == kinds[i]);
 }
 
+bool same_session(const SessionInfo& a, const SessionInfo& b) {
+    return std::memcmp(a.host_node, b.host_node, sizeof a.host_node) == 0 &&
+           std::memcmp(a.host_network, b.host_network, sizeof a.host_network) == 0 &&
+           std::strncmp(a.name, b.name, kSessionNameBytes) == 0;
+}
+
+void forget_session(int32_t i) {
+    LinkSetUp& s = link_setup;
+    for (int32_t k = i; k + 1 < s.session_count; ++k) {
+        s.sessions[k] = s.sessions[k + 1];
+        s.unheard[k] = s.unheard[k + 1];
+    }
+    --s.session_count;
+    if (s.chosen_session == i)
+        s.chosen_session = kNothing;
+    else if (s.chosen_session != kNothing && s.chosen_session > i)
+        --s.chosen_session;
+}
+
+// A session heard again takes its new record in its place on the list; a new one goes last.
+void keep_session(const SessionInfo& heard) {
+    LinkSetUp& s = link_setup;
+    int32_t at = 0;
+    while (at < s.session_count && !same_session(s.sessions[at], heard)) ++at;
+    if (at == kMaxPlayers) return;
+    if (at == s.session_count) ++s.session_count;
+    s.sessions[at] = heard;
+    s.unheard[at] = 0;
+}
+
+void list_sessions_heard() {
+    LinkSetUp& s = link_setup;
+    SessionInfo heard[kMaxPlayers] = {};
+    int32_t count = front_end_hooks.list_sessions(heard, kMaxPlayers);
+    if (count < 0 || count > kMaxPlayers) count = 0;
+    for (int32_t k = 0; k < s.session_count; ++k) ++s.unheard[k];
+    for (int32_t k = 0; k < count; ++k) keep_session(heard[k]);
+    for (int32_t k = s.session_count - 1; k >= 0; --k)
+        if (s.unheard[k] > kListingsKept) forget_session(k);
+}
+
 void draw_session_list(const MenuBox& box) {
     LinkSetUp& s = link_setup;
-    if (link_open && s.in_session == LINK_NO_SESSION && s.list_timer++ % kListingInterval == 0) {
-        s.session_count = front_end_hooks.list_sessions(s.sessions, kMaxPlayers);
-        if (s.session_count < 0 || s.session_count > kMaxPlayers) s.session_count = 0;
-        if (s.chosen_session >= s.session_count) s.chosen_session = kNothing;
-    }
+    if (link_open && s.in_session == LINK_NO_SESSION && s.list_timer++ % kListingInterval == 0)
+        list_sessions_heard();
     use_font(FONT_3);
     set_menu_text_window(box.x + 6, box.y + 6, box.w - 12, box.h - 12);
     const int32_t step = get_glyph_height('A') + 4;
@@ -176,7 +235,23 @@ SessionInfo own_session() {
     return info;
 }
 
+// The host serves its session every frame of the link pages.
+void serve_link() {
+    if (!link_open) return;
+    front_end_hooks.keep_link_time();
+    if (link_setup.in_session == LINK_HOSTING) front_end_hooks.poll_session();
+}
+
 }  // namespace
+
+void reset_link_setup() {
+    // A station whose host was lost plays on as the host of a session of its own: it leaves
+    // that too, or it could not host or join the next game.
+    front_end_hooks.leave_session();
+    close_link();
+    link_setup = {};
+    show_session_lock();
+}
 
 void restart_link_setup_widgets() {
     FrontEndWidgets& s = w();
@@ -195,7 +270,7 @@ void finish_link_setup_widgets() {
 
 void draw_link_setup_page() {
     FrontEndWidgets& s = w();
-    if (link_setup.in_session == LINK_HOSTING) front_end_hooks.poll_session();
+    serve_link();
     if (draw_menu_box(s.link_boxes[0]) == WIDGET_OPEN) {
         draw_transport_list(s.link_boxes[0]);
         draw_menu_button(s.link_buttons[0]);
@@ -212,14 +287,22 @@ void draw_link_setup_page() {
 
 void draw_network_page() {
     FrontEndWidgets& s = w();
-    if (link_setup.in_session == LINK_HOSTING) front_end_hooks.poll_session();
+    serve_link();
     if (draw_menu_box(s.page_box) != WIDGET_OPEN) return;
     draw_session_players(s.page_box);
     if (draw_menu_box(s.menu_side_box) != WIDGET_OPEN) return;
     for (MenuButton& b : s.network_page_buttons) draw_menu_button(b);
 }
 
+// The host locks its session, so that no more stations join, and opens it again; the
+// button's mark shows a locked session.
 uint8_t toggle_link_flag(uint8_t) {
+    if (link_setup.in_session != LINK_HOSTING) return 1;
+    if (front_end_hooks.session_state() == kSessionLocked)
+        front_end_hooks.unlock_session();
+    else
+        front_end_hooks.lock_session();
+    show_session_lock();
     return 1;
 }
 

@@ -19,6 +19,7 @@
 #include "net/transport.h"
 #include "net/turn_exchange.h"
 #include "platform/host.h"
+#include "platform/ipx_udp.h"
 #include "shell/game/map_loader.h"
 #include "shell/game/mission_start.h"
 #include "shell/game/recordings.h"
@@ -33,7 +34,6 @@ namespace {
 
 enum class Role { kNone, kHost, kJoin, kList };
 
-constexpr uint16_t kGameId = 0x5443;
 constexpr uint32_t kListTicks = 200;
 constexpr uint32_t kFindTicks = 3000;
 constexpr uint8_t kNetworkStateWaiting = 14;
@@ -62,7 +62,7 @@ bool serial_link() {
 bool open_link() {
     TransportConfig config = {};
     config.kind = link_kind;
-    config.game_id = kGameId;
+    config.game_id = kNetworkGameId;
     config.link_class = link_kind == TRANSPORT_IPX || link_kind == TRANSPORT_PARALLEL ? 2 : 1;
     config.socket_offset = socket_offset;
     if (open_transport(config) == 1) return true;
@@ -125,19 +125,6 @@ bool host_new_session() {
 // The byte of a waiting station's set-up record that says how many stations its session
 // table holds: a table learns of a newcomer only from the host's next advertisement.
 constexpr size_t kStationsSeen = 0;
-// Where the host's started record carries the mission it chose (16 bits, low byte first), so
-// that every station plays the host's choice whatever its own command line says.
-constexpr size_t kChosenMission = 1;
-
-void put_chosen_mission(NetworkPlayerState& state) {
-    state.rest[kChosenMission] = static_cast<uint8_t>(current_mission & 0xFF);
-    state.rest[kChosenMission + 1] = static_cast<uint8_t>(current_mission >> 8);
-}
-
-uint16_t chosen_mission(const NetworkPlayerState& state) {
-    return static_cast<uint16_t>(state.rest[kChosenMission] | state.rest[kChosenMission + 1] << 8);
-}
-
 uint8_t count_present(const uint8_t present[kMaxPlayers]) {
     uint8_t n = 0;
     for (int p = 0; p < kMaxPlayers; ++p) n = static_cast<uint8_t>(n + (present[p] ? 1 : 0));
@@ -173,7 +160,7 @@ bool wait_for_players() {
             lock_session();
             mine.state_code = kNetworkStateStarted;
             mine.random_seed = random_seed;
-            put_chosen_mission(mine);
+            put_chosen_mission(mine, current_mission);
         } else {
             mine.state_code = kNetworkStateWaiting;
         }
@@ -437,6 +424,9 @@ void connect_network() {
     hooks.poll_session = [] { poll_session(); };
     hooks.session_state = get_session_state;
     hooks.lock_session = [] { lock_session(); };
+    hooks.unlock_session = [] { unlock_session(); };
+    hooks.leave_session = leave_network_session;
+    hooks.keep_link_time = hold_clock_to_network_time;
     hooks.session_player_name = get_session_player_name;
     hooks.host_player_number = [] {
         const int32_t host = get_host_player_number();

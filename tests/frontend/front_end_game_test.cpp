@@ -505,10 +505,11 @@ TEST_F(FrontEndGameTest, LeavingWithoutAMissionLetsTheWorldRunUndrawn) {
 // plays alone again, as player 0 of a session of its own.
 // The demo's network mission is played on the third city's map: a network game launched on
 // that city plays it, and every player taking part, the local one too, has its squad.
-// A network launch as the link set-up's begin asks for it: this station is player 1 of two.
+// A network launch as the link set-up's begin asks for it: this station hosts a game of two.
 void launch_network_game_of_two() {
     front_end_hooks.is_sample_playing = [](int32_t, uint16_t) { return false; };
-    front_end_hooks.own_player_number = [] { return uint8_t{1}; };
+    host_player = 0;
+    front_end_hooks.own_player_number = [] { return uint8_t{0}; };
     front_end_hooks.session_player_count = [] { return uint8_t{2}; };
     front_end_mode = FRONT_END_MODE_NETWORK_START;
 }
@@ -550,6 +551,41 @@ TEST_F(FrontEndGameTest, ANetworkLaunchAfterANewGamePlaysTheNetworkMission) {
     expect_the_network_mission_with_two_squads();
 }
 
+// The host's record of the start carries its seed and its mission; a joining station plays
+// that mission whatever city its own front end holds, and a record naming no mission of the
+// station's missions file plays the first.
+TEST_F(FrontEndGameTest, AJoiningStationPlaysTheMissionTheHostSends) {
+    struct Case {
+        uint16_t sent;
+        uint16_t played;
+    };
+    for (const Case c : {Case{fixtures::kDemoNetworkMission, fixtures::kDemoNetworkMission},
+                         Case{0, 1}, Case{0xFFFF, 1}}) {
+        SCOPED_TRACE(c.sent);
+        run_frames(2);
+        launch_network_game_of_two();
+        host_player = 1;
+        network_city = 0;  // this station's own choice: the first city, mission 1's
+        static uint16_t sent;
+        sent = c.sent;
+        front_end_hooks.exchange_turn_data = [](void* table, int32_t entry) {
+            EXPECT_EQ(entry, int32_t{sizeof(NetworkPlayerState)});
+            auto* states = static_cast<NetworkPlayerState*>(table);
+            states[1].random_seed = 4242;
+            put_chosen_mission(states[1], sent);
+            return int32_t{1};
+        };
+        run_frames(1);
+        ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
+        EXPECT_EQ(current_mission, c.played);
+        EXPECT_EQ(loaded_map_number, missions[c.played].map);
+        // Back to the front end for the next case.
+        display_state = DISPLAY_STATE_FRONT_END;
+        network_game = 1;
+        run_frames(1);
+    }
+}
+
 // An empty slot of the missions file lies on map 0 like a city there; the launch passes it by
 // and plays mission 1, as on a city without a mission.
 TEST_F(FrontEndGameTest, ANetworkLaunchNeverPlaysAnEmptyMissionRecord) {
@@ -578,9 +614,29 @@ TEST_F(FrontEndGameTest, TheReturnFromANetworkGameLeavesNothingOfTheSession) {
     host_player = 2;
     session_player_count = 3;
     active_players = 0x07;
+    // The link set-up still holds the session the game was begun in.
+    static int closed, left;
+    closed = left = 0;
+    front_end_hooks.close_transport = [] { ++closed; };
+    front_end_hooks.leave_session = [] {
+        EXPECT_EQ(closed, 0);  // the session is left while the link is still open
+        ++left;
+    };
+    link_open = 1;
+    link_setup.in_session = LINK_JOINED;
+    link_setup.session_count = 1;
+    link_setup.chosen_session = 0;
     display_state = DISPLAY_STATE_FRONT_END;
     run_frames(1);
     EXPECT_EQ(front_end_screen, SCREEN_NETWORK_DEBRIEF);
+    // The link is closed and the set-up holds no session: the next game is hosted or joined
+    // afresh, without the program starting again.
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(link_open, 0);
+    EXPECT_EQ(link_setup.in_session, LINK_NO_SESSION);
+    EXPECT_EQ(link_setup.session_count, 0);
+    EXPECT_EQ(link_setup.chosen_session, kNothing);
     EXPECT_EQ(network_game, 0);
     EXPECT_EQ(local_player, 0);
     EXPECT_EQ(host_player, 0);

@@ -361,6 +361,68 @@ TEST_F(LinkSetUpTest, HostingEntersTheNetworkPageAndBeginningLocksTheSession) {
     EXPECT_EQ(player_names[2][0], 0);
 }
 
+// The host locks its session from the link set-up's flag button, so that no more stations
+// join, and opens it again; the button shows the lock. Only a host has a session to lock.
+TEST_F(LinkSetUpTest, TheHostLocksAndUnlocksItsSessionFromTheFlagButton) {
+    static int32_t state;
+    state = 0;
+    front_end_hooks.session_state = [] { return state; };
+    front_end_hooks.lock_session = [] {
+        asked.push_back("lock");
+        state = 2;
+    };
+    front_end_hooks.unlock_session = [] {
+        asked.push_back("unlock");
+        state = 1;
+    };
+    EXPECT_EQ(toggle_link_flag(0), 1);
+    EXPECT_TRUE(asked.empty());
+    click_line(widgets.link_boxes[0], 0);
+    click_button(widgets.link_buttons[0]);
+    state = 1;
+    click_tab(1);
+    for (int i = 0; i < 60; ++i) menu_frame();
+    ASSERT_EQ(system_menu_page, 1);
+    click_button(widgets.link_flag_button);
+    EXPECT_EQ(asked.back(), "lock");
+    EXPECT_STREQ(widgets.link_flag_button.text, "X");
+    click_button(widgets.link_flag_button);
+    EXPECT_EQ(asked.back(), "unlock");
+    EXPECT_STREQ(widgets.link_flag_button.text, "");
+    // Leaving the session takes the mark away with it.
+    toggle_link_flag(0);
+    leave_link_session(0);
+    EXPECT_STREQ(widgets.link_flag_button.text, "");
+}
+
+// A listing hears only the advertisements sent since the one before: a host heard in every
+// other listing stays on the list, and stays chosen, until it has gone unheard for a while.
+TEST_F(LinkSetUpTest, ASessionStaysListedBetweenItsAdvertisements) {
+    static int listings;
+    static bool host_quiet;
+    listings = 0;
+    host_quiet = false;
+    front_end_hooks.list_sessions = [](SessionInfo* infos, int32_t) {
+        if (host_quiet || listings++ % 2) return int32_t{0};
+        std::snprintf(infos[0].name, sizeof infos[0].name, "FIRST");
+        infos[0].host_node[0] = 7;
+        infos[0].player_count = static_cast<uint16_t>(listings);
+        return int32_t{1};
+    };
+    click_line(widgets.link_boxes[0], 0);
+    click_line(widgets.link_boxes[1], 0);
+    for (int i = 0; i < 200; ++i) {
+        menu_frame();
+        ASSERT_EQ(link_setup.session_count, 1) << i;
+    }
+    EXPECT_EQ(link_setup.chosen_session, 0);
+    EXPECT_GT(link_setup.sessions[0].player_count, 1);  // the latest advertisement's record
+    host_quiet = true;
+    for (int i = 0; i < 200; ++i) menu_frame();
+    EXPECT_EQ(link_setup.session_count, 0);
+    EXPECT_EQ(link_setup.chosen_session, kNothing);
+}
+
 TEST_F(LinkSetUpTest, JoiningTakesTheChosenSessionAndLeavingClosesTheLink) {
     click_line(widgets.link_boxes[0], 0);
     for (int i = 0; i < 3; ++i) menu_frame();  // the sessions heard
