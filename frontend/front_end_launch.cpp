@@ -18,6 +18,7 @@
 #include "frontend/front_end_services.h"
 #include "frontend/front_end_texts.h"
 #include "frontend/menu_draw_list.h"
+#include "frontend/station_controls.h"
 #include "frontend/widget_set.h"
 #include "gfx/colour_tables_load.h"
 #include "gfx/key_codes.h"
@@ -78,7 +79,9 @@ void exchange_network_seed() {
     open_mission_results[1] = open_mission_results[2] = 0;
     NetworkPlayerState& host = network_player_states[host_player % kMaxPlayers];
     if (front_end_hooks.own_player_number() == host_player) host.random_seed = calendar_seconds();
+    put_own_controller_count(network_player_states[local_player % kMaxPlayers]);
     front_end_hooks.exchange_turn_data(network_player_states, sizeof(NetworkPlayerState));
+    take_controller_counts(network_player_states, active_players);
     random_seed = host.random_seed;
 }
 

@@ -62,6 +62,7 @@ struct StationSetup {
 struct StationResult {
     std::vector<std::string> checksums;  // "N X": turn and world checksum, one a turn
     std::vector<std::string> digests;    // "N D": turn and deep digest
+    std::vector<std::string> tallies;    // the debrief's numbers of a player, as they change
     std::string output;
     int exit_code = -1;
 };
@@ -69,6 +70,7 @@ struct StationResult {
 void read_digest_log(const fs::path& log, StationResult& r) {
     std::ifstream in(log);
     for (std::string line; std::getline(in, line);) {
+        if (line.rfind("tallies ", 0) == 0) r.tallies.push_back(line);
         std::istringstream words(line);
         std::string turn, n, checksum, value, digest, deep;
         if (!(words >> turn >> n >> checksum >> value) || turn != "turn") continue;
@@ -103,12 +105,38 @@ void expect_digests_of_the_host(const StationResult& station, const StationResul
     EXPECT_EQ(turn_of(station.digests[last]), turn_of(host.digests[last]));
 }
 
-// A station that ended well and whose whole log, checksums and deep digests, is the host's,
-// with no check error on the way.
+// The turn of a "tallies turn N ..." line.
+std::string tally_turn(const std::string& line) {
+    std::istringstream words(line);
+    std::string tallies, turn, n;
+    words >> tallies >> turn >> n;
+    return n;
+}
+
+// The debriefs' numbers change in the same turns on every station. A station that took the
+// host for lost in the last turn may differ in that turn only, as its deep digest may.
+void expect_tallies_of_the_host(const StationResult& station, const StationResult& host) {
+    if (station.output.find(kHostLost) == std::string::npos || host.checksums.empty()) {
+        EXPECT_EQ(station.tallies, host.tallies);
+        return;
+    }
+    const std::string last = turn_of(host.checksums.back());
+    const auto before_last = [&last](const std::vector<std::string>& lines) {
+        std::vector<std::string> kept;
+        for (const std::string& line : lines)
+            if (tally_turn(line) != last) kept.push_back(line);
+        return kept;
+    };
+    EXPECT_EQ(before_last(station.tallies), before_last(host.tallies));
+}
+
+// A station that ended well and whose whole log, checksums, deep digests and the debrief's
+// numbers, is the host's, with no check error on the way.
 void expect_in_step_with_the_host(const StationResult& station, const StationResult& host) {
     EXPECT_EQ(station.exit_code, 0) << station.output;
     EXPECT_EQ(station.checksums, host.checksums);
     expect_digests_of_the_host(station, host);
+    expect_tallies_of_the_host(station, host);
     EXPECT_EQ(station.output.find("CHECK ERROR"), std::string::npos);
 }
 
@@ -276,12 +304,32 @@ std::string station_script(int k) {
     return script;
 }
 
-// The orders a station's agent log shows its keys and mouse gave, and how far its first
-// agent went.
+// What a station's agent log shows of its own squad: the orders its keys and mouse gave, how
+// far its first agent went, each agent's health, weapons and life at the first and last
+// turns, and the turns in which someone followed the squad.
+struct AgentState {
+    int health = 0;
+    unsigned weapons = 0;
+    int alive = 0;
+};
+
 struct OwnSquad {
     int orders = 0;
     int first_agent_moved = 0;  // map units along x and z
+    AgentState first[4], last[4];
+    bool seen[4] = {};
+    int follower_turns = 0;
 };
+
+void read_agent_state(std::istringstream& words, int slot, OwnSquad& squad) {
+    // After the word "health".
+    std::string weapons, alive;
+    AgentState state;
+    if (!(words >> state.health >> weapons >> state.weapons >> alive >> state.alive)) return;
+    if (!squad.seen[slot]) squad.first[slot] = state;
+    squad.seen[slot] = true;
+    squad.last[slot] = state;
+}
 
 OwnSquad read_agent_log(const fs::path& log) {
     OwnSquad squad;
@@ -290,16 +338,35 @@ OwnSquad read_agent_log(const fs::path& log) {
     int x0 = 0, z0 = 0;
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
-        std::string turn, n, what, slot, at;
-        int x = 0, z = 0;
+        std::string turn, n, what, at;
+        int slot = -1, x = 0, z = 0;
         if (!(words >> turn >> n >> what)) continue;
         if (what == "slot") ++squad.orders;
-        if (what != "agent" || !(words >> slot >> at >> x >> z) || slot != "0") continue;
+        if (what == "follower") ++squad.follower_turns;
+        if (what != "agent" || !(words >> slot >> at) || slot < 0 || slot > 3) continue;
+        if (at == "health") {
+            read_agent_state(words, slot, squad);
+            continue;
+        }
+        if (at != "at" || !(words >> x >> z) || slot != 0) continue;
         if (!started) x0 = x, z0 = z, started = true;
         squad.first_agent_moved =
             std::max(squad.first_agent_moved, std::abs(x - x0) + std::abs(z - z0));
     }
     return squad;
+}
+
+// Some player's debrief numbers were not all zero.
+bool some_tally_counted(const std::vector<std::string>& tallies) {
+    for (const std::string& line : tallies) {
+        const size_t kills = line.find(" kills ");
+        if (kills == std::string::npos) continue;
+        std::istringstream numbers(line.substr(kills + 7));
+        for (std::string word; numbers >> word;)
+            if (word != "0" && word != "lost" && word != "persuaded" && word != "score")
+                return true;
+    }
+    return false;
 }
 
 std::vector<std::string> mission_lines(const fs::path& log) {
@@ -343,6 +410,9 @@ TEST_P(StationsPlayTogetherTheNetworkMission, EachOrdersItsOwnSquadAndAllAgreeOn
         EXPECT_GE(squad.orders, 3);
         EXPECT_GT(squad.first_agent_moved, 256);
     }
+    // The scripts' persuasions and shots reach the debrief's numbers, the same on every
+    // station (checked above).
+    EXPECT_TRUE(some_tally_counted(host.tallies));
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoFourEight, StationsPlayTogetherTheNetworkMission,
@@ -351,6 +421,49 @@ INSTANTIATE_TEST_SUITE_P(TwoFourEight, StationsPlayTogetherTheNetworkMission,
                          [](const auto& info) {
                              return std::to_string(info.param.stations) + "Stations";
                          });
+
+// A settings file for a player whose controllers drive two agents each of their own (the
+// controller count 1): its other agents start dead in a network game. The rest are the
+// defaults; no pad is chosen.
+void write_two_controller_settings(const fs::path& file) {
+    std::string bytes(126, '\0');
+    const auto put_word = [&bytes](size_t at, unsigned value) {
+        bytes[at] = static_cast<char>(value & 0xFF);
+        bytes[at + 1] = static_cast<char>(value >> 8);
+    };
+    bytes[93] = 1;                                                           // the controller count
+    for (size_t agent = 0; agent < 4; ++agent) put_word(94 + 2 * agent, 1);  // mouse and keys
+    put_word(102, 322);                                                      // the volumes
+    put_word(104, 322);
+    put_word(106, 228);
+    bytes[108] = bytes[109] = bytes[111] = 1;  // lights, film frames, low effect detail
+    bytes[114] = 5;                            // the perspective view
+    bytes[117] = 2;                            // the CD track
+    bytes[118] = 1;                            // the music
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Each station's controller count is its own player's, on every station: the joining
+// station's two controllers field two agents of its squad, the host's whole squad plays, and
+// both stations agree on every turn.
+TEST_F(StationsTest, EachStationsControllerCountGoesToItsOwnPlayer) {
+    write_two_controller_settings(demo() / "qdata" / "savegame" / "P1.ini");
+    StationSetup setup;
+    setup.stations = 2;
+    setup.turns = 100;
+    setup.network_mission = true;
+    for (int k = 0; k < 2; ++k) std::ofstream(file(".script", k)) << station_script(k);
+    const std::vector<StationResult> results = play(setup);
+    expect_in_step_with_the_host(results[1], results[0]);
+    const OwnSquad host = read_agent_log(file(".agents", 0));
+    const OwnSquad joiner = read_agent_log(file(".agents", 1));
+    for (int slot = 0; slot < 4; ++slot) {
+        SCOPED_TRACE("agent " + std::to_string(slot));
+        ASSERT_TRUE(host.seen[slot] && joiner.seen[slot]);
+        EXPECT_EQ(host.first[slot].alive, 1);
+        EXPECT_EQ(joiner.first[slot].alive, slot <= 1 ? 1 : 0);
+    }
+}
 
 // The first agent self-destructs (Alt and the self-destruct key, D), and its blast takes the
 // squad standing beside it.
