@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,16 +30,21 @@ namespace fs = std::filesystem;
 using station_programs::kHangSeconds;
 using station_programs::read_all;
 
+// The network mission's scripts have all taken effect after these turns.
+constexpr int kScriptTurns = 600;
+
 #ifdef GAME_SANITIZE
 constexpr int kTimeScale = 4;
 constexpr int kShortTurns = 100;
 constexpr int kEightStationTurns = 20;
+constexpr int kMissionTurns = kShortTurns;
 #else
 // The exchange's 15-second time-out then lasts 3 s of real time: long enough for a station
 // starved of the processor while the rest of the suite runs beside it.
 constexpr int kTimeScale = 5;
 constexpr int kShortTurns = 300;
 constexpr int kEightStationTurns = 100;
+constexpr int kMissionTurns = kScriptTurns;
 #endif
 
 // STATION_TURNS makes the runs as long as asked (the soak runs 10,000 turns); the quick
@@ -169,7 +176,8 @@ class StationsTest : public ::testing::Test {
                                         : "--join NET" + std::to_string(s.socket);
         const std::string game =
             k == s.victim ? std::string("exec '") + GAME_BINARY + "'"
-                          : "timeout " + std::to_string(kHangSeconds) + " '" + GAME_BINARY + "'";
+                          : "timeout " + std::to_string(station_programs::hang_seconds(s.turns)) +
+                                " '" + GAME_BINARY + "'";
         std::string own;
         if (s.network_mission) {
             own = "GAME_INPUT_SCRIPT='" + file(".script", k).string() + "' GAME_AGENT_LOG='" +
@@ -256,51 +264,125 @@ INSTANTIATE_TEST_SUITE_P(TwoFourEight, StationsPlayTogether,
                              return std::to_string(info.param.stations) + "Stations";
                          });
 
-// The network mission: each station's script orders its own squad about. The camera starts on
-// the squad's first agent, in the last cell of the squad's start row, and the scanner, centred
-// on the camera, takes a click about 2 pixels from its middle for a cell of the map.
-constexpr int kScannerMiddle[2] = {51, 412};
-
-struct ScannerPoint {
+// The network mission: each station's script orders its own squad about. The camera stays
+// where it starts, by the squad's first agent, so the view and the scanner show the map at a
+// fixed place for the whole script: a click in the middle of the scanner is a point 1334 map
+// units west and 1136 south of the first agent's start, and each pixel 95 map units further
+// (east, and north going up).
+struct ScreenPoint {
     int x, y;
 };
 
-// Where on the scanner a place lies, seen from station k's first agent, a part (in eighths)
-// of the way to it.
-ScannerPoint on_scanner(int k, double to_x, double to_z, int eighths) {
+struct MapPoint {
+    double x, z;  // map units
+};
+
+constexpr ScreenPoint kScannerMiddle = {51, 412};
+constexpr MapPoint kScannerMiddleFromAgent = {-1334, -1136};
+constexpr double kScannerPixel = 95;
+// The part of the scanner that takes clicks.
+constexpr int kScannerLeft = 40, kScannerRight = 90, kScannerTop = 395, kScannerBottom = 430;
+// Where the view shows the weapon lying by the squad's start.
+constexpr ScreenPoint kWeaponInView = {121, 214};
+
+MapPoint first_agent_start(int k) {
     const int32_t* start = fixtures::kDemoNetworkStarts[k];
-    const double dx = (to_x - (start[0] + 3)) * eighths / 8.0;
-    const double dz = (to_z - start[1]) * eighths / 8.0;
-    // Kept inside the scanner's part that takes clicks: a farther place is walked towards.
-    return {std::clamp(kScannerMiddle[0] + static_cast<int>(2.05 * dx), 40, 90),
-            std::clamp(kScannerMiddle[1] - static_cast<int>(2.05 * dz), 395, 430)};
+    return {(start[0] + 3.5) * 256, (start[1] + 0.5) * 256};
 }
 
-std::string click(int turn, const ScannerPoint& at, const char* button, int held = 1) {
+MapPoint cell_middle(const int32_t* cell) {
+    return {(cell[0] + 0.5) * 256, (cell[1] + 0.5) * 256};
+}
+
+// The scanner's pixel of a place, as station k's scanner shows it (off the clicking part when
+// the place is too far).
+ScreenPoint scanner_pixel(int k, const MapPoint& at) {
+    const MapPoint agent = first_agent_start(k);
+    return {static_cast<int>(std::lround(
+                kScannerMiddle.x + (at.x - agent.x - kScannerMiddleFromAgent.x) / kScannerPixel)),
+            static_cast<int>(std::lround(
+                kScannerMiddle.y - (at.z - agent.z - kScannerMiddleFromAgent.z) / kScannerPixel))};
+}
+
+bool clickable(const ScreenPoint& p) {
+    return p.x >= kScannerLeft && p.x <= kScannerRight && p.y >= kScannerTop &&
+           p.y <= kScannerBottom;
+}
+
+// A farther place is walked (or fired) towards, as far as the scanner reaches.
+ScreenPoint on_scanner(int k, const MapPoint& at) {
+    const ScreenPoint p = scanner_pixel(k, at);
+    return {std::clamp(p.x, kScannerLeft, kScannerRight),
+            std::clamp(p.y, kScannerTop, kScannerBottom)};
+}
+
+MapPoint scanner_place(int k, const ScreenPoint& p) {
+    const MapPoint agent = first_agent_start(k);
+    return {agent.x + kScannerMiddleFromAgent.x + kScannerPixel * (p.x - kScannerMiddle.x),
+            agent.z + kScannerMiddleFromAgent.z + kScannerPixel * (kScannerMiddle.y - p.y)};
+}
+
+std::string click(int turn, const ScreenPoint& at, const char* button) {
     return std::to_string(turn) + " mouse move " + std::to_string(at.x) + " " +
            std::to_string(at.y) + "\n" + std::to_string(turn + 1) + " mouse down " + button + "\n" +
-           std::to_string(turn + 1 + held) + " mouse up " + button + "\n";
+           std::to_string(turn + 2) + " mouse up " + button + "\n";
 }
 
-std::string press(int turn, const char* key) {
-    return std::to_string(turn) + " key down " + key + "\n" + std::to_string(turn + 1) +
+std::string press(int turn, const char* key, int held = 1) {
+    return std::to_string(turn) + " key down " + key + "\n" + std::to_string(turn + held) +
            " key up " + key + "\n";
 }
 
-// Station k and its partner k ^ 1 go for each other: the first agent walks half the way and
-// draws its gun, then fires at the partner's squad for a while; the fourth agent, who carries
-// the persuader, draws it and walks for the civilian who stands between the two squads.
+// The civilian station k's persuader goes for: the nearest its scanner reaches that no
+// station before it took; -1 when none is left.
+int own_civilian(int k) {
+    std::vector<bool> taken(std::size(fixtures::kDemoNetworkCivilians), false);
+    int chosen = -1;
+    for (int s = 0; s <= k; ++s) {
+        chosen = -1;
+        double nearest = 0;
+        for (size_t c = 0; c < taken.size(); ++c) {
+            const MapPoint at = cell_middle(fixtures::kDemoNetworkCivilians[c]);
+            const double d =
+                std::hypot(at.x - first_agent_start(s).x, at.z - first_agent_start(s).z);
+            if (taken[c] || !clickable(scanner_pixel(s, at)) || (chosen >= 0 && d >= nearest))
+                continue;
+            chosen = static_cast<int>(c);
+            nearest = d;
+        }
+        if (chosen >= 0) taken[static_cast<size_t>(chosen)] = true;
+    }
+    return chosen;
+}
+
+// Where station k sends its first agent: towards its partner's first agent.
+ScreenPoint walk_towards_partner(int k) {
+    return on_scanner(k, first_agent_start(k ^ 1));
+}
+
+// The turns of a station's script.
+constexpr int kPickUpTurn = 110, kPersuadeTurn = 250, kFireTurn = 460;
+
+// Each station orders its own squad: the first agent walks onto the weapon lying by the start
+// and picks it up (the use key); the fourth walks to the station's own civilian and draws the
+// persuader there; then the first agent walks towards the partner station's (k ^ 1), whose
+// first agent comes the other way, draws its gun and fires at the place the partner's agent
+// walked to.
 std::string station_script(int k) {
-    const int32_t* partner = fixtures::kDemoNetworkStarts[k ^ 1];
-    const double squad_x = partner[0] + 1.5, squad_z = partner[1];
-    const int32_t* civilian = fixtures::kDemoNetworkCivilians[k / 2];
     std::string script = "# station " + std::to_string(k) + "\n";
-    script += click(10, on_scanner(k, squad_x, squad_z, 4), "left");
-    script += press(14, "5");
-    script += click(90, on_scanner(k, squad_x, squad_z, 6), "right", 40);
+    script += click(60, kWeaponInView, "left");
+    script += press(kPickUpTurn, "LEFT_CTRL", 4);
     script += press(140, "4");
-    script += press(143, "6");
-    script += click(150, on_scanner(k, civilian[0], civilian[1], 8), "left");
+    if (const int c = own_civilian(k); c >= 0)
+        script +=
+            click(150, on_scanner(k, cell_middle(fixtures::kDemoNetworkCivilians[c])), "left");
+    script += press(kPersuadeTurn, "6");
+    script += press(280, "1");
+    script += click(290, walk_towards_partner(k), "left");
+    script += press(294, "5");
+    const MapPoint partner = scanner_place(k ^ 1, walk_towards_partner(k ^ 1));
+    for (int turn = kFireTurn; turn < kFireTurn + 45; turn += 15)
+        script += click(turn, on_scanner(k, partner), "right");
     return script;
 }
 
@@ -377,6 +459,30 @@ std::vector<std::string> mission_lines(const fs::path& log) {
     return lines;
 }
 
+// The weapon lying by each start point, which the first agents pick up.
+constexpr unsigned kLyingWeaponBit = 1u << 1;
+
+bool some_agent_hurt(const OwnSquad& squad) {
+    for (int slot = 0; slot < 4; ++slot)
+        if (squad.seen[slot] && squad.last[slot].health < squad.first[slot].health) return true;
+    return false;
+}
+
+// What station k's agent log, and its partner's, show of its script's orders: the first agent
+// carries the weapon it picked up, the persuaded civilian follows the squad, and the partner's
+// squad was hurt by the shots.
+void expect_orders_took_effect(int k, const std::vector<OwnSquad>& squads) {
+    const OwnSquad& own = squads[static_cast<size_t>(k)];
+    EXPECT_FALSE(own.first[0].weapons & kLyingWeaponBit);
+    EXPECT_TRUE(own.last[0].weapons & kLyingWeaponBit);
+    // The scanner of a camera that stays at the start reaches the partner's squad and a
+    // civilian of the station's own for the first pair only; the others' orders are given as
+    // well, but only the first pair's are sure to reach.
+    if (k > 1) return;
+    EXPECT_GT(own.follower_turns, 0);
+    EXPECT_TRUE(some_agent_hurt(squads[static_cast<size_t>(k ^ 1)]));
+}
+
 struct MissionRun {
     int stations;
     bool long_run;  // only with STATION_TURNS given (ctest -L long)
@@ -390,13 +496,15 @@ TEST_P(StationsPlayTogetherTheNetworkMission, EachOrdersItsOwnSquadAndAllAgreeOn
         GTEST_SKIP() << "a long run: ctest -L long";
     StationSetup setup;
     setup.stations = GetParam().stations;
-    setup.turns = station_programs::turns_asked("STATION_TURNS", kShortTurns);
+    setup.turns = station_programs::turns_asked("STATION_TURNS", kMissionTurns);
     setup.network_mission = true;
     for (int k = 0; k < setup.stations; ++k) std::ofstream(file(".script", k)) << station_script(k);
     const std::vector<StationResult> results = play(setup);
     const StationResult& host = results[0];
     EXPECT_GE(host.checksums.size(), static_cast<size_t>(setup.turns) - 10);
     EXPECT_EQ(host.digests.size(), host.checksums.size());
+    std::vector<OwnSquad> squads;
+    for (int k = 0; k < setup.stations; ++k) squads.push_back(read_agent_log(file(".agents", k)));
     for (int k = 0; k < setup.stations; ++k) {
         SCOPED_TRACE("station " + std::to_string(k));
         const StationResult& r = results[static_cast<size_t>(k)];
@@ -406,13 +514,16 @@ TEST_P(StationsPlayTogetherTheNetworkMission, EachOrdersItsOwnSquadAndAllAgreeOn
         const fs::path log = fs::exists(file(".log", k)) ? file(".log", k) : file(".log.tmp", k);
         EXPECT_TRUE(mission_lines(log).empty());
         // The station's own input ordered its own squad, which went where it was sent.
-        const OwnSquad squad = read_agent_log(file(".agents", k));
+        const OwnSquad& squad = squads[static_cast<size_t>(k)];
         EXPECT_GE(squad.orders, 3);
         EXPECT_GT(squad.first_agent_moved, 256);
+        if (setup.turns >= kScriptTurns) expect_orders_took_effect(k, squads);
     }
     // The scripts' persuasions and shots reach the debrief's numbers, the same on every
     // station (checked above).
-    EXPECT_TRUE(some_tally_counted(host.tallies));
+    if (setup.turns >= kScriptTurns) {
+        EXPECT_TRUE(some_tally_counted(host.tallies));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoFourEight, StationsPlayTogetherTheNetworkMission,
