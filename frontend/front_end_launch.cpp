@@ -47,6 +47,7 @@ constexpr uint32_t kWaitTicks = 500;        // five seconds
 constexpr uint8_t kTwoStationLink = 3;
 constexpr uint8_t kSerialTransport = 1;
 constexpr int32_t kGhostPercent = 50;
+constexpr uint8_t kEveryPlayer = 0xFF;
 
 bool is_mission(uint16_t mission) {
     return mission >= 1 && mission < mission_count;
@@ -81,7 +82,9 @@ void exchange_network_seed() {
     if (front_end_hooks.own_player_number() == host_player) host.random_seed = calendar_seconds();
     put_own_controller_count(network_player_states[local_player % kMaxPlayers]);
     front_end_hooks.exchange_turn_data(network_player_states, sizeof(NetworkPlayerState));
-    take_controller_counts(network_player_states, active_players);
+    // The players taking part are marked only after the launch: every record's count is
+    // taken; that of a player not in the game fields no agent.
+    take_controller_counts(network_player_states, kEveryPlayer);
     random_seed = host.random_seed;
 }
 

@@ -14,6 +14,7 @@
 #include "shell/services/digest_log.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/players.h"
+#include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/used_things.h"

@@ -388,7 +388,7 @@ std::string station_script(int k) {
 
 // What a station's agent log shows of its own squad: the orders its keys and mouse gave, how
 // far its first agent went, each agent's health, weapons and life at the first and last
-// turns, and the turns in which someone followed the squad.
+// turns and its lowest health, and the turns in which someone followed the squad.
 struct AgentState {
     int health = 0;
     unsigned weapons = 0;
@@ -399,6 +399,7 @@ struct OwnSquad {
     int orders = 0;
     int first_agent_moved = 0;  // map units along x and z
     AgentState first[4], last[4];
+    int lowest_health[4] = {};  // agents heal: a wound shows in the lowest
     bool seen[4] = {};
     int follower_turns = 0;
 };
@@ -408,6 +409,8 @@ void read_agent_state(std::istringstream& words, int slot, OwnSquad& squad) {
     std::string weapons, alive;
     AgentState state;
     if (!(words >> state.health >> weapons >> state.weapons >> alive >> state.alive)) return;
+    if (!squad.seen[slot] || state.health < squad.lowest_health[slot])
+        squad.lowest_health[slot] = state.health;
     if (!squad.seen[slot]) squad.first[slot] = state;
     squad.seen[slot] = true;
     squad.last[slot] = state;
@@ -464,7 +467,7 @@ constexpr unsigned kLyingWeaponBit = 1u << 1;
 
 bool some_agent_hurt(const OwnSquad& squad) {
     for (int slot = 0; slot < 4; ++slot)
-        if (squad.seen[slot] && squad.last[slot].health < squad.first[slot].health) return true;
+        if (squad.seen[slot] && squad.lowest_health[slot] < squad.first[slot].health) return true;
     return false;
 }
 
@@ -477,8 +480,9 @@ void expect_orders_took_effect(int k, const std::vector<OwnSquad>& squads) {
     EXPECT_TRUE(own.last[0].weapons & kLyingWeaponBit);
     // The scanner of a camera that stays at the start reaches the partner's squad and a
     // civilian of the station's own for the first pair only; the others' orders are given as
-    // well, but only the first pair's are sure to reach.
-    if (k > 1) return;
+    // well, but only the first pair's are sure to reach, and among eight squads others come
+    // between them: the whole run's followers and wounds are checked below.
+    if (k > 1 || squads.size() > 4) return;
     EXPECT_GT(own.follower_turns, 0);
     EXPECT_TRUE(some_agent_hurt(squads[static_cast<size_t>(k ^ 1)]));
 }
@@ -523,6 +527,9 @@ TEST_P(StationsPlayTogetherTheNetworkMission, EachOrdersItsOwnSquadAndAllAgreeOn
     // station (checked above).
     if (setup.turns >= kScriptTurns) {
         EXPECT_TRUE(some_tally_counted(host.tallies));
+        EXPECT_TRUE(std::any_of(squads.begin(), squads.end(),
+                                [](const OwnSquad& s) { return s.follower_turns > 0; }));
+        EXPECT_TRUE(std::any_of(squads.begin(), squads.end(), some_agent_hurt));
     }
 }
 
