@@ -17,6 +17,7 @@
 #include "frontend/front_end_texts.h"
 #include "frontend/network_setup.h"
 #include "frontend/roster.h"
+#include "frontend/station_controls.h"
 #include "frontend/widget_set.h"
 #include "gfx/colour_tables_load.h"
 #include "gfx/mouse_pointer.h"
@@ -127,7 +128,7 @@ void return_to_campaign() {
 // A network game ends in a fresh single-player campaign.
 void return_from_network_game() {
     front_end_mode = FRONT_END_MODE_CAMPAIGN;
-    local_player = 0;
+    become_local_player(0);
     widgets.link_buttons[0].text = game_text(385);
     widgets.link_buttons[0].state = kWidgetRestart;
     widgets.link_buttons[1].text = game_text(386);
@@ -151,7 +152,7 @@ void return_from_network_game() {
 
 void return_to_single_play() {
     network_game = 0;
-    local_player = 0;
+    become_local_player(0);
     host_player = 0;
     session_player_count = 1;
     active_players = 1;

@@ -18,6 +18,7 @@
 #include "frontend/front_end_services.h"
 #include "frontend/front_end_texts.h"
 #include "frontend/menu_draw_list.h"
+#include "frontend/station_controls.h"
 #include "frontend/widget_set.h"
 #include "gfx/colour_tables_load.h"
 #include "gfx/key_codes.h"
@@ -45,6 +46,7 @@ constexpr int32_t kLaunchBoxFrames = 2000;  // far more than its text ever takes
 constexpr uint32_t kWaitTicks = 500;        // five seconds
 constexpr uint8_t kTwoStationLink = 3;
 constexpr int32_t kGhostPercent = 50;
+constexpr uint8_t kEveryPlayer = 0xFF;
 
 bool is_mission(uint16_t mission) {
     return mission >= 1 && mission < mission_count;
@@ -92,7 +94,11 @@ void exchange_network_seed() {
         host.random_seed = calendar_seconds();
         put_chosen_mission(host, network_city_mission());
     }
+    put_own_controller_count(network_player_states[local_player % kMaxPlayers]);
     front_end_hooks.exchange_turn_data(network_player_states, sizeof(NetworkPlayerState));
+    // The players taking part are marked only after the launch: every record's count is
+    // taken; that of a player not in the game fields no agent.
+    take_controller_counts(network_player_states, kEveryPlayer);
     random_seed = host.random_seed;
     // A record that names no mission of this station's missions file plays the first.
     current_mission = is_playable_mission(chosen_mission(host)) ? chosen_mission(host) : 1;

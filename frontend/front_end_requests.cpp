@@ -10,6 +10,7 @@
 #include "frontend/front_end_network.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_texts.h"
+#include "frontend/station_controls.h"
 #include "frontend/widget_set.h"
 #include "shell/services/missions.h"
 #include "shell/services/players.h"
@@ -197,7 +198,7 @@ void start_network_game() {
     launch_mission = 1;
     network_game = 1;
     screen_changed = 1;
-    local_player = front_end_hooks.own_player_number();
+    become_local_player(front_end_hooks.own_player_number());
     session_player_count = front_end_hooks.session_player_count();
     active_players = session_players();
     widgets.link_buttons[0].text = game_text(385);

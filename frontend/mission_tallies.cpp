@@ -21,12 +21,6 @@ bool is_player(int32_t p) {
     return p >= 0 && p < kMaxPlayers;
 }
 
-// The record of the station's own side: its player's in a network game.
-MissionStats* own_record() {
-    if (network_game) return &mission_stats[local_player < kMaxPlayers ? local_player : 0];
-    return current_mission_stats();
-}
-
 }  // namespace
 
 // Kills and persuasions of a class share the record's counters in pairs: kills at 0, 2, 4,
@@ -42,8 +36,12 @@ void count_player_kill(int32_t killer_player, int32_t victim_player) {
     add_to_tally(mission_stats[killer_player].counts[victim_player], 1);
 }
 
-void count_lost_agent() {
-    if (MissionStats* stats = own_record()) add_to_tally(stats->agents_lost, 1);
+void count_lost_agent(int32_t player) {
+    if (!network_game) {
+        if (MissionStats* stats = current_mission_stats()) add_to_tally(stats->agents_lost, 1);
+    } else if (is_player(player)) {
+        add_to_tally(mission_stats[player].agents_lost, 1);
+    }
 }
 
 void count_persuasion(int32_t counter, int32_t delta) {
@@ -54,4 +52,21 @@ void count_persuasion(int32_t counter, int32_t delta) {
     } else if (counter >= 0 && counter < kKillClasses) {
         add_to_tally(stats->counts[2 * counter + 1], delta);
     }
+}
+
+void count_player_persuasion(int32_t player, int32_t delta) {
+    if (is_player(player)) add_to_tally(mission_stats[player].persuasions, delta);
+}
+
+bool tallied_player(int32_t player) {
+    return is_player(player) && player_names[player][0] != 0;
+}
+
+int32_t player_score(int32_t player) {
+    if (!is_player(player)) return 0;
+    const MissionStats& stats = mission_stats[player];
+    int32_t score = -stats.counts[player];
+    for (int32_t other = 0; other < kMaxPlayers; ++other)
+        if (other != player && tallied_player(other)) score += stats.counts[other];
+    return score;
 }

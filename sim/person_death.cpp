@@ -183,7 +183,9 @@ void kill_person(Thing* p, uint8_t death_kind) {
     if (p->flags & THING_FLAG_SQUAD_MEMBER) pass_on_selection(*p);
     scare_onlookers(p);
     if (p->flags2 & THING_FLAG2_LOOP_SOUND) stop_weapon_sound(p, p->current_weapon);
-    if (is_player_agent(*p) && is_local_agent(*p)) sim_hooks.count_lost_agent();
+    // Every station keeps every player's tally of a network game, so that all debriefs agree.
+    if (is_player_agent(*p) && (network_game || is_local_agent(*p)))
+        sim_hooks.count_lost_agent(player_of(*p));
     if (p->state == ST_DIEING) return;
     if (p->flags2 & THING_FLAG2_DISGUISED) {
         p->subtype = p->apparent_kind;

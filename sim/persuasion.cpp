@@ -87,8 +87,10 @@ bool can_take(const Thing& p, const Thing& t, int32_t mode, int32_t need, int32_
 }
 
 // The mission's tally, kept for the local player's agents in a game of one station, by the
-// classes of the kill tally.
+// classes of the kill tally; in a network game for every player, on every station.
 void count_persuasion(const Thing& leader, const Thing& follower, int32_t delta) {
+    if (network_game && is_player_agent(leader))
+        sim_hooks.count_player_persuasion(comcur_player(leader.comcur), delta);
     if (network_game || !is_player_agent(leader) || group_number(leader) != player_group) return;
     const int32_t kind = own_kind(follower);
     const int32_t k = kind < 0 ? -1 : kill_class(static_cast<uint8_t>(kind));
@@ -191,7 +193,13 @@ void persuade_target(Thing* t, Thing* p, int32_t cost) {
     persuaded_people[persuaded_count++] = static_cast<uint16_t>(t->index);
     t->state = ST_PERSUADED;
     add_persuaded(*t, 1);
-    if (network_game || !is_player_agent(*p) || group_number(*p) != player_group) return;
+    // A network game's tally counts every player's persuasions on every station; the local
+    // agents' targets are the station's own.
+    if (network_game) {
+        count_persuasion(*p, *t, 1);
+        return;
+    }
+    if (!is_player_agent(*p) || group_number(*p) != player_group) return;
     count_persuasion(*p, *t, 1);
     forget_as_target(*t);
 }

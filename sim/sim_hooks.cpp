@@ -17,6 +17,7 @@ int32_t not_playing(int32_t, uint16_t) {
     return 0;
 }
 void nothing() {}
+void no_player_number(int32_t) {}
 void no_dynamic_light(int16_t, int16_t, int16_t, int16_t, int16_t) {}
 int16_t no_thing() {
     return 0;
@@ -53,7 +54,7 @@ constexpr SimHooks kDefaults = {
     .reshade_scanner_area = no_reshade,
     .count_class_kill = no_class_kill,
     .count_player_kill = no_player_kill,
-    .count_lost_agent = nothing,
+    .count_lost_agent = no_player_number,
 
     .is_sample_playing = not_playing,
     .play_person_sound = no_sound,
@@ -83,6 +84,7 @@ constexpr SimHooks kDefaults = {
     .play_sample = no_sample,
 
     .count_persuasion = no_count,
+    .count_player_persuasion = no_count,
 };
 
 }  // namespace

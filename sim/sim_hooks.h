@@ -32,8 +32,9 @@ struct SimHooks {
     // network game a kill of one player's agent credited to another player.
     void (*count_class_kill)(int32_t kill_class);
     void (*count_player_kill)(int32_t killer_player, int32_t victim_player);
-    // The debriefing's tally: one of the local player's agents was lost.
-    void (*count_lost_agent)();
+    // The debriefing's tally: an agent of the player was lost (in a game of one station, only
+    // the local player's are counted; in a network game every player's, on every station).
+    void (*count_lost_agent)(int32_t player);
 
     // The world's turn and people.
     // Non-zero while a sample of that owner plays; only ever decides what is heard.
@@ -98,6 +99,9 @@ struct SimHooks {
     // The mission's tally of persuasions by the local player's agents: counters 0, 1 and 2 by
     // the follower's class, 3 the byte of kind-1 persuasions; delta +1 or -1 on a release.
     void (*count_persuasion)(int32_t counter, int32_t delta);
+    // In a network game, on every station: a persuasion (+1) or a follower's release (-1) by
+    // an agent of the player.
+    void (*count_player_persuasion)(int32_t player, int32_t delta);
 };
 
 extern SimHooks sim_hooks;

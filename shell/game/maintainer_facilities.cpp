@@ -1,8 +1,12 @@
 #include "shell/game/maintainer_facilities.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "frontend/campaign_state.h"
+#include "frontend/mission_tallies.h"
 #include "mission_ui/command_packets.h"
 #include "platform/environment.h"
 #include "shell/game/input_script.h"
@@ -10,8 +14,10 @@
 #include "shell/services/digest_log.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/players.h"
+#include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
+#include "shell/services/used_things.h"
 #include "shell/services/world_state.h"
 #include "sim/world_update.h"
 
@@ -38,9 +44,54 @@ void write_agent_log() {
     std::fprintf(stderr, "game: the agent log %s could not be written.\n", agent_log_path.c_str());
 }
 
+// The people the local squad has persuaded, by the slot of the agent they follow.
+void log_followers(const Player& local) {
+    int32_t agents[kAgentSlots];
+    std::memcpy(agents, local.agents, sizeof agents);
+    for_each_used_thing([&](Thing* t, int32_t index) {
+        if (!(t->flags & THING_FLAG_PERSUADED) || (t->flags & THING_FLAG_DESTROYED)) return true;
+        for (int slot = 0; slot < kAgentSlots; ++slot) {
+            if (agents[slot] == 0 || t->leader != agents[slot]) continue;
+            append_line("turn %u follower %d of %d at %d %d\n", unsigned{game_turn}, index, slot,
+                        t->x >> 8, t->z >> 8);
+        }
+        return true;
+    });
+}
+
+PlayerTallies tallies_logged[kMaxPlayers] = {};
+
+PlayerTallies tallies_of(int32_t player) {
+    const MissionStats& stats = mission_stats[player];
+    PlayerTallies t = {};
+    static_assert(kTalliedPlayers == kMaxPlayers);
+    std::copy(stats.counts, stats.counts + kMaxPlayers, t.kills);
+    t.lost = stats.agents_lost;
+    t.persuaded = stats.persuasions;
+    t.score = player_score(player);
+    return t;
+}
+
+bool same_tallies(const PlayerTallies& a, const PlayerTallies& b) {
+    return std::equal(a.kills, a.kills + kTalliedPlayers, b.kills) && a.lost == b.lost &&
+           a.persuaded == b.persuaded && a.score == b.score;
+}
+
+// The debrief's numbers of each player who took part, in the turn they change.
+void log_changed_tallies() {
+    for (int32_t p = 0; p < kMaxPlayers; ++p) {
+        if (!tallied_player(p)) continue;
+        const PlayerTallies now = tallies_of(p);
+        if (same_tallies(now, tallies_logged[p])) continue;
+        log_player_tallies(game_turn, p, now);
+        tallies_logged[p] = now;
+    }
+}
+
 }  // namespace
 
 void start_maintainer_facilities() {
+    for (PlayerTallies& t : tallies_logged) t = {};
     if (const char* script = machine_environment("GAME_INPUT_SCRIPT"); script && *script) {
         std::string why;
         if (!load_input_script(script, why))
@@ -70,6 +121,7 @@ void log_local_orders() {
 
 void log_turn_digest() {
     if (digest_log_open()) log_world_turn(game_turn, world_checksum, world_digest());
+    if (digest_log_open() && network_game) log_changed_tallies();
     if (agent_log_path.empty()) return;
     const Player& local = players[local_player < kMaxPlayers ? local_player : 0];
     for (int slot = 0; slot < kAgentSlots; ++slot) {
@@ -77,7 +129,10 @@ void log_turn_digest() {
         const Thing* t = thing_at(local.agents[slot]);
         append_line("turn %u agent %d at %d %d selected %d\n", unsigned{game_turn}, slot, t->x >> 8,
                     t->z >> 8, local.controlled_agents[0] == local.agents[slot] ? 1 : 0);
+        append_line("turn %u agent %d health %d weapons %u alive %d\n", unsigned{game_turn}, slot,
+                    t->health, unsigned{t->weapons}, t->flags & THING_FLAG_DESTROYED ? 0 : 1);
     }
+    log_followers(local);
 }
 
 void stop_maintainer_facilities() {

@@ -1,10 +1,12 @@
 // What a maintainer can ask of the game from outside, beside GAME_QUIT_AFTER_TURNS (read by
 // the host): GAME_DIGEST_LOG=FILE writes the digest log (shell/services/digest_log.h) and
 // GAME_INPUT_SCRIPT=FILE plays timed input (shell/game/input_script.h). GAME_AGENT_LOG=FILE
-// writes, when the game ends, the local squad's positions after every world turn and the
-// orders the local packet carried:
+// writes, when the game ends, the local squad's positions, health and carried weapons after
+// every world turn, the people it persuaded, and the orders the local packet carried:
 //
 //   turn N agent S at X Z selected 0|1        (map units)
+//   turn N agent S health H weapons W alive 0|1   (W: bit w - 1 for weapon w)
+//   turn N follower T of S at X Z             (person T follows the agent of slot S)
 //   turn N slot S order CODE thing T words A B C
 #pragma once
 

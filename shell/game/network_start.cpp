@@ -11,6 +11,7 @@
 #include "frontend/front_end_hooks.h"
 #include "frontend/front_end_network.h"
 #include "frontend/front_end_texts.h"
+#include "frontend/station_controls.h"
 #include "mission_ui/chat_lines.h"
 #include "mission_ui/command_packets.h"
 #include "net/chat_lines.h"
@@ -155,6 +156,7 @@ bool wait_for_players() {
         NetworkPlayerState& mine = network_player_states[own];
         const bool hosting = own == host_player;
         mine.rest[kStationsSeen] = count_present(present);
+        put_own_controller_count(mine);
         if (hosting && every_station_sees_all(present, static_cast<uint8_t>(own))) {
             // As from the link set-up, the host takes no more players once the game begins.
             lock_session();
@@ -179,19 +181,10 @@ bool wait_for_players() {
     }
 }
 
-// The station's input records (how its keys, mouse and pads steer the agents) were read from
-// its settings into record 0 before the session gave the station its player number: they go to
-// its own player, whose records would otherwise leave its squad on the keys. They are the
-// station's own, never part of the world, so no other station needs them.
-void take_own_controls() {
-    if (local_player == 0 || local_player >= kMaxPlayers) return;
-    std::memcpy(players[local_player].agent_controls, players[0].agent_controls,
-                sizeof players[0].agent_controls);
-}
-
 void take_session_players() {
     network_game = 1;
-    local_player = static_cast<uint8_t>(get_own_player_number());
+    // The station's settings were read into record 0 before the session gave it its number.
+    become_local_player(static_cast<uint8_t>(get_own_player_number()));
     host_player = static_cast<uint8_t>(get_host_player_number());
     session_player_count = static_cast<uint8_t>(get_session_player_count());
     uint8_t present[kMaxPlayers];
@@ -203,7 +196,7 @@ void take_session_players() {
         if (get_session_player_name(name, static_cast<uint8_t>(p)) == 1)
             std::memcpy(player_names[p], name, std::min(sizeof name, sizeof player_names[p]));
     }
-    take_own_controls();
+    take_controller_counts(network_player_states, active_players);
 }
 
 // A whole decimal number within [least, most], or -1.

@@ -72,6 +72,7 @@ void install_tally_hooks() {
     sim_hooks.count_player_kill = count_player_kill;
     sim_hooks.count_lost_agent = count_lost_agent;
     sim_hooks.count_persuasion = count_persuasion;
+    sim_hooks.count_player_persuasion = count_player_persuasion;
 }
 
 }  // namespace

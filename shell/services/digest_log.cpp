@@ -48,3 +48,12 @@ void log_mission_end(uint16_t mission, bool won, uint32_t turn) {
                  won ? "won" : "lost", turn);
     std::fflush(log_file);
 }
+
+void log_player_tallies(uint32_t turn, int32_t player, const PlayerTallies& t) {
+    if (log_file == nullptr) return;
+    std::fprintf(log_file, "tallies turn %" PRIu32 " player %d kills", turn, int{player});
+    for (uint16_t kills : t.kills) std::fprintf(log_file, " %u", unsigned{kills});
+    std::fprintf(log_file, " lost %" PRIu32 " persuaded %" PRIu32 " score %d\n", t.lost,
+                 t.persuaded, int{t.score});
+    std::fflush(log_file);
+}

@@ -16,6 +16,13 @@ inline constexpr int kHangSeconds = 1500;
 inline constexpr int kHangSeconds = 300;
 #endif
 
+// How long a station playing that many turns may take before it is taken for hung: a long
+// run (the soak's 10,000 turns) plays for longer than the short runs' limit at the game's own
+// turn rate, so every further ten turns give it a second more.
+inline int hang_seconds(int turns) {
+    return kHangSeconds + turns / 10;
+}
+
 // The number of turns the variable asks for (the soak runs make the runs long), else the
 // fallback.
 inline int turns_asked(const char* variable, int fallback) {

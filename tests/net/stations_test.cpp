@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,16 +31,21 @@ namespace fs = std::filesystem;
 using station_programs::kHangSeconds;
 using station_programs::read_all;
 
+// The network mission's scripts have all taken effect after these turns.
+constexpr int kScriptTurns = 600;
+
 #ifdef GAME_SANITIZE
 constexpr int kTimeScale = 4;
 constexpr int kShortTurns = 100;
 constexpr int kEightStationTurns = 20;
+constexpr int kMissionTurns = kShortTurns;
 #else
 // The exchange's 15-second time-out then lasts 3 s of real time: long enough for a station
 // starved of the processor while the rest of the suite runs beside it.
 constexpr int kTimeScale = 5;
 constexpr int kShortTurns = 300;
 constexpr int kEightStationTurns = 100;
+constexpr int kMissionTurns = kScriptTurns;
 #endif
 
 // STATION_TURNS makes the runs as long as asked (the soak runs 10,000 turns); the quick
@@ -63,6 +70,7 @@ struct StationSetup {
 struct StationResult {
     std::vector<std::string> checksums;  // "N X": turn and world checksum, one a turn
     std::vector<std::string> digests;    // "N D": turn and deep digest
+    std::vector<std::string> tallies;    // the debrief's numbers of a player, as they change
     std::string output;
     int exit_code = -1;
 };
@@ -70,6 +78,7 @@ struct StationResult {
 void read_digest_log(const fs::path& log, StationResult& r) {
     std::ifstream in(log);
     for (std::string line; std::getline(in, line);) {
+        if (line.rfind("tallies ", 0) == 0) r.tallies.push_back(line);
         std::istringstream words(line);
         std::string turn, n, checksum, value, digest, deep;
         if (!(words >> turn >> n >> checksum >> value) || turn != "turn") continue;
@@ -104,12 +113,38 @@ void expect_digests_of_the_host(const StationResult& station, const StationResul
     EXPECT_EQ(turn_of(station.digests[last]), turn_of(host.digests[last]));
 }
 
-// A station that ended well and whose whole log, checksums and deep digests, is the host's,
-// with no check error on the way.
+// The turn of a "tallies turn N ..." line.
+std::string tally_turn(const std::string& line) {
+    std::istringstream words(line);
+    std::string tallies, turn, n;
+    words >> tallies >> turn >> n;
+    return n;
+}
+
+// The debriefs' numbers change in the same turns on every station. A station that took the
+// host for lost in the last turn may differ in that turn only, as its deep digest may.
+void expect_tallies_of_the_host(const StationResult& station, const StationResult& host) {
+    if (station.output.find(kHostLost) == std::string::npos || host.checksums.empty()) {
+        EXPECT_EQ(station.tallies, host.tallies);
+        return;
+    }
+    const std::string last = turn_of(host.checksums.back());
+    const auto before_last = [&last](const std::vector<std::string>& lines) {
+        std::vector<std::string> kept;
+        for (const std::string& line : lines)
+            if (tally_turn(line) != last) kept.push_back(line);
+        return kept;
+    };
+    EXPECT_EQ(before_last(station.tallies), before_last(host.tallies));
+}
+
+// A station that ended well and whose whole log, checksums, deep digests and the debrief's
+// numbers, is the host's, with no check error on the way.
 void expect_in_step_with_the_host(const StationResult& station, const StationResult& host) {
     EXPECT_EQ(station.exit_code, 0) << station.output;
     EXPECT_EQ(station.checksums, host.checksums);
     expect_digests_of_the_host(station, host);
+    expect_tallies_of_the_host(station, host);
     EXPECT_EQ(station.output.find("CHECK ERROR"), std::string::npos);
 }
 
@@ -142,7 +177,8 @@ class StationsTest : public ::testing::Test {
                                         : "--join NET" + std::to_string(s.socket);
         const std::string game =
             k == s.victim ? std::string("exec '") + GAME_BINARY + "'"
-                          : "timeout " + std::to_string(kHangSeconds) + " '" + GAME_BINARY + "'";
+                          : "timeout " + std::to_string(station_programs::hang_seconds(s.turns)) +
+                                " '" + GAME_BINARY + "'";
         std::string own;
         if (s.network_mission) {
             own = "GAME_INPUT_SCRIPT='" + file(".script", k).string() + "' GAME_AGENT_LOG='" +
@@ -229,60 +265,157 @@ INSTANTIATE_TEST_SUITE_P(TwoFourEight, StationsPlayTogether,
                              return std::to_string(info.param.stations) + "Stations";
                          });
 
-// The network mission: each station's script orders its own squad about. The camera starts on
-// the squad's first agent, in the last cell of the squad's start row, and the scanner, centred
-// on the camera, takes a click about 2 pixels from its middle for a cell of the map.
-constexpr int kScannerMiddle[2] = {51, 412};
-
-struct ScannerPoint {
+// The network mission: each station's script orders its own squad about. The camera stays
+// where it starts, by the squad's first agent, so the view and the scanner show the map at a
+// fixed place for the whole script: a click in the middle of the scanner is a point 1334 map
+// units west and 1136 south of the first agent's start, and each pixel 95 map units further
+// (east, and north going up).
+struct ScreenPoint {
     int x, y;
 };
 
-// Where on the scanner a place lies, seen from station k's first agent, a part (in eighths)
-// of the way to it.
-ScannerPoint on_scanner(int k, double to_x, double to_z, int eighths) {
+struct MapPoint {
+    double x, z;  // map units
+};
+
+constexpr ScreenPoint kScannerMiddle = {51, 412};
+constexpr MapPoint kScannerMiddleFromAgent = {-1334, -1136};
+constexpr double kScannerPixel = 95;
+// The part of the scanner that takes clicks.
+constexpr int kScannerLeft = 40, kScannerRight = 90, kScannerTop = 395, kScannerBottom = 430;
+// Where the view shows the weapon lying by the squad's start.
+constexpr ScreenPoint kWeaponInView = {121, 214};
+
+MapPoint first_agent_start(int k) {
     const int32_t* start = fixtures::kDemoNetworkStarts[k];
-    const double dx = (to_x - (start[0] + 3)) * eighths / 8.0;
-    const double dz = (to_z - start[1]) * eighths / 8.0;
-    // Kept inside the scanner's part that takes clicks: a farther place is walked towards.
-    return {std::clamp(kScannerMiddle[0] + static_cast<int>(2.05 * dx), 40, 90),
-            std::clamp(kScannerMiddle[1] - static_cast<int>(2.05 * dz), 395, 430)};
+    return {(start[0] + 3.5) * 256, (start[1] + 0.5) * 256};
 }
 
-std::string click(int turn, const ScannerPoint& at, const char* button, int held = 1) {
+MapPoint cell_middle(const int32_t* cell) {
+    return {(cell[0] + 0.5) * 256, (cell[1] + 0.5) * 256};
+}
+
+// The scanner's pixel of a place, as station k's scanner shows it (off the clicking part when
+// the place is too far).
+ScreenPoint scanner_pixel(int k, const MapPoint& at) {
+    const MapPoint agent = first_agent_start(k);
+    return {static_cast<int>(std::lround(
+                kScannerMiddle.x + (at.x - agent.x - kScannerMiddleFromAgent.x) / kScannerPixel)),
+            static_cast<int>(std::lround(
+                kScannerMiddle.y - (at.z - agent.z - kScannerMiddleFromAgent.z) / kScannerPixel))};
+}
+
+bool clickable(const ScreenPoint& p) {
+    return p.x >= kScannerLeft && p.x <= kScannerRight && p.y >= kScannerTop &&
+           p.y <= kScannerBottom;
+}
+
+// A farther place is walked (or fired) towards, as far as the scanner reaches.
+ScreenPoint on_scanner(int k, const MapPoint& at) {
+    const ScreenPoint p = scanner_pixel(k, at);
+    return {std::clamp(p.x, kScannerLeft, kScannerRight),
+            std::clamp(p.y, kScannerTop, kScannerBottom)};
+}
+
+MapPoint scanner_place(int k, const ScreenPoint& p) {
+    const MapPoint agent = first_agent_start(k);
+    return {agent.x + kScannerMiddleFromAgent.x + kScannerPixel * (p.x - kScannerMiddle.x),
+            agent.z + kScannerMiddleFromAgent.z + kScannerPixel * (kScannerMiddle.y - p.y)};
+}
+
+std::string click(int turn, const ScreenPoint& at, const char* button) {
     return std::to_string(turn) + " mouse move " + std::to_string(at.x) + " " +
            std::to_string(at.y) + "\n" + std::to_string(turn + 1) + " mouse down " + button + "\n" +
-           std::to_string(turn + 1 + held) + " mouse up " + button + "\n";
+           std::to_string(turn + 2) + " mouse up " + button + "\n";
 }
 
-std::string press(int turn, const char* key) {
-    return std::to_string(turn) + " key down " + key + "\n" + std::to_string(turn + 1) +
+std::string press(int turn, const char* key, int held = 1) {
+    return std::to_string(turn) + " key down " + key + "\n" + std::to_string(turn + held) +
            " key up " + key + "\n";
 }
 
-// Station k and its partner k ^ 1 go for each other: the first agent walks half the way and
-// draws its gun, then fires at the partner's squad for a while; the fourth agent, who carries
-// the persuader, draws it and walks for the civilian who stands between the two squads.
+// The civilian station k's persuader goes for: the nearest its scanner reaches that no
+// station before it took; -1 when none is left.
+int own_civilian(int k) {
+    std::vector<bool> taken(std::size(fixtures::kDemoNetworkCivilians), false);
+    int chosen = -1;
+    for (int s = 0; s <= k; ++s) {
+        chosen = -1;
+        double nearest = 0;
+        for (size_t c = 0; c < taken.size(); ++c) {
+            const MapPoint at = cell_middle(fixtures::kDemoNetworkCivilians[c]);
+            const double d =
+                std::hypot(at.x - first_agent_start(s).x, at.z - first_agent_start(s).z);
+            if (taken[c] || !clickable(scanner_pixel(s, at)) || (chosen >= 0 && d >= nearest))
+                continue;
+            chosen = static_cast<int>(c);
+            nearest = d;
+        }
+        if (chosen >= 0) taken[static_cast<size_t>(chosen)] = true;
+    }
+    return chosen;
+}
+
+// Where station k sends its first agent: towards its partner's first agent.
+ScreenPoint walk_towards_partner(int k) {
+    return on_scanner(k, first_agent_start(k ^ 1));
+}
+
+// The turns of a station's script.
+constexpr int kPickUpTurn = 110, kPersuadeTurn = 250, kFireTurn = 460;
+
+// Each station orders its own squad: the first agent walks onto the weapon lying by the start
+// and picks it up (the use key); the fourth walks to the station's own civilian and draws the
+// persuader there; then the first agent walks towards the partner station's (k ^ 1), whose
+// first agent comes the other way, draws its gun and fires at the place the partner's agent
+// walked to.
 std::string station_script(int k) {
-    const int32_t* partner = fixtures::kDemoNetworkStarts[k ^ 1];
-    const double squad_x = partner[0] + 1.5, squad_z = partner[1];
-    const int32_t* civilian = fixtures::kDemoNetworkCivilians[k / 2];
     std::string script = "# station " + std::to_string(k) + "\n";
-    script += click(10, on_scanner(k, squad_x, squad_z, 4), "left");
-    script += press(14, "5");
-    script += click(90, on_scanner(k, squad_x, squad_z, 6), "right", 40);
+    script += click(60, kWeaponInView, "left");
+    script += press(kPickUpTurn, "LEFT_CTRL", 4);
     script += press(140, "4");
-    script += press(143, "6");
-    script += click(150, on_scanner(k, civilian[0], civilian[1], 8), "left");
+    if (const int c = own_civilian(k); c >= 0)
+        script +=
+            click(150, on_scanner(k, cell_middle(fixtures::kDemoNetworkCivilians[c])), "left");
+    script += press(kPersuadeTurn, "6");
+    script += press(280, "1");
+    script += click(290, walk_towards_partner(k), "left");
+    script += press(294, "5");
+    const MapPoint partner = scanner_place(k ^ 1, walk_towards_partner(k ^ 1));
+    for (int turn = kFireTurn; turn < kFireTurn + 45; turn += 15)
+        script += click(turn, on_scanner(k, partner), "right");
     return script;
 }
 
-// The orders a station's agent log shows its keys and mouse gave, and how far its first
-// agent went.
+// What a station's agent log shows of its own squad: the orders its keys and mouse gave, how
+// far its first agent went, each agent's health, weapons and life at the first and last
+// turns and its lowest health, and the turns in which someone followed the squad.
+struct AgentState {
+    int health = 0;
+    unsigned weapons = 0;
+    int alive = 0;
+};
+
 struct OwnSquad {
     int orders = 0;
     int first_agent_moved = 0;  // map units along x and z
+    AgentState first[4], last[4];
+    int lowest_health[4] = {};  // agents heal: a wound shows in the lowest
+    bool seen[4] = {};
+    int follower_turns = 0;
 };
+
+void read_agent_state(std::istringstream& words, int slot, OwnSquad& squad) {
+    // After the word "health".
+    std::string weapons, alive;
+    AgentState state;
+    if (!(words >> state.health >> weapons >> state.weapons >> alive >> state.alive)) return;
+    if (!squad.seen[slot] || state.health < squad.lowest_health[slot])
+        squad.lowest_health[slot] = state.health;
+    if (!squad.seen[slot]) squad.first[slot] = state;
+    squad.seen[slot] = true;
+    squad.last[slot] = state;
+}
 
 OwnSquad read_agent_log(const fs::path& log) {
     OwnSquad squad;
@@ -291,16 +424,35 @@ OwnSquad read_agent_log(const fs::path& log) {
     int x0 = 0, z0 = 0;
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
-        std::string turn, n, what, slot, at;
-        int x = 0, z = 0;
+        std::string turn, n, what, at;
+        int slot = -1, x = 0, z = 0;
         if (!(words >> turn >> n >> what)) continue;
         if (what == "slot") ++squad.orders;
-        if (what != "agent" || !(words >> slot >> at >> x >> z) || slot != "0") continue;
+        if (what == "follower") ++squad.follower_turns;
+        if (what != "agent" || !(words >> slot >> at) || slot < 0 || slot > 3) continue;
+        if (at == "health") {
+            read_agent_state(words, slot, squad);
+            continue;
+        }
+        if (at != "at" || !(words >> x >> z) || slot != 0) continue;
         if (!started) x0 = x, z0 = z, started = true;
         squad.first_agent_moved =
             std::max(squad.first_agent_moved, std::abs(x - x0) + std::abs(z - z0));
     }
     return squad;
+}
+
+// Some player's debrief numbers were not all zero.
+bool some_tally_counted(const std::vector<std::string>& tallies) {
+    for (const std::string& line : tallies) {
+        const size_t kills = line.find(" kills ");
+        if (kills == std::string::npos) continue;
+        std::istringstream numbers(line.substr(kills + 7));
+        for (std::string word; numbers >> word;)
+            if (word != "0" && word != "lost" && word != "persuaded" && word != "score")
+                return true;
+    }
+    return false;
 }
 
 std::vector<std::string> mission_lines(const fs::path& log) {
@@ -309,6 +461,31 @@ std::vector<std::string> mission_lines(const fs::path& log) {
     for (std::string line; std::getline(in, line);)
         if (line.rfind("mission ", 0) == 0) lines.push_back(line);
     return lines;
+}
+
+// The weapon lying by each start point, which the first agents pick up.
+constexpr unsigned kLyingWeaponBit = 1u << 1;
+
+bool some_agent_hurt(const OwnSquad& squad) {
+    for (int slot = 0; slot < 4; ++slot)
+        if (squad.seen[slot] && squad.lowest_health[slot] < squad.first[slot].health) return true;
+    return false;
+}
+
+// What station k's agent log, and its partner's, show of its script's orders: the first agent
+// carries the weapon it picked up, the persuaded civilian follows the squad, and the partner's
+// squad was hurt by the shots.
+void expect_orders_took_effect(int k, const std::vector<OwnSquad>& squads) {
+    const OwnSquad& own = squads[static_cast<size_t>(k)];
+    EXPECT_FALSE(own.first[0].weapons & kLyingWeaponBit);
+    EXPECT_TRUE(own.last[0].weapons & kLyingWeaponBit);
+    // The scanner of a camera that stays at the start reaches the partner's squad and a
+    // civilian of the station's own for the first pair only; the others' orders are given as
+    // well, but only the first pair's are sure to reach, and among eight squads others come
+    // between them: the whole run's followers and wounds are checked below.
+    if (k > 1 || squads.size() > 4) return;
+    EXPECT_GT(own.follower_turns, 0);
+    EXPECT_TRUE(some_agent_hurt(squads[static_cast<size_t>(k ^ 1)]));
 }
 
 struct MissionRun {
@@ -324,13 +501,15 @@ TEST_P(StationsPlayTogetherTheNetworkMission, EachOrdersItsOwnSquadAndAllAgreeOn
         GTEST_SKIP() << "a long run: ctest -L long";
     StationSetup setup;
     setup.stations = GetParam().stations;
-    setup.turns = station_programs::turns_asked("STATION_TURNS", kShortTurns);
+    setup.turns = station_programs::turns_asked("STATION_TURNS", kMissionTurns);
     setup.network_mission = true;
     for (int k = 0; k < setup.stations; ++k) std::ofstream(file(".script", k)) << station_script(k);
     const std::vector<StationResult> results = play(setup);
     const StationResult& host = results[0];
     EXPECT_GE(host.checksums.size(), static_cast<size_t>(setup.turns) - 10);
     EXPECT_EQ(host.digests.size(), host.checksums.size());
+    std::vector<OwnSquad> squads;
+    for (int k = 0; k < setup.stations; ++k) squads.push_back(read_agent_log(file(".agents", k)));
     for (int k = 0; k < setup.stations; ++k) {
         SCOPED_TRACE("station " + std::to_string(k));
         const StationResult& r = results[static_cast<size_t>(k)];
@@ -340,9 +519,18 @@ TEST_P(StationsPlayTogetherTheNetworkMission, EachOrdersItsOwnSquadAndAllAgreeOn
         const fs::path log = fs::exists(file(".log", k)) ? file(".log", k) : file(".log.tmp", k);
         EXPECT_TRUE(mission_lines(log).empty());
         // The station's own input ordered its own squad, which went where it was sent.
-        const OwnSquad squad = read_agent_log(file(".agents", k));
+        const OwnSquad& squad = squads[static_cast<size_t>(k)];
         EXPECT_GE(squad.orders, 3);
         EXPECT_GT(squad.first_agent_moved, 256);
+        if (setup.turns >= kScriptTurns) expect_orders_took_effect(k, squads);
+    }
+    // The scripts' persuasions and shots reach the debrief's numbers, the same on every
+    // station (checked above).
+    if (setup.turns >= kScriptTurns) {
+        EXPECT_TRUE(some_tally_counted(host.tallies));
+        EXPECT_TRUE(std::any_of(squads.begin(), squads.end(),
+                                [](const OwnSquad& s) { return s.follower_turns > 0; }));
+        EXPECT_TRUE(std::any_of(squads.begin(), squads.end(), some_agent_hurt));
     }
 }
 
@@ -352,6 +540,49 @@ INSTANTIATE_TEST_SUITE_P(TwoFourEight, StationsPlayTogetherTheNetworkMission,
                          [](const auto& info) {
                              return std::to_string(info.param.stations) + "Stations";
                          });
+
+// A settings file for a player whose controllers drive two agents each of their own (the
+// controller count 1): its other agents start dead in a network game. The rest are the
+// defaults; no pad is chosen.
+void write_two_controller_settings(const fs::path& file) {
+    std::string bytes(126, '\0');
+    const auto put_word = [&bytes](size_t at, unsigned value) {
+        bytes[at] = static_cast<char>(value & 0xFF);
+        bytes[at + 1] = static_cast<char>(value >> 8);
+    };
+    bytes[93] = 1;                                                           // the controller count
+    for (size_t agent = 0; agent < 4; ++agent) put_word(94 + 2 * agent, 1);  // mouse and keys
+    put_word(102, 322);                                                      // the volumes
+    put_word(104, 322);
+    put_word(106, 228);
+    bytes[108] = bytes[109] = bytes[111] = 1;  // lights, film frames, low effect detail
+    bytes[114] = 5;                            // the perspective view
+    bytes[117] = 2;                            // the CD track
+    bytes[118] = 1;                            // the music
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Each station's controller count is its own player's, on every station: the joining
+// station's two controllers field two agents of its squad, the host's whole squad plays, and
+// both stations agree on every turn.
+TEST_F(StationsTest, EachStationsControllerCountGoesToItsOwnPlayer) {
+    write_two_controller_settings(demo() / "qdata" / "savegame" / "P1.ini");
+    StationSetup setup;
+    setup.stations = 2;
+    setup.turns = 100;
+    setup.network_mission = true;
+    for (int k = 0; k < 2; ++k) std::ofstream(file(".script", k)) << station_script(k);
+    const std::vector<StationResult> results = play(setup);
+    expect_in_step_with_the_host(results[1], results[0]);
+    const OwnSquad host = read_agent_log(file(".agents", 0));
+    const OwnSquad joiner = read_agent_log(file(".agents", 1));
+    for (int slot = 0; slot < 4; ++slot) {
+        SCOPED_TRACE("agent " + std::to_string(slot));
+        ASSERT_TRUE(host.seen[slot] && joiner.seen[slot]);
+        EXPECT_EQ(host.first[slot].alive, 1);
+        EXPECT_EQ(joiner.first[slot].alive, slot <= 1 ? 1 : 0);
+    }
+}
 
 // The first agent self-destructs (Alt and the self-destruct key, D), and its blast takes the
 // squad standing beside it.

@@ -158,7 +158,8 @@ TEST_F(HookWiringTest, StartUpLeavesNoCallAtItsDefault) {
              ENTRY(SimHooks, raise_danger_music),
              ENTRY(SimHooks, is_key_held),
              ENTRY(SimHooks, play_sample),
-             ENTRY(SimHooks, count_persuasion)});
+             ENTRY(SimHooks, count_persuasion),
+             ENTRY(SimHooks, count_player_persuasion)});
     collect(
         "nav_hooks", nav_hooks, defaults_.nav,
         {ENTRY(NavigationHooks, check_col_vect_clear), ENTRY(NavigationHooks, trace_flyable_line),

@@ -136,7 +136,12 @@ TEST_F(PersonDeathTest, TheLocalPlayersLostAgentIsCounted) {
     a0->flags |= THING_FLAG_SQUAD_MEMBER;
     static int lost;
     lost = 0;
-    sim_hooks.count_lost_agent = [] { ++lost; };
+    static std::vector<int32_t> lost_players;
+    lost_players.clear();
+    sim_hooks.count_lost_agent = [](int32_t player) {
+        ++lost;
+        lost_players.push_back(player);
+    };
     kill_person(a0, 12);
     EXPECT_EQ(lost, 1);
     kill_person(a2, 12);
@@ -144,6 +149,26 @@ TEST_F(PersonDeathTest, TheLocalPlayersLostAgentIsCounted) {
     Thing* guard = add_fighter(3900, 3000, 3, 2, 0, 0);
     kill_person(guard, 12);
     EXPECT_EQ(lost, 2);
+    EXPECT_EQ(lost_players, (std::vector<int32_t>{0, 0}));
+}
+
+// In a network game every station keeps every player's tally: an agent of another station's
+// player counts for that player.
+TEST_F(PersonDeathTest, ANetworkGameCountsEveryPlayersLostAgentForItsPlayer) {
+    network_game = 1;
+    local_player = 0;
+    Thing* own = add_fighter(3000, 3000, 1, 1, 0, 0);
+    Thing* other = add_fighter(3300, 3000, 1, 1, 0, 0);
+    make_agent(own, 0);
+    other->flags |= THING_FLAG_PLAYER_AGENT;
+    other->comcur = 2 * kAgentSlots + 1;
+    static std::vector<int32_t> lost;
+    lost.clear();
+    sim_hooks.count_lost_agent = [](int32_t player) { lost.push_back(player); };
+    kill_person(other, 12);
+    kill_person(own, 12);
+    network_game = 0;
+    EXPECT_EQ(lost, (std::vector<int32_t>{2, 0}));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Persuasion, followers, guards and supporters.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <string>
 
 #include "shell/services/players.h"
@@ -9,6 +12,7 @@
 #include "sim/group_counts.h"
 #include "sim/person_followers.h"
 #include "sim/persuasion.h"
+#include "sim/sim_hooks.h"
 #include "tests/sim/case_names.h"
 #include "tests/sim/combat_world_fixture.h"
 
@@ -200,6 +204,30 @@ TEST_F(PersuasionTest, TheFollowersGoFreeWhenTheirPersuaderDies) {
     }
     EXPECT_EQ(agent->persuasion, 0);
     EXPECT_EQ(played.back(), 19);
+}
+
+// Every station of a network game counts every player's persuasions and releases, whoever its
+// own player is, and the agents' targets stay as they were.
+TEST_F(PersuasionTest, ANetworkGameCountsEachPlayersPersuasionsOnEveryStation) {
+    static std::vector<std::pair<int32_t, int32_t>> counted;
+    counted.clear();
+    sim_hooks.count_player_persuasion = [](int32_t player, int32_t delta) {
+        counted.emplace_back(player, delta);
+    };
+    network_game = 1;
+    local_player = 0;
+    Thing* agent = add_persuader(0, 1000);
+    agent->comcur = 3 * kAgentSlots + 2;  // an agent of player 3
+    agent->effective_group = 5;
+    Thing* t = add_fighter(4300, 4000, 4, 2, 0, 0);
+    agent->PTARG = static_cast<uint32_t>(t->index);
+    persuade_target(t, agent, 30);
+    finish_persuasion(t);
+    agent->state = ST_DEAD;
+    follow_leader_turn(t);
+    network_game = 0;
+    EXPECT_EQ(counted, (std::vector<std::pair<int32_t, int32_t>>{{3, 1}, {3, -1}}));
+    EXPECT_EQ(agent->PTARG, static_cast<uint32_t>(t->index));
 }
 
 TEST_F(PersuasionTest, AReleaseOfSomeoneNeverCountedLeavesTheCountsAlone) {
