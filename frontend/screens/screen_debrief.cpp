@@ -13,6 +13,7 @@
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_texts.h"
 #include "frontend/menu_draw_list.h"
+#include "frontend/mission_tallies.h"
 #include "frontend/network_setup.h"
 #include "frontend/widget_set.h"
 #include "gfx/screen_state.h"
@@ -175,7 +176,7 @@ void draw_single_player_people(MenuBox& box, const MissionStats& stats) {
 }
 
 bool takes_part(int p) {
-    return player_names[p][0] != 0;
+    return tallied_player(p);
 }
 
 int32_t column_right(int32_t c) {
@@ -187,9 +188,7 @@ void score_players() {
         if (takes_part(p) && player_teams[p] < kMaxPlayers) team_scores[player_teams[p]] = 0;
     for (int p = 0; p < kMaxPlayers; ++p) {
         if (!takes_part(p)) continue;
-        int32_t score = -mission_stats[p].counts[p];
-        for (int j = 0; j < kMaxPlayers; ++j)
-            if (j != p && takes_part(j)) score += mission_stats[p].counts[j];
+        const int32_t score = player_score(p);
         player_scores[p] = static_cast<int16_t>(score);
         const uint8_t team = player_teams[p];
         if (team && team < kMaxPlayers)
