@@ -27,7 +27,6 @@ constexpr int16_t kHitTurns = 10;
 constexpr int32_t kMaxSpritePush = 2000;
 constexpr uint16_t kFlyingStates[] = {58, 65, 66, 67};
 constexpr uint16_t kWreckSample = 95;
-constexpr uint8_t kPlayNew = 1;
 
 // power / (d >> 7)^2, or the whole power right under the blast.
 int32_t falloff(int32_t power, int32_t distance, int32_t shift) {

@@ -12,6 +12,7 @@
 #include "shell/services/thing_creators.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/thing_states.h"
 #include "shell/services/used_things.h"
 #include "sim/blast_handlers.h"
 #include "sim/building_behaviours.h"
@@ -35,7 +36,6 @@ namespace {
 constexpr uint8_t kGroundGone = 0x80;
 constexpr uint8_t kFallKills = 0x04;  // of a cell's second flags
 constexpr uint8_t kDoorCell = 0x08;   // of a cell's second flags
-constexpr uint16_t kStateDead = 13;
 constexpr uint16_t kStateBurning = 36;
 constexpr uint8_t kFallDeath = 10;
 constexpr uint8_t kSentryGun = 48;
@@ -43,7 +43,6 @@ constexpr int32_t kMaxCrush = 20000;
 constexpr int32_t kCrushReach = 6;  // cells round the building
 constexpr int32_t kVehicleCrush = 3500;
 constexpr uint16_t kWreckSample = 95;
-constexpr uint8_t kPlayNew = 1;
 constexpr int32_t kMaxOwnerLinks = 200;
 
 struct CellBox {
@@ -137,7 +136,7 @@ void clear_cell_contents(int32_t cx, int32_t cz, int32_t x, int32_t y, int32_t z
             }
         } else if (t.type == THING_TYPE_MINE && t.subtype == kSentryGun) {
             create_explosion(t.x, t.y, t.z, kExplosionSmall);
-            t.state = kStateDead;
+            t.state = ST_DEAD;
             t.flags |= THING_FLAG_DESTROYED;
             unlink_thing_from_mapwho(&t);
             free_thing(index);

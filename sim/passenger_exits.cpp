@@ -43,10 +43,6 @@ struct Offset {
     int32_t dx = 0, dz = 0;
 };
 
-bool cell_on_map(int32_t cx, int32_t cz) {
-    return cx >= 0 && cx < kMapCells && cz >= 0 && cz < kMapCells;
-}
-
 int16_t corner(int32_t cx, int32_t cz) {
     return map_cell(std::min(cx, kMapCells - 1), std::min(cz, kMapCells - 1)).corner_height;
 }

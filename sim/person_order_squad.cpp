@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint8_t kPlayRestart = 3;
 constexpr uint16_t kShieldSample = 96;
 constexpr uint16_t kSelfDestructSample = 37;
 constexpr uint8_t kOrdinaryDeath = 12;

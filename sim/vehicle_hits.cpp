@@ -5,6 +5,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
+#include "shell/services/weapon_kinds.h"
 #include "sim/blast.h"
 #include "sim/damage_credit.h"
 #include "sim/electric_arcs.h"
@@ -22,7 +23,6 @@ constexpr uint8_t kAnimHit = 16;
 constexpr uint8_t kHitEffectTurns = 9;
 constexpr int16_t kShieldLoss = 35;
 constexpr int16_t kAgentLoss = 200;
-constexpr uint32_t kEnergyShieldBit = 1u << 22;
 constexpr uint8_t kKindThatStands = 7;
 constexpr uint8_t kDeathFall = 10;
 constexpr uint32_t kNobody = 0xFFFFFFFF;
@@ -89,7 +89,7 @@ void person_hit_by_vehicle(Thing* person, Thing* vehicle) {
     sidestep(&p, v.vx, v.vz, vehicle);
     stagger(p, v);
     if (p.shield > 0) {
-        if (p.weapons & kEnergyShieldBit) p.flags |= THING_FLAG_SHIELD_ON;
+        if (p.weapons & weapon_bit(WEAPON_ENERGY_SHIELD)) p.flags |= THING_FLAG_SHIELD_ON;
         return;
     }
     if (!is_agent(p)) {

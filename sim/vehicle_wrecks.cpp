@@ -29,7 +29,6 @@ constexpr uint16_t kExplosionFinish = 15;
 constexpr int32_t kFireOfWreck = 5;
 constexpr uint16_t kSampleEngine = 49;
 constexpr uint16_t kSampleWreck = 37;
-constexpr uint8_t kPlayRestart = 3;
 constexpr int32_t kMaxUnloads = 100;
 constexpr int32_t kWreckBlastPower = 5000;
 constexpr int32_t kLowestWreck = 0x10000, kHighestWreck = 0x7E0000;
