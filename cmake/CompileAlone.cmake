@@ -89,11 +89,9 @@ set(GAME_COMPILE_ALONE
     sim/weapon_shots.cpp
     tests/audio/fli_ffmpeg_test.cpp
     tests/audio/fli_sounds_test.cpp
-    tests/audio/movie_ffmpeg_test.cpp
     tests/fixtures/demo_city.cpp
     tests/fixtures/demo_city_looks.cpp
-    tests/fixtures/demo_objectives.cpp
-    tests/fixtures/demo_pictures.cpp
+    tests/fixtures/demo_relations.cpp
     tests/fixtures/demo_scripts.cpp
     tests/fixtures/demo_sounds.cpp
     tests/fixtures/demo_sprites.cpp
@@ -113,16 +111,9 @@ set(GAME_COMPILE_ALONE
     tests/net/stations_test.cpp
     tests/platform/machine_core_test.cpp
     tests/platform/midi_synth_test.cpp
-    tests/shell/demo_city_test.cpp
-    tests/shell/demo_destruction_test.cpp
-    tests/shell/level_preparation_test.cpp
-    tests/shell/packed_files_test.cpp
     tests/shell/player_settings_files_test.cpp
-    tests/sim/building_behaviours_test.cpp
     tests/sim/damage_test.cpp
     tests/sim/effect_world_fixture.cpp
-    tests/sim/projectiles_test.cpp
-    tests/sim/trains_test.cpp
     tests/sim/weapon_fire_test.cpp
     tests/view/textured_unrolled_test.cpp
     view/effect_beams.cpp
