@@ -61,10 +61,6 @@ set(GAME_COMPILE_ALONE
     sim/damage.cpp
     sim/damage_walls.cpp
     sim/person_collision.cpp
-    sim/person_command_ops.cpp
-    sim/person_commands.cpp
-    sim/person_death.cpp
-    sim/person_dying.cpp
     sim/person_followers.cpp
     sim/person_items.cpp
     sim/person_mines.cpp
@@ -73,20 +69,19 @@ set(GAME_COMPILE_ALONE
     sim/person_reactions.cpp
     sim/person_script_helpers.cpp
     sim/person_speed.cpp
+    sim/person_states.cpp
+    sim/person_stats.cpp
     sim/person_walks.cpp
     sim/person_wander.cpp
-    sim/person_weapon_sounds.cpp
+    sim/person_weapon_charge.cpp
     sim/person_weapon_use.cpp
-    sim/projectile_mines.cpp
-    sim/projectile_thrown.cpp
     sim/scenery_destruction.cpp
     sim/vehicle_hover.cpp
     sim/vehicle_look_ahead.cpp
     sim/vehicle_parking.cpp
-    sim/vehicle_road_drive.cpp
-    sim/vehicle_wrecks.cpp
     sim/weapon_fire.cpp
     sim/weapon_shots.cpp
+    sim/world_doors.cpp
     tests/audio/fli_ffmpeg_test.cpp
     tests/audio/fli_sounds_test.cpp
     tests/fixtures/demo_city.cpp

@@ -10,6 +10,7 @@
 #include "sim/projectile_fields.h"
 #include "sim/projectiles.h"
 #include "sim/sim_hooks.h"
+#include "sim/world_samples.h"
 
 namespace pf = projectile_fields;
 
@@ -20,9 +21,6 @@ constexpr uint8_t kLandsAsGrenade = 3;
 constexpr uint8_t kLandsAsCrazyGas = 4;
 constexpr uint8_t kLandsAsKnockoutGas = 5;
 constexpr uint16_t kLandingSample = 34;
-constexpr uint16_t kBlastSample = 1;
-constexpr uint16_t kCrazyGasLoop = 32;
-constexpr uint16_t kKnockoutGasLoop = 31;
 constexpr uint16_t kSplashAnimation = 1087;
 constexpr int16_t kSplashTimer = 8;
 constexpr uint8_t kEffectSplash = 60;

@@ -24,7 +24,6 @@ constexpr uint8_t kHitEffectTurns = 9;
 constexpr int16_t kShieldLoss = 35;
 constexpr int16_t kAgentLoss = 200;
 constexpr uint8_t kKindThatStands = 7;
-constexpr uint8_t kDeathFall = 10;
 constexpr uint32_t kNobody = 0xFFFFFFFF;
 constexpr int32_t kConeHalfWidth = 200;
 constexpr uint32_t kArcReachSq = 0x2FA000;
@@ -98,7 +97,7 @@ void person_hit_by_vehicle(Thing* person, Thing* vehicle) {
     }
     p.health = static_cast<int16_t>(p.health - kAgentLoss);
     if (p.health > 0 || p.state == ST_DIEING || p.state == ST_DEAD) return;
-    kill_person(&p, kDeathFall);
+    kill_person(&p, kFallDeath);
     credit_driver(p, v);
 }
 

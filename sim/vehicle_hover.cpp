@@ -27,7 +27,6 @@ constexpr uint16_t kSampleTurretStop = 47;
 constexpr uint16_t kSampleMechStep = 99;
 constexpr int32_t kHoverHeight = 3500;
 constexpr uint8_t kCellForbidden = 0x01 | 0x04;
-constexpr uint8_t kCellNoHover = 0x08;
 constexpr int64_t kWayPointReached = 0x30000;
 constexpr int16_t kNoTurret = 1000;
 constexpr int16_t kNothingToAim = 20000;

@@ -37,7 +37,10 @@ static_assert(offsetof(MapCell, walk_area) == 14);
 static_assert(offsetof(MapCell, cell_flags2) == 15);
 static_assert(offsetof(MapCell, column) == 16);
 
+inline constexpr uint8_t kCellNoHover = 0x08;  // cell_flags: no hovering vehicle goes there
 inline constexpr uint8_t kCellWater = 0x10;
+inline constexpr uint8_t kCellGroundGone = 0x80;  // cell_flags: the ground was blown away
+inline constexpr uint16_t kCellColumnMask = 0x0FFF;
 inline constexpr int32_t kMapCells = 128;
 inline constexpr int32_t kMapWorldSize = kMapCells * 65536;
 
