@@ -13,20 +13,14 @@ set(GAME_COMPILE_ALONE
     audio/kit/kit_xmidi.cpp
     audio/movie/movie_stream.cpp
     audio/music_tracks.cpp
-    audio/positional_sounds.cpp
     audio/sample_channels.cpp
     audio/sample_fades.cpp
-    audio/sound_stream.cpp
     audio/soundfont.cpp
     frontend/bonus_game_drawing.cpp
     frontend/bonus_game_physics.cpp
     frontend/city_flags.cpp
-    frontend/front_end_background.cpp
-    frontend/front_end_entry.cpp
     frontend/front_end_launch.cpp
-    frontend/menu_draw_list.cpp
     frontend/screens/screen_agent_pods.cpp
-    frontend/screens/screen_body_picture.cpp
     frontend/screens/screen_cybernetics.cpp
     frontend/screens/screen_debrief.cpp
     frontend/screens/screen_equipment.cpp
@@ -35,122 +29,64 @@ set(GAME_COMPILE_ALONE
     frontend/screens/screen_start_menu.cpp
     frontend/screens/screen_system_menu.cpp
     frontend/screens/screen_world_map.cpp
-    frontend/tab_bar.cpp
     frontend/widget_buttons.cpp
     frontend/widget_pods.cpp
-    frontend/world_map_background.cpp
-    gfx/sprite_clip.cpp
     gfx/vesa_bios.cpp
     mission_ui/input_channels.cpp
     mission_ui/mission_camera.cpp
     mission_ui/mission_mouse.cpp
     mission_ui/mission_overlays.cpp
-    mission_ui/overlay_drawing.cpp
-    mission_ui/panel_weapons.cpp
-    mission_ui/scanner_map_build.cpp
-    nav/road_segments.cpp
-    nav/route_search.cpp
     net/ipx_sessions.cpp
     net/parallel_sessions.cpp
     net/serial_port.cpp
     platform/dpmi_descriptors.cpp
     platform/grip_kit.cpp
-    platform/host.cpp
     platform/keyboard_controller.cpp
     platform/mouse_driver.cpp
-    platform/multiplex.cpp
     platform/parallel_kit.cpp
-    platform/runtime_heap.cpp
     platform/sdl/sdl_input.cpp
     platform/spaceball_kit.cpp
-    platform/uart.cpp
-    platform/vfx1_driver.cpp
     platform/video_bios.cpp
     platform/video_memory.cpp
-    shell/game/level_population.cpp
     shell/game/level_preparation.cpp
     shell/game/level_relinking.cpp
     shell/game/map_file_check.cpp
     shell/game/map_relinking.cpp
     shell/game/recordings.cpp
-    shell/game/screen_setup.cpp
-    shell/game/start_up.cpp
     shell/services/data_file_loading.cpp
     shell/services/load_list.cpp
     shell/services/rnc_unpack.cpp
-    shell/services/world_hooks.cpp
-    sim/area_destruction.cpp
     sim/blast_traces.cpp
     sim/building_collapse_faces.cpp
-    sim/building_update.cpp
-    sim/collision_vectors.cpp
-    sim/crater_ground.cpp
     sim/damage.cpp
     sim/damage_walls.cpp
-    sim/debris_update.cpp
-    sim/effect_sprites.cpp
-    sim/fire_start.cpp
-    sim/fire_update.cpp
-    sim/map_traces.cpp
-    sim/objective_kinds.cpp
-    sim/passenger_exits.cpp
-    sim/person_attack.cpp
-    sim/person_command_ops.cpp
-    sim/person_commands.cpp
-    sim/person_death.cpp
-    sim/person_dying.cpp
+    sim/person_collision.cpp
+    sim/person_followers.cpp
     sim/person_items.cpp
     sim/person_mines.cpp
     sim/person_moves.cpp
     sim/person_order_squad.cpp
-    sim/person_order_vehicles.cpp
-    sim/person_order_weapons.cpp
-    sim/person_orders.cpp
-    sim/person_persuasion.cpp
     sim/person_reactions.cpp
     sim/person_script_helpers.cpp
     sim/person_speed.cpp
     sim/person_states.cpp
     sim/person_stats.cpp
-    sim/person_update.cpp
-    sim/person_vitals.cpp
     sim/person_walks.cpp
     sim/person_wander.cpp
     sim/person_weapon_charge.cpp
-    sim/person_weapon_sounds.cpp
     sim/person_weapon_use.cpp
-    sim/projectile_effect_sprites.cpp
-    sim/projectile_effects.cpp
-    sim/projectile_mines.cpp
-    sim/projectile_sparks.cpp
-    sim/projectile_thrown.cpp
     sim/scenery_destruction.cpp
-    sim/sim_services.cpp
-    sim/thing_lists.cpp
-    sim/train_runs.cpp
-    sim/vehicle_crashes.cpp
-    sim/vehicle_hits.cpp
     sim/vehicle_hover.cpp
     sim/vehicle_look_ahead.cpp
-    sim/vehicle_moves.cpp
     sim/vehicle_parking.cpp
-    sim/vehicle_road_drive.cpp
-    sim/vehicle_wrecks.cpp
-    sim/walk_faces.cpp
-    sim/weapon_aim.cpp
-    sim/weapon_beams.cpp
     sim/weapon_fire.cpp
-    sim/weapon_pickups.cpp
     sim/weapon_shots.cpp
     sim/world_doors.cpp
-    sim/world_simple_things.cpp
     tests/audio/fli_ffmpeg_test.cpp
     tests/audio/fli_sounds_test.cpp
-    tests/audio/movie_ffmpeg_test.cpp
     tests/fixtures/demo_city.cpp
     tests/fixtures/demo_city_looks.cpp
-    tests/fixtures/demo_objectives.cpp
-    tests/fixtures/demo_pictures.cpp
+    tests/fixtures/demo_relations.cpp
     tests/fixtures/demo_scripts.cpp
     tests/fixtures/demo_sounds.cpp
     tests/fixtures/demo_sprites.cpp
@@ -170,32 +106,17 @@ set(GAME_COMPILE_ALONE
     tests/net/stations_test.cpp
     tests/platform/machine_core_test.cpp
     tests/platform/midi_synth_test.cpp
-    tests/shell/demo_city_test.cpp
-    tests/shell/demo_destruction_test.cpp
-    tests/shell/level_preparation_test.cpp
-    tests/shell/packed_files_test.cpp
     tests/shell/player_settings_files_test.cpp
-    tests/sim/building_behaviours_test.cpp
     tests/sim/damage_test.cpp
     tests/sim/effect_world_fixture.cpp
-    tests/sim/projectiles_test.cpp
-    tests/sim/trains_test.cpp
     tests/sim/weapon_fire_test.cpp
     tests/view/textured_unrolled_test.cpp
     view/effect_beams.cpp
     view/effect_primitives.cpp
     view/face_renderers.cpp
     view/ground_pass.cpp
-    view/light_commands.cpp
     view/light_placing.cpp
-    view/moving_face_renderers.cpp
     view/object_moving.cpp
-    view/object_static.cpp
-    view/scene_walk.cpp
-    view/sprite_emitters.cpp
     view/sprite_renderers.cpp
-    view/textured_unrolled.cpp
     view/thing_drawing.cpp
-    view/vehicle_drawing.cpp
-    view/vehicle_shadow.cpp
 )

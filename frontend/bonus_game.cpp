@@ -20,7 +20,6 @@ BonusGame bonus_game{};
 
 namespace {
 
-constexpr uint32_t kBonusGameFlag = 1u << 22;  // the view then keeps the page's film still
 constexpr uint8_t kPersuadertron = 7;
 constexpr int32_t kIntroFrames = 90, kServeAt = 60, kMessageFrames = 80;
 constexpr int32_t kGameOverFrames = 100, kEndFrames = 150;
@@ -207,7 +206,7 @@ int32_t check_bonus_game_trigger() {
                 for (int16_t index : things_on_cell(x, z))
                     if ((found = is_triggering_agent(index))) break;
     }
-    game_flags = found ? game_flags | kBonusGameFlag : game_flags & ~kBonusGameFlag;
+    game_flags = found ? game_flags | GAME_FLAG_BONUS_GAME : game_flags & ~GAME_FLAG_BONUS_GAME;
     return found ? 1 : 0;
 }
 

@@ -15,11 +15,11 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/used_things.h"
+#include "shell/services/weapon_kinds.h"
 
 namespace {
 
 constexpr int32_t kCreditsPerItemValue = 100;
-constexpr uint32_t kNotKeptWeaponBit = 1u << 22;
 constexpr uint8_t kMovieFailed = 1, kMovieCampaignLost = 3;
 constexpr int32_t kMusicFadeMilliseconds = 100;
 
@@ -41,7 +41,7 @@ void return_squad_to_roster() {
             continue;
         }
         if (!is_agent_kind(agent->subtype) || slot >= kRosterSlots) continue;
-        roster_weapons[slot] = agent->weapons & ~kNotKeptWeaponBit;
+        roster_weapons[slot] = agent->weapons & ~weapon_bit(WEAPON_ENERGY_SHIELD);
         roster_mods[slot] = agent->mods;
         for (int s = 0; s < kRosterStacks; ++s) roster_stacks[slot][s] = local.weapon_counts[s][j];
     }

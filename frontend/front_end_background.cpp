@@ -14,11 +14,11 @@ namespace {
 char text_pool[kTextPoolBytes];
 size_t text_pool_used = 0;
 
-struct Span {
+struct BackgroundSpan {
     int32_t x0, y0, x1, y1;  // clipped, x1 and y1 excluded
 };
 
-Span clip_to_screen(int32_t x, int32_t y, int32_t width, int32_t height) {
+BackgroundSpan clip_to_screen(int32_t x, int32_t y, int32_t width, int32_t height) {
     const int32_t rows = back_buffer ? std::min(buffer_height, kFrontEndHeight) : 0;
     const int32_t columns = back_buffer ? std::min(buffer_width, kFrontEndWidth) : 0;
     return {std::max(x, 0), std::max(y, 0), std::min(x + width, columns),
@@ -55,7 +55,7 @@ void reset_text_pool() {
 }
 
 void save_background_rect(int32_t x, int32_t y, int32_t width, int32_t height) {
-    const Span span = clip_to_screen(x, y, width, height);
+    const BackgroundSpan span = clip_to_screen(x, y, width, height);
     for (int32_t row = span.y0; row < span.y1; ++row) {
         const size_t at = static_cast<size_t>(row) * kFrontEndWidth + span.x0;
         std::memcpy(front_end_background + at,
@@ -65,7 +65,7 @@ void save_background_rect(int32_t x, int32_t y, int32_t width, int32_t height) {
 }
 
 void restore_background() {
-    const Span span = clip_to_screen(0, 0, kFrontEndWidth, kFrontEndHeight);
+    const BackgroundSpan span = clip_to_screen(0, 0, kFrontEndWidth, kFrontEndHeight);
     for (int32_t row = span.y0; row < span.y1; ++row) {
         std::memcpy(back_buffer + static_cast<size_t>(row) * buffer_width,
                     front_end_background + static_cast<size_t>(row) * kFrontEndWidth,

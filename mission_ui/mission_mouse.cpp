@@ -17,6 +17,7 @@
 #include "mission_ui/scanner_geometry.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/ground_height.h"
+#include "shell/services/map_grid.h"
 #include "shell/services/start_up_settings.h"
 #include "sim/person_orders.h"
 #include "view/camera.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr int32_t kDoubleClickTurns = 7;
-constexpr int32_t kMapCells = 128;
 constexpr int32_t kMoodSample = 21;
 constexpr uint32_t kMoodSoundFlag = 1u << 20;
 constexpr int32_t kThermalSample = 35;
@@ -80,10 +80,6 @@ bool take_double_click() {
     }
     c.tap_turn = now;
     return false;
-}
-
-bool on_map(int32_t x, int32_t z) {
-    return x > 0 && (x >> 8) < kMapCells && z > 0 && (z >> 8) < kMapCells;
 }
 
 int16_t ground_y(int32_t x, int32_t z) {
@@ -169,7 +165,7 @@ bool left_click_in_view(int32_t a) {
         give_channel_to_mouse();
         return true;
     }
-    if (!on_map(x, z)) return false;
+    if (!map_point_on_map(x, z)) return false;
     write(take_double_click() ? ORDER_RUN_TO_POINT : ORDER_GO_TO_POINT, a, x, ground_y(x, z), z);
     return true;
 }
@@ -180,7 +176,7 @@ bool fire_in_view(int32_t a) {
         write(ORDER_FIRE_AT_FACE_POINT, a, x, pointer_hit(), z);
     } else if (pointer_thing() > 0) {
         write(ORDER_FIRE_AT_THING, a, pointer_thing());
-    } else if (on_map(x, z)) {
+    } else if (map_point_on_map(x, z)) {
         write(ORDER_FIRE_AT_POINT, a, x, ground_y(x, z), z);
     } else {
         return false;
@@ -208,7 +204,7 @@ bool scanner_click(int32_t a) {
     if (!scanner_inside(pointer_x - scanner_left, pointer_y - scanner_top)) return false;
     int32_t sx = 0, sz = 0;
     scanner_point_to_map(pointer_press_x, pointer_press_y, &sz, &sx);
-    if (!on_map(sx, sz)) return false;
+    if (!map_point_on_map(sx, sz)) return false;
     if (left_pressed) {
         left_pressed = 0;
         if (one_channel_on_keys()) {

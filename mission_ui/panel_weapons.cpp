@@ -13,6 +13,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
+#include "sim/person_checks.h"
 #include "sim/weapon_choice.h"
 #include "sim/weapon_prices.h"
 #include "sim/weapon_table.h"
@@ -38,10 +39,6 @@ Player& local() {
 
 int32_t plain_icon(uint8_t weapon) {
     return weapon_panel_icon(weapon);
-}
-
-bool carries(const Thing& t, uint32_t weapon) {
-    return weapon >= 1 && weapon <= 32 && (t.weapons & (1u << (weapon - 1)));
 }
 
 // The pointer's last release (only while the right button is up) or its current position,
@@ -130,7 +127,7 @@ int32_t draw_weapon_menu(const std::array<uint8_t, kAgentSlots>& shown) {
     int32_t result = 0, j = 0;
     const int32_t c0 = 158 * a + 42;
     for (uint32_t w = 1; w <= 32 && j < kMenuEntriesMost; ++w) {
-        if (!carries(*t, w) || w == WEAPON_ENERGY_SHIELD || w == shown[a]) continue;
+        if (!carries_weapon(*t, w) || w == WEAPON_ENERGY_SHIELD || w == shown[a]) continue;
         const auto weapon = static_cast<uint8_t>(w);
         const bool first = j == 0;
         const int32_t x = first ? c0 : c0 + 16, y = first ? 44 : 76 + 28 * (j - 1);
@@ -159,14 +156,14 @@ int32_t draw_weapon_list() {
     if (!t) return 0;
     int32_t n = 0, below = 0;
     for (uint32_t w = 1; w <= 32; ++w) {
-        if (!carries(*t, w)) continue;
+        if (!carries_weapon(*t, w)) continue;
         ++n;
         if (w < t->current_weapon) ++below;
     }
     const int32_t first = n > kListRows && below > 4 ? below - 4 : 0;
     int32_t result = 0, i = 0;
     for (uint32_t w = 1; w <= 32; ++w) {
-        if (!carries(*t, w)) continue;
+        if (!carries_weapon(*t, w)) continue;
         const int32_t index = i++;
         if (index < first) continue;
         const int32_t j = index - first;

@@ -34,12 +34,8 @@ struct RouteEndpoint {
     int16_t triangle;
 };
 
-bool map_units_on_map(int32_t x, int32_t z) {
-    return x >= 0 && x <= 32767 && z >= 0 && z <= 32767;
-}
-
-bool on_map(const Thing& t) {
-    return map_units_on_map(t.x >> 8, t.z >> 8);
+bool thing_on_map(const Thing& t) {
+    return map_point_on_map(t.x >> 8, t.z >> 8);
 }
 
 uint8_t walk_area_at(int32_t map_x, int32_t map_z) {
@@ -141,7 +137,7 @@ using TraceFunction = int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t*, 
 using VehicleSearch = void (*)(RoutePath&, int32_t, int32_t, int32_t, int32_t);
 
 int32_t route_vehicle(Thing& v, int32_t x, int32_t z, TraceFunction trace, VehicleSearch search) {
-    if (!on_map(v) || !map_units_on_map(x, z)) return 0;
+    if (!thing_on_map(v) || !map_point_on_map(x, z)) return 0;
     const int32_t goal_x = to_world(x), goal_z = to_world(z);
     const uint8_t area = walk_area_of(v);
     if (area != 0) {
@@ -188,7 +184,7 @@ void route_to_face_goal(Thing& p, const RouteEndpoint& goal) {
     }
     p.lastdist = kFarDistance;
     clear_event_count_unless_panicking(p);
-    if (!on_map(p) || !goal.valid) {
+    if (!thing_on_map(p) || !goal.valid) {
         refuse(p);
         return;
     }
@@ -205,7 +201,7 @@ int32_t route_to_point(Thing& p, int32_t x, int32_t z) {
     if (latched_out(p)) return refuse(p);
     if (p.flags & THING_FLAG_IN_VEHICLE) return 0;
     p.lastdist = kFarDistance;
-    if (!on_map(p) || !map_units_on_map(x, z)) {
+    if (!thing_on_map(p) || !map_point_on_map(x, z)) {
         drop_route_records(p);
         return refuse(p);
     }
@@ -241,7 +237,7 @@ int32_t route_to_thing(Thing& p, const Thing& target) {
     clear_event_count_unless_panicking(p);
     p.lastdist = kFarDistance;
     p.flags2 |= THING_FLAG2_ROUTED_TO_THING;
-    if (!on_map(p) || !on_map(target)) return refuse(p);
+    if (!thing_on_map(p) || !thing_on_map(target)) return refuse(p);
     const uint8_t area = walk_area_of(p);
     if (area != 0 && area == walk_area_of(target)) {
         ++direct_routes_this_frame;

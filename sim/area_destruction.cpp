@@ -9,6 +9,7 @@
 #include "shell/services/start_up_settings.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/thing_states.h"
 #include "shell/services/used_things.h"
 #include "shell/services/world_state.h"
 #include "sim/building_collapse.h"
@@ -31,13 +32,10 @@ int32_t devastation_centre_z = 0;
 
 namespace {
 
-constexpr uint16_t kSkyMap = 11;
 constexpr int32_t kDevastationCountdown = 50;
 constexpr int32_t kCollapseReachBelow = 4, kCollapseReachAbove = 3;
 constexpr int32_t kDevastationBlasts = 5;
 constexpr int32_t kOuterReach = 16, kInnerReach = 8;
-constexpr uint8_t kGroundGone = 0x80;
-constexpr uint16_t kStateDead = 13;
 constexpr int16_t kFlungLife = 1002;
 constexpr uint8_t kGroundTileMode = 6;
 
@@ -62,7 +60,7 @@ void free_everything() {
     for_each_used_thing([](Thing* t, int32_t index) {
         if (is_linked_on_mapwho(static_cast<int16_t>(index))) unlink_thing_from_mapwho(t);
         free_thing(index);
-        t->state = kStateDead;
+        t->state = ST_DEAD;
         t->flags |= THING_FLAG_DESTROYED;
         t->flags2 = 0;
         return true;
@@ -137,7 +135,7 @@ void fling_objects(const Thing& thing) {
 void fling_ground_tile(int32_t cell_x, int32_t cell_z) {
     if (cell_x < 0 || cell_x >= kMapCells || cell_z < 0 || cell_z >= kMapCells) return;
     const MapCell& cell = map_cell(cell_x, cell_z);
-    if (cell.cell_flags & kGroundGone) return;
+    if (cell.cell_flags & kCellGroundGone) return;
     const uint16_t index = allocate_debris();
     if (index == 0) return;
     const int32_t heights[4] = {corner_height(cell_x, cell_z), corner_height(cell_x + 1, cell_z),
@@ -189,7 +187,7 @@ void devastate_area(int32_t cell_x, int32_t cell_z) {
     for (int32_t i = 0; i < kMapCells * kMapCells; ++i) {
         MapCell& cell = my_big_map[i];
         cell.col_vect_head = 0;
-        cell.cell_flags |= kGroundGone;
+        cell.cell_flags |= kCellGroundGone;
         cell.column = 0;
     }
 }

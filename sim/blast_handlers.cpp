@@ -16,18 +16,16 @@
 #include "sim/sim_hooks.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_wrecks.h"
+#include "sim/world_samples.h"
 
 namespace {
 
-constexpr uint8_t kBlastDeath = 11;
 constexpr int32_t kFireproofBody = 4;
 constexpr uint32_t kNotKnockedBack = 0x10;
 constexpr uint8_t kRecoilTurns = 10;
 constexpr int16_t kHitTurns = 10;
 constexpr int32_t kMaxSpritePush = 2000;
 constexpr uint16_t kFlyingStates[] = {58, 65, 66, 67};
-constexpr uint16_t kWreckSample = 95;
-constexpr uint8_t kPlayNew = 1;
 
 // power / (d >> 7)^2, or the whole power right under the blast.
 int32_t falloff(int32_t power, int32_t distance, int32_t shift) {

@@ -23,7 +23,6 @@ constexpr uint16_t kBrokenGlass = 1008;
 constexpr uint16_t kFirstGlass = 1005;
 constexpr uint16_t kLastGlass = 1007;
 constexpr uint8_t kSentryGun = 48;
-constexpr int32_t kMapLimit = 32767;
 constexpr int32_t kMaxMapwhoWalk = kThingRecords + kSimpleThingRecords;
 
 struct Shooter {
@@ -77,10 +76,6 @@ bool scenery_struck(const SimpleThing& s, int32_t dy) {
 bool within_reach(int32_t dx, int32_t dz, int32_t radius, int32_t extra) {
     const int64_t d = int64_t{dx} * dx + int64_t{dz} * dz;
     return d < int64_t{radius} * radius + int64_t{extra} * extra;
-}
-
-bool on_map(int32_t x, int32_t z) {
-    return x >= 0 && x <= kMapLimit && z >= 0 && z <= kMapLimit;
 }
 
 struct Trace {
@@ -147,7 +142,7 @@ int32_t trace_line(const Trace& t, ShotStop& stop) {
     const int32_t stx = dx / steps, sty = dy / steps, stz = dz / steps;
     const int32_t gx = ex, gy = ey, gz = ez;
     int32_t px = t.sx, py = t.sy, pz = t.sz;
-    if (!on_map(px, pz)) {
+    if (!map_point_on_map(px, pz)) {
         ex = px - stx, ey = py - sty, ez = pz - stz;
         return 0;
     }
@@ -179,7 +174,7 @@ int32_t trace_line(const Trace& t, ShotStop& stop) {
             return kShotHitGround;
         }
         px += stx, py += sty, pz += stz;
-        if (!on_map(px, pz)) return 0;
+        if (!map_point_on_map(px, pz)) return 0;
     }
     ex = gx, ey = gy, ez = gz;
     return 0;

@@ -26,7 +26,6 @@ constexpr size_t kRoadNodes = 140;  // four node indices
 
 constexpr uint16_t kCollapseSample = 45;
 constexpr uint16_t kRumbleSample = 46;
-constexpr uint8_t kPlayRestart = 3;
 constexpr uint8_t kRumbling = 1;
 constexpr uint8_t kRoadDetour = 0x40;
 constexpr uint8_t kNoScarObject = 0x01;  // of a WorldObject's flags byte

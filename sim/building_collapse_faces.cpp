@@ -12,6 +12,7 @@
 #include "shell/services/thing_creators.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/thing_states.h"
 #include "shell/services/used_things.h"
 #include "sim/blast_handlers.h"
 #include "sim/building_behaviours.h"
@@ -29,21 +30,17 @@
 #include "sim/sim_hooks.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_wrecks.h"
+#include "sim/world_samples.h"
 
 namespace {
 
-constexpr uint8_t kGroundGone = 0x80;
 constexpr uint8_t kFallKills = 0x04;  // of a cell's second flags
 constexpr uint8_t kDoorCell = 0x08;   // of a cell's second flags
-constexpr uint16_t kStateDead = 13;
 constexpr uint16_t kStateBurning = 36;
-constexpr uint8_t kFallDeath = 10;
 constexpr uint8_t kSentryGun = 48;
 constexpr int32_t kMaxCrush = 20000;
 constexpr int32_t kCrushReach = 6;  // cells round the building
 constexpr int32_t kVehicleCrush = 3500;
-constexpr uint16_t kWreckSample = 95;
-constexpr uint8_t kPlayNew = 1;
 constexpr int32_t kMaxOwnerLinks = 200;
 
 struct CellBox {
@@ -137,7 +134,7 @@ void clear_cell_contents(int32_t cx, int32_t cz, int32_t x, int32_t y, int32_t z
             }
         } else if (t.type == THING_TYPE_MINE && t.subtype == kSentryGun) {
             create_explosion(t.x, t.y, t.z, kExplosionSmall);
-            t.state = kStateDead;
+            t.state = ST_DEAD;
             t.flags |= THING_FLAG_DESTROYED;
             unlink_thing_from_mapwho(&t);
             free_thing(index);
@@ -149,7 +146,7 @@ void clear_cells(const Thing& b, const CellBox& box, int32_t x, int32_t y, int32
     for (int32_t cz = box.z0; cz <= box.z1; ++cz) {
         for (int32_t cx = box.x0; cx <= box.x1; ++cx) {
             MapCell& cell = map_cell(cx, cz);
-            cell.cell_flags &= static_cast<uint8_t>(~kGroundGone);
+            cell.cell_flags &= static_cast<uint8_t>(~kCellGroundGone);
             cell.column = 0;
             if (b.subtype == BUILDING_SLIDING_DOOR) {
                 cell.cell_flags2 |= kDoorCell;

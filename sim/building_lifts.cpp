@@ -20,15 +20,10 @@
 namespace {
 
 constexpr uint16_t kLiftSample = 9;
-constexpr uint8_t kLoopUntilStopped = 255, kPlayMode = 1;
 constexpr uint8_t kLitMode = 5, kPlainMode = 21;
 constexpr uint16_t kLitLevels[4] = {128, 128, 63, 63};
 constexpr uint16_t kPlainLevel = 32;
 constexpr uint32_t kLanded = 0x04 | 0x10;
-
-bool on_map(int32_t cell) {
-    return cell >= 0 && cell < kMapCells;
-}
 
 Thing* building_or_null(int32_t index) {
     if (!is_thing_index(index)) return nullptr;
@@ -61,7 +56,7 @@ void set_object_face_modes(uint16_t object, uint8_t mode) {
 
 void pick_up_at_lift(Thing* b) {
     const int32_t cx = pick_up_cell_x(*b), cz = pick_up_cell_z(*b);
-    if (!on_map(cx) || !on_map(cz)) return;
+    if (!cell_on_map(cx, cz)) return;
     int16_t index = map_cell(cx, cz).mapwho_head;
     for (int32_t walked = 0; walked < kThingRecords + kSimpleThingRecords && index != 0; ++walked) {
         if (!is_thing_index(index)) {
@@ -97,7 +92,7 @@ int16_t spawn_lift_carrier(int16_t person, Thing* b) {
         return 0;
     }
     if (p->flags & THING_FLAG_PLAYER_AGENT)
-        sim_hooks.play_sound_at(ci, kLiftSample, 127, 64, 100, kLoopUntilStopped, kPlayMode);
+        sim_hooks.play_sound_at(ci, kLiftSample, 127, 64, 100, kSoundLoopsForever, kPlayNew);
     p->mapwho_next = c->vehicle;
     c->vehicle = person;
     p->vehicle = ci;

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr uint16_t kExplodeSample = 37;
-constexpr uint8_t kPlayOnce = 0, kPlayRestart = 3;
 constexpr uint16_t kBuildingExplosion = 15;
 constexpr int32_t kBlastPower = 5000;
 constexpr int32_t kRotorTurn = 32;
@@ -78,7 +77,7 @@ void update_building(Thing* b) {
 void explode_building(Thing* b) {
     if (b->flags & THING_FLAG_DESTROYED) return;
     b->flags |= THING_FLAG_DESTROYED;
-    sim_hooks.play_sound_at(b->index, kExplodeSample, 127, 64, 100, kPlayOnce, kPlayRestart);
+    sim_hooks.play_sound_at(b->index, kExplodeSample, 127, 64, 100, 0, kPlayRestart);
     b->state = ST_DEAD;
     const int32_t mx = b->x >> 8, mz = b->z >> 8;
     if (mx < 0 || mx > 0x7FFF || mz < 0 || mz > 0x7FFF) return;

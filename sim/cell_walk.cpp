@@ -9,10 +9,6 @@ namespace {
 
 constexpr int32_t kMaxCellLinks = 200;
 
-bool cell_on_map(int32_t cx, int32_t cz) {
-    return cx >= 0 && cx < kMapCells && cz >= 0 && cz < kMapCells;
-}
-
 }  // namespace
 
 CellContents things_on_cell(int32_t cell_x, int32_t cell_z) {

@@ -14,15 +14,10 @@ uint16_t free_col_vect_link = 0;
 
 namespace {
 
-constexpr int32_t kLastMapUnit = kMapCells * 256 - 1;
 constexpr uint8_t kFaceWalkable = 0x04;
 constexpr uint8_t kQuadLinkedPiece = 0x10;
 constexpr int32_t kCoincidenceLinks = 200;
 constexpr int32_t kNear = 31;
-
-bool on_map(int32_t x, int32_t z) {
-    return x >= 0 && x <= kLastMapUnit && z >= 0 && z <= kLastMapUnit;
-}
 
 uint32_t link_capacity() {
     return col_vects_list ? level_array_capacity(LEVEL_ARRAY_COL_VECTS_LIST) : 0;
@@ -110,7 +105,7 @@ uint16_t cell_col_vect_head(int32_t cx, int32_t cz) {
 }
 
 void remove_col_vect_links(int32_t x, int32_t z, uint16_t vector) {
-    if (!on_map(x, z) || my_big_map == nullptr) return;
+    if (!map_point_on_map(x, z) || my_big_map == nullptr) return;
     MapCell& cell = map_cell(x >> 8, z >> 8);
     uint16_t before = 0;
     for_each_link(cell_col_vect_head(x >> 8, z >> 8), [&](uint16_t l, ColVectLink& link) {
@@ -126,7 +121,9 @@ void remove_col_vect_links(int32_t x, int32_t z, uint16_t vector) {
 void remove_col_vect(int32_t x1, int32_t z1, int32_t x2, int32_t z2, uint16_t vector) {
     ColVect* v = col_vect_at(vector);
     // A vector freed before stays as it is: freeing it twice would make the free list a ring.
-    if (v == nullptr || !on_map(x1, z1) || !on_map(x2, z2) || is_free_vector(vector)) return;
+    if (v == nullptr || !map_point_on_map(x1, z1) || !map_point_on_map(x2, z2) ||
+        is_free_vector(vector))
+        return;
     const int32_t dx = x2 - x1, dz = z2 - z1;
     const auto squared = static_cast<uint32_t>(int64_t{dx} * dx + int64_t{dz} * dz);
     int32_t steps = static_cast<int32_t>(compute_square_root(squared) >> 8);
@@ -172,7 +169,7 @@ int32_t find_wall_crossing(int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32
 }
 
 int32_t check_col_vect_clear(int32_t x1, int32_t z1, int32_t x2, int32_t z2) {
-    if (!on_map(x1, z1)) return 0;
+    if (!map_point_on_map(x1, z1)) return 0;
     int32_t looked = 0;
     int32_t clear = 1;
     for_each_link(cell_col_vect_head(x1 >> 8, z1 >> 8), [&](uint16_t, ColVectLink& link) {

@@ -13,7 +13,6 @@ uint16_t crater_texture = 0;
 
 namespace {
 
-constexpr uint16_t kSkyMap = 11;
 constexpr uint16_t kTextureTopBits = 0xC000;
 constexpr uint8_t kWalkSurfaceWater = 2;
 constexpr int32_t kWalkSurfacePages = 10;
@@ -61,12 +60,8 @@ constexpr CraterTexture kGroups[] = {
     {2, {255, 63, 224, 63, 224, 32, 255, 32}},   {2, {224, 96, 255, 96, 255, 127, 224, 127}},
     {0, {224, 96, 255, 96, 255, 127, 224, 127}}, {0, {192, 96, 223, 96, 223, 127, 192, 127}}};
 
-bool on_map(int32_t cx, int32_t cz) {
-    return cx >= 0 && cx < kMapCells && cz >= 0 && cz < kMapCells;
-}
-
 bool is_crater(int32_t cx, int32_t cz) {
-    return on_map(cx, cz) && (map_cell(cx, cz).texture & kTextureIndexMask) == crater_texture;
+    return cell_on_map(cx, cz) && (map_cell(cx, cz).texture & kTextureIndexMask) == crater_texture;
 }
 
 // Whether a cell's texture is water, remembered by texture for the length of one crater: a
@@ -96,7 +91,7 @@ void show_crater(MapCell& cell) {
 
 // Digs one cell; false when it is off the map or water.
 bool dig(int32_t cx, int32_t cz, int32_t depth, WaterTextures& water) {
-    if (!on_map(cx, cz)) return false;
+    if (!cell_on_map(cx, cz)) return false;
     MapCell& cell = map_cell(cx, cz);
     if (water.is_water(cell)) return false;
     show_crater(cell);

@@ -21,17 +21,15 @@
 #include "sim/scenery_destruction.h"
 #include "sim/sim_hooks.h"
 #include "sim/vehicle_wrecks.h"
+#include "sim/world_samples.h"
 
 namespace {
 
 constexpr uint8_t kWalkingMachine = 59;
 constexpr uint8_t kHoverTank = 51;
 constexpr uint16_t kHitSample = 65;
-constexpr uint16_t kWreckSample = 95;
 constexpr uint16_t kBodyHitSample = 57;
 constexpr uint8_t kLyingDead = 20;
-constexpr uint8_t kFallDeath = 10;
-constexpr uint8_t kBlastDeath = 11;
 constexpr uint8_t kShotDeath = 12;
 constexpr uint16_t kBodyHitAnimBase = 1066;
 constexpr uint8_t kBodyHitSubState = 26;

@@ -1,6 +1,7 @@
 #include "sim/effect_sprites.h"
 
 #include "shell/services/animation_tables.h"
+#include "shell/services/map_grid.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/thing_pools.h"
 #include "sim/effect_things.h"
@@ -9,10 +10,6 @@ namespace {
 
 constexpr int16_t kSpriteRadius = 64;
 constexpr uint32_t kSpriteFlags = 4;
-
-bool on_map(int32_t x, int32_t z) {
-    return x >= 0 && x <= 0x7FFF && z >= 0 && z <= 0x7FFF;
-}
 
 int16_t make_sprite(uint8_t type, int32_t x, int32_t y, int32_t z, uint16_t animation,
                     int16_t timer) {
@@ -31,12 +28,12 @@ int16_t make_sprite(uint8_t type, int32_t x, int32_t y, int32_t z, uint16_t anim
 }  // namespace
 
 int16_t create_effect_sprite(int32_t x, int32_t y, int32_t z, uint16_t animation, int16_t timer) {
-    if (!on_map(x, z)) return 0;
+    if (!map_point_on_map(x, z)) return 0;
     return make_sprite(THING_TYPE_SCENERY, x, y, z, animation, timer);
 }
 
 int16_t spawn_blast_sprite(int32_t x, int32_t y, int32_t z) {
-    if (!on_map(x, z)) return 0;
+    if (!map_point_on_map(x, z)) return 0;
     const int16_t index = take_simple_thing(THING_TYPE_BLAST, x << 8, y << 8, z << 8);
     if (index == 0) return 0;
     SimpleThing* s = simple_thing_at(index);
@@ -48,6 +45,6 @@ int16_t spawn_blast_sprite(int32_t x, int32_t y, int32_t z) {
 }
 
 int16_t spawn_effect_sprite(int32_t x, int32_t y, int32_t z, uint16_t animation, int16_t timer) {
-    if (!on_map(x, z)) return 0;
+    if (!map_point_on_map(x, z)) return 0;
     return make_sprite(THING_TYPE_EFFECT_SPRITE, x, y << 8, z, animation, timer);
 }

@@ -10,6 +10,7 @@
 #include "sim/collision_vectors.h"
 #include "sim/damage.h"
 #include "sim/object_corners.h"
+#include "sim/person_checks.h"
 #include "sim/projectile_fields.h"
 #include "sim/sim_hooks.h"
 #include "sim/vehicle_hits.h"
@@ -49,13 +50,6 @@ int16_t new_arc(int32_t x, int32_t y, int32_t z, uint8_t subtype) {
     a.state = 0;
     for (int w = 0; w < 8; ++w) pf::set_word(a, w, 0);
     return index;
-}
-
-// The vehicle a passenger rides, or null.
-Thing* ridden_vehicle(const Thing& person) {
-    if (!(person.flags & THING_FLAG_IN_VEHICLE) || !is_thing_index(person.vehicle)) return nullptr;
-    Thing* v = thing_at(person.vehicle);
-    return v->type == THING_TYPE_VEHICLE ? v : nullptr;
 }
 
 int32_t jitter() {

@@ -9,8 +9,6 @@
 namespace {
 
 constexpr uint16_t kFireSample = 16;
-constexpr uint8_t kPlayNew = 1;
-constexpr uint8_t kLoopForever = 255;
 constexpr uint8_t kGroundGone = 0x80;
 constexpr uint8_t kLowNibble = 0x0F;
 
@@ -58,7 +56,7 @@ void start_fire(int32_t x, int32_t y, int32_t z, int32_t kind) {
     const int16_t index = take_simple_thing(THING_TYPE_FLAME, x, y, z);
     if (index == 0) return;
     SimpleThing& fire = *simple_thing_at(index);
-    sim_hooks.play_sound_at(index, kFireSample, 127, 64, 100, kLoopForever, kPlayNew);
+    sim_hooks.play_sound_at(index, kFireSample, 127, 64, 100, kSoundLoopsForever, kPlayNew);
     const int32_t mx = x >> 8, mz = z >> 8;
     switch (kind) {
         case 2:

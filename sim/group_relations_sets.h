@@ -8,11 +8,12 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
+#include "shell/services/weapon_kinds.h"
 
 inline constexpr uint8_t kGroupNumberMask = 31;
 inline constexpr uint8_t kCrazyGroupBit = 0x80;
 // Any weapon 1 to 29 but the energy shield (23): carrying one angers a hostile group.
-inline constexpr uint32_t kRelationCarriedWeapons = 0x1FFFFFFFu & ~(1u << 22);
+inline constexpr uint32_t kRelationCarriedWeapons = 0x1FFFFFFFu & ~weapon_bit(WEAPON_ENERGY_SHIELD);
 // The weapons whose carriers a scanning person takes on: 1-8, 10-12, 15-18, 24 and 26.
 inline constexpr uint32_t kScanCarriedWeapons = 0x0283CEFFu;
 

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int32_t kEyeHeight = 18;
-constexpr int32_t kLastMapUnit = 32767;
 constexpr int32_t kConeHalf = 200;
 constexpr int32_t kWallsLooked = 30;
 constexpr int32_t kWallHeightWindow = 160;
@@ -131,12 +130,9 @@ class GroundUnder {
     int32_t height_ = 0;
 };
 
-bool off_map(int32_t x, int32_t z) {
-    return x < 0 || x > kLastMapUnit || z < 0 || z > kLastMapUnit;
-}
-
 uint8_t walk_area_at(int32_t x, int32_t z) {
-    return off_map(x, z) || my_big_map == nullptr ? 0 : map_cell(x >> 8, z >> 8).walk_area;
+    return !map_point_on_map(x, z) || my_big_map == nullptr ? 0
+                                                            : map_cell(x >> 8, z >> 8).walk_area;
 }
 
 }  // namespace
@@ -161,7 +157,7 @@ int32_t check_line_of_sight(Thing* viewer, Thing* target, int32_t max_squared, i
     const uint8_t area = dy == 0 ? walk_area_at(tx, tz) : 0;
     int32_t x = vx, y = vy + kEyeHeight, z = vz;
     for (int32_t i = 0; i < steps; ++i) {
-        if (off_map(x, z)) return 0;
+        if (!map_point_on_map(x, z)) return 0;
         if (area != 0 && walk_area_at(x, z) == area) break;
         if (solid) {
             if (point_blocked(x, y, z)) return 0;
@@ -196,7 +192,7 @@ int32_t check_line_to_building(Thing* viewer, Thing* building, int32_t max_squar
         const int32_t z1 = vz + static_cast<int32_t>(int64_t{dz} * i / steps);
         const int32_t x2 = vx + static_cast<int32_t>(int64_t{dx} * (i + 1) / steps);
         const int32_t z2 = vz + static_cast<int32_t>(int64_t{dz} * (i + 1) / steps);
-        if (off_map(x1, z1) || cell_col_vect_head(x1 >> 8, z1 >> 8) == 0) continue;
+        if (!map_point_on_map(x1, z1) || cell_col_vect_head(x1 >> 8, z1 >> 8) == 0) continue;
         const int32_t crossed = find_wall_crossing(x1, z1, x2, z2, x1 >> 8, z1 >> 8);
         if (crossed == 0) continue;
         const ColVectLink* link = col_vect_link_at(static_cast<uint32_t>(std::abs(crossed)));

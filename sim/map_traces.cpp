@@ -13,16 +13,11 @@ int32_t last_drivable_point[2] = {};
 
 namespace {
 
-constexpr int32_t kMapUnits = kMapCells * 256;
 constexpr uint16_t kColumnIndex = 0x0FFF;
 constexpr uint32_t kFlyingStop = 1u << 6;
 constexpr uint8_t kCellRoad = 0x08, kCellBlocked = 0x01, kCellOpen = 0x02;
 constexpr int32_t kSteepStep = 25;
 constexpr int32_t kShortestTrace = 256;
-
-bool on_map(int32_t x, int32_t z) {
-    return x >= 0 && x < kMapUnits && z >= 0 && z < kMapUnits;
-}
 
 const ColColumn* column_of(const MapCell& cell) {
     const uint32_t index = cell.column & kColumnIndex;
@@ -40,7 +35,7 @@ int quarter_of(int32_t x, int32_t z) {
 }
 
 bool fails_flying(int32_t x, int32_t z) {
-    if (!on_map(x, z)) return true;
+    if (!map_point_on_map(x, z)) return true;
     const ColColumn* column = column_of(map_cell(x >> 8, z >> 8));
     if (column == nullptr) return false;
     for (uint32_t mask : column->masks)
@@ -49,7 +44,7 @@ bool fails_flying(int32_t x, int32_t z) {
 }
 
 bool fails_driving(int32_t x, int32_t z) {
-    if (!on_map(x, z)) return true;
+    if (!map_point_on_map(x, z)) return true;
     const int32_t cx = x >> 8, cz = z >> 8;
     const MapCell& cell = map_cell(cx, cz);
     if (cell.cell_flags2 & kCellRoad) return false;
@@ -85,12 +80,12 @@ int32_t trace_line(int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32_t* reco
 }  // namespace
 
 int32_t below_ground(int32_t x, int32_t y, int32_t z) {
-    if (!on_map(x, z)) return 0;
+    if (!map_point_on_map(x, z)) return 0;
     return y < (ground_height_at(x, z) >> 8) ? -1 : 0;
 }
 
 int32_t point_blocked(int32_t x, int32_t y, int32_t z) {
-    if (!on_map(x, z)) return 0;
+    if (!map_point_on_map(x, z)) return 0;
     if (below_ground(x, y, z)) return -1;
     return structure_at(x, y, z);
 }

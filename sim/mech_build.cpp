@@ -34,7 +34,6 @@ constexpr uint16_t kStartGait = 4;
 constexpr int16_t kPartRadius = 150;
 constexpr uint16_t kScale = 64;
 constexpr size_t kLastHealthAt = 134;  // a spare word of the vehicle
-constexpr uint8_t kOrdinaryDeath = 12;
 constexpr uint16_t kDestroyExplosions[] = {10, 115, 45};
 constexpr uint16_t kFragmentLands = 80;
 constexpr int32_t kFragmentRise = 1000;

@@ -12,6 +12,7 @@
 #include "shell/services/thing_states.h"
 #include "sim/group_counts.h"
 #include "sim/objectives.h"
+#include "sim/person_checks.h"
 #include "sim/sim_hooks.h"
 #include "sim/thing_lists.h"
 
@@ -37,13 +38,6 @@ Viewer viewer_for(int32_t mode) {
 
 const Thing* person_or_null(int32_t index) {
     return is_thing_index(index) ? thing_at(index) : nullptr;
-}
-
-bool is_dead(const Thing& p) {
-    return p.state == ST_DEAD;
-}
-bool is_destroyed(const Thing& p) {
-    return p.flags & THING_FLAG_DESTROYED;
 }
 
 bool persuaded_by(const Thing& p, const Viewer& v) {
@@ -91,7 +85,7 @@ bool apply_rule(Objective& o, const Viewer& v) {
     const int32_t group = o.target;
     switch (o.kind) {
         case GAME_OBJ_P_DEAD:
-            if (target != nullptr && is_dead(*target)) return true;
+            if (target != nullptr && has_finished_dying(*target)) return true;
             o.status = kObjectivePending;
             return false;
         case GAME_OBJ_ALL_G_DEAD: {
@@ -99,7 +93,7 @@ bool apply_rule(Objective& o, const Viewer& v) {
             return counts != nullptr && counts->living == 0;
         }
         case GAME_OBJ_MEM_G_DEAD:
-            return count_reaches(group, o.count, is_dead);
+            return count_reaches(group, o.count, has_finished_dying);
         case GAME_OBJ_P_ARRIVES:
             return objective_area_contains(o.target, o);
         case GAME_OBJ_MEM_G_ARRIVES:
@@ -146,15 +140,16 @@ bool apply_rule(Objective& o, const Viewer& v) {
             return every_member(
                 group, [&](const Thing& m) { return persuaded_by(m, v) || is_destroyed(m); });
         case GAME_OBJ_PROTECT_G:
-            if (any_member(group, is_dead)) o.status = kObjectiveFailed;
+            if (any_member(group, has_finished_dying)) o.status = kObjectiveFailed;
             return false;
         case GAME_OBJ_P_PERS_G:
             return every_member(group, [&](const Thing& m) {
                 return (m.flags & THING_FLAG_PERSUADED) && m.leader == o.count;
             });
         case GAME_OBJ_ALL_G_USE_V:
-            return every_member(
-                o.count, [&](const Thing& m) { return is_dead(m) || m.vehicle == o.target; });
+            return every_member(o.count, [&](const Thing& m) {
+                return has_finished_dying(m) || m.vehicle == o.target;
+            });
         default:
             return false;
     }

@@ -35,17 +35,12 @@ constexpr uint8_t kCellSteepOk = 0x02;
 constexpr uint8_t kCellBarred2 = 0x04;
 constexpr uint32_t kPassesThroughPeople = 0x00000010;
 constexpr int16_t kWreckExitDamage = 800;
-constexpr uint8_t kDeathFall = 10;
 constexpr uint8_t kEmptyVehicleGroup = 99;
 constexpr int16_t kExitAnimTimer = 48;
 
 struct Offset {
     int32_t dx = 0, dz = 0;
 };
-
-bool cell_on_map(int32_t cx, int32_t cz) {
-    return cx >= 0 && cx < kMapCells && cz >= 0 && cz < kMapCells;
-}
 
 int16_t corner(int32_t cx, int32_t cz) {
     return map_cell(std::min(cx, kMapCells - 1), std::min(cz, kMapCells - 1)).corner_height;
@@ -178,11 +173,11 @@ void leave_wreck(Thing& p, const Thing& v, bool exit_found) {
         if (p.health > 0) {
             if (!(p.flags & THING_FLAG_PLAYER_AGENT)) knock_out(&p);
         } else {
-            kill_person(&p, kDeathFall);
+            kill_person(&p, kFallDeath);
         }
         return;
     }
-    kill_person(&p, kDeathFall);
+    kill_person(&p, kFallDeath);
     const int32_t killer = destroyer(v);
     if (network_game && is_thing_index(killer) &&
         (thing_at(killer)->flags & THING_FLAG_PLAYER_AGENT) && (p.flags & THING_FLAG_PLAYER_AGENT))

@@ -9,6 +9,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
+#include "sim/command_opcodes.h"
 #include "sim/group_counts.h"
 #include "sim/group_relations.h"
 #include "sim/person_actions.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr uint8_t kTalkativeKind = 8;
 constexpr uint8_t kMostNear = 20, kLeastNear = 2;
 constexpr uint16_t kHoldBackCrowd = 5;
-
-constexpr uint8_t COM_KILL_ALL_GROUP = 6;
 
 // The group of the person's current command when that is to kill the whole group, else -1.
 int32_t kill_all_group(const Thing& p) {

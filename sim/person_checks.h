@@ -6,6 +6,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
+#include "shell/services/weapon_kinds.h"
 
 inline bool is_player_agent(const Thing& p) {
     return (p.flags & THING_FLAG_PLAYER_AGENT) != 0;
@@ -16,8 +17,25 @@ inline bool runs_own_commands(const Thing& p) {
     return is_player_agent(p) && !(p.flags2 & THING_FLAG2_RUN_COMMANDS);
 }
 
+inline bool carries_weapon(const Thing& p, int32_t weapon) {
+    return (p.weapons & weapon_bit(weapon)) != 0;
+}
+
+inline bool is_destroyed(const Thing& t) {
+    return (t.flags & THING_FLAG_DESTROYED) != 0;
+}
+
 inline bool is_dead_or_dying(const Thing& t) {
     return (t.flags & THING_FLAG_DESTROYED) || t.state == ST_DEAD || t.state == ST_DIEING;
+}
+
+inline bool is_alive(const Thing& t) {
+    return !is_dead_or_dying(t);
+}
+
+// Dead and done dying: what a kill counts once the fall has ended.
+inline bool has_finished_dying(const Thing& t) {
+    return t.state == ST_DEAD;
 }
 
 // The record of the player whose agent this is (agents keep player x 4 + slot in comcur).

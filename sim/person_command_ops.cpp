@@ -15,6 +15,7 @@
 #include "sim/effect_sprites.h"
 #include "sim/group_counts.h"
 #include "sim/person_actions.h"
+#include "sim/person_checks.h"
 #include "sim/person_commands.h"
 #include "sim/person_items.h"
 #include "sim/person_orders.h"
@@ -49,13 +50,6 @@ bool inverted(const Command& c) {
 
 bool is_passenger(const Thing& p) {
     return (p.flags & THING_FLAG_IN_VEHICLE) != 0;
-}
-
-// The vehicle the passenger rides; null when `vehicle` names none.
-Thing* ridden_vehicle(const Thing& p) {
-    if (!is_passenger(p) || !is_thing_index(p.vehicle)) return nullptr;
-    Thing* v = thing_at(p.vehicle);
-    return v->type == THING_TYPE_VEHICLE ? v : nullptr;
 }
 
 void set_think(Thing* p, int16_t timer, int16_t period) {

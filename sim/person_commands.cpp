@@ -10,6 +10,7 @@
 #include "sim/group_counts.h"
 #include "sim/group_members.h"
 #include "sim/person_actions.h"
+#include "sim/person_checks.h"
 #include "sim/person_command_ops.h"
 #include "sim/person_states.h"
 #include "sim/world_indices.h"
@@ -20,14 +21,6 @@ namespace {
 // time (a cycle of `next` links, condition entries or SKIPs); the turn's script is cut there.
 constexpr int32_t kMostStepsPerTurn = 256;
 constexpr int16_t kCutWait = 100;
-
-bool is_dead(const Thing& t) {
-    return (t.flags & THING_FLAG_DESTROYED) != 0;
-}
-
-bool is_living(const Thing& t) {
-    return !(t.flags & THING_FLAG_DESTROYED) && t.state != ST_DEAD && t.state != ST_DIEING;
-}
 
 bool is_scripted_agent(const Thing& p) {
     return (p.flags & THING_FLAG_PLAYER_AGENT) && (p.flags2 & THING_FLAG2_RUN_COMMANDS);
@@ -91,7 +84,7 @@ bool is_person(const Thing& t) {
 int16_t nearest_player_agent(const Thing& from) {
     Nearest best;
     for_each_counted_member(0, [&](const Thing& t) {
-        if (is_living(t) && (t.flags & THING_FLAG_PLAYER_AGENT)) best.offer(from, t);
+        if (is_alive(t) && (t.flags & THING_FLAG_PLAYER_AGENT)) best.offer(from, t);
         return true;
     });
     return best.index;
@@ -102,7 +95,7 @@ int16_t nearest_player_agent(const Thing& from) {
 void process_person_commands(Thing* p) {
     p->flags &= ~THING_FLAG_TRIGGER;
     p->TARG2 = 0;
-    if (is_dead(*p)) {
+    if (is_destroyed(*p)) {
         p->state = ST_DEAD;
         return;
     }
@@ -139,7 +132,7 @@ int32_t count_persuaded_members(int32_t group, const Thing* persuader, int32_t n
     const bool stopped = !for_each_group_member(group, [&](const Thing& t) {
         const bool follower = (t.flags & THING_FLAG_PERSUADED) && t.leader == persuader->index;
         if (n < 0) {
-            if (is_living(t) && !follower) all = false;
+            if (is_alive(t) && !follower) all = false;
             return all;
         }
         if (follower) ++count;
@@ -200,7 +193,7 @@ int16_t find_group_member(Thing* p, int32_t group, int32_t persuasion) {
     if (network_game && group == 0) return nearest_player_agent(*p);
     Nearest best;
     for_each_group_member(group, [&](const Thing& t) {
-        if (!is_living(t)) return true;
+        if (!is_alive(t)) return true;
         if (persuasion && (t.flags & THING_FLAG_PERSUADED)) return true;
         best.offer(*p, t);
         return true;
@@ -210,7 +203,7 @@ int16_t find_group_member(Thing* p, int32_t group, int32_t persuasion) {
     int32_t i = thing_lists[kPersonList];
     for (int32_t walked = 0; is_thing_index(i) && walked < kThingRecords; ++walked) {
         const Thing& t = *thing_at(i);
-        if (is_person(t) && is_living(t) && (t.flags & THING_FLAG_PERSUADED) &&
+        if (is_person(t) && is_alive(t) && (t.flags & THING_FLAG_PERSUADED) &&
             t.effective_group == group && t.home_group != group)
             best.offer(*p, t);
         i = t.type_list_next;

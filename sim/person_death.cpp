@@ -26,15 +26,14 @@
 #include "sim/persuasion.h"
 #include "sim/sim_hooks.h"
 #include "sim/weapon_table.h"
+#include "sim/world_samples.h"
 
 namespace {
 
-constexpr uint8_t kSelfDestructDeath = 18, kOrdinaryDeath = 12, kBlastDeath = 11;
 constexpr uint8_t kRecoilAnim = 16;
 constexpr uint8_t kSelfExploding = 7;
 constexpr uint16_t kDeathSample = 57, kOtherDeathSample = 25, kFuseSample = 79;
-constexpr uint16_t kBlastSample = 37, kShieldSample = 30;
-constexpr uint16_t kChargeSound = 7, kChargedHum = 52;
+constexpr uint16_t kSelfDestructSample = 37, kShieldStopsHitSample = 30;
 constexpr uint16_t kSelfDestructExplosion = 20;
 constexpr uint16_t kItemPicture = 1004;
 constexpr int kDropTries = 31;
@@ -89,7 +88,7 @@ void stop_bursts(const Thing& p) {
 
 void explode_self(Thing* p) {
     sim_hooks.stop_sample(p->index, kFuseSample);
-    play_at(*p, kBlastSample);
+    play_at(*p, kSelfDestructSample);
     create_explosion(p->x, p->y, p->z, kSelfDestructExplosion);
     deform_ground(p->x >> 16, p->z >> 16, 0);
     p->flags |= THING_FLAG_HIDDEN;
@@ -215,7 +214,7 @@ void start_hit_recoil(Thing* p, int32_t dx, int32_t, int32_t dz, uint8_t hit_kin
     const int32_t a = compute_angle(dx, -dz);
     if ((p->weapons & (1u << (WEAPON_ENERGY_SHIELD - 1))) && p->shield > 0) {
         p->flags |= THING_FLAG_SHIELD_ON;
-        play_at(*p, kShieldSample);
+        play_at(*p, kShieldStopsHitSample);
         return;
     }
     if (p->flags & THING_FLAG_RECOIL) return;

@@ -5,6 +5,10 @@
 
 struct Thing;
 
+// Death kinds: the animation kind of the dying.
+inline constexpr uint8_t kFallDeath = 10, kBlastDeath = 11, kOrdinaryDeath = 12;
+inline constexpr uint8_t kSelfDestructDeath = 18;
+
 // The person dies; the death kind is the animation kind of its dying (10 a fall, 11 a blast,
 // 12 the ordinary death, 18 self-destruct and burning).
 void kill_person(Thing* person, uint8_t death_kind);

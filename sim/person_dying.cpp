@@ -6,6 +6,7 @@
 #include "shell/services/thing_states.h"
 #include "sim/anim_frames.h"
 #include "sim/group_counts.h"
+#include "sim/person_death.h"
 #include "sim/person_frames.h"
 #include "sim/person_injury.h"
 #include "sim/persuasion.h"
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr int16_t kBodyRadius = 40;
-constexpr uint8_t kOrdinaryDeath = 12, kBlastDeath = 11, kLyingBody = 20;
+constexpr uint8_t kLyingBody = 20;
 constexpr uint8_t kFadingBody = 26;
 constexpr uint8_t kBringBackPlayers = 0x04;
 

@@ -30,10 +30,6 @@ constexpr uint8_t kFetchDone = 3;
 constexpr int32_t kSpareWeaponDistance = 1280;
 constexpr uint8_t kUnarmed = 0;
 
-bool is_dead(const Thing& t) {
-    return is_dead_or_dying(t);
-}
-
 bool holds_trigger(const Thing& t) {
     return (t.flags & (THING_FLAG_FIRING | THING_FLAG_TRIGGER)) != 0;
 }
@@ -200,7 +196,7 @@ void release_trigger_by_aim(Thing* g, const Thing& l) {
     const Thing* t = live_thing(static_cast<int32_t>(g->PTARG));
     if (t == nullptr) {
         g->flags &= ~THING_FLAG_TRIGGER;
-    } else if (is_dead(*t)) {
+    } else if (is_dead_or_dying(*t)) {
         g->PTARG = 0;
         g->flags &= ~THING_FLAG_TRIGGER;
     }
@@ -253,7 +249,7 @@ void shoot_if_in_sight(Thing* p) {
     if (p->weapon_timer != 0) return;
     Thing* t = live_thing(static_cast<int32_t>(p->PTARG));
     if (t == nullptr) return;
-    if (is_dead(*t) || (t->flags & THING_FLAG_BURNING) || t->state == ST_PERSON_BURNING) {
+    if (is_dead_or_dying(*t) || (t->flags & THING_FLAG_BURNING) || t->state == ST_PERSON_BURNING) {
         p->PTARG = 0;
         return;
     }
@@ -313,7 +309,7 @@ void protect_person_turn(Thing* g) {
     follow_carried_leader(g, *l);
     keep_pace(g, *l);
     if (guard_vehicle(g, *l)) return;
-    if (is_dead(*l)) {
+    if (is_dead_or_dying(*l)) {
         g->state = ST_NONE;
         return;
     }
@@ -342,7 +338,7 @@ void support_person_turn(Thing* s) {
         return;
     }
     follow_mood(s, *l);
-    if (is_dead(*l)) {
+    if (is_dead_or_dying(*l)) {
         s->state = ST_NONE;
         // An agent's comcur names its player and slot, not a command of the script.
         if (!is_player_agent(*l)) s->comcur = l->comcur;
@@ -367,10 +363,11 @@ void persuaded_turn(Thing* p) {
 }
 
 void follow_leader_turn(Thing* f) {
-    if (const Thing* t = live_thing(f->TARG2); f->TARG2 != 0 && (t == nullptr || is_dead(*t)))
+    if (const Thing* t = live_thing(f->TARG2);
+        f->TARG2 != 0 && (t == nullptr || is_dead_or_dying(*t)))
         f->TARG2 = 0;
     Thing* l = person_or_null(f->leader);
-    if (l == nullptr || is_dead(*l)) {
+    if (l == nullptr || is_dead_or_dying(*l)) {
         release_follower(f);
         return;
     }

@@ -15,6 +15,7 @@
 #include "sim/cell_walk.h"
 #include "sim/distances.h"
 #include "sim/person_actions.h"
+#include "sim/person_checks.h"
 #include "sim/person_commands.h"
 #include "sim/person_frames.h"
 #include "sim/person_order_helpers.h"
@@ -32,24 +33,14 @@ constexpr uint8_t kPickUpAnim = 13;
 constexpr uint16_t kPickUpSample = 69;
 constexpr uint16_t kDropSample = 64;
 constexpr uint16_t kMineArmSample = 38;
-constexpr uint8_t kPlayNew = 1;
-constexpr uint32_t kShieldBit = 1u << 22;
 constexpr int32_t kModItem = 31;
-constexpr int32_t kMaxWeapon = 32;
 constexpr int32_t kPersonListLimit = 1000;
 // drop_weapon once the drop has been made, so that a looping animation drops only once.
 constexpr int16_t kDropDone = 0x7FFF;
 
 bool valid_weapon(int32_t w) {
-    return w >= 1 && w <= kMaxWeapon;
+    return w >= 1 && w <= kLastWeapon;
 }
-uint32_t weapon_bit(int32_t w) {
-    return valid_weapon(w) ? 1u << (w - 1) : 0;
-}
-bool carries(const Thing& p, int32_t w) {
-    return (p.weapons & weapon_bit(w)) != 0;
-}
-
 // The row of weapon_counts that counts w, or -1 when w does not stack.
 int32_t stack_row(int32_t w) {
     for (int32_t i = 0; i < static_cast<int32_t>(sizeof kStackableWeaponNumbers); ++i)
@@ -61,13 +52,9 @@ uint8_t& stack_count(Thing& p, int32_t row) {
     return agent_player(p).weapon_counts[row][comcur_slot(p.comcur)];
 }
 
-bool is_dead(const Thing& p) {
-    return is_destroyed(p) || p.state == ST_DEAD || p.state == ST_DIEING;
-}
-
 // Dead, burning, recoiling or firing a stationary shot: no item is taken or dropped.
 bool cannot_handle_items(const Thing& p) {
-    return is_dead(p) || (p.flags & (THING_FLAG_BURNING | THING_FLAG_RECOIL)) ||
+    return is_dead_or_dying(p) || (p.flags & (THING_FLAG_BURNING | THING_FLAG_RECOIL)) ||
            base_state(p) == ST_STATIONARY_SHOT;
 }
 
@@ -175,10 +162,10 @@ int32_t item_weapon(const SimpleThing& s) {
     return s.value;
 }
 
-// A player agent may add one more of a stackable it already carries below the full stack.
+// A player agent may add one more of a stackable it already carries_weapon below the full stack.
 bool agent_may_stack(Thing& p, int32_t w) {
     const int32_t row = stack_row(w);
-    return row >= 0 && carries(p, w) && stack_count(p, row) < kMaxStack;
+    return row >= 0 && carries_weapon(p, w) && stack_count(p, row) < kMaxStack;
 }
 
 bool refused_pick_up(Thing& p, int32_t w) {
@@ -190,22 +177,22 @@ bool refused_pick_up(Thing& p, int32_t w) {
 }  // namespace
 
 int32_t count_carried_kinds(Thing* p) {
-    return std::popcount(p->weapons & ~kShieldBit);
+    return std::popcount(p->weapons & ~weapon_bit(WEAPON_ENERGY_SHIELD));
 }
 
 int32_t cannot_carry(Thing* p, int32_t w) {
     if (w == 0) return 0;
     if (w == kModItem) return (p->mods & 0xF000) != 0 ? 1 : 0;
     if (!valid_weapon(w)) return 1;
-    if (!is_player_agent(*p)) return carries(*p, w) ? 1 : 0;
+    if (!is_player_agent(*p)) return carries_weapon(*p, w) ? 1 : 0;
     const int32_t kinds = count_carried_kinds(p);
     const int32_t row = stack_row(w);
     if (row >= 0) {
         if (stack_count(*p, row) >= kMaxStack) return 1;
-        return !carries(*p, w) && kinds >= kMaxCarriedKinds ? 1 : 0;
+        return !carries_weapon(*p, w) && kinds >= kMaxCarriedKinds ? 1 : 0;
     }
     if (kinds >= kMaxCarriedKinds) return 1;
-    return carries(*p, w) ? 1 : 0;
+    return carries_weapon(*p, w) ? 1 : 0;
 }
 
 void change_carried_weapon(Thing* p, int32_t w, int32_t delta, int16_t item) {
@@ -242,7 +229,7 @@ void change_carried_weapon(Thing* p, int32_t w, int32_t delta, int16_t item) {
         if (p->current_weapon == 0 && choice == 0) refresh_panel_choice(*p);
         return;
     }
-    if (row >= 0 && carries(*p, w)) return;
+    if (row >= 0 && carries_weapon(*p, w)) return;
     if (choice == w || row >= 0) refresh_panel_choice(*p);
     if (p->current_weapon == w) p->current_weapon = 0;
 }
@@ -348,9 +335,9 @@ void send_follower_for_item(Thing* p, int32_t item) {
     for (int32_t walked = 0; is_thing_index(index) && walked < kPersonListLimit; ++walked) {
         Thing* f = thing_at(index);
         index = f->group_list_next;
-        if (f == p || !(f->flags & THING_FLAG_PERSUADED) || is_dead(*f) ||
+        if (f == p || !(f->flags & THING_FLAG_PERSUADED) || is_dead_or_dying(*f) ||
             (f->flags & (THING_FLAG_IN_VEHICLE | THING_FLAG_HIDDEN | THING_FLAG_CARRIED)) ||
-            count_carried_kinds(f) > 5 || carries(*f, w))
+            count_carried_kinds(f) > 5 || carries_weapon(*f, w))
             continue;
         const int32_t d = quick_distance((f->x - s->x) >> 8, (f->z - s->z) >> 8);
         if (best == nullptr || d < best_distance) {
@@ -377,7 +364,7 @@ int32_t send_protector_for_item(Thing* p, int32_t item, int32_t player) {
     int64_t best_distance = 0;
     for (int32_t k = 0; k < kAgentSlots; ++k) {
         Thing* a = player_agent(player, k);
-        if (a == nullptr || a == p || is_dead(*a) || base_state(*a) != ST_PROTECT_PERSON ||
+        if (a == nullptr || a == p || is_dead_or_dying(*a) || base_state(*a) != ST_PROTECT_PERSON ||
             cannot_carry(a, item_weapon(*s)))
             continue;
         const int64_t dx = (a->x - p->x) >> 8, dy = (a->y - p->y) >> 8, dz = (a->z - p->z) >> 8;
@@ -401,7 +388,7 @@ void get_item(Thing* p, int32_t item, int32_t player, bool run) {
     if (s == nullptr) return;
     if (run) send_follower_for_item(p, item);
     if (send_protector_for_item(p, item, player) != 0) return;
-    if (is_dead(*p) || base_state(*p) == ST_STATIONARY_SHOT) return;
+    if (is_dead_or_dying(*p) || base_state(*p) == ST_STATIONARY_SHOT) return;
     if (s->type != THING_TYPE_ITEM || refused_pick_up(*p, item_weapon(*s))) return;
     start_get_item(p, item);
     if (run && !(p->flags2 & THING_FLAG2_ROUTE_FAILED)) make_person_run(p);
@@ -419,9 +406,9 @@ void order_run_get_item(Thing* p, int32_t item, int32_t player) {
 
 void start_drop_weapon(Thing* p, int32_t w) {
     if (cannot_handle_items(*p)) return;
-    // Only a weapon the person carries can be dropped: nothing is made from nothing.
+    // Only a weapon the person carries_weapon can be dropped: nothing is made from nothing.
     const int32_t weapon = w == 0 ? p->current_weapon : w;
-    if (!checked_weapon(weapon) || !carries(*p, weapon)) return;
+    if (!checked_weapon(weapon) || !carries_weapon(*p, weapon)) return;
     p->drop_weapon = static_cast<int16_t>(w);
     start_item_animation(p);
     p->state = ST_DROP_ITEM;
@@ -466,7 +453,7 @@ void drop_weapon_item(Thing* p, int32_t w) {
         }
     }
     change_carried_weapon(p, w, -1, index);
-    if (!carries(*p, p->current_weapon)) p->current_weapon = 0;
+    if (!carries_weapon(*p, p->current_weapon)) p->current_weapon = 0;
 }
 
 void drop_moment(Thing* p) {
@@ -485,13 +472,13 @@ void drop_moment(Thing* p) {
         }
         return;
     }
-    if (carries(*p, w)) drop_weapon_item(p, w);
+    if (carries_weapon(*p, w)) drop_weapon_item(p, w);
 }
 
 }  // namespace
 
 void drop_turn(Thing* p) {
-    if (is_dead(*p) || base_state(*p) == ST_STATIONARY_SHOT) return;
+    if (is_dead_or_dying(*p) || base_state(*p) == ST_STATIONARY_SHOT) return;
     if (!item_frame_turn(p)) return;
     if (p->think_timer < 0 && p->think_timer > -50 && (p->flags & THING_FLAG_ACTION) &&
         p->drop_weapon != kDropDone) {

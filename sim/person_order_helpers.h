@@ -11,9 +11,6 @@
 #include "shell/services/thing_states.h"
 #include "sim/person_checks.h"
 
-inline bool is_destroyed(const Thing& p) {
-    return (p.flags & THING_FLAG_DESTROYED) != 0;
-}
 inline uint16_t base_state(const Thing& p) {
     return static_cast<uint16_t>(p.state & ~kStateModifier);
 }

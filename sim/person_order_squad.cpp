@@ -18,11 +18,8 @@
 
 namespace {
 
-constexpr uint8_t kPlayRestart = 3;
 constexpr uint16_t kShieldSample = 96;
 constexpr uint16_t kSelfDestructSample = 37;
-constexpr uint8_t kOrdinaryDeath = 12;
-constexpr uint8_t kSelfDestructDeath = 18;
 constexpr int32_t kFormationReach = 256;
 constexpr int32_t kRearmDistance = 1280;
 

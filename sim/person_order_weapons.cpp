@@ -1,7 +1,9 @@
-// Choosing the weapon in hand: counting what a person carries, stepping through it, taking a
+// Choosing the weapon in hand: counting what a person carries_weapon, stepping through it, taking a
 // weapon in hand and putting it away.
 #include "shell/services/start_up_settings.h"
+#include "shell/services/weapon_kinds.h"
 #include "sim/person_actions.h"
+#include "sim/person_checks.h"
 #include "sim/person_frames.h"
 #include "sim/person_order_helpers.h"
 #include "sim/person_orders.h"
@@ -11,15 +13,8 @@
 
 namespace {
 
-constexpr uint32_t kShieldWeapon = 23;
-constexpr int32_t kMaxWeapon = 32;
 constexpr uint16_t kAirStrikeBlockedMap = 65;
 constexpr uint16_t kAirStrikeRefusedSample = 129;
-constexpr uint8_t kPlayRestart = 3;
-
-bool carries(const Thing& p, int32_t weapon) {
-    return weapon >= 1 && weapon <= kMaxWeapon && (p.weapons & (1u << (weapon - 1))) != 0;
-}
 
 // The frame keeps its place in its animation when the kind changes.
 void move_frame_to_kind(Thing* p, uint8_t kind) {
@@ -36,7 +31,7 @@ uint8_t get_nth_weapon(int32_t thing, int32_t n) {
     if (t->state == ST_PERSON_BURNING || (t->flags & THING_FLAG_DESTROYED)) return 0;
     int32_t seen = 0;
     for (uint32_t bit = 0; bit < 32; ++bit) {
-        if (bit == kShieldWeapon - 1 || !(t->weapons & (1u << bit))) continue;
+        if (bit == WEAPON_ENERGY_SHIELD - 1 || !(t->weapons & (1u << bit))) continue;
         if (++seen == n) return static_cast<uint8_t>(bit + 1);
     }
     return 0;
@@ -46,10 +41,10 @@ int32_t next_carried_weapon(int32_t thing, int32_t step) {
     if (!is_thing_index(thing)) return 0;
     const Thing& p = *thing_at(thing);
     int32_t w = p.current_weapon + step;
-    if (w < 0) w = kMaxWeapon;
-    for (int32_t tries = 0; tries < kMaxWeapon; ++tries, w += step) {
-        if (w < 1 || w > kMaxWeapon) return 0;
-        if (w != static_cast<int32_t>(kShieldWeapon) && carries(p, w)) return w;
+    if (w < 0) w = kLastWeapon;
+    for (int32_t tries = 0; tries < kLastWeapon; ++tries, w += step) {
+        if (w < 1 || w > kLastWeapon) return 0;
+        if (w != static_cast<int32_t>(WEAPON_ENERGY_SHIELD) && carries_weapon(p, w)) return w;
     }
     return p.current_weapon;
 }
@@ -62,7 +57,7 @@ int32_t select_weapon(Thing* p, int32_t weapon, int32_t mode) {
         return 1;
     }
     stop_weapon_sound(p, p->current_weapon);
-    if (!checked_weapon(weapon) || !carries(*p, weapon)) return 0;
+    if (!checked_weapon(weapon) || !carries_weapon(*p, weapon)) return 0;
     if (weapon == 27) {
         p->health = static_cast<int16_t>(p->max_health);
         p->weapons &= ~(1u << 26);

@@ -5,6 +5,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
 #include "sim/person_actions.h"
+#include "sim/person_checks.h"
 #include "sim/person_frames.h"
 #include "sim/thing_lists.h"
 
@@ -12,10 +13,6 @@ namespace {
 
 constexpr int32_t kArmingDistance = 1280;
 constexpr int32_t kPersonListLimit = 1000;
-
-bool is_alive(const Thing& t) {
-    return !(t.flags & THING_FLAG_DESTROYED) && t.state != ST_DEAD && t.state != ST_DIEING;
-}
 
 bool at_truce(uint8_t group, uint8_t other) {
     return is_group_number(group) && is_group_number(other) &&

@@ -7,6 +7,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
+#include "sim/person_checks.h"
 #include "sim/person_combat.h"
 #include "sim/person_commands.h"
 #include "sim/person_followers.h"
@@ -22,10 +23,6 @@ namespace {
 
 constexpr uint8_t kFormation[4][4] = {{0, 3, 6, 9}, {3, 0, 6, 9}, {3, 6, 0, 9}, {3, 6, 9, 0}};
 constexpr uint8_t kOnTrain = 25;
-
-bool is_dead(const Thing& t) {
-    return t.state == ST_DEAD || t.state == ST_DIEING || (t.flags & THING_FLAG_DESTROYED);
-}
 
 bool is_scripted_agent(const Thing& p) {
     return (p.flags & THING_FLAG_PLAYER_AGENT) && (p.flags2 & THING_FLAG2_RUN_COMMANDS);
@@ -60,7 +57,7 @@ void plant_mine_turn(Thing* p) {
 void follow_person_turn(Thing* p) {
     approach_thing(p);
     if (p->state == ST_NONE) p->state = ST_FOLLOW_PERSON;
-    if (!is_thing_index(p->gotoTI) || is_dead(*thing_at(p->gotoTI))) p->state = ST_NONE;
+    if (!is_thing_index(p->gotoTI) || is_dead_or_dying(*thing_at(p->gotoTI))) p->state = ST_NONE;
 }
 
 void wait_train_turn(Thing* p) {

@@ -13,6 +13,7 @@
 #include "sim/command_conditions.h"
 #include "sim/group_relations.h"
 #include "sim/person_actions.h"
+#include "sim/person_checks.h"
 #include "sim/person_combat.h"
 #include "sim/person_commands.h"
 #include "sim/person_followers.h"
@@ -32,10 +33,6 @@ constexpr uint8_t kPanicOffset = 128;
 constexpr int32_t kFetchCircle = 200;
 constexpr int kShoveShift = 4;  // a shove is a sixteenth of a straight step
 constexpr uint8_t kTimidKinds[] = {4, 5, 10, 13, 14};
-
-bool is_alive(const Thing& p) {
-    return !(p.flags & THING_FLAG_DESTROYED) && p.state != ST_DEAD && p.state != ST_DIEING;
-}
 
 bool is_burning(const Thing& p) {
     return p.state == ST_PERSON_BURNING || (p.flags & THING_FLAG_BURNING);

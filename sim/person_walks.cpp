@@ -18,6 +18,7 @@
 #include "sim/command_opcodes.h"
 #include "sim/distances.h"
 #include "sim/person_actions.h"
+#include "sim/person_checks.h"
 #include "sim/person_commands.h"
 #include "sim/person_frames.h"
 #include "sim/person_moves.h"
@@ -38,10 +39,6 @@ constexpr int32_t kDeadTargetNear = 4194304;
 
 bool is_aiming(const Thing& p) {
     return p.anim_kind == kAimingOneHanded || p.anim_kind == kAimingTwoHanded;
-}
-
-bool is_alive(const Thing& p) {
-    return !(p.flags & THING_FLAG_DESTROYED) && p.state != ST_DEAD && p.state != ST_DIEING;
 }
 
 bool has_waypoint(const Thing& p) {

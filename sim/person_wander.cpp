@@ -29,7 +29,6 @@ constexpr int32_t kAvoidFar = 7680, kAvoidRun = 3072;
 constexpr int32_t kVehicleWanderReach = 4096;
 constexpr int16_t kVehicleWanderTurns = 1500;
 constexpr uint16_t kVehicleNewGoalState = 65;
-constexpr int32_t kMapUnits = kMapCells * 256;
 
 bool is_aiming(const Thing& p) {
     return p.anim_kind == kAimingPoses[0] || p.anim_kind == kAimingPoses[1];
@@ -171,7 +170,7 @@ void wander_vehicle(Thing* p, Thing* v) {
     for (int tries = 0; tries <= 10; ++tries, direction = (direction + 512) & 2047) {
         const int32_t gx = x + ((sine_of(direction) * int64_t{kVehicleWanderReach}) >> 16);
         const int32_t gz = z + ((cosine_of(direction) * int64_t{kVehicleWanderReach}) >> 16);
-        if (gx < 0 || gx >= kMapUnits || gz < 0 || gz >= kMapUnits) continue;
+        if (gx < 0 || gx >= kMapUnitsSize || gz < 0 || gz >= kMapUnitsSize) continue;
         order_vehicle_to_point(v, gx, gz);
         p->think_timer = kVehicleWanderTurns;
         return;

@@ -9,10 +9,10 @@
 #include "sim/sim_hooks.h"
 #include "sim/weapon_fire.h"
 #include "sim/weapon_table.h"
+#include "sim/world_samples.h"
 
 namespace {
 
-constexpr uint16_t kChargeSound = 7, kChargedHum = 52;
 constexpr uint16_t kLaserSound = 18, kBoltSound = 6, kBeamSound = 5, kDevastatorSound = 28;
 constexpr int16_t kFullCharge = 15, kHumAt = 14, kLeastShot = 5, kStandStill = 6;
 constexpr uint8_t kSelfExploding = 7;

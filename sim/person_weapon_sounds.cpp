@@ -7,13 +7,9 @@
 #include "sim/person_checks.h"
 #include "sim/sim_hooks.h"
 #include "sim/weapon_table.h"
+#include "sim/world_samples.h"
 
-namespace {
-
-constexpr uint16_t kChargeSound = 7, kChargedHum = 52;
-constexpr uint16_t kUziLoop = 80, kMinigunLoop = 84, kMinigunRunDown = 88, kFlamerLoop = 14;
-
-}  // namespace
+namespace {}  // namespace
 
 int32_t weapon_sound_slot(const Thing& p) {
     return is_player_agent(p) ? (p.comcur & 3) : 0;

@@ -21,13 +21,13 @@
 #include "sim/vehicle_fields.h"
 #include "sim/weapon_fire.h"
 #include "sim/weapon_table.h"
+#include "sim/world_samples.h"
 
 namespace {
 
 constexpr uint16_t kLowEnergySample = 93;
 constexpr int16_t kLowEnergy = 50;
-constexpr uint16_t kUziLoop = 80, kMinigunLoop = 84, kMinigunRunDown = 88;
-constexpr uint16_t kFlamerLoop = 14, kFlamerStart = 13, kFlamerEnd = 15;
+constexpr uint16_t kFlamerStart = 13, kFlamerEnd = 15;
 constexpr uint8_t kAimingOneHanded = 14, kAimingTwoHanded = 15;
 constexpr uint16_t kVehicleGunBusy = 69;
 constexpr uint8_t kDisguises[4] = {4, 5, 13, 14};

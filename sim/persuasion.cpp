@@ -32,7 +32,6 @@ constexpr int32_t kHeightWindow = 154;
 constexpr int16_t kUnpersuadable = 9999;
 constexpr int32_t kAgentCostStep = 30, kAgentCostCap = 600;
 constexpr uint16_t kPersuadeSample = 20, kReleaseSample = 19;
-constexpr uint8_t kPlayOnce = 3;
 constexpr int32_t kKindOneCounter = 3;
 constexpr uint16_t kFollowerAnim = 1059;
 constexpr int16_t kFollowerAnimTimer = 48;
@@ -174,7 +173,7 @@ void persuade_target(Thing* t, Thing* p, int32_t cost) {
     if (t == nullptr || p == nullptr || is_player_agent(*t) || t->state == ST_DEAD) return;
     // A full list refuses the follower rather than lose track of it.
     if (persuaded_count >= kPersuadedPeople) return;
-    sim_hooks.play_sound_at(t->index, kPersuadeSample, 127, 64, 100, 0, kPlayOnce);
+    sim_hooks.play_sound_at(t->index, kPersuadeSample, 127, 64, 100, 0, kPlayRestart);
     free_route(*t);
     make_person_walk(t);
     lose_energy(*p, cost);
@@ -208,7 +207,7 @@ void persuade_person(Thing* p, int32_t cost) {
     if (p == nullptr) return;
     Thing* t = person_or_null(static_cast<int32_t>(p->PTARG));
     if (t == nullptr || is_player_agent(*t) || t->state == ST_DEAD) return;
-    sim_hooks.play_sound_at(p->index, kPersuadeSample, 127, 64, 100, 0, kPlayOnce);
+    sim_hooks.play_sound_at(p->index, kPersuadeSample, 127, 64, 100, 0, kPlayRestart);
     free_route(*t);
     make_person_walk(p);
     lose_energy(*p, cost);
@@ -227,7 +226,7 @@ void release_follower(Thing* f) {
         *(end - 1) = 0;
         --persuaded_count;
     }
-    sim_hooks.play_sound_at(f->index, kReleaseSample, 127, 64, 100, 0, kPlayOnce);
+    sim_hooks.play_sound_at(f->index, kReleaseSample, 127, 64, 100, 0, kPlayRestart);
     // A follower whose leader record is gone has no points to give back.
     Thing* leader = person_or_null(f->leader);
     if (leader != nullptr)

@@ -35,7 +35,6 @@ namespace pf = projectile_fields;
 namespace {
 
 constexpr uint16_t kFadingAnimation = 1104;
-constexpr int32_t kMapWorld = kMapCells * 65536;
 constexpr int32_t kMaxReached = kThingRecords + kSimpleThingRecords;
 constexpr uint8_t kFireproofKind = 7;
 constexpr uint16_t kBurningSample = 29;
@@ -43,10 +42,6 @@ constexpr uint8_t kBurningAnim = 17;
 constexpr uint8_t kBurntToDeath = 18;
 constexpr int16_t kPersonTimers = 10;
 constexpr int32_t kFlameLightKey = 0;
-
-bool on_map(int32_t x, int32_t z) {
-    return x >= 0 && x < kMapWorld && z >= 0 && z < kMapWorld;
-}
 
 int16_t vel(const SimpleThing& s, int axis) {
     return pf::word(s, pf::kEffectVelocity + axis);
@@ -115,7 +110,7 @@ void drift(SimpleThing& s, bool lift_over_ground, int32_t block_height) {
     if (s.flags & pf::kEffectStopped) return;
     int32_t x = s.x + 4 * vel(s, 0), z = s.z + 4 * vel(s, 2);
     int32_t y = s.y + 4 * vel(s, 1);
-    if (!on_map(x, z)) {
+    if (!world_position_on_map(x, z)) {
         s.frame_timer = -1;
         return;
     }
@@ -175,7 +170,7 @@ void update_mushroom_puff(SimpleThing& s) {
     }
     const int32_t vy = std::max(-2000, vel(s, 1) + (80 - h) * 8);
     pf::set_word(s, pf::kEffectVelocity + 1, vy);
-    if (on_map(x, z)) move_simple_thing(&s, x, s.y + vy / 2, z);
+    if (world_position_on_map(x, z)) move_simple_thing(&s, x, s.y + vy / 2, z);
     grow(s, 4);
     if (s.frame_timer > 0) still_burning(s);
 }
@@ -186,7 +181,7 @@ void update_smoke_puff(SimpleThing& s) {
     const int32_t age = s.state;
     int32_t x = s.x + 4 * vel(s, 0) + ((age * cosine_of(age * 32)) >> 11);
     int32_t z = s.z + 4 * vel(s, 2) + ((age * sine_of(age * 32)) >> 11);
-    if (on_map(x, z)) move_simple_thing(&s, x, s.y + 4 * vel(s, 1), z);
+    if (world_position_on_map(x, z)) move_simple_thing(&s, x, s.y + 4 * vel(s, 1), z);
     grow(s, pf::word(s, pf::kEffectGrowth));
     if (pf::word(s, pf::kEffectAcceleration) > 0) {
         add_to_word(s, pf::kEffectAcceleration, -1);

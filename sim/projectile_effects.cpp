@@ -14,6 +14,7 @@
 #include "sim/explosions.h"
 #include "sim/projectile_fields.h"
 #include "sim/sim_hooks.h"
+#include "sim/world_samples.h"
 
 namespace pf = projectile_fields;
 
@@ -27,7 +28,6 @@ constexpr int16_t kRemovedAt = 29;
 constexpr int32_t kBlastRadius = 1024;
 constexpr int32_t kBigPower = 10000;
 constexpr int32_t kPower = 5000;
-constexpr uint16_t kBlastSample = 1;
 constexpr uint16_t kBoomSample = 22;
 constexpr uint16_t kExplosionBlastType = 45;
 constexpr uint16_t kFireRingAnimation = 900;
@@ -36,8 +36,6 @@ constexpr uint16_t kMushroomAnimation = 907;
 constexpr uint16_t kGasAnimation = 920;
 constexpr uint16_t kKnockoutGasAnimation = 908;
 constexpr uint8_t kCrazyGas = 4;
-constexpr uint16_t kCrazyGasLoop = 32;
-constexpr uint16_t kKnockoutGasLoop = 31;
 constexpr int16_t kGasCloudTurns = 200;
 constexpr uint16_t kSmokeAnimation = 907;
 constexpr uint16_t kDomeSample = 44;

@@ -19,6 +19,7 @@
 #include "sim/sim_hooks.h"
 #include "sim/vehicle_hits.h"
 #include "sim/weapon_table.h"
+#include "sim/world_samples.h"
 
 namespace pf = projectile_fields;
 
@@ -28,7 +29,6 @@ constexpr int16_t kAlarmAt = 60;
 constexpr int16_t kFuseTurns = 7;
 constexpr int16_t kLitInertTimer = 140;
 constexpr uint16_t kAlarmSample = 38;
-constexpr uint16_t kBlastSample = 1;
 constexpr uint16_t kBlowsSample = 37;
 constexpr uint16_t kWreckAnim = 1069;
 constexpr int16_t kMineBlastStart = 20;

@@ -10,6 +10,7 @@
 #include "sim/projectile_fields.h"
 #include "sim/projectiles.h"
 #include "sim/sim_hooks.h"
+#include "sim/world_samples.h"
 
 namespace pf = projectile_fields;
 
@@ -20,18 +21,10 @@ constexpr uint8_t kLandsAsGrenade = 3;
 constexpr uint8_t kLandsAsCrazyGas = 4;
 constexpr uint8_t kLandsAsKnockoutGas = 5;
 constexpr uint16_t kLandingSample = 34;
-constexpr uint16_t kBlastSample = 1;
-constexpr uint16_t kCrazyGasLoop = 32;
-constexpr uint16_t kKnockoutGasLoop = 31;
 constexpr uint16_t kSplashAnimation = 1087;
 constexpr int16_t kSplashTimer = 8;
 constexpr uint8_t kEffectSplash = 60;
 constexpr uint16_t kSplashSample = 3;
-constexpr int32_t kMapWorld = kMapCells * 65536;
-
-bool on_map_world(int32_t x, int32_t z) {
-    return x >= 0 && x < kMapWorld && z >= 0 && z < kMapWorld;
-}
 
 void remove_thrown(Thing& t) {
     unlink_thing_from_mapwho(&t);
@@ -84,10 +77,10 @@ void update_thrown_object(Thing* thrown) {
     t.vy -= kGravity;
     const int32_t blocked = point_blocked(nx >> 8, ny >> 8, nz >> 8);
     if (blocked == 0) {
-        if (on_map_world(nx, nz)) move_thing(&t, nx, ny, nz);
+        if (world_position_on_map(nx, nz)) move_thing(&t, nx, ny, nz);
         return;
     }
-    if (blocked < 0 && on_map_world(nx, nz) &&
+    if (blocked < 0 && world_position_on_map(nx, nz) &&
         is_water_tile(map_cell_at(nx, nz).texture & kTextureIndexMask)) {
         const int32_t x = nx >> 8, z = nz >> 8, ground = ground_height_at(x, z) >> 8;
         spawn_splash(x, ground, z);
@@ -96,5 +89,5 @@ void update_thrown_object(Thing* thrown) {
         return;
     }
     t.frame_timer = 0;
-    if (on_map_world(nx, nz)) move_thing(&t, nx, ny, nz);
+    if (world_position_on_map(nx, nz)) move_thing(&t, nx, ny, nz);
 }

@@ -6,6 +6,7 @@
 #include "shell/services/record_fields.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/thing_states.h"
 #include "sim/blast.h"
 #include "sim/blast_handlers.h"
 #include "sim/effect_sprites.h"
@@ -17,11 +18,7 @@
 namespace {
 
 constexpr uint16_t kStateDying = 12;
-constexpr uint16_t kStateDead = 13;
 constexpr uint16_t kStateBurning = 36;
-constexpr uint8_t kPlayNew = 1;
-constexpr uint8_t kPlayRestart = 3;
-constexpr uint8_t kLoopForever = 255;
 constexpr int32_t kSceneryBlastRadius = 768;
 constexpr uint16_t kBurntOut = 1058;
 constexpr uint16_t kWreckedLamp = 1052;
@@ -77,7 +74,8 @@ void leak_gas(SimpleThing& s, const Place& at) {
         SimpleThing& c = *simple_thing_at(cloud);
         c.type = THING_TYPE_GAS_CLOUD;
         c.subtype = crazy ? kCrazyGas : kKnockoutGas;
-        sim_hooks.play_sound_at(cloud, crazy ? 32 : 31, 127, 64, 100, kLoopForever, kPlayRestart);
+        sim_hooks.play_sound_at(cloud, crazy ? 32 : 31, 127, 64, 100, kSoundLoopsForever,
+                                kPlayRestart);
     }
     s.anim_base = kBurntOut;
     s.frame = anim_start(kBurntOut);
@@ -133,7 +131,7 @@ void destroy_scenery(int16_t sprite) {
         case 1062:
         case 1063:
         case 1064:
-            s.state = kStateDead;
+            s.state = ST_DEAD;
             s.frame_timer = 0;
             break;
         case 1025:

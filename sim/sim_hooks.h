@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+// play_sound_at's modes, numbered as the sound layer numbers them.
+inline constexpr uint8_t kPlayNew = 1;      // on the first free channel
+inline constexpr uint8_t kPlayRestart = 3;  // on the owner's channel of that sample, busy or not
+// play_sound_at's loop count that repeats the sample until it is stopped.
+inline constexpr uint8_t kSoundLoopsForever = 255;
+
 struct SimHooks {
     // Effects and destruction.
     // A sample owned by a world object (a positive Thing or a negative SimpleThing index):

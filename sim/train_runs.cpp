@@ -32,7 +32,6 @@ constexpr int32_t kSmallTurn = 50;
 constexpr int32_t kBackwardTurn = 480;
 constexpr int32_t kStepsBack = 5;
 constexpr uint16_t kSampleArrival = 225, kSampleDeparture = 97, kSampleReverse = 98;
-constexpr uint8_t kPlayNew = 1;
 constexpr int32_t kMostBoardings = kThingRecords;
 
 bool runs(int32_t carriage) {

@@ -29,8 +29,6 @@ namespace {
 
 constexpr int32_t kCruiseBase = 0x32000;
 constexpr int32_t kStackStep = 0x1A000;
-constexpr uint8_t kCellNoHover = 0x08;
-constexpr uint16_t kColumnMask = 0x0FFF;
 constexpr int32_t kParkedFloat = 3000;
 constexpr int32_t kBobLoop = 26;
 constexpr int32_t kHoverBand = 0x6000;
@@ -123,7 +121,7 @@ int32_t flyer_cruise_height(const Thing* flyer) {
     const int32_t cx = v.x >> 16, cz = v.z >> 16;
     if (world_position_on_map(v.x, v.z)) {
         const MapCell& cell = map_cell(cx, cz);
-        if (!(cell.column & kColumnMask) && !(cell.cell_flags & kCellNoHover))
+        if (!(cell.column & kCellColumnMask) && !(cell.cell_flags & kCellNoHover))
             h += cell.corner_height * 2048;
     }
     for_each_thing_on_cells(cx - 2, cz - 2, cx + 2, cz + 2, 1, [&](Thing* t) {
@@ -305,7 +303,7 @@ int32_t column_height_at(int32_t x, int32_t z, int32_t limit) {
     const int32_t ground = to_eighths(ground_height_at(x, z));
     int32_t result = ground;
     if (x < 0 || z < 0 || x > 0x7FFF || z > 0x7FFF || col_columns == nullptr) return result;
-    const uint16_t column = map_cell(x >> 8, z >> 8).column & kColumnMask;
+    const uint16_t column = map_cell(x >> 8, z >> 8).column & kCellColumnMask;
     if (column == 0) return result;
     const int32_t quadrant = (x & 0x80) ? ((z & 0x80) ? 2 : 1) : ((z & 0x80) ? 3 : 0);
     const uint32_t mask = col_columns[column].masks[quadrant];

@@ -5,6 +5,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
+#include "shell/services/weapon_kinds.h"
 #include "sim/blast.h"
 #include "sim/damage_credit.h"
 #include "sim/electric_arcs.h"
@@ -22,9 +23,7 @@ constexpr uint8_t kAnimHit = 16;
 constexpr uint8_t kHitEffectTurns = 9;
 constexpr int16_t kShieldLoss = 35;
 constexpr int16_t kAgentLoss = 200;
-constexpr uint32_t kEnergyShieldBit = 1u << 22;
 constexpr uint8_t kKindThatStands = 7;
-constexpr uint8_t kDeathFall = 10;
 constexpr uint32_t kNobody = 0xFFFFFFFF;
 constexpr int32_t kConeHalfWidth = 200;
 constexpr uint32_t kArcReachSq = 0x2FA000;
@@ -89,7 +88,7 @@ void person_hit_by_vehicle(Thing* person, Thing* vehicle) {
     sidestep(&p, v.vx, v.vz, vehicle);
     stagger(p, v);
     if (p.shield > 0) {
-        if (p.weapons & kEnergyShieldBit) p.flags |= THING_FLAG_SHIELD_ON;
+        if (p.weapons & weapon_bit(WEAPON_ENERGY_SHIELD)) p.flags |= THING_FLAG_SHIELD_ON;
         return;
     }
     if (!is_agent(p)) {
@@ -98,7 +97,7 @@ void person_hit_by_vehicle(Thing* person, Thing* vehicle) {
     }
     p.health = static_cast<int16_t>(p.health - kAgentLoss);
     if (p.health > 0 || p.state == ST_DIEING || p.state == ST_DEAD) return;
-    kill_person(&p, kDeathFall);
+    kill_person(&p, kFallDeath);
     credit_driver(p, v);
 }
 

@@ -25,11 +25,8 @@ constexpr uint16_t kSampleEngine = 49;
 constexpr uint16_t kSampleTurretMotor = 48;
 constexpr uint16_t kSampleTurretStop = 47;
 constexpr uint16_t kSampleMechStep = 99;
-constexpr uint8_t kPlayNew = 1, kPlayRestart = 3;
-constexpr uint8_t kLoopForever = 255;
 constexpr int32_t kHoverHeight = 3500;
 constexpr uint8_t kCellForbidden = 0x01 | 0x04;
-constexpr uint8_t kCellNoHover = 0x08;
 constexpr int64_t kWayPointReached = 0x30000;
 constexpr int16_t kNoTurret = 1000;
 constexpr int16_t kNothingToAim = 20000;
@@ -55,7 +52,7 @@ void engine_sound(const Thing& v) {
     const bool playing = sim_hooks.is_sample_playing(v.index, kSampleEngine) != 0;
     if (playing && v.vehicle == 0) sim_hooks.stop_sample(v.index, kSampleEngine);
     if (!playing && v.vehicle != 0)
-        sim_hooks.play_sound_at(v.index, kSampleEngine, 127, 64, 100, kLoopForever, kPlayNew);
+        sim_hooks.play_sound_at(v.index, kSampleEngine, 127, 64, 100, kSoundLoopsForever, kPlayNew);
 }
 
 bool forbidden_cell(int32_t x, int32_t z) {
@@ -126,7 +123,8 @@ void turret_motor(Thing& t, int32_t step) {
             t.flags2 &= ~kTurretMotorSound;
         }
     } else if (std::abs(step) >= 10) {
-        sim_hooks.play_sound_at(t.index, kSampleTurretMotor, 127, 64, 100, kLoopForever, kPlayNew);
+        sim_hooks.play_sound_at(t.index, kSampleTurretMotor, 127, 64, 100, kSoundLoopsForever,
+                                kPlayNew);
         t.flags2 |= kTurretMotorSound;
     }
 }

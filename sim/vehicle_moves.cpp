@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint16_t kSamplePassing = 17;
-constexpr uint8_t kPlayNew = 1;
 constexpr uint32_t kPassSoundGap = 150;
 constexpr int32_t kPassSoundReach = 1024;
 

@@ -40,7 +40,6 @@ constexpr int32_t kRecycleTries = 8;
 constexpr uint8_t kCrossingGiveUp = 100, kCrossingDriveOn = 200;
 constexpr int32_t kRoadHeight = 3840;
 constexpr uint8_t kCellNoRoadGround = 0x08;
-constexpr uint16_t kColumnMask = 0x0FFF;
 
 struct Target {
     int32_t x = 0, z = 0;
@@ -467,7 +466,7 @@ void follow_road_ground(Thing* vehicle) {
     if ((car.flags & THING_FLAG_DESTROYED) || road_node(car) >= 0) return;
     if (!world_position_on_map(car.x, car.z)) return;
     const MapCell& cell = map_cell_at(car.x, car.z);
-    if ((cell.cell_flags & kCellNoRoadGround) || (cell.column & kColumnMask)) return;
+    if ((cell.cell_flags & kCellNoRoadGround) || (cell.column & kCellColumnMask)) return;
     const int32_t step = (ground_height_at(car.x >> 8, car.z >> 8) + kRoadHeight - car.y) >> 3;
     car.y += step;
     set_pitch(car, static_cast<int16_t>(-step >> 3));

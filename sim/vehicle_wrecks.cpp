@@ -8,6 +8,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "sim/blast.h"
+#include "sim/building_fields.h"
 #include "sim/craters.h"
 #include "sim/debris.h"
 #include "sim/explosions.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kCollapsePending = 0x00040000;
 constexpr uint16_t kExplosionWreck = 95;
 constexpr uint16_t kExplosionTumble = 100;
 constexpr uint16_t kExplosionSmoulder = 53;
@@ -29,11 +29,9 @@ constexpr uint16_t kExplosionFinish = 15;
 constexpr int32_t kFireOfWreck = 5;
 constexpr uint16_t kSampleEngine = 49;
 constexpr uint16_t kSampleWreck = 37;
-constexpr uint8_t kPlayRestart = 3;
 constexpr int32_t kMaxUnloads = 100;
 constexpr int32_t kWreckBlastPower = 5000;
 constexpr int32_t kLowestWreck = 0x10000, kHighestWreck = 0x7E0000;
-constexpr uint16_t kColumnMask = 0x0FFF;
 
 int16_t angle_plus(int32_t angle, int32_t step) {
     return static_cast<int16_t>(angle + step);
@@ -81,7 +79,7 @@ bool structure_beside(const Thing& v) {
     const int32_t cx = v.x >> 16, cz = v.z >> 16;
     const int32_t side[4][2] = {{cx - 1, cz}, {cx + 1, cz}, {cx, cz - 1}, {cx, cz + 1}};
     for (const auto& c : side) {
-        if (map_cell(c[0], c[1]).column & kColumnMask) return true;
+        if (map_cell(c[0], c[1]).column & kCellColumnMask) return true;
     }
     return false;
 }

@@ -16,13 +16,12 @@
 #include "sim/weapon_choice.h"
 #include "sim/weapon_shots.h"
 #include "sim/weapon_table.h"
+#include "sim/world_samples.h"
 
 namespace {
 
 constexpr uint8_t kSingleShot = 1;
 constexpr uint8_t kBurst = 3;
-constexpr uint16_t kUziLoop = 80;
-constexpr uint16_t kMinigunLoop = 84;
 constexpr uint16_t kDryClick = 88;
 constexpr uint16_t kChargeSample = 7;
 constexpr uint16_t kThrowSample = 36;

@@ -43,10 +43,6 @@ struct Gun {
     uint8_t damage_kind;
 };
 
-bool on_map(int32_t x, int32_t z) {
-    return x >= 0 && x < kMapCells * 256 && z >= 0 && z < kMapCells * 256;
-}
-
 void make_sparks(int32_t x, int32_t y, int32_t z, int16_t colour) {
     for (int32_t n = 0; n < kSparks; ++n) {
         const int16_t s = spawn_spark(x, y, z);
@@ -79,7 +75,7 @@ void shot_missed(Thing& s, const ShotLine& line, const Gun& gun, int32_t ex, int
         }
         return;
     }
-    if (!on_map(ex, ez)) return;
+    if (!map_point_on_map(ex, ez)) return;
     if (is_water_tile(map_cell(ex >> 8, ez >> 8).texture & kTextureIndexMask)) {
         const int16_t splash = spawn_splash(ex, ground_height_at(ex, ez) >> 8, ez);
         if (splash != 0) sim_hooks.play_sound_at(splash, kSplashSample, 127, 64, 100, 0, 3);

@@ -4,43 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Weapon numbers: the table's row, bit n - 1 of a person's carried-weapons mask and the
-// person's current weapon (0 = none).
-enum WeaponKind : uint8_t {
-    WEAPON_NONE = 0,
-    WEAPON_UZI = 1,
-    WEAPON_MINIGUN = 2,
-    WEAPON_LASER = 3,
-    WEAPON_ELECTRIC_LASER = 4,
-    WEAPON_RAP = 5,
-    WEAPON_NUCLEAR_GRENADE = 6,
-    WEAPON_PERSUADERTRON = 7,
-    WEAPON_FLAMER = 8,
-    WEAPON_HAND2HAND_TASER = 9,
-    WEAPON_CRAZY_GAS = 10,
-    WEAPON_KNOCKOUT_GAS = 11,
-    WEAPON_ELECTRIC_MINE = 12,
-    WEAPON_EXPLOSIVE_MINE = 13,
-    WEAPON_NAPALM_MINE = 14,
-    WEAPON_LONG_RANGE = 15,
-    WEAPON_AIR_STRIKE = 16,
-    WEAPON_BEAM = 17,
-    WEAPON_RAZOR_WIRE = 18,
-    WEAPON_SONIC_BLAST = 19,
-    WEAPON_Q_DEVASTATOR = 20,
-    WEAPON_PERSUADERTRON2 = 21,
-    WEAPON_STASIS_FIELD = 22,
-    WEAPON_ENERGY_SHIELD = 23,
-    WEAPON_SOUL_GUN = 24,
-    WEAPON_TIME_GUN = 25,
-    WEAPON_CEREBUS_IFF = 26,
-    WEAPON_MEDI_1 = 27,
-    WEAPON_MEDI_2 = 28,
-    WEAPON_EXPLODE_WIRE = 29,
-    WEAPON_CLONE_SHIELD = 30,
-};
+#include "shell/services/weapon_kinds.h"
 
-inline constexpr uint32_t kLastWeaponRow = 32;
+inline constexpr uint32_t kLastWeaponRow = kLastWeapon;
 // A damage of this value marks weapons that deal no ordinary damage.
 inline constexpr uint16_t kNoOrdinaryDamage = 9999;
 

@@ -29,7 +29,6 @@ uint8_t flyby_active = 0;
 namespace {
 
 constexpr int32_t kCell = 256;
-constexpr int32_t kMapLimit = 32768;
 constexpr int32_t kLastRowX = 0x7F00;
 constexpr int32_t kFarHalfWidth = 410, kNearScale = 80, kFarScale = 256;
 constexpr int32_t kBehind = -500;
@@ -153,7 +152,7 @@ void draw_buildings(const Trapezoid& t) {
     for (int32_t r = 0; r < t.rows; ++r) {
         const int32_t z = t.first_z + r * kCell;
         for (int32_t x = t.spans[r].first; x <= t.spans[r].last; x += kCell) {
-            if (x <= 0 || x >= kMapLimit || z <= 0 || z >= kMapLimit) continue;
+            if (x <= 0 || x >= kMapUnitsSize || z <= 0 || z >= kMapUnitsSize) continue;
             const int32_t owner = cell_building(map_cell(x >> 8, z >> 8));
             if (owner != 0 && !building_drawn_this_frame(owner)) draw_thing(owner);
         }
@@ -239,7 +238,8 @@ bool make_tile(CornerRow& near, CornerRow& far, int32_t x) {
         all &= c->clip;
     }
     if (all & CLIP_SIDES) return true;
-    if (x < 1 || x >= kMapLimit || corners[3]->z < 1 || corners[3]->z >= kMapLimit) return true;
+    if (x < 1 || x >= kMapUnitsSize || corners[3]->z < 1 || corners[3]->z >= kMapUnitsSize)
+        return true;
     if (draw_list_count >= draw_list_capacity()) return false;
     const uint8_t kind = fill_floor_tile(floor_tiles[floor_tile_count], corners);
     queue_draw_entry(kind, floor_tile_count,
@@ -254,7 +254,7 @@ void draw_ground(const Trapezoid& t) {
     build_row(rows[0], t.widened[0], t.first_z);
     for (int32_t r = 1; r < t.rows; ++r) {
         const int32_t z = t.first_z + r * kCell;
-        if (z >= kMapLimit) break;
+        if (z >= kMapUnitsSize) break;
         build_row(rows[r & 1], t.widened[r], z);
         const RowSpan& span = t.spans[r - 1];
         for (int32_t x = span.first; x <= span.last; x += kCell)

@@ -25,7 +25,6 @@ uint8_t ground_corner_light[128 * 128] = {};
 namespace {
 
 constexpr int32_t kCell = 256;
-constexpr int32_t kMapLimit = 32768;  // map units: one past the last corner of the map
 constexpr uint8_t kCellFullBright = 0x01;
 constexpr uint8_t kCellSways = 0x40;
 constexpr uint8_t kCellAltTexture = 0x20;
@@ -45,10 +44,6 @@ struct GroundPass {
     Corner rows[2][kMaxViewCells + 1];
     bool full = false;
 };
-
-bool on_map(int32_t x, int32_t z) {
-    return x >= 0 && x < kMapLimit && z >= 0 && z < kMapLimit;
-}
 
 void build_corner(Corner& c, int32_t x, int32_t z) {
     const int32_t h = start_ground_corner(c, x, z);
@@ -73,7 +68,7 @@ int32_t corner_shade(Corner& c, int32_t row, int32_t column, int32_t cells_x) {
 
 bool tile_hidden(const Corner& a, const Corner& b, const Corner& d, const Corner& c) {
     if (a.clip & b.clip & d.clip & c.clip & CLIP_SIDES) return true;
-    if (a.x < 1 || a.x >= kMapLimit || c.z < 1 || c.z >= kMapLimit) return true;
+    if (a.x < 1 || a.x >= kMapUnitsSize || c.z < 1 || c.z >= kMapUnitsSize) return true;
     return view_mode != kViewModeEverything &&
            (map_cell(a.x >> 8, a.z >> 8).cell_flags & kCellGroundGone);
 }
@@ -146,7 +141,7 @@ uint8_t fill_floor_tile(FloorTile& tile, GroundCorner* const (&corners)[4]) {
         tile.sx[k] = corner.sx;
         tile.sy[k] = corner.sy;
         tile.shade[k] = static_cast<uint16_t>(corner.shade);
-        if (on_map(corner.x, corner.z))
+        if (map_point_on_map(corner.x, corner.z))
             ground_corner_light[(corner.z >> 8) * kMapCells + (corner.x >> 8)] =
                 uint8_t(corner.shade >> 9);
     }
@@ -170,7 +165,7 @@ uint8_t fill_floor_tile(FloorTile& tile, GroundCorner* const (&corners)[4]) {
 }
 
 uint8_t ground_light_at(int32_t x, int32_t z) {
-    if (x < 0 || x >= kMapLimit || z < 0 || z >= kMapLimit) return 0;
+    if (x < 0 || x >= kMapUnitsSize || z < 0 || z >= kMapUnitsSize) return 0;
     const int32_t cx = x >> 8, cz = z >> 8;
     const int32_t nx = std::min(cx + 1, kMapCells - 1), nz = std::min(cz + 1, kMapCells - 1);
     auto light = [](int32_t lx, int32_t lz) {
@@ -205,7 +200,7 @@ void draw_ground() {
     const int32_t z0 = std::max(0, (camera_z & 0xFF00) - cells_z * 128);
     for (int32_t row = 0; row < cells_z && !pass.full; ++row) {
         const int32_t z = z0 + row * kCell;
-        if (z >= kMapLimit) break;
+        if (z >= kMapUnitsSize) break;
         Corner* corners = pass.rows[row & 1];
         for (int32_t column = 0; column <= pass.cells_x; ++column) {
             build_corner(corners[column], x0 + column * kCell, z);

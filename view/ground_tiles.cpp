@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint16_t kSkyMap = 11;
 constexpr uint8_t kFirstOverlay = 1, kLastOverlay = 12;
 
 // The texel corners (u, v) of corners 0 to 3 of each crater rim on the effects page.

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint16_t kSkyMap = 11;
 constexpr int32_t kSeeThroughBelowView = 10;  // pixels below the view the foot must lie
 constexpr int32_t kSeeThroughHeight = 1400;   // only taller buildings are seen through
 constexpr uint8_t kObjectSways = 0x01;

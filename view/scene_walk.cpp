@@ -33,13 +33,10 @@ uint8_t view_direction16 = 0;
 namespace {
 
 constexpr int32_t kCell = 256;
-constexpr int32_t kMapLimit = 32768;
 constexpr int32_t kAreaMargin = 512;
 constexpr int32_t kTallBuilding = 1400;  // seen from the extension towards the viewer
-constexpr uint32_t kBonusGameFlag = 1u << 22;
 constexpr uint32_t kVideoScreenDrawnFlag = 1u << 18;
 constexpr int32_t kFilmFrameTime = 80;
-constexpr uint16_t kSkyMap = 11;
 constexpr uint8_t kGroundPage = 1;
 constexpr uint32_t kColVectLinkBytes = 6;
 constexpr size_t kColVectLinkOwner = 4;
@@ -62,7 +59,7 @@ void step_see_through_colours() {
 }
 
 void advance_film() {
-    if ((game_flags & kBonusGameFlag) || !(game_flags & GAME_FLAG_FILM_FRAMES)) return;
+    if ((game_flags & GAME_FLAG_BONUS_GAME) || !(game_flags & GAME_FLAG_FILM_FRAMES)) return;
     film_counter += game_speed;
     if (film_counter <= kFilmFrameTime) return;
     film_counter = 0;
@@ -105,7 +102,7 @@ void draw_things(const ViewArea& area) {
         const int32_t x = area.start_x - column * kCell;
         for (int32_t row = 0; row < area.rows; ++row) {
             const int32_t z = area.start_z + row * kCell;
-            if (x <= 0 || x >= kMapLimit || z <= 0 || z >= kMapLimit) continue;
+            if (x <= 0 || x >= kMapUnitsSize || z <= 0 || z >= kMapUnitsSize) continue;
             visit_cell(map_cell(x >> 8, z >> 8), area.inside(x, z));
         }
     }

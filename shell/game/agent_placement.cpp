@@ -17,9 +17,12 @@
 #include "shell/services/thing_creators.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/thing_states.h"
 #include "shell/services/used_things.h"
+#include "shell/services/weapon_kinds.h"
 #include "shell/services/world_hooks.h"
 #include "sim/level_start.h"
+#include "sim/person_checks.h"
 #include "sim/person_stats.h"
 #include "sim/weapon_choice.h"
 #include "sim/weapon_pickups.h"
@@ -27,24 +30,14 @@
 
 namespace {
 
-constexpr uint16_t kStateDead = 13;
 constexpr uint8_t kOpcodeHardAsAgent = 136;
 constexpr uint8_t kOpcodeStop = 144;
 constexpr uint8_t kOpcodeExecuteCommands = 38;
-constexpr uint32_t kShieldWeapon = 23;
 constexpr uint8_t kStackable[kStackableWeapons] = {12, 13, 6, 10, 11};
 constexpr uint8_t kLookKinds[] = {1, 2, 9};
 constexpr uint16_t kGameTypeDirect = 2;
 constexpr uint16_t kGameTypeCampaign = 3;
 constexpr uint8_t kFullSquadCount = 4;
-
-uint32_t weapon_bit(uint32_t weapon) {
-    return 1u << (weapon - 1);
-}
-
-bool carries(const Thing* t, uint8_t weapon) {
-    return (t->weapons & weapon_bit(weapon)) != 0;
-}
 
 // The counts of the five stackable weapons of an agent: its slot and player come from its
 // `comcur`.
@@ -54,7 +47,7 @@ void take_weapon_counts(const Thing* t, CountSource source) {
     const int32_t player = comcur_player(t->comcur);
     Player& record = players[player];
     for (int w = 0; w < kStackableWeapons; ++w) {
-        const bool carried = carries(t, kStackable[w]);
+        const bool carried = carries_weapon(*t, kStackable[w]);
         uint8_t& count = record.weapon_counts[w][slot];
         if (source == CountSource::kFielded && game_type == kGameTypeCampaign) {
             if (network_game) {
@@ -95,7 +88,7 @@ bool assign_controller_slot(Thing* t, int32_t index, uint8_t player, int32_t i) 
     }
     p.controlled_agents[i] = 0;
     if (!network_game || p.controller_agents == 0) return true;
-    t->state = kStateDead;
+    t->state = ST_DEAD;
     t->flags |= THING_FLAG_HIDDEN | THING_FLAG_DESTROYED;
     return false;
 }
@@ -133,7 +126,7 @@ void field_agent(Thing* t, int32_t index, uint8_t player, int32_t i, int32_t& eq
     if (network_game) set_person_stats(t, 1);
     if (game_type != kGameTypeDirect && (t->subtype == 1 || t->subtype == 2)) {
         const int32_t j = equipped++ % kAgentSlots;
-        t->weapons = p.agent_weapons[j] | weapon_bit(kShieldWeapon);
+        t->weapons = p.agent_weapons[j] | weapon_bit(WEAPON_ENERGY_SHIELD);
         t->mods = p.agent_mods[j];
         t->current_weapon = 0;
     }
@@ -191,7 +184,7 @@ void equip_created_agent(Thing* t, int32_t index, uint8_t player, int32_t i) {
     t->PTARG = 0;
     t->comcur = static_cast<uint16_t>(player * kAgentSlots + i);
     t->previous_target = 0;
-    t->weapons = p.agent_weapons[i] | weapon_bit(kShieldWeapon);
+    t->weapons = p.agent_weapons[i] | weapon_bit(WEAPON_ENERGY_SHIELD);
     t->mods = p.agent_mods[i];
     t->current_weapon = 0;
     p.agent_weapon_bytes[i] = get_nth_weapon(index, 1);

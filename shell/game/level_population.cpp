@@ -17,6 +17,7 @@
 #include "shell/services/thing_creators.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/weapon_kinds.h"
 #include "sim/collision_vectors.h"
 #include "sim/group_counts.h"
 
@@ -29,7 +30,6 @@ constexpr size_t kLinkSize = 6;
 constexpr size_t kLinkNext = 2;
 constexpr size_t kVectorSize = 14;
 constexpr size_t kVectorFace = 12;
-constexpr uint32_t kShieldWeapon = 23;
 constexpr int32_t kWanderFirstCell = 10;
 constexpr int32_t kWanderLastCell = 114;
 constexpr int32_t kWanderStep = 8;
@@ -116,7 +116,7 @@ void count_group_members() {
         Thing* t = thing_at(i);
         i = t->next;
         if (t->type != THING_TYPE_PERSON) continue;
-        t->weapons |= 1u << (kShieldWeapon - 1);
+        t->weapons |= weapon_bit(WEAPON_ENERGY_SHIELD);
         if ((t->flags & THING_FLAG_DESTROYED) || (t->flags2 & THING_FLAG2_OFF_MAPWHO)) continue;
         if (GroupCount* g = group_count_of(t->home_group)) ++g->living;
     }

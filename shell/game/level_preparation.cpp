@@ -29,7 +29,9 @@
 #include "shell/services/thing_creators.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/thing_states.h"
 #include "shell/services/used_things.h"
+#include "shell/services/weapon_kinds.h"
 #include "shell/services/world_hooks.h"
 #include "shell/services/world_objects.h"
 #include "shell/services/world_store_snapshots.h"
@@ -55,13 +57,11 @@
 
 namespace {
 
-constexpr uint16_t kStateDead = 13;
 constexpr uint8_t kCarriageModel = 29;
 constexpr int kTrainSettlingPasses = 50;
 constexpr uint8_t kTurretBuilding = 32;
 constexpr uint8_t kOpcodeHardAsAgent = 136;
 constexpr uint8_t kOpcodeStop = 144;
-constexpr uint32_t kShieldWeapon = 23;
 constexpr uint16_t kViewDistance = 120;
 
 // Ambient sounds of the weather.
@@ -70,10 +70,6 @@ constexpr int16_t kAmbientRain = 77;
 constexpr int16_t kAmbientHarbour = 78;
 constexpr uint16_t kHarbourMaps[] = {11, 65};
 constexpr uint16_t kDryMap = 30;
-
-uint32_t weapon_bit(uint32_t weapon) {
-    return 1u << (weapon - 1);
-}
 
 void clear_player_level_fields() {
     for (Player& p : players) {
@@ -195,9 +191,9 @@ void start_person(Thing* t) {
     t->area_command = 0;
     t->effective_group = t->home_group;
     t->PTARG = 0;
-    t->weapons |= weapon_bit(kShieldWeapon);
+    t->weapons |= weapon_bit(WEAPON_ENERGY_SHIELD);
     t->previous_target = 0;
-    t->state = alive ? 0 : kStateDead;
+    t->state = alive ? 0 : ST_DEAD;
     if (t->flags & THING_FLAG_PLAYER_AGENT) {
         t->comcur = 0;
     } else {

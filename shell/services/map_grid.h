@@ -37,9 +37,25 @@ static_assert(offsetof(MapCell, walk_area) == 14);
 static_assert(offsetof(MapCell, cell_flags2) == 15);
 static_assert(offsetof(MapCell, column) == 16);
 
+inline constexpr uint8_t kCellNoHover = 0x08;  // cell_flags: no hovering vehicle goes there
 inline constexpr uint8_t kCellWater = 0x10;
+inline constexpr uint8_t kCellGroundGone = 0x80;  // cell_flags: the ground was blown away
+inline constexpr uint16_t kCellColumnMask = 0x0FFF;
 inline constexpr int32_t kMapCells = 128;
 inline constexpr int32_t kMapWorldSize = kMapCells * 65536;
+
+inline constexpr int32_t kMapUnitsSize = kMapCells * 256;
+inline constexpr int32_t kLastMapUnit = kMapUnitsSize - 1;
+
+// A cell's column and row, each 0 to 127.
+inline bool cell_on_map(int32_t cx, int32_t cz) {
+    return cx >= 0 && cx < kMapCells && cz >= 0 && cz < kMapCells;
+}
+
+// 0 <= x <= kLastMapUnit and 0 <= z <= kLastMapUnit, in map units.
+inline bool map_point_on_map(int32_t x, int32_t z) {
+    return x >= 0 && x <= kLastMapUnit && z >= 0 && z <= kLastMapUnit;
+}
 
 // 0 <= x < 128 cells and 0 <= z < 128 cells, in world units.
 inline bool world_position_on_map(int32_t x, int32_t z) {

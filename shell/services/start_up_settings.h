@@ -20,7 +20,8 @@ enum GameFlag : uint32_t {
     GAME_FLAG_OVERLAYS = 1u << 13,
     GAME_FLAG_THERMAL_VIEW = 1u << 15,  // a change rewrites the palette
     GAME_FLAG_SOUND = 1u << 17,
-    GAME_FLAG_NO_TITLE = 1u << 19,  // -q
+    GAME_FLAG_NO_TITLE = 1u << 19,    // -q
+    GAME_FLAG_BONUS_GAME = 1u << 22,  // the view keeps the bonus page's film still
 };
 
 // Bits of cheat_flags.
@@ -45,6 +46,8 @@ extern uint8_t front_end_start;  // any non-zero value starts in the front end
 extern uint8_t skip_menus;
 extern uint8_t rebuild_tables;  // 1 with -t, 2 with -f
 extern uint16_t map_number;
+// The sky map: the view draws stars there, and blasts neither collapse nor crater its ground.
+inline constexpr uint16_t kSkyMap = 11;
 extern uint16_t current_mission;
 extern uint8_t cheat_flags;
 extern uint8_t replay_mode;

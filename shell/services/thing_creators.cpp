@@ -12,6 +12,7 @@
 #include "shell/services/surface_normals.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/weapon_kinds.h"
 #include "shell/services/world_hooks.h"
 #include "shell/services/world_objects.h"
 #include "shell/services/world_state.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr uint16_t kStateWander = 3;
 constexpr uint32_t kInPlaceKind = 100;  // kinds above rebuild reuse_thing_index in place
-constexpr uint32_t kAlwaysCarriedWeapon = 23;
 constexpr uint16_t kBuildingHealth = 8024;
 constexpr uint8_t kSceneryBuildingKind = 27;
 constexpr uint8_t kArmedVehicleModel = 51;
@@ -60,10 +60,6 @@ PersonLook look_of_kind(uint32_t kind) {
         default:
             return {0, 0, 0xFF};
     }
-}
-
-uint32_t weapon_bit(uint32_t weapon) {
-    return weapon >= 1 && weapon <= 32 ? 1u << (weapon - 1) : 0;
 }
 
 void set_person_animation(Thing* t) {
@@ -149,7 +145,7 @@ int16_t create_person(int32_t x, int32_t, int32_t z, uint32_t kind) {
     t->home_group = t->effective_group = static_cast<uint8_t>(kind + 4);
     set_person_animation(t);
     world_service_hooks.init_person(t);
-    t->weapons = weapon_bit(kAlwaysCarriedWeapon) | weapon_bit(t->current_weapon);
+    t->weapons = weapon_bit(WEAPON_ENERGY_SHIELD) | weapon_bit(t->current_weapon);
     t->speed = world_service_hooks.person_kind_speed(static_cast<uint8_t>(kind));
     link_thing_to_mapwho(index);
     t->first_command = 0;

@@ -39,10 +39,24 @@ TEST_F(MissionMouseTest, ASecondClickWithinSixTurnsRunsAndTheThirdWalksAgain) {
 }
 
 TEST_F(MissionMouseTest, AClickOffTheMapGivesNoOrder) {
-    for (const auto& [x, z] : {std::pair{0, 5000}, std::pair{5000, 128 * 256}, std::pair{-4, 9}}) {
+    for (const auto& [x, z] : {std::pair{-1, 5000}, std::pair{5000, 128 * 256}, std::pair{-4, 9}}) {
         pointer_world_x = x;
         pointer_world_z = z;
         EXPECT_EQ(click_at(200), 0) << x << ", " << z;
+    }
+}
+
+// The first and last map units of each axis lie on the map, as the walk orders take them.
+TEST_F(MissionMouseTest, AClickOnTheMapsEdgeWalksThere) {
+    uint32_t turn = 300;
+    for (const auto& [x, z] : {std::pair{0, 5000}, std::pair{5000, 0}, std::pair{0, 0},
+                               std::pair{128 * 256 - 1, 128 * 256 - 1}}) {
+        pointer_world_x = x;
+        pointer_world_z = z;
+        turn += 20;  // apart enough to be single clicks
+        EXPECT_EQ(click_at(turn), ORDER_GO_TO_POINT) << x << ", " << z;
+        EXPECT_EQ(slot(0).word1, x);
+        EXPECT_EQ(slot(0).word3, z);
     }
 }
 

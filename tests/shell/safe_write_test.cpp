@@ -89,12 +89,19 @@ TEST_F(SafeWrite, ANameThatCannotBeWrittenIsRefusedAndNamed) {
 }
 
 TEST_F(SafeWrite, GameNamesGoWhereTheirFolderIsRedirected) {
+    // A start-up run earlier in the program may have read data/ locally: redirect it here.
+    DirectoryEntry* data = directory_table;
+    while (data->name != nullptr && std::string(data->name) != "data") ++data;
+    ASSERT_NE(data->name, nullptr);
+    const uint8_t was_redirected = data->redirect;
+    data->redirect = 1;
     dir.make_folder("cd/data");
     std::snprintf(install_path, sizeof install_path, "cd/");
     const Bytes bytes = counting(10);
     EXPECT_EQ(write_file_safely("data/x.dat", bytes.data(), 10), 10);
     EXPECT_EQ(write_file_safely("data/y.dat", bytes.data(), 10, WriteNaming::kPlainName), 10);
     install_path[0] = 0;
+    data->redirect = was_redirected;
     EXPECT_EQ(dir.read("cd/data/x.dat"), bytes);
     EXPECT_EQ(dir.read("data/y.dat"), bytes);
 }

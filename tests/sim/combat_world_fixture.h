@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "shell/services/weapon_kinds.h"
 #include "tests/sim/sim_world_fixture.h"
 
 struct Thing;
@@ -27,7 +28,3 @@ class CombatWorldTest : public SimWorldTest {
     std::vector<uint16_t> starts_;
     std::vector<uint8_t> frames_;
 };
-
-inline constexpr uint32_t weapon_bit(uint32_t weapon) {
-    return 1u << (weapon - 1);
-}
