@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/campaign_state.h"
 #include "frontend/front_end_network.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_services.h"
