@@ -293,6 +293,7 @@ int32_t set_mouse_ratio(int32_t x_ratio, int32_t y_ratio) {
     if (x_ratio < 1 || x_ratio > 63 || y_ratio < 1 || y_ratio > 63) return -1;
     mickey_ratio_x = x_ratio;
     mickey_ratio_y = y_ratio;
+    mouse_driver_set_mickeys_per_pixel(x_ratio, y_ratio);
     // A remainder is always below its ratio.
     mickey_remainder_x %= x_ratio;
     mickey_remainder_y %= y_ratio;

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The game's pointer ratio, for the host's motion.
+int32_t mickeys_per_pixel_x = 1, mickeys_per_pixel_y = 1;
+
 struct MouseEvent {
     uint16_t bits;
     int32_t dx, dy;
@@ -145,6 +148,19 @@ size_t mouse_driver_pending() {
 bool mouse_driver_handler_installed() {
     return handler_address != 0;
 }
+void mouse_driver_set_mickeys_per_pixel(int32_t x, int32_t y) {
+    mickeys_per_pixel_x = x;
+    mickeys_per_pixel_y = y;
+}
+
+int32_t mouse_driver_mickeys_per_pixel_x() {
+    return mickeys_per_pixel_x;
+}
+
+int32_t mouse_driver_mickeys_per_pixel_y() {
+    return mickeys_per_pixel_y;
+}
+
 int16_t mouse_driver_counter_x() {
     return static_cast<int16_t>(counter_x);
 }

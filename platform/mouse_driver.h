@@ -37,6 +37,12 @@ void mouse_driver_release(MouseButton button);
 void mouse_driver_deliver();
 size_t mouse_driver_pending();
 
+// The mickeys the game counts as one pixel of its pointer's motion, as the game last set its
+// ratio (1 until then): a host turning desktop motion into mickeys sends that many a pixel.
+void mouse_driver_set_mickeys_per_pixel(int32_t x, int32_t y);
+int32_t mouse_driver_mickeys_per_pixel_x();
+int32_t mouse_driver_mickeys_per_pixel_y();
+
 bool mouse_driver_handler_installed();
 int16_t mouse_driver_counter_x();
 int16_t mouse_driver_counter_y();

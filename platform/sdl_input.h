@@ -13,9 +13,12 @@ uint16_t key_code_for_scancode(int sdl_scancode);
 // The mouse driver's button for an SDL button, or -1.
 int mouse_button_for_sdl_button(int sdl_button);
 
-// Mickeys for a motion in screen pixels: the driver's usual eight mickeys per four pixels.
-inline constexpr int32_t kMickeysPerPixel = 2;
-int32_t mickeys_for_pixels(int32_t pixels);
+// Mickeys for a pointer motion of `window_pixels` over the window, where the picture,
+// `picture_span` pixels across, is shown `window_span` window pixels wide: the motion in
+// picture pixels times the mickeys the game counts as one of its pixels, so that the game's
+// pointer follows the desktop's. What does not make a whole mickey is carried in `remainder`.
+int32_t mickeys_for_window_motion(int32_t window_pixels, int32_t picture_span, int32_t window_span,
+                                  int32_t mickeys_per_pixel, int32_t& remainder);
 
 // The 14 bits a digital pad sends: directions (up, down, left, right), two extra buttons,
 // eight buttons.

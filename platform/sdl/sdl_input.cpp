@@ -220,6 +220,17 @@ void close_device(SDL_JoystickID id) {
     }
 }
 
+// The picture is scaled to the window, and the game moves its pointer a pixel for every
+// so many mickeys: the motion is sent so that the pointer stays under the desktop's.
+void on_mouse_motion(const SDL_MouseMotionEvent& motion) {
+    static int32_t remainder_x = 0, remainder_y = 0;
+    const PictureSpan span = sdl_picture_span();
+    mouse_driver_move(mickeys_for_window_motion(motion.xrel, span.picture_w, span.window_w,
+                                                mouse_driver_mickeys_per_pixel_x(), remainder_x),
+                      mickeys_for_window_motion(motion.yrel, span.picture_h, span.window_h,
+                                                mouse_driver_mickeys_per_pixel_y(), remainder_y));
+}
+
 void on_event(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
@@ -232,8 +243,7 @@ void on_event(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_keys.release_all();
             return;
         case SDL_MOUSEMOTION:
-            mouse_driver_move(mickeys_for_pixels(event.motion.xrel),
-                              mickeys_for_pixels(event.motion.yrel));
+            on_mouse_motion(event.motion);
             return;
         case SDL_MOUSEBUTTONDOWN:
             on_mouse_button(event.button, true);
@@ -287,8 +297,13 @@ int mouse_button_for_sdl_button(int sdl_button) {
     }
 }
 
-int32_t mickeys_for_pixels(int32_t pixels) {
-    return pixels * kMickeysPerPixel;
+int32_t mickeys_for_window_motion(int32_t window_pixels, int32_t picture_span, int32_t window_span,
+                                  int32_t mickeys_per_pixel, int32_t& remainder) {
+    if (picture_span <= 0 || window_span <= 0) return window_pixels * mickeys_per_pixel;
+    const int64_t total = int64_t{window_pixels} * picture_span * mickeys_per_pixel + remainder;
+    const auto mickeys = static_cast<int32_t>(total / window_span);
+    remainder = static_cast<int32_t>(total - int64_t{mickeys} * window_span);
+    return mickeys;
 }
 
 uint16_t digital_pad_bits(bool up, bool down, bool left, bool right, uint8_t extra,

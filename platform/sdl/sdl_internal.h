@@ -14,6 +14,12 @@ bool sdl_has_real_display();
 
 // Parts of the host, each in its own file; attach is called once at start, detach at end.
 bool sdl_video_attach();  // false when no window could be opened
+// The picture's size in its own pixels and the size it is shown at in window coordinates;
+// zeros before the first picture.
+struct PictureSpan {
+    int picture_w = 0, picture_h = 0, window_w = 0, window_h = 0;
+};
+PictureSpan sdl_picture_span();
 void sdl_video_detach();
 void sdl_video_refresh();  // shows the emulated screen when it is due
 void sdl_input_attach();

@@ -64,6 +64,23 @@ void draw_picture() {
 
 }  // namespace
 
+PictureSpan sdl_picture_span() {
+    PictureSpan span;
+    if (!renderer || !window) return span;
+    int out_w = 0, out_h = 0, window_w = 0, window_h = 0;
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    SDL_GetWindowSize(window, &window_w, &window_h);
+    if (out_w <= 0 || out_h <= 0) return span;
+    // The renderer's output can be larger than the window's coordinates (a high-density
+    // display); motion comes in window coordinates.
+    const SDL_Rect shown = picture_rectangle();
+    span.picture_w = texture_width;
+    span.picture_h = texture_height;
+    span.window_w = shown.w * window_w / out_w;
+    span.window_h = shown.h * window_h / out_h;
+    return span;
+}
+
 bool sdl_video_attach() {
     window = SDL_CreateWindow("Tactical City", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
                               480, SDL_WINDOW_RESIZABLE);

@@ -283,12 +283,39 @@ TEST(SdlInputTranslation, ScancodesBecomeSetOneKeyCodes) {
         EXPECT_EQ(key_code_for_scancode(scancode), code) << scancode;
 }
 
-TEST(SdlInputTranslation, MouseButtonsMotionAndPadBits) {
+// The game's pointer keeps under the desktop's whatever the picture's scale and the game's
+// ratio: a motion of a whole picture span gives the span's pixels times the ratio in mickeys.
+TEST(SdlInputTranslation, WindowMotionBecomesTheMickeysOfAsManyPicturePixels) {
+    struct Case {
+        int32_t picture, window, ratio;
+        std::vector<int32_t> moves, mickeys;
+    };
+    const Case cases[] = {
+        {640, 640, 2, {3, -5}, {6, -10}},             // the mission's large screen, one to one
+        {320, 640, 2, {1, 1, 4, -3}, {1, 1, 4, -3}},  // the small screen shown doubled
+        {640, 640, 1, {7}, {7}},                      // the front end counts a mickey a pixel
+        {640, 1280, 1, {1, 1, 1, -1, -2}, {0, 1, 0, 0, -1}},  // a large window: halves carry
+        {0, 0, 2, {4}, {8}},                                  // no picture yet
+    };
+    for (const Case& c : cases) {
+        int32_t remainder = 0;
+        for (size_t i = 0; i < c.moves.size(); ++i)
+            EXPECT_EQ(
+                mickeys_for_window_motion(c.moves[i], c.picture, c.window, c.ratio, remainder),
+                c.mickeys[i])
+                << c.picture << " in " << c.window << ", move " << i;
+    }
+    // Over a whole window width the motion adds up exactly, whatever the steps.
+    int32_t remainder = 0, total = 0;
+    for (int i = 0; i < 1000; ++i) total += mickeys_for_window_motion(1, 640, 1000, 2, remainder);
+    EXPECT_EQ(total, 1280);
+}
+
+TEST(SdlInputTranslation, MouseButtonsAndPadBits) {
     EXPECT_EQ(mouse_button_for_sdl_button(1), MOUSE_LEFT);
     EXPECT_EQ(mouse_button_for_sdl_button(2), MOUSE_MIDDLE);
     EXPECT_EQ(mouse_button_for_sdl_button(3), MOUSE_RIGHT);
     EXPECT_EQ(mouse_button_for_sdl_button(4), -1);
-    EXPECT_EQ(mickeys_for_pixels(-3), -6);
     EXPECT_EQ(digital_pad_bits(true, false, true, false, 0, 0x81), 0b10100010000001);
     EXPECT_EQ(digital_pad_bits(false, true, false, true, 3, 0), 0b01011100000000);
 }
