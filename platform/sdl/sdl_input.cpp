@@ -315,7 +315,13 @@ uint16_t digital_pad_bits(bool up, bool down, bool left, bool right, uint8_t ext
 void sdl_input_attach() {
     detached = false;
     attach_input_devices();
-    if (sdl_has_real_display()) SDL_ShowCursor(SDL_DISABLE);  // the game draws its own
+    // The game draws its own pointer and moves it by the mouse's motion alone, as a mouse
+    // driver does: the window holds the mouse while it has the focus, so that the desktop's
+    // pointer never leaves it with the game's somewhere else (and the window's edges unreached).
+    if (sdl_has_real_display()) {
+        SDL_ShowCursor(SDL_DISABLE);
+        SDL_SetRelativeMouseMode(SDL_TRUE);
+    }
     sdl_add_event_listener(on_event);
 }
 
