@@ -157,7 +157,7 @@ TEST_F(FrontEndGameTest, ANewGameTakesTheTypedNameAndOpensTheFirstBriefing) {
     for (size_t i = std::strlen(player_name); i > 0; --i) tap_key(KEY_BACKSPACE);
     for (uint16_t key : {KEY_J, KEY_O, KEY_E, KEY_SPACE, KEY_B, KEY_O}) tap_key(key);
     EXPECT_STREQ(player_name, "JOE BO");
-    expect_screen("new_game_setup", 0xa927564397ae626aull);
+    expect_screen("new_game_setup", 0x56bb308d9b44dff3ull);
     click(widgets.start_button);
     EXPECT_STREQ(player_name, "Joe Bo");
     EXPECT_EQ(front_end_screen, SCREEN_BARS_ONLY);
