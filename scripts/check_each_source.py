@@ -3,10 +3,14 @@
 
     check_each_source.py ROOT DIR
 
-A source that passed is remembered (DIR/sources-passed) under a hash of its command, its text
-and the text of every project header it reaches through #include "...": it is parsed again only
-when one of them changes. Headers outside the project (the standard library, SDL, GoogleTest)
-are taken to stay the same between runs; the compiler's version is part of the hash.
+A source that passed is remembered under a hash of its command, its text and the text of
+every project header it reaches through #include "..." (and of the header its command
+includes first): it is parsed again only when one of them changes. Headers outside the project
+(the standard library, SDL, GoogleTest) are taken to stay the same between runs; the compiler's
+version is part of the hash. Paths in the hash are relative to the tree and the build folder,
+so that the passes hold on any machine: they are kept in DIR/sources-passed and in the tree's
+scripts/check_each_source.passed, which a commit carries, so that a fresh clone parses only
+the sources changed since someone last ran the check.
 """
 import concurrent.futures
 import hashlib
@@ -81,15 +85,48 @@ def check(directory, command):
     return done.returncode, done.stdout + done.stderr
 
 
+def read_keys(path):
+    if not os.path.exists(path):
+        return set()
+    with open(path) as f:
+        return set(f.read().split())
+
+
+def write_keys(path, keys):
+    """Written whole before it replaces the old list; left alone when it would not change."""
+    text = "\n".join(sorted(keys)) + "\n"
+    if os.path.exists(path):
+        with open(path) as f:
+            if f.read() == text:
+                return
+    with open(path + ".tmp", "w") as f:
+        f.write(text)
+    os.replace(path + ".tmp", path)
+
+
+def hashed_command(command, root, build):
+    """The command with the tree's and the build folder's places named, not spelt out."""
+    return [w.replace(build, "<build>").replace(root, "<root>") for w in command]
+
+
+def included_first(command):
+    """The headers a command includes before the source (the precompiled header's text)."""
+    found = []
+    for i, word in enumerate(command[:-1]):
+        if word == "-include":
+            # through the driver: -Xclang -include -Xclang FILE
+            after = command[i + 1:i + 3]
+            found.append(after[1] if after[0] == "-Xclang" and len(after) > 1 else after[0])
+    return found
+
+
 def main():
-    root, build = os.path.realpath(sys.argv[1]), sys.argv[2]
+    root, build = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2])
     with open(os.path.join(build, "compile_commands.json")) as f:
         entries = json.load(f)
     passed_path = os.path.join(build, "sources-passed")
-    passed = set()
-    if os.path.exists(passed_path):
-        with open(passed_path) as f:
-            passed = set(f.read().split())
+    tree_passed_path = os.path.join(root, "scripts", "check_each_source.passed")
+    passed = read_keys(passed_path) | read_keys(tree_passed_path)
     headers = Headers(root)
     version = {}
     work, keys = [], []
@@ -101,9 +138,12 @@ def main():
             version[command[0]] = subprocess.run([command[0], "--version"], capture_output=True,
                                                  text=True).stdout
         digest = hashlib.sha256(version[command[0]].encode())
-        digest.update("\0".join(command).encode())
+        digest.update("\0".join(hashed_command(command, root, build)).encode())
+        for path in included_first(command):
+            if os.path.isfile(path):
+                digest.update(headers.text(path))
         for path in headers.reach(os.path.realpath(entry["file"])):
-            digest.update(path.encode() + b"\0" + headers.text(path))
+            digest.update(os.path.relpath(path, root).encode() + b"\0" + headers.text(path))
         key = digest.hexdigest()
         keys.append(key)
         if key not in passed:
@@ -112,7 +152,7 @@ def main():
     # The test programs' precompiled header is made as the build makes it (ninja skips it
     # when it is up to date); their sources are then parsed with it, as they are built.
     headers_made = [pch_output(e) for e in entries if "-emit-pch" in e["command"]]
-    if headers_made:
+    if headers_made and any("-include-pch" in " ".join(c) for _, c, _ in work):
         subprocess.run(["ninja", "-C", build] + headers_made, check=True,
                        stdout=subprocess.DEVNULL)
     print(f"check_each_source: {len(keys)} sources, {len(work)} to parse")
@@ -130,10 +170,8 @@ def main():
             else:
                 failed.append(entry["file"])
                 sys.stdout.write(output)
-    # Written whole before it replaces the old list.
-    with open(passed_path + ".tmp", "w") as f:
-        f.write("\n".join(sorted(now_passed)) + "\n")
-    os.replace(passed_path + ".tmp", passed_path)
+    write_keys(passed_path, now_passed)
+    write_keys(tree_passed_path, now_passed)
     if failed:
         print("check_each_source: these sources do not compile on their own:")
         for file in sorted(failed):
