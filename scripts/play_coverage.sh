@@ -6,7 +6,8 @@
 # or more that play never ran, grouped by source file, after the share of functions reached.
 # The plays, on fresh copies of the demo data, each headless:
 #   - every input script in tests/end_to_end/scripts/, started as the command line in its
-#     "By hand" comment says (GAME_INPUT_SCRIPT=<this file> ... game SWITCHES);
+#     "By hand" comment says (GAME_INPUT_SCRIPT=<this file> ... game SWITCHES), or, marked
+#     "# Station: join", as the joining station of a two-station game beside a host;
 #   - every mission of the demo (-m1 on until the game says there is none) and the front end,
 #     each with random clicks and keys for RANDOM_TURNS turns (3000) from a fixed seed;
 #   - the campaign script in French, German and Italian (the language tool's config.ini);
@@ -120,13 +121,19 @@ play() {
     rm -rf "$dir"
 }
 
-# Two stations of the network mission on one link KIND, each with random input.
+# Two stations of the network mission on one link KIND, each with random input from seeds
+# of its SEED, or the joining station with the input SCRIPT given (a station script's play,
+# named NAME). SOCKET keeps the pairs played at once apart.
 play_pair() {
-    local kind=$1 socket=$2
-    local dir="$out/runs/pair-$kind.data" host join environment="GAME_IPX_TIME_SCALE=5"
+    local kind=$1 socket=$2 seed=$3 name=${4:-pair-$1} script=${5:-}
+    local dir="$out/runs/$name.data" host join environment="GAME_IPX_TIME_SCALE=5"
     fresh "$dir"
-    random_script $((100 + socket)) "$turns" >"$out/scripts/pair-$kind-host.txt"
-    random_script $((200 + socket)) "$turns" >"$out/scripts/pair-$kind-join.txt"
+    random_script $((100 + seed)) "$turns" >"$out/scripts/$name-host.txt"
+    if [ -n "$script" ]; then
+        cp "$script" "$out/scripts/$name-join.txt"
+    else
+        random_script $((200 + seed)) "$turns" >"$out/scripts/$name-join.txt"
+    fi
     case $kind in
         ipx) host="--socket $socket" join="--socket $socket" ;;
         com1)
@@ -139,14 +146,15 @@ play_pair() {
             ;;
     esac
     set +e
-    (cd "$dir" && env $environment GAME_INPUT_SCRIPT="$out/scripts/pair-$kind-host.txt" \
+    (cd "$dir" && env $environment GAME_INPUT_SCRIPT="$out/scripts/$name-host.txt" \
         GAME_QUIT_AFTER_TURNS="$turns" timeout "$hang" "$game" --host P$socket --players 2 -m6 \
-        $host -sALICE </dev/null >"$out/runs/pair-$kind-host.txt" 2>&1) &
+        $host -sALICE </dev/null >"$out/runs/$name-host.txt" 2>&1) &
     sleep 1
     [ "$kind" = com1 ] && environment="GAME_COM1=$dir/line"
-    (cd "$dir" && env $environment GAME_INPUT_SCRIPT="$out/scripts/pair-$kind-join.txt" \
+    (cd "$dir" && env $environment GAME_INPUT_SCRIPT="$out/scripts/$name-join.txt" \
         GAME_QUIT_AFTER_TURNS="$turns" timeout "$hang" "$game" --join P$socket $join -sBOB \
-        </dev/null >"$out/runs/pair-$kind-join.txt" 2>&1)
+        </dev/null >"$out/runs/$name-join.txt" 2>&1)
+    echo "$name-join: exit $?" >>"$out/runs/$name-join.txt"
     wait
     set -e
     rm -rf "$dir"
@@ -170,9 +178,16 @@ rm -rf "$probe"
 echo "play_coverage: missions ${missions[*]}; plays on $jobs processors"
 
 # Every play a line of the list, run $jobs at a time.
+# A script marked "# Station: join" is a joining station's input in a two-station game: it
+# is played beside a host (below), never alone.
+joining=()
 plays=()
 for script in "$root"/tests/end_to_end/scripts/*.txt; do
     name=$(basename "$script" .txt)
+    if grep -q '^# Station: join$' "$script"; then
+        joining+=("$script")
+        continue
+    fi
     plays+=("script-$name|||$(script_switches "$script")|$script")
 done
 campaign=$root/tests/end_to_end/scripts/play_demo_campaign.txt
@@ -198,10 +213,14 @@ export build turns
 printf '%s\n' "${plays[@]}" | xargs -d '\n' -n 1 -P "$jobs" bash -c \
     'IFS="|" read -r name language environment switches script <<<"$1"
      play "$name" "$language" "$environment" "$switches" "$script"' play
-socket=$((1000 + $$ % 1700))
+socket=$((1000 + $$ % 1700)) seed=0
 for kind in ipx com1 parallel; do
-    play_pair "$kind" "$socket" &
-    socket=$((socket + 1))
+    play_pair "$kind" "$socket" "$seed" &
+    socket=$((socket + 1)) seed=$((seed + 1))
+done
+for script in "${joining[@]}"; do
+    play_pair ipx "$socket" "$seed" "script-$(basename "$script" .txt)" "$script" &
+    socket=$((socket + 1)) seed=$((seed + 1))
 done
 wait
 grep -h ": exit " "$out"/runs/*.txt | sed 's/^/  /'

@@ -17,7 +17,10 @@ NOT_GAME = ("tests/", "tools/", "bench/", "build")
 
 
 def game_file(root, path):
-    """The path from the root of a source of the game, or None."""
+    """The path from the root of a source of the game, or None. A source compiled through a
+    path relative to the build folder (ccache's base folder makes one) is named from there,
+    "build-coverage/../audio/x.cpp": normalised, it is the same audio/x.cpp."""
+    path = os.path.normpath(path)
     if not path.startswith(root + "/"):
         return None
     rel = path[len(root) + 1:]
@@ -29,7 +32,15 @@ def demangle(names):
     bare = [n.split(":", 1)[1] if ":" in n and not n.startswith("_Z") else n for n in names]
     done = subprocess.run(["llvm-cxxfilt"], input="\n".join(bare), capture_output=True,
                           text=True, check=True).stdout.splitlines()
-    return [short_name(d.replace("(anonymous namespace)::", "")) for d in done]
+    return [plain_name(d.replace("(anonymous namespace)::", "")) for d in done]
+
+
+def plain_name(name):
+    """A lambda is named for the function that holds it: "connect_network::lambda"."""
+    holder, lambda_mark, _ = name.partition("::$_")
+    if not lambda_mark:
+        return short_name(name)
+    return (short_name(holder) + "::lambda") if holder and not holder.startswith("$_") else "lambda"
 
 
 def short_name(name):
