@@ -117,8 +117,13 @@ void developer_toggles() {
         {KEY_F3, GAME_FLAG_THINGS_UPDATED}, {KEY_F4, GAME_FLAG_DYNAMIC_LIGHTS},
         {KEY_F6, GAME_FLAG_SEE_THROUGH},    {KEY_F10, kToggle13},
     };
-    for (const Toggle& t : kToggles)
-        if (take_key(t.key)) game_flags ^= t.flag;
+    for (const Toggle& t : kToggles) {
+        if (!take_key(t.key)) continue;
+        // Stopping the things is one station's change to the world: in a network game the
+        // stations would part, and the setting outlives the restart a check error brings.
+        if (t.flag == GAME_FLAG_THINGS_UPDATED && network_game) continue;
+        game_flags ^= t.flag;
+    }
     // The developer display, in place of the overlays and the panel.
     if ((cheat_flags & CHEAT_FLAG_DEVELOPER_KEYS) && take_key(KEY_F5)) debug_display ^= 1;
 }

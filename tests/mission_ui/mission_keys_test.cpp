@@ -114,6 +114,27 @@ TEST_F(MissionKeysTest, CtrlF5SwitchesTheDeveloperDisplayOnlyWithTheDeveloperKey
     shift_state = 0;
 }
 
+// Ctrl+F3 stops the world's things on the station that presses it: alone that is the player's
+// own business, but in a network game the stations would part at once and, the key's setting
+// outliving the restart that a check error brings, never meet again.
+TEST_F(MissionKeysTest, CtrlF3StopsTheThingsOnlyOutsideANetworkGame) {
+    const uint32_t saved_flags = game_flags;
+    const uint8_t saved_network = network_game;
+    for (const uint8_t networked : {uint8_t{0}, uint8_t{1}}) {
+        network_game = networked;
+        game_flags = GAME_FLAG_THINGS_UPDATED;
+        shift_state = SHIFT_STATE_CTRL;
+        key_table[KEY_F3] = 1;
+        handle_mission_keys();
+        EXPECT_EQ((game_flags & GAME_FLAG_THINGS_UPDATED) != 0, networked != 0)
+            << "network game " << int{networked};
+        key_table[KEY_F3] = 0;
+    }
+    network_game = saved_network;
+    game_flags = saved_flags;
+    shift_state = 0;
+}
+
 TEST_F(MissionKeysTest, TheEndBannerNamesResultAndTimeInTheLanguage) {
     mission_ui_hooks.language_text = [](int32_t n) {
         static char text[8][8];
