@@ -520,7 +520,8 @@ TEST_P(StationsPlayTogetherTheNetworkMission, EachOrdersItsOwnSquadAndAllAgreeOn
         EXPECT_TRUE(mission_lines(log).empty());
         // The station's own input ordered its own squad, which went where it was sent.
         const OwnSquad& squad = squads[static_cast<size_t>(k)];
-        EXPECT_GE(squad.orders, 3);
+        // A short run (the sanitizer build's) ends soon after the first click's walk.
+        EXPECT_GE(squad.orders, setup.turns >= kScriptTurns ? 3 : 1);
         EXPECT_GT(squad.first_agent_moved, 256);
         if (setup.turns >= kScriptTurns) expect_orders_took_effect(k, squads);
     }
