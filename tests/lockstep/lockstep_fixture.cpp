@@ -141,6 +141,15 @@ LocalState other_station(int32_t pass) {
     return other;
 }
 
+Thing* first_of(uint8_t type, uint8_t subtype) {
+    Thing* found = nullptr;
+    for_each_used_thing([&](Thing* t, int32_t) {
+        if (t->type == type && t->subtype == subtype) found = t;
+        return found == nullptr;
+    });
+    return found;
+}
+
 Thing* saved_person(int16_t saved) {
     Thing* found = nullptr;
     for_each_used_thing([&](Thing* t, int32_t) {

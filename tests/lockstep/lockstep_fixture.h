@@ -39,6 +39,8 @@ LocalState other_station(int32_t pass);
 
 // The Thing that the level file saved under that index, or none.
 Thing* saved_person(int16_t saved);
+// The first used Thing of that type and subtype, or none.
+Thing* first_of(uint8_t type, uint8_t subtype);
 
 class LockstepTest : public StartUpTest {
   protected:

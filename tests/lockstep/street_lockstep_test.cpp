@@ -33,15 +33,6 @@ constexpr int32_t kHoverGoal[2] = {51, 55};
 constexpr int32_t kHoverTurns = 500;
 constexpr int32_t kFlyerTurns = 3000;
 
-Thing* first_of(uint8_t type, uint8_t subtype) {
-    Thing* found = nullptr;
-    for_each_used_thing([&](Thing* t, int32_t) {
-        if (t->type == type && t->subtype == subtype) found = t;
-        return found == nullptr;
-    });
-    return found;
-}
-
 Thing* door() {
     return first_of(THING_TYPE_BUILDING, BUILDING_SLIDING_DOOR);
 }

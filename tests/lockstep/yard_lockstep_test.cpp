@@ -19,15 +19,6 @@ namespace {
 constexpr int32_t kTurns = 160;
 constexpr uint8_t kMechModel = 59;
 
-Thing* first_of(uint8_t type, uint8_t subtype) {
-    Thing* found = nullptr;
-    for_each_used_thing([&](Thing* t, int32_t) {
-        if (t->type == type && t->subtype == subtype) found = t;
-        return found == nullptr;
-    });
-    return found;
-}
-
 std::vector<int32_t> mech_part_places() {
     std::vector<int32_t> places;
     for_each_used_thing([&](Thing* t, int32_t) {
