@@ -16,6 +16,7 @@
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/demo_packed_files.h"
 #include "tests/fixtures/scratch_dir.h"
+#include "tests/fixtures/screenshot_files.h"
 
 namespace {
 
@@ -630,55 +631,10 @@ TEST_F(MaintainerRunTest, ALogThatCannotBeCreatedStopsTheStart) {
 // the mission's city picked on the world map and accepted.
 class FrontEndPlayTest : public MaintainerRunTest {
   protected:
-    struct Shot {
-        int32_t width = 0, height = 0;
-        std::vector<uint8_t> pixels;  // one palette index a pixel
-    };
-    // The game's screenshot: an IFF picture of chunky pixels, rows packed by runs.
-    static Shot read_shot(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        const std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), {});
-        Shot shot;
-        auto u16 = [&](size_t at) { return d[at] << 8 | d[at + 1]; };
-        auto u32 = [&](size_t at) { return uint32_t(u16(at)) << 16 | u16(at + 2); };
-        uint8_t packing = 0;
-        for (size_t at = 12; at + 8 <= d.size();) {
-            const std::string id(d.begin() + at, d.begin() + at + 4);
-            const size_t length = u32(at + 4), body = at + 8;
-            if (body + length > d.size()) break;
-            if (id == "BMHD") {
-                shot.width = u16(body);
-                shot.height = u16(body + 2);
-                packing = d[body + 10];
-            } else if (id == "BODY") {
-                for (size_t i = body; i < body + length;) {
-                    const uint8_t n = d[i++];
-                    if (packing == 0) {
-                        shot.pixels.assign(d.begin() + body, d.begin() + body + length);
-                        break;
-                    }
-                    if (n < 128) {
-                        for (int k = 0; k <= n && i < body + length; ++k)
-                            shot.pixels.push_back(d[i++]);
-                    } else if (n > 128 && i < body + length) {
-                        shot.pixels.insert(shot.pixels.end(), 257 - n, d[i++]);
-                    }
-                }
-            }
-            at = body + length + (length & 1);
-        }
-        return shot;
-    }
-    // The rows of a rectangle of a shot (rows of an odd width are padded to even).
+    using Shot = fixtures::Shot;
+    static Shot read_shot(const fs::path& file) { return fixtures::read_shot(file); }
     static std::vector<uint8_t> region(const Shot& s, int32_t x, int32_t y, int32_t w, int32_t h) {
-        const int32_t pitch = s.width + (s.width & 1);
-        std::vector<uint8_t> out;
-        for (int32_t row = y; row < y + h; ++row)
-            for (int32_t col = x; col < x + w; ++col) {
-                const size_t at = static_cast<size_t>(row) * pitch + col;
-                out.push_back(at < s.pixels.size() ? s.pixels[at] : 0);
-            }
-        return out;
+        return fixtures::region(s, x, y, w, h);
     }
     static void click(std::ostream& s, int turn, int x, int y) {
         s << turn << " mouse move " << x << ' ' << y << '\n'
@@ -732,13 +688,7 @@ class FrontEndPlayTest : public MaintainerRunTest {
         for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
         return {shots_in(shots), lines_of(log)};
     }
-    // The screenshots of a folder in the order they were taken.
-    static std::vector<Shot> shots_in(const fs::path& folder) {
-        std::vector<Shot> taken;
-        for (int n = 1; fs::exists(folder / ("vntgm00" + std::to_string(n) + ".LBM")); ++n)
-            taken.push_back(read_shot(folder / ("vntgm00" + std::to_string(n) + ".LBM")));
-        return taken;
-    }
+    static std::vector<Shot> shots_in(const fs::path& folder) { return fixtures::shots_in(folder); }
 };
 
 TEST_F(FrontEndPlayTest, ANewGameReachesTheFirstMissionWithABoughtWeapon) {
@@ -957,6 +907,113 @@ class DemoContentPlayTest : public FrontEndPlayTest {
     }
     static constexpr uint8_t kBlack = 0;
 };
+
+// The front end's purchases played from the start menu: each one changes the credits in the
+// top bar, and what was bought shows where the player looks for it.
+class FrontEndScriptTest : public DemoContentPlayTest {
+  protected:
+    static std::vector<uint8_t> credits(const Shot& s) { return region(s, 517, 4, 116, 13); }
+    static std::vector<uint8_t> title(const Shot& s) { return region(s, 8, 24, 624, 40); }
+};
+
+TEST_F(FrontEndScriptTest, PurchasesChangeTheCreditsAndWhatTheScreensShow) {
+    const Played p = play_script("front_end_purchases", "");
+    ASSERT_EQ(p.shots.size(), 10u);
+    for (const Shot& s : p.shots) {
+        EXPECT_EQ(s.width, 640);
+        EXPECT_EQ(s.height, 480);
+    }
+    EXPECT_TRUE(p.digests.empty()) << "no world runs in the front end";
+    enum { kStart, kBriefing, kInfoBought, kCybernetics, kModBought, kSwapped, kWeaponPicked,
+           kWeaponBought, kWeaponSold, kLeft };
+    const std::vector<Shot>& s = p.shots;
+    // Only a purchase or a sale moves the credits; the sale gives back less than the price.
+    const struct {
+        int before, after;
+        bool changed;
+    } steps[] = {{kBriefing, kInfoBought, true},     {kInfoBought, kCybernetics, false},
+                 {kCybernetics, kModBought, true},   {kModBought, kSwapped, false},
+                 {kSwapped, kWeaponPicked, false},   {kWeaponPicked, kWeaponBought, true},
+                 {kWeaponBought, kWeaponSold, true}, {kWeaponPicked, kWeaponSold, true}};
+    for (const auto& step : steps)
+        EXPECT_EQ(credits(s[step.before]) != credits(s[step.after]), step.changed)
+            << step.before << " to " << step.after;
+
+    // The bought city information adds its lines to the entries below the city.
+    const auto entries = [](const Shot& shot) { return region(shot, 11, 300, 310, 20); };
+    EXPECT_NE(entries(s[kBriefing]), entries(s[kInfoBought]));
+
+    // The modification fits the chest: the body picture's chest changes, its legs do not, and
+    // the body box names the new part. The agent swapped in from the roster has no
+    // modification: its chest is drawn as the first agent's was before.
+    EXPECT_NE(title(s[kCybernetics]), title(s[kInfoBought]));
+    const auto chest = [](const Shot& shot) { return region(shot, 316, 175, 58, 90); };
+    const auto legs = [](const Shot& shot) { return region(shot, 318, 275, 54, 130); };
+    const auto fitted = [](const Shot& shot) { return region(shot, 214, 238, 60, 30); };
+    EXPECT_NE(chest(s[kCybernetics]), chest(s[kModBought]));
+    EXPECT_EQ(legs(s[kCybernetics]), legs(s[kModBought]));
+    EXPECT_NE(fitted(s[kCybernetics]), fitted(s[kModBought]));
+    EXPECT_EQ(chest(s[kSwapped]), chest(s[kCybernetics]));
+    const auto agent_name = [](const Shot& shot) { return region(shot, 8, 72, 170, 18); };
+    EXPECT_NE(agent_name(s[kModBought]), agent_name(s[kSwapped]));
+
+    // The weapon bought fills the inventory's second slot; sold, the inventory is as before.
+    const auto second_slot = [](const Shot& shot) { return region(shot, 12, 202, 181, 42); };
+    EXPECT_NE(second_slot(s[kWeaponPicked]), second_slot(s[kWeaponBought]));
+    EXPECT_EQ(second_slot(s[kWeaponPicked]), second_slot(s[kWeaponSold]));
+
+    // The system menu's leave tab goes back to the start menu the game opened with.
+    const auto menu = [](const Shot& shot) { return region(shot, 200, 320, 240, 60); };
+    EXPECT_EQ(menu(s[kLeft]), menu(s[kStart]));
+    EXPECT_NE(menu(s[kLeft]), menu(s[kWeaponSold]));
+}
+
+// Shift with Esc asks before the mission is quit, on either screen: a box of one colour in the
+// middle of the view with its line of text. N plays on; Y quits and the world stops.
+TEST_F(DemoContentPlayTest, ShiftEscAsksBeforeTheMissionIsQuitOnEitherScreen) {
+    const Played p = play_script("quit_question", "-m1");
+    ASSERT_EQ(p.shots.size(), 4u);
+    const struct {
+        int shot, width, x, y, w, h;
+        bool asked;
+    } cases[] = {{0, 640, 200, 210, 240, 60, false},
+                 {1, 640, 200, 210, 240, 60, true},
+                 {2, 320, 100, 85, 120, 30, false},
+                 {3, 320, 100, 85, 120, 30, true}};
+    constexpr uint8_t kBoxColour = 16;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        const Shot& shot = p.shots[c.shot];
+        ASSERT_EQ(shot.width, c.width);
+        // Inside the box's edge line.
+        const std::vector<uint8_t> box = region(shot, c.x + 1, c.y + 1, c.w - 2, c.h - 2);
+        const auto plain = std::ranges::count(box, kBoxColour);
+        const double share = static_cast<double>(plain) / box.size();
+        if (!c.asked) {
+            EXPECT_LT(share, 0.5);
+            continue;
+        }
+        EXPECT_GT(share, 0.8);
+        // The text: one colour, in the box's middle rows only.
+        std::vector<uint8_t> text_colours;
+        for (size_t i = 0; i < box.size(); ++i) {
+            if (box[i] == kBoxColour) continue;
+            text_colours.push_back(box[i]);
+            const auto row = static_cast<int32_t>(i / (c.w - 2));
+            EXPECT_GT(row, c.h / 4);
+            EXPECT_LT(row, c.h * 3 / 4);
+        }
+        EXPECT_GT(text_colours.size(), 100u);
+        EXPECT_EQ(std::ranges::count(text_colours, text_colours.front()),
+                  static_cast<std::ptrdiff_t>(text_colours.size()));
+    }
+    // The first question held the world for 30 frames and N let it play on; Y, near turn 100
+    // of the world, stopped it long before the script's end.
+    ASSERT_FALSE(p.digests.empty());
+    const unsigned last = std::stoul(p.digests.back().substr(5));
+    EXPECT_GT(last, 90u);
+    EXPECT_LT(last, 130u);
+}
 
 // Only on map 11 does a big blast set off the devastation: the ground and all on it are flung
 // into the air and the level is cleared, so the view shows black where the city stood. The

@@ -5,6 +5,7 @@
 // joining station's own front end would have chosen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "tests/fixtures/demo_front_end.h"
 #include "tests/fixtures/demo_network.h"
 #include "tests/fixtures/scratch_dir.h"
+#include "tests/fixtures/screenshot_files.h"
 #include "tests/net/station_programs.h"
 
 namespace {
@@ -95,28 +97,59 @@ Script into_link_set_up(const std::string& name, int socket) {
 
 // The host begins once the other has had time to join; it then plays until its program is
 // told to quit.
-std::string host_script(int socket) {
+Script hosting(int socket) {
     Script s = into_link_set_up("ALICE", socket);
     s.click(300, kHostButton[0], kHostButton[1]);
     s.click(700, kBeginButton[0], kBeginButton[1]);
-    return s.text();
+    return s;
+}
+
+std::string host_script(int socket) {
+    return hosting(socket).text();
 }
 
 // The joining station cannot know when the host's session is heard: it chooses the first
 // session, joins and begins again and again, and the first begin after its join starts it.
-// Back from the game (its turns count on from the mission's), it hosts a session of its own
-// for the next game.
-std::string joining_script(int socket) {
-    Script s = into_link_set_up("BOB", socket);
+void join_until_begun(Script& s) {
     for (int turn = 300; turn < 660; turn += 20) {
         s.click(turn, kFirstSession[0], kFirstSession[1]);
         s.click(turn + 5, kJoinButton[0], kJoinButton[1]);
         s.click(turn + 10, kBeginButton[0], kBeginButton[1]);
     }
+}
+
+// Back from the game (its turns count on from the mission's), the joining station hosts a
+// session of its own for the next game.
+std::string joining_script(int socket) {
+    Script s = into_link_set_up("BOB", socket);
+    join_until_begun(s);
     s.key(700, "F1");
     s.click(760, kLinkTab[0], kLinkTab[1]);
     s.click(820, kIpxLine[0], kIpxLine[1]);
     s.click(860, kHostButton[0], kHostButton[1]);
+    return s.text();
+}
+
+// Both stations go back to their front ends when the host's Shift with Esc ends the network
+// game, some 100 turns into the mission: a shot of what each then shows, and the program's end.
+void shoot_front_end_after_the_game(Script& s) {
+    s.line("900 shot");
+    s.line("1000 quit");
+}
+
+std::string debriefed_host_script(int socket) {
+    Script s = hosting(socket);
+    s.line("800 key down LEFT_SHIFT");
+    s.key(802, "ESC");
+    s.line("805 key up LEFT_SHIFT");
+    shoot_front_end_after_the_game(s);
+    return s.text();
+}
+
+std::string debriefed_joining_script(int socket) {
+    Script s = into_link_set_up("BOB", socket);
+    join_until_begun(s);
+    shoot_front_end_after_the_game(s);
     return s.text();
 }
 
@@ -203,6 +236,52 @@ TEST_F(FrontEndStationsTest, TwoPlayersMeetInTheLinkSetUpAndPlayTheHostsMission)
     // another program hears its session.
     const std::string heard = read_all(dir_ / "heard");
     EXPECT_NE(heard.find("session Bob: 1 of 8 players"), std::string::npos) << heard;
+}
+
+// The host's leaving ends the network game for both, and each front end shows the network
+// debriefing: the players' names and the table of who killed whose people, the same on both
+// stations.
+TEST_F(FrontEndStationsTest, BothStationsDebriefTheNetworkGameAlike) {
+    const int socket = free_front_end_socket();
+    ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
+    for (const char* who : {"host", "joining"}) fs::create_directories(dir_ / who / "tmp");
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " +
+        station("host", debriefed_host_script(socket), 3000) + " & " +
+        station("joining", debriefed_joining_script(socket), 3000) + " & wait";
+    EXPECT_EQ(station_programs::run_script(script), 0);
+    std::vector<fixtures::Shot> shots;
+    for (const char* who : {"host", "joining"}) {
+        SCOPED_TRACE(who);
+        EXPECT_EQ(exit_code(who), 0) << read_all(dir_ / (std::string(who) + ".out"));
+        const std::vector<fixtures::Shot> taken = fixtures::shots_in(dir_ / who / "tmp");
+        ASSERT_EQ(taken.size(), 1u);
+        ASSERT_EQ(taken[0].width, 640);
+        shots.push_back(taken[0]);
+    }
+    // The world of both played alike and stopped at the host's leaving, on the same turn.
+    const auto turns = [&](const char* who) {
+        std::vector<std::string> played;
+        for (const std::string& line : lines_of(dir_ / (std::string(who) + ".log")))
+            if (line.rfind("turn ", 0) == 0) played.push_back(line);
+        return played;
+    };
+    const std::vector<std::string> host = turns("host");
+    EXPECT_EQ(turns("joining"), host);
+    ASSERT_FALSE(host.empty());
+    EXPECT_LT(std::stoul(host.back().substr(5)), 900u) << host.back();
+
+    // The debriefing's people box.
+    const auto people = [](const fixtures::Shot& s) { return fixtures::region(s, 7, 253, 518, 173); };
+    EXPECT_EQ(people(shots[0]), people(shots[1]));
+    // Its left part, where the backdrop has no yellow: the names in the box's text colour, the
+    // kills of each player's own people, the scores and the sums in the table's yellow.
+    constexpr uint8_t kText = 247, kTable = 87;
+    const std::vector<uint8_t> names = fixtures::region(shots[0], 16, 286, 70, 14),
+                               table = fixtures::region(shots[0], 100, 262, 160, 70);
+    EXPECT_GT(std::ranges::count(names, kText), 40);
+    EXPECT_GT(std::ranges::count(table, kTable), 40);
 }
 
 }  // namespace
