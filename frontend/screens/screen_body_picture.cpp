@@ -163,7 +163,9 @@ bool play_idle_animation() {
         play_front_end_sample(kIdleSample, kSamplePlayNew);
         b.idle_frames = 0;
     }
-    add_menu_draw_callback(blit_body_frame);
+    // Without a new frame the page still holds whatever was loaded there last, a part's still
+    // of another size: the figure keeps its stills instead.
+    if (busy) add_menu_draw_callback(blit_body_frame);
     return busy;
 }
 

@@ -918,23 +918,50 @@ class FrontEndScriptTest : public DemoContentPlayTest {
 
 TEST_F(FrontEndScriptTest, PurchasesChangeTheCreditsAndWhatTheScreensShow) {
     const Played p = play_script("front_end_purchases", "");
-    ASSERT_EQ(p.shots.size(), 10u);
+    ASSERT_EQ(p.shots.size(), 17u);
     for (const Shot& s : p.shots) {
         EXPECT_EQ(s.width, 640);
         EXPECT_EQ(s.height, 480);
     }
     EXPECT_TRUE(p.digests.empty()) << "no world runs in the front end";
-    enum { kStart, kBriefing, kInfoBought, kCybernetics, kModBought, kSwapped, kWeaponPicked,
-           kWeaponBought, kWeaponSold, kLeft };
+    enum {
+        kStart,
+        kBriefing,
+        kInfoBought,
+        kCybernetics,
+        kModBought,
+        kWholeBody,
+        kSwapped,
+        kWeaponPicked,
+        kWeaponBought,
+        kWeaponSold,
+        kKitBought,
+        kSecondAgent,
+        kSecondGivenOne,
+        kMessageBox,
+        kMessageClosed,
+        kStillBody,
+        kLeft
+    };
     const std::vector<Shot>& s = p.shots;
     // Only a purchase or a sale moves the credits; the sale gives back less than the price.
     const struct {
         int before, after;
         bool changed;
-    } steps[] = {{kBriefing, kInfoBought, true},     {kInfoBought, kCybernetics, false},
-                 {kCybernetics, kModBought, true},   {kModBought, kSwapped, false},
-                 {kSwapped, kWeaponPicked, false},   {kWeaponPicked, kWeaponBought, true},
-                 {kWeaponBought, kWeaponSold, true}, {kWeaponPicked, kWeaponSold, true}};
+    } steps[] = {{kBriefing, kInfoBought, true},
+                 {kInfoBought, kCybernetics, false},
+                 {kCybernetics, kModBought, true},
+                 {kModBought, kWholeBody, true},
+                 {kWholeBody, kSwapped, false},
+                 {kSwapped, kWeaponPicked, false},
+                 {kWeaponPicked, kWeaponBought, true},
+                 {kWeaponBought, kWeaponSold, true},
+                 {kWeaponPicked, kWeaponSold, true},
+                 {kWeaponSold, kKitBought, true},
+                 {kKitBought, kSecondAgent, false},
+                 {kSecondAgent, kSecondGivenOne, false},
+                 {kSecondGivenOne, kMessageClosed, false},
+                 {kMessageClosed, kStillBody, false}};
     for (const auto& step : steps)
         EXPECT_EQ(credits(s[step.before]) != credits(s[step.after]), step.changed)
             << step.before << " to " << step.after;
@@ -943,9 +970,9 @@ TEST_F(FrontEndScriptTest, PurchasesChangeTheCreditsAndWhatTheScreensShow) {
     const auto entries = [](const Shot& shot) { return region(shot, 11, 300, 310, 20); };
     EXPECT_NE(entries(s[kBriefing]), entries(s[kInfoBought]));
 
-    // The modification fits the chest: the body picture's chest changes, its legs do not, and
-    // the body box names the new part. The agent swapped in from the roster has no
-    // modification: its chest is drawn as the first agent's was before.
+    // The chest's modification changes the body picture's chest, not its legs, and the body box
+    // names the new part; the legs' modification then changes the legs. The whole figure is
+    // drawn from its parts' pictures: the gap between the legs stays one colour.
     EXPECT_NE(title(s[kCybernetics]), title(s[kInfoBought]));
     const auto chest = [](const Shot& shot) { return region(shot, 316, 175, 58, 90); };
     const auto legs = [](const Shot& shot) { return region(shot, 318, 275, 54, 130); };
@@ -953,19 +980,38 @@ TEST_F(FrontEndScriptTest, PurchasesChangeTheCreditsAndWhatTheScreensShow) {
     EXPECT_NE(chest(s[kCybernetics]), chest(s[kModBought]));
     EXPECT_EQ(legs(s[kCybernetics]), legs(s[kModBought]));
     EXPECT_NE(fitted(s[kCybernetics]), fitted(s[kModBought]));
+    EXPECT_NE(legs(s[kModBought]), legs(s[kWholeBody]));
+    const std::vector<uint8_t> gap = region(s[kWholeBody], 341, 280, 7, 40);
+    EXPECT_EQ(std::ranges::count(gap, gap.front()), static_cast<std::ptrdiff_t>(gap.size()));
+    // The agent swapped in from the roster has no modification: its chest is drawn as the
+    // first agent's was before, and so it is again when the openings are skipped.
     EXPECT_EQ(chest(s[kSwapped]), chest(s[kCybernetics]));
+    EXPECT_EQ(chest(s[kStillBody]), chest(s[kCybernetics]));
+    EXPECT_EQ(title(s[kStillBody]), title(s[kCybernetics]));
     const auto agent_name = [](const Shot& shot) { return region(shot, 8, 72, 170, 18); };
     EXPECT_NE(agent_name(s[kModBought]), agent_name(s[kSwapped]));
 
     // The weapon bought fills the inventory's second slot; sold, the inventory is as before.
-    const auto second_slot = [](const Shot& shot) { return region(shot, 12, 202, 181, 42); };
-    EXPECT_NE(second_slot(s[kWeaponPicked]), second_slot(s[kWeaponBought]));
-    EXPECT_EQ(second_slot(s[kWeaponPicked]), second_slot(s[kWeaponSold]));
+    // The weapon dragged to the second agent's pod comes first in that agent's inventory.
+    const auto slot = [](const Shot& shot, int n) {
+        return region(shot, 12, 158 + 44 * n, 181, 42);
+    };
+    EXPECT_NE(slot(s[kWeaponPicked], 1), slot(s[kWeaponBought], 1));
+    EXPECT_EQ(slot(s[kWeaponPicked], 1), slot(s[kWeaponSold], 1));
+    EXPECT_NE(slot(s[kWeaponSold], 1), slot(s[kKitBought], 1));
+    EXPECT_NE(agent_name(s[kKitBought]), agent_name(s[kSecondAgent]));
+    EXPECT_NE(slot(s[kSecondAgent], 0), slot(s[kSecondGivenOne], 0));
+    EXPECT_EQ(slot(s[kSecondGivenOne], 0), slot(s[kKitBought], 0));
+
+    // A city without a mission, accepted: a message box in the middle, which Enter closes.
+    const auto message_box = [](const Shot& shot) { return region(shot, 219, 189, 200, 100); };
+    EXPECT_NE(message_box(s[kMessageBox]), message_box(s[kMessageClosed]));
+    EXPECT_NE(title(s[kMessageBox]), title(s[kMessageClosed]));
 
     // The system menu's leave tab goes back to the start menu the game opened with.
     const auto menu = [](const Shot& shot) { return region(shot, 200, 320, 240, 60); };
     EXPECT_EQ(menu(s[kLeft]), menu(s[kStart]));
-    EXPECT_NE(menu(s[kLeft]), menu(s[kWeaponSold]));
+    EXPECT_NE(menu(s[kLeft]), menu(s[kStillBody]));
 }
 
 // Shift with Esc asks before the mission is quit, on either screen: a box of one colour in the

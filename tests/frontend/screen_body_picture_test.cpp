@@ -11,6 +11,7 @@
 #include "frontend/roster.h"
 #include "frontend/widget_set.h"
 #include "shell/services/player_settings.h"
+#include "shell/services/texture_pages.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace {
@@ -65,6 +66,7 @@ class BodyPictureTest : public FrontEndTest {
     static inline std::vector<std::string> opened;
     static inline int frames_per_animation = 0;
     static inline int played = 0;
+    static inline int32_t frame_result = 0;
 };
 
 TEST_F(BodyPictureTest, AllFourShowTheLeastLevelOfEachPartAtMostThree) {
@@ -151,6 +153,35 @@ TEST_F(BodyPictureTest, ChangesShowAtOnceWhileTheOpeningsAreSkipped) {
     update_body_picture();
     EXPECT_TRUE(widgets.body_box.state & kBodyStillShown);
     EXPECT_EQ(body_picture.shown_levels[0], 2);
+}
+
+// The idle animation's frames are copied from the frame page to the whole figure's area; a
+// loop that shows no frame (its film missing) copies nothing, for the page then holds the
+// stills loaded last, rows of another width.
+TEST_F(BodyPictureTest, OnlyAShownIdleFrameIsCopiedOverTheFigure) {
+    constexpr int kFramePage = 5;
+    constexpr size_t kFrameOffset = 32768;
+    constexpr uint8_t kStale = 9;
+    std::vector<uint8_t> page(kFrameOffset * 2, kStale);
+    uint8_t* const saved = texture_pages[kFramePage];
+    texture_pages[kFramePage] = page.data();
+    const struct {
+        int32_t frame_result;  // of play_fli_frame: 0 when a frame was shown
+        bool copied;
+    } cases[] = {{0, true}, {1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame_result);
+        show_agent(0, mod_word(1, 1, 1, 1));
+        body_picture.anim_part = kIdleAnimation;
+        make_buffer(640, 480);
+        frame_result = c.frame_result;
+        front_end_hooks.play_fli_frame = [](int32_t) { return frame_result; };
+        update_body_picture();
+        replay();
+        // The whole figure's area: 139 x 197 at (275, 123).
+        EXPECT_EQ(count_colour(kStale, 275, 123, 139, 197), c.copied ? 139 * 197 : 0);
+    }
+    texture_pages[kFramePage] = saved;
 }
 
 }  // namespace

@@ -273,7 +273,9 @@ TEST_F(FrontEndStationsTest, BothStationsDebriefTheNetworkGameAlike) {
     EXPECT_LT(std::stoul(host.back().substr(5)), 900u) << host.back();
 
     // The debriefing's people box.
-    const auto people = [](const fixtures::Shot& s) { return fixtures::region(s, 7, 253, 518, 173); };
+    const auto people = [](const fixtures::Shot& s) {
+        return fixtures::region(s, 7, 253, 518, 173);
+    };
     EXPECT_EQ(people(shots[0]), people(shots[1]));
     // Its left part, where the backdrop has no yellow: the names in the box's text colour, the
     // kills of each player's own people, the scores and the sums in the table's yellow.
