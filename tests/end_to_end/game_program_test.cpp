@@ -1014,6 +1014,35 @@ TEST_F(FrontEndScriptTest, PurchasesChangeTheCreditsAndWhatTheScreensShow) {
     EXPECT_NE(menu(s[kLeft]), menu(s[kStillBody]));
 }
 
+// The first agent, given a body modification, self-destructs beside the squad and the target:
+// the squad is lost, the mission won, and back in the front end the roster has lost the four
+// agents of the squad: every one of its eight lines changes.
+TEST_F(FrontEndScriptTest, AgentsLostInAMissionLeaveTheRoster) {
+    const Played p = play_script("squad_changed_in_a_mission", "");
+    ASSERT_EQ(p.shots.size(), 4u);
+    enum { kRosterBefore, kMission, kDebriefing, kRosterAfter };
+    EXPECT_EQ(p.shots[kMission].width, 320);
+    const auto won = std::ranges::find_if(p.digests, [](const std::string& line) {
+        return line.rfind("mission 104 won turn ", 0) == 0;
+    });
+    EXPECT_NE(won, p.digests.end());
+    // The first agent was alive until the keys, and dead soon after.
+    const auto alive = [&](unsigned turn) {
+        const std::string mark = "turn " + std::to_string(turn) + " agent 0 health ";
+        for (const std::string& line : p.agents)
+            if (line.rfind(mark, 0) == 0) return line.substr(line.size() - 1) == "1";
+        ADD_FAILURE() << "no line for turn " << turn;
+        return false;
+    };
+    EXPECT_TRUE(alive(550));
+    EXPECT_FALSE(alive(580));
+    EXPECT_NE(title(p.shots[kDebriefing]), title(p.shots[kRosterBefore]));
+    EXPECT_EQ(title(p.shots[kRosterAfter]), title(p.shots[kRosterBefore]));
+    const auto line = [](const Shot& s, int n) { return region(s, 40, 160 + 25 * n, 140, 14); };
+    for (int n = 0; n < 8; ++n)
+        EXPECT_NE(line(p.shots[kRosterBefore], n), line(p.shots[kRosterAfter], n)) << n;
+}
+
 // Shift with Esc asks before the mission is quit, on either screen: a box of one colour in the
 // middle of the view with its line of text. N plays on; Y quits and the world stops.
 TEST_F(DemoContentPlayTest, ShiftEscAsksBeforeTheMissionIsQuitOnEitherScreen) {
