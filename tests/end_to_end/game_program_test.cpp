@@ -1014,9 +1014,9 @@ TEST_F(FrontEndScriptTest, PurchasesChangeTheCreditsAndWhatTheScreensShow) {
     EXPECT_NE(menu(s[kLeft]), menu(s[kStillBody]));
 }
 
-// The first agent, given a body modification, self-destructs beside the squad and the target:
-// the squad is lost, the mission won, and back in the front end the roster has lost the four
-// agents of the squad: every one of its eight lines changes.
+// The first agent, given a body modification, self-destructs beside the squad, and the mission
+// is forced to a win: back in the front end the roster has lost the agents of the squad, and
+// every one of its eight lines changes.
 TEST_F(FrontEndScriptTest, AgentsLostInAMissionLeaveTheRoster) {
     const Played p = play_script("squad_changed_in_a_mission", "");
     ASSERT_EQ(p.shots.size(), 4u);
