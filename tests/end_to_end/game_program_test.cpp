@@ -1035,7 +1035,7 @@ TEST_F(FrontEndScriptTest, AgentsLostInAMissionLeaveTheRoster) {
         return false;
     };
     EXPECT_TRUE(alive(550));
-    EXPECT_FALSE(alive(580));
+    EXPECT_FALSE(alive(570));
     EXPECT_NE(title(p.shots[kDebriefing]), title(p.shots[kRosterBefore]));
     EXPECT_EQ(title(p.shots[kRosterAfter]), title(p.shots[kRosterBefore]));
     const auto line = [](const Shot& s, int n) { return region(s, 40, 160 + 25 * n, 140, 14); };
