@@ -921,6 +921,25 @@ TEST_F(CampaignPlayTest, TheDemoCampaignIsPlayedToItsEndSequenceTheSameEveryRun)
     for (size_t i = 0; i < shots.size(); ++i) EXPECT_EQ(again[i].pixels, shots[i].pixels) << i;
 }
 
+// With an audio device the campaign's films play their sound and still end as they do without
+// one, so that the script's keys and the world's turns come as they do in a silent run.
+TEST_F(CampaignPlayTest, TheCampaignsFilmsPlayToTheirEndsOnAnAudioDevice) {
+    std::ifstream file(std::string(INPUT_SCRIPTS) + "/play_demo_campaign.txt");
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_FALSE(text.empty());
+    const auto silent = play("silent", text).second;
+    ASSERT_EQ(mission_ends(silent).size(), 5u);
+    const fs::path script = folder_ / "heard.txt", log = folder_ / "heard.log";
+    write(script, text);
+    const Outcome outcome = run_in(demo(),
+                                   "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "
+                                   "GAME_INPUT_SCRIPT='" +
+                                       script.string() + "' GAME_DIGEST_LOG='" + log.string() + "'",
+                                   "", "< /dev/null");
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(lines_of(log), silent);
+}
+
 // The demo's content reached by play: the scripts of tests/end_to_end/scripts run on a mission
 // with the digest and agent logs, and the shots they take.
 class DemoContentPlayTest : public FrontEndPlayTest {
