@@ -312,10 +312,15 @@ void handle_view_mode_keys() {
     mission_ui_hooks.stop_cd_audio();
     const bool to_high = screen_mode == MODE_320_200_8;
     mission_ui_hooks.setup_screen_mode(to_high ? MODE_640_480_8 : MODE_320_200_8);
+    lay_out_mission_for_screen();
+}
+
+void lay_out_mission_for_screen() {
+    const bool high = screen_mode != MODE_320_200_8;
     set_mission_scanner_window();
-    zoom = to_high ? 400 : 150;
-    mission_ui_hooks.load_person_sprites(to_high ? 1 : 0);
-    view_cells_x = view_cells_z = to_high ? 30 : 24;
-    high_resolution_mission = to_high ? 1 : 0;
-    select_panel_elements(to_high ? PANEL_HIGH_RESOLUTION : PANEL_LOW_RESOLUTION);
+    zoom = high ? 400 : 150;
+    mission_ui_hooks.load_person_sprites(high ? 1 : 0);
+    view_cells_x = view_cells_z = high ? 30 : 24;
+    high_resolution_mission = high ? 1 : 0;
+    select_panel_elements(high ? PANEL_HIGH_RESOLUTION : PANEL_LOW_RESOLUTION);
 }

@@ -14,5 +14,8 @@ uint8_t handle_mission_keys();
 // 1 when a weapon key wrote an order.
 uint8_t handle_weapon_keys();
 void handle_view_mode_keys();
+// The panel, the people's sprites, the scanner's window and the view's size of the mission for
+// the screen mode in use, as switching to that mode with F8 sets them.
+void lay_out_mission_for_screen();
 // The Collatz busy work of frame_delay (the number of steps it took).
 uint32_t run_frame_delay(int32_t delay);

@@ -200,13 +200,15 @@ for n in "${missions[@]}" 0; do
     [ "$n" = 0 ] && switches=""
     plays+=("random-$n|||$switches|$out/scripts/random-$n.txt")
 done
-# The front end's random play and two missions' again with an audio device. (The campaign
-# script with one stalled after its first mission: 431 world turns in twenty minutes.)
+# The front end's random play and two missions' again with an audio device, and the campaign
+# script, whose films then play their sound.
+device="SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null"
 for n in 0 1 5; do
     switches="-m$n -h"
     [ "$n" = 0 ] && switches="-h"
-    plays+=("random-$n-sound||SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null|$switches|$out/scripts/random-$n.txt")
+    plays+=("random-$n-sound||$device|$switches|$out/scripts/random-$n.txt")
 done
+plays+=("campaign-sound||$device||$campaign")
 export -f fresh play play_pair random_script
 export build turns
 # A play's line: name|language|environment|switches|script.

@@ -70,14 +70,39 @@ void close_track(MovieTrack* track) {
     movie_free(track->half_buffers[0]);
 }
 
+// Bytes of one sample frame: audio is handed over in whole frames.
+uint32_t sample_frame_bytes(const MovieTrack* track) {
+    return 1u << (track->sixteen_bit + track->stereo);
+}
+
+// Of the bytes handed over since the current run began, those played: estimated from the
+// clock, never more than were handed over.
+uint32_t played_of_loaded(const MovieTrack* track) {
+    if (track->base_time == 0) return 0;
+    const uint64_t since = uint64_t{now_ms() - track->base_time} * track->bytes_per_second / 1000;
+    return static_cast<uint32_t>(std::min<uint64_t>(since, track->loaded_bytes));
+}
+
+// The kit has played all it was given: whatever is decoded goes over, however little, or a
+// film whose frames carry less audio than the kit's smallest buffer would wait for ever on
+// sound that is never handed over.
+bool starving(const MovieTrack* track) {
+    return played_of_loaded(track) >= track->loaded_bytes &&
+           track->buffer_held >= sample_frame_bytes(track);
+}
+
+bool worth_feeding(const MovieTrack* track) {
+    return track->buffer_held > track->min_half_size ||
+           (track->no_data && track->buffer_held > 3) || starving(track);
+}
+
 // Hands a track's decoded audio to the half buffer the kit can take.
 void feed_track(MovieTrack* track) {
-    if (track->buffer_held <= track->min_half_size && !(track->no_data && track->buffer_held > 3)) {
-        return;
-    }
+    if (!worth_feeding(track)) return;
     const int32_t i = AIL_sample_buffer_ready(track->sample);
     if (i != 0 && i != 1) return;
-    const uint32_t n = std::min(track->buffer_held & ~3u, track->half_size);
+    const uint32_t whole = track->buffer_held - track->buffer_held % sample_frame_bytes(track);
+    const uint32_t n = std::min(whole, track->half_size);
     uint8_t* out = track->half_buffers[i];
     for (uint32_t left = n; left > 0;) {
         const uint32_t piece =
@@ -103,14 +128,10 @@ void feed_tracks() {
     for (MovieTrack* track = movie_track_list; track; track = track->next) feed_track(track);
 }
 
-// Bytes played: estimated from the clock since the current run began, never more than was
-// handed over.
+// Bytes played of the track.
 uint32_t track_position(MovieTrack* track) {
     feed_tracks();
-    if (track->base_time == 0) return track->played_bytes;
-    const uint64_t since = uint64_t{now_ms() - track->base_time} * track->bytes_per_second / 1000;
-    return track->played_bytes +
-           static_cast<uint32_t>(std::min<uint64_t>(since, track->loaded_bytes));
+    return track->played_bytes + played_of_loaded(track);
 }
 
 void restart_track(MovieTrack* track) {

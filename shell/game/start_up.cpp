@@ -6,7 +6,9 @@
 
 #include "gfx/colour_tables_load.h"
 #include "gfx/palette.h"
+#include "gfx/screen_state.h"
 #include "gfx/sprite_banks.h"
+#include "mission_ui/mission_keys.h"
 #include "shell/game/audio_links.h"
 #include "shell/game/front_end_links.h"
 #include "shell/game/host_services.h"
@@ -218,6 +220,9 @@ void init_game() {
         build_person_texture_page();
         // A mission asked for on the command line that cannot start ends the game.
         if (start_mission(0) != 1) quit_to_dos();
+        // The title picture has left the large screen on: the mission is laid out for it from
+        // its first frame, as if the player had chosen it.
+        if (screen_mode == MODE_640_480_8) lay_out_mission_for_screen();
         // Start-up's own opening of the film is undone when it resets the players' slots; the
         // front end opens it again at every launch, which a mission started straight away
         // never passes either, so its city's screens would stay still.

@@ -104,4 +104,52 @@ TEST_F(MovieKitSoundTest, ATrackPlaysOnTheKitAndPacesTheVideo) {
     EXPECT_EQ(open_movie_tracks, 0u);
 }
 
+// A film whose frames each carry only their own time of sound plays to its end at the rate
+// its sound is heard, also when a frame's sound does not fill whole hand-over units of the kit
+// or is less than the kit's smallest buffer: the pacing waits only for sound it hands over.
+TEST_F(MovieKitSoundTest, AFilmWithJustItsFramesSoundPlaysToItsEnd) {
+    struct Case {
+        const char* what;
+        uint32_t rate;       // Hz, 8-bit mono
+        int32_t frame_time;  // as the movie header gives it
+        uint32_t per_frame;  // samples of each frame
+        uint32_t frame_ms;
+    } cases[] = {
+        {"an odd number of bytes a frame", 22050, -5000, 1102, 50},
+        {"less than the smallest buffer a frame", 11025, -3333, 367, 33},
+    };
+    constexpr uint32_t kFrames = 12, kLongestWait = 1000;  // milliseconds
+    ASSERT_EQ(movie_use_digital_driver(0, driver_), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fixtures::MovieTrackSpec sound{c.rate, false, false, false};
+        fixtures::MovieSpec spec = fixtures::test_movie_spec(16, 8, kFrames);
+        spec.rate = c.frame_time;
+        spec.tracks[0] = sound;
+        for (uint32_t k = 0; k < kFrames; ++k)
+            spec.frames[k].audio[0] = fixtures::test_samples(sound, k * c.per_frame, c.per_frame);
+        fixtures::write_file_bytes(folder_.path() / "m.smk", build_movie(spec));
+        Movie* movie = movie_open(kMovieDefaultReadAhead, MOVIE_OPEN_TRACK_0, "m.smk");
+        ASSERT_NE(movie, nullptr);
+        ASSERT_NE(movie->tracks[0], nullptr);
+        const uint32_t start = read_movie_timer();
+        uint32_t frames_shown = 0;
+        for (; frames_shown < kFrames; ++frames_shown) {
+            movie_do_frame(movie);
+            movie_next_frame(movie);
+            uint32_t waited = 0;
+            while (movie_wait(movie) && waited < kLongestWait) {
+                run_one_millisecond();
+                ++waited;
+            }
+            if (waited == kLongestWait) break;
+        }
+        const uint32_t took = read_movie_timer() - start;
+        EXPECT_EQ(frames_shown, kFrames);
+        EXPECT_GE(took, (kFrames - 1) * c.frame_ms - 20);
+        EXPECT_LE(took, kFrames * c.frame_ms + 80);
+        movie_close(movie);
+    }
+}
+
 }  // namespace

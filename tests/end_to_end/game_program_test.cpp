@@ -871,6 +871,25 @@ TEST_F(CampaignPlayTest, TheDemoCampaignIsPlayedToItsEndSequenceTheSameEveryRun)
     for (size_t i = 0; i < shots.size(); ++i) EXPECT_EQ(again[i].pixels, shots[i].pixels) << i;
 }
 
+// With an audio device the campaign's films play their sound and still end as they do without
+// one, so that the script's keys and the world's turns come as they do in a silent run.
+TEST_F(CampaignPlayTest, TheCampaignsFilmsPlayToTheirEndsOnAnAudioDevice) {
+    std::ifstream file(std::string(INPUT_SCRIPTS) + "/play_demo_campaign.txt");
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_FALSE(text.empty());
+    const auto silent = play("silent", text).second;
+    ASSERT_EQ(mission_ends(silent).size(), 5u);
+    const fs::path script = folder_ / "heard.txt", log = folder_ / "heard.log";
+    write(script, text);
+    const Outcome outcome = run_in(demo(),
+                                   "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "
+                                   "GAME_INPUT_SCRIPT='" +
+                                       script.string() + "' GAME_DIGEST_LOG='" + log.string() + "'",
+                                   "", "< /dev/null");
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(lines_of(log), silent);
+}
+
 // The demo's content reached by play: the scripts of tests/end_to_end/scripts run on a mission
 // with the digest and agent logs, and the shots they take.
 class DemoContentPlayTest : public FrontEndPlayTest {
@@ -1139,7 +1158,8 @@ TEST_F(DemoContentPlayTest, ThePersuaderInTheBonusAreaStartsTheBonusGame) {
     ASSERT_EQ(with_area.shots.size(), 2u);
     ASSERT_EQ(without.shots.size(), 2u);
     EXPECT_EQ(with_area.digests, without.digests);
-    // The lower board, below the film, at turns 300 and 400.
+    // The lower board, below the film, at turns 300 and 302: the film's stripes come round
+    // every few of its frames, and shots far apart may catch the same picture.
     const auto board = [](const Shot& s) { return region(s, 145, 110, 30, 14); };
     EXPECT_NE(board(with_area.shots[1]), board(without.shots[1]));
     // While the game runs the film above it stands still.
@@ -1273,6 +1293,19 @@ TEST_F(MissionPlayTest, ACameraTurnAndZoomChangeThePictureAndNotTheWorld) {
     EXPECT_NE(plain.shot, turned.shot);
     ASSERT_GE(plain.digests.size(), 50u);
     EXPECT_EQ(plain.digests, turned.digests);
+}
+
+// A mission started from the command line opens on the title picture's large screen: it is
+// laid out for that screen from its first frame, as switching to it and back with F8 lays it
+// out (the panel's places, the people's sprites, the scanner and the view's size).
+TEST_F(MissionPlayTest, AMissionStartedOnTheLargeScreenIsLaidOutForIt) {
+    const Run plain = play("large", "60 shot\n61 quit\n");
+    const Run switched = play("switched",
+                              "10 key down F8\n11 key up F8\n20 key down F8\n21 key up F8\n"
+                              "60 shot\n61 quit\n");
+    ASSERT_FALSE(plain.shot.empty());
+    EXPECT_EQ(plain.shot, switched.shot);
+    EXPECT_EQ(plain.digests, switched.digests);
 }
 
 // The pause key stops the world's turns until it is pressed again; the world then goes on.
