@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "shell/services/thing_records.h"
 #include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/demo_looks.h"
 #include "tests/fixtures/demo_packed_files.h"
+#include "tests/fixtures/demo_traffic.h"
 #include "tests/fixtures/scratch_dir.h"
 
 namespace {
@@ -956,6 +959,14 @@ class DemoContentPlayTest : public FrontEndPlayTest {
         return static_cast<double>(std::ranges::count(view, kBlack)) / view.size();
     }
     static constexpr uint8_t kBlack = 0;
+    // The share of the pixels of a box that differ between two shots.
+    static double changed(const Shot& a, const Shot& b, int32_t x, int32_t y, int32_t w,
+                          int32_t h) {
+        const std::vector<uint8_t> ra = region(a, x, y, w, h), rb = region(b, x, y, w, h);
+        size_t n = 0;
+        for (size_t i = 0; i < ra.size(); ++i) n += ra[i] != rb[i];
+        return static_cast<double>(n) / static_cast<double>(ra.size());
+    }
 };
 
 // Only on map 11 does a big blast set off the devastation: the ground and all on it are flung
@@ -1029,14 +1040,6 @@ TEST_F(DemoContentPlayTest, TheLooksDistrictShowsItsFacesLightsAndRain) {
     const Played plain = play_script("looks_district", "-m11");
     ASSERT_EQ(district.shots.size(), 7u);
     ASSERT_EQ(plain.shots.size(), 7u);
-    // The share of the pixels of a box (at 640 x 480) that differ between two shots.
-    const auto changed = [](const Shot& a, const Shot& b, int32_t x, int32_t y, int32_t w,
-                            int32_t h) {
-        const std::vector<uint8_t> ra = region(a, x, y, w, h), rb = region(b, x, y, w, h);
-        size_t n = 0;
-        for (size_t i = 0; i < ra.size(); ++i) n += ra[i] != rb[i];
-        return static_cast<double>(n) / static_cast<double>(ra.size());
-    };
     // Shots: 0 at turn 20, 1 after Ctrl+F6, 2 with the agent on the ramp, 3 and 4 a turn apart,
     // 5 after the camera's turn, 6 at the low resolution.
     const auto& d = district.shots;
@@ -1056,6 +1059,25 @@ TEST_F(DemoContentPlayTest, TheLooksDistrictShowsItsFacesLightsAndRain) {
     EXPECT_EQ(d[6].width, 320);
     EXPECT_EQ(d[6].height, 200);
     EXPECT_NE(d[5].pixels, d[4].pixels);
+}
+
+// The district's parked car wears a body of its own, with a reflecting windscreen, a fin of a
+// textured and a reflecting triangle and a roof that plays the lake's water: beside the same
+// play with the car on the demo's plain car body, the car's place on the road looks different
+// and nothing else does.
+TEST_F(DemoContentPlayTest, TheLooksDistrictsCarHasABodyOfItsOwn) {
+    const Played own = play_script("looks_district", "-m11");
+    fixtures::LevelFileSpec level = fixtures::demo_looks_level();
+    for (fixtures::LevelThingSpec& t : level.things)
+        if (t.record.type == THING_TYPE_VEHICLE)
+            t.record.anim_base = fixtures::vehicle_record(0, 0, 0, 0, 0).anim_base;
+    ASSERT_TRUE(fixtures::write_level_file(demo() / "levels" / "c007l001.dat", level));
+    const Played plain = play_script("looks_district", "-m11");
+    ASSERT_EQ(own.shots.size(), 7u);
+    ASSERT_EQ(plain.shots.size(), 7u);
+    // The car on the road north of the squad, and the pavilion beside it.
+    EXPECT_GT(changed(own.shots[1], plain.shots[1], 372, 90, 20, 38), 0.3);
+    EXPECT_LT(changed(own.shots[1], plain.shots[1], 175, 40, 105, 60), 0.01);
 }
 
 // Playing the demo mission with the keys and the mouse as the input script gives them.
