@@ -1067,7 +1067,7 @@ TEST_F(DemoContentPlayTest, TheLooksDistrictShowsItsFacesLightsAndRain) {
 // and nothing else does.
 TEST_F(DemoContentPlayTest, TheLooksDistrictsCarHasABodyOfItsOwn) {
     const Played own = play_script("looks_district", "-m11");
-    fixtures::LevelFileSpec level = fixtures::demo_looks_level();
+    fixtures::LevelFileSpec level = fixtures::demo_looks_level(fixtures::demo_looks_map());
     for (fixtures::LevelThingSpec& t : level.things)
         if (t.record.type == THING_TYPE_VEHICLE)
             t.record.anim_base = fixtures::vehicle_record(0, 0, 0, 0, 0).anim_base;
