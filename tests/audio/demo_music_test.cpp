@@ -7,6 +7,7 @@
 #include "audio/adpcm_wav.h"
 #include "audio/cd_audio.h"
 #include "audio/kit/kit_sequences.h"
+#include "audio/kit/kit_xmidi.h"
 #include "audio/music_tracks.h"
 #include "audio/sound_banks.h"
 #include "platform/cd_drive.h"
@@ -49,6 +50,33 @@ TEST_F(DemoMusicTest, TheTrackLoopsOnWithItsPadAsTheLayer) {
     EXPECT_EQ(AIL_sequence_status(music_sequence), KIT_SEQUENCE_PLAYING);
     EXPECT_EQ(music_layer.channel_flags[0], 1);
     EXPECT_GT(synth_record.of_kind(0x90).size(), 20u * 8);  // notes all the way through
+}
+
+// The track's image holds two sequences; the game plays the first, so the second's sting
+// never sounds.
+TEST_F(DemoMusicTest, TheTrackPlaysTheFirstOfTheSequencesItsImageHolds) {
+    const std::vector<uint8_t> image = fixtures::demo_music_track();
+    const auto size = static_cast<uint32_t>(image.size());
+    const auto sounds_sting = [](const XmidiEvent& e) {
+        return (e.status & 0xF0) == 0x90 && e.data_1 == fixtures::kDemoMusicStingKey;
+    };
+    std::vector<XmidiEvent> events;
+    ASSERT_EQ(read_xmidi(image.data(), size, 1, &events), nullptr);
+    EXPECT_EQ(std::ranges::count_if(events, sounds_sting), 1);
+    ASSERT_EQ(read_xmidi(image.data(), size, 0, &events), nullptr);
+    EXPECT_EQ(std::ranges::count_if(events, sounds_sting), 0);
+    EXPECT_NE(read_xmidi(image.data(), size, 2, &events), nullptr);
+
+    start_music_track(1, 127);
+    for (int second = 0; second < 10; ++second) {
+        render(22050);
+        host_pump();
+    }
+    const std::vector<SynthMessage> notes = synth_record.of_kind(0x90);
+    EXPECT_GT(notes.size(), 10u * 8);
+    EXPECT_TRUE(std::ranges::none_of(notes, [](const SynthMessage& m) {
+        return m.data_1 == fixtures::kDemoMusicStingKey && m.data_2 > 0;
+    }));
 }
 
 TEST_F(DemoMusicTest, TheDiscsTrack2IsFourteenSecondsLong) {

@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "shell/services/thing_records.h"
 #include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/demo_looks.h"
 #include "tests/fixtures/demo_packed_files.h"
+#include "tests/fixtures/demo_traffic.h"
 #include "tests/fixtures/scratch_dir.h"
 #include "tests/fixtures/screenshot_files.h"
 
@@ -925,6 +928,14 @@ class DemoContentPlayTest : public FrontEndPlayTest {
         return static_cast<double>(std::ranges::count(view, kBlack)) / view.size();
     }
     static constexpr uint8_t kBlack = 0;
+    // The share of the pixels of a box that differ between two shots.
+    static double changed(const Shot& a, const Shot& b, int32_t x, int32_t y, int32_t w,
+                          int32_t h) {
+        const std::vector<uint8_t> ra = region(a, x, y, w, h), rb = region(b, x, y, w, h);
+        size_t n = 0;
+        for (size_t i = 0; i < ra.size(); ++i) n += ra[i] != rb[i];
+        return static_cast<double>(n) / static_cast<double>(ra.size());
+    }
 };
 
 // The front end's purchases played from the start menu: each one changes the credits in the
@@ -1166,6 +1177,59 @@ TEST_F(DemoContentPlayTest, ThePersuaderInTheBonusAreaStartsTheBonusGame) {
     const auto film = [](const Shot& s) { return region(s, 150, 72, 90, 20); };
     EXPECT_EQ(film(with_area.shots[0]), film(with_area.shots[1]));
     EXPECT_NE(film(without.shots[0]), film(without.shots[1]));
+}
+
+// The looks district, mission 11, as scripts/looks_district.txt plays it, against the same
+// play on the plain city (the first mission's map in place of the district's): the pavilion's
+// roof of triangles and the billboard stand where the plain city shows grass; Ctrl+F6 turns
+// the glass tower before the squad see-through; the light over the ramp's square comes on
+// when the agent walks in; the rain falls on the still road between two turns; and F8 shows
+// the district at 320 x 200.
+TEST_F(DemoContentPlayTest, TheLooksDistrictShowsItsFacesLightsAndRain) {
+    const Played district = play_script("looks_district", "-m11");
+    fs::copy_file(demo() / "maps" / "map001.mad", demo() / "maps" / "map007.mad",
+                  fs::copy_options::overwrite_existing);
+    const Played plain = play_script("looks_district", "-m11");
+    ASSERT_EQ(district.shots.size(), 7u);
+    ASSERT_EQ(plain.shots.size(), 7u);
+    // Shots: 0 at turn 20, 1 after Ctrl+F6, 2 with the agent on the ramp, 3 and 4 a turn apart,
+    // 5 after the camera's turn, 6 at the low resolution.
+    const auto& d = district.shots;
+    const auto& p = plain.shots;
+    EXPECT_GT(changed(d[1], p[1], 175, 40, 105, 60), 0.8) << "the pavilion's roof";
+    EXPECT_GT(changed(d[1], p[1], 490, 245, 60, 55), 0.8) << "the billboard";
+    // The tower's body, left of the squad; on the plain city only the rain changes there.
+    EXPECT_GT(changed(d[0], d[1], 20, 250, 90, 80), 0.7) << "the tower seen through";
+    EXPECT_LT(changed(p[0], p[1], 20, 250, 90, 80), 0.5);
+    // Ground beside the ramp, out of the district's other lights' reach.
+    EXPECT_GT(changed(d[1], d[2], 150, 330, 50, 40), 0.7) << "the ramp's square lit";
+    EXPECT_LT(changed(p[1], p[2], 150, 330, 50, 40), 0.5);
+    // The road south of the squad, where nothing moves: scattered drops a turn apart.
+    const double rain = changed(d[3], d[4], 365, 380, 40, 90);
+    EXPECT_GT(rain, 0.005);
+    EXPECT_LT(rain, 0.2);
+    EXPECT_EQ(d[6].width, 320);
+    EXPECT_EQ(d[6].height, 200);
+    EXPECT_NE(d[5].pixels, d[4].pixels);
+}
+
+// The district's parked car wears a body of its own, with a reflecting windscreen, a fin of a
+// textured and a reflecting triangle and a roof that plays the lake's water: beside the same
+// play with the car on the demo's plain car body, the car's place on the road looks different
+// and nothing else does.
+TEST_F(DemoContentPlayTest, TheLooksDistrictsCarHasABodyOfItsOwn) {
+    const Played own = play_script("looks_district", "-m11");
+    fixtures::LevelFileSpec level = fixtures::demo_looks_level(fixtures::demo_looks_map());
+    for (fixtures::LevelThingSpec& t : level.things)
+        if (t.record.type == THING_TYPE_VEHICLE)
+            t.record.anim_base = fixtures::vehicle_record(0, 0, 0, 0, 0).anim_base;
+    ASSERT_TRUE(fixtures::write_level_file(demo() / "levels" / "c007l001.dat", level));
+    const Played plain = play_script("looks_district", "-m11");
+    ASSERT_EQ(own.shots.size(), 7u);
+    ASSERT_EQ(plain.shots.size(), 7u);
+    // The car on the road north of the squad, and the pavilion beside it.
+    EXPECT_GT(changed(own.shots[1], plain.shots[1], 372, 90, 20, 38), 0.3);
+    EXPECT_LT(changed(own.shots[1], plain.shots[1], 175, 40, 105, 60), 0.01);
 }
 
 // Playing the demo mission with the keys and the mouse as the input script gives them.
