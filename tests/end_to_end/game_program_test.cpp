@@ -1116,6 +1116,31 @@ TEST_F(DemoContentPlayTest, AnAgentWalksTheWalkingMachineAcrossTheYard) {
     EXPECT_LT(std::abs(out.x - stopped.x) + std::abs(out.z - stopped.z), 2 * kCell);
 }
 
+// The fourth agent climbs into the armed hover vehicle beside the yard's squad and aims east:
+// the turret turns until its gun points there, to the right of the view.
+TEST_F(DemoContentPlayTest, AnAgentInTheArmedHoverVehicleTurnsItsTurret) {
+    constexpr int32_t kCell = 256;
+    const Played p = play_script("turn_hover_turret", "-m5");
+    ASSERT_EQ(p.shots.size(), 2u);
+    const AgentPosition aboard = agent_position(p.agents, 74, 3);
+    EXPECT_EQ(aboard.x, fixtures::kDemoArmedHover[0] * kCell + kCell / 2);
+    EXPECT_EQ(aboard.z, fixtures::kDemoArmedHover[1] * kCell + kCell / 2);
+    // The rightmost column of the turret's colours in the vehicle's part of the view.
+    const auto turret_reach = [](const Shot& s) {
+        constexpr int32_t kX = 10, kY = 250, kW = 140, kH = 80;
+        const std::vector<uint8_t> box = region(s, kX, kY, kW, kH);
+        int32_t right = -1;
+        for (size_t at = 0; at < box.size(); ++at)
+            if (std::ranges::find(fixtures::kDemoHoverTurretColours, box[at]) !=
+                std::end(fixtures::kDemoHoverTurretColours))
+                right = std::max(right, kX + static_cast<int32_t>(at % kW));
+        return right;
+    };
+    const int32_t before = turret_reach(p.shots[0]), after = turret_reach(p.shots[1]);
+    EXPECT_GT(before, 0);
+    EXPECT_GT(after - before, 30);
+}
+
 // Playing the demo mission with the keys and the mouse as the input script gives them.
 class MissionPlayTest : public MaintainerRunTest {
   protected:
