@@ -1127,7 +1127,7 @@ TEST_F(DemoContentPlayTest, AnAgentInTheArmedHoverVehicleTurnsItsTurret) {
     EXPECT_EQ(aboard.z, fixtures::kDemoArmedHover[1] * kCell + kCell / 2);
     // The rightmost column of the turret's colours in the vehicle's part of the view.
     const auto turret_reach = [](const Shot& s) {
-        constexpr int32_t kX = 10, kY = 250, kW = 140, kH = 80;
+        constexpr int32_t kX = 0, kY = 220, kW = 150, kH = 110;
         const std::vector<uint8_t> box = region(s, kX, kY, kW, kH);
         int32_t right = -1;
         for (size_t at = 0; at < box.size(); ++at)
