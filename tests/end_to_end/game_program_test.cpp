@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "shell/services/thing_records.h"
+#include "tests/fixtures/colour_files.h"
+#include "tests/fixtures/demo_buildings.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/demo_looks.h"
+#include "tests/fixtures/demo_objectives.h"
 #include "tests/fixtures/demo_packed_files.h"
 #include "tests/fixtures/demo_traffic.h"
 #include "tests/fixtures/scratch_dir.h"
@@ -629,6 +632,23 @@ TEST_F(MaintainerRunTest, ALogThatCannotBeCreatedStopsTheStart) {
     EXPECT_EQ(printed[0], "game: cannot start: the digest log " + log + " cannot be created.");
 }
 
+// Where the agent of a squad slot stood after the turn, as the agent log gives it.
+struct AgentPosition {
+    int32_t x = 0, z = 0;
+    bool selected = false;
+};
+AgentPosition agent_position(const std::vector<std::string>& agent_log, uint32_t turn, int slot) {
+    const std::regex line("turn ([0-9]+) agent ([0-9]) at (-?[0-9]+) (-?[0-9]+) selected ([01])");
+    for (const std::string& l : agent_log) {
+        std::smatch m;
+        if (!std::regex_match(l, m, line) || std::stoul(m[1]) != turn || std::stoi(m[2]) != slot)
+            continue;
+        return {std::stoi(m[3]), std::stoi(m[4]), m[5] == "1"};
+    }
+    ADD_FAILURE() << "no position of agent " << slot << " after turn " << turn;
+    return {};
+}
+
 // A player's way from the start menu into the first mission, with the mouse and the keys as
 // the input script gives them: a new game, the mail read, a weapon bought for the first agent,
 // the mission's city picked on the world map and accepted.
@@ -936,6 +956,38 @@ class DemoContentPlayTest : public FrontEndPlayTest {
         for (size_t i = 0; i < ra.size(); ++i) n += ra[i] != rb[i];
         return static_cast<double>(n) / static_cast<double>(ra.size());
     }
+    // The pixels of the view (below the agents' boxes) drawn in the walking machine's greys,
+    // and their mean column.
+    struct MachineSeen {
+        size_t pixels = 0;
+        double mean_x = 0;
+    };
+    static MachineSeen machine_in(const Shot& s) {
+        constexpr int32_t kPanelRows = 40;
+        const std::vector<uint8_t> view = region(s, 0, kPanelRows, s.width, s.height - kPanelRows);
+        MachineSeen seen;
+        double sum = 0;
+        for (size_t at = 0; at < view.size(); ++at) {
+            if (std::ranges::find(fixtures::kDemoMechColours, view[at]) ==
+                std::end(fixtures::kDemoMechColours))
+                continue;
+            ++seen.pixels;
+            sum += static_cast<double>(at % static_cast<size_t>(s.width));
+        }
+        if (seen.pixels > 0) seen.mean_x = sum / static_cast<double>(seen.pixels);
+        return seen;
+    }
+    // Whether every agent of the squad lived after the turn.
+    static bool squad_alive(const Played& p, uint32_t turn) {
+        const std::regex line(
+            "turn ([0-9]+) agent [0-9] health -?[0-9]+ weapons [0-9]+ alive ([01])");
+        int alive = 0;
+        for (const std::string& l : p.agents) {
+            std::smatch m;
+            if (std::regex_match(l, m, line) && std::stoul(m[1]) == turn) alive += m[2] == "1";
+        }
+        return alive == 4;
+    }
 };
 
 // The front end's purchases played from the start menu: each one changes the credits in the
@@ -1232,6 +1284,79 @@ TEST_F(DemoContentPlayTest, TheLooksDistrictsCarHasABodyOfItsOwn) {
     EXPECT_LT(changed(own.shots[1], plain.shots[1], 175, 40, 105, 60), 0.01);
 }
 
+// Bullets hardly scratch the yard's walking machine, but a mine's blast at its feet hurts it
+// whole: the squad's explosive mines, laid there before it walks off, bring the machine down,
+// and its parts fly off and burst. The machine stands while the mines are laid and is gone
+// once they have gone off; the squad watches from out of their reach.
+TEST_F(DemoContentPlayTest, TheSquadsMinesBringDownTheWalkingMachine) {
+    const Played p = play_script("destroy_walking_machine", "-m5");
+    ASSERT_EQ(p.shots.size(), 3u);
+    constexpr size_t kStanding = 10000, kGone = 1000;
+    EXPECT_GT(machine_in(p.shots[0]).pixels, kStanding);  // turn 20: before any mine
+    EXPECT_GT(machine_in(p.shots[1]).pixels, kStanding);  // turn 150: the mines laid
+    EXPECT_LT(machine_in(p.shots[2]).pixels, kGone);      // turn 400: after them
+    EXPECT_TRUE(squad_alive(p, 409));
+}
+
+// The first agent climbs into the walking machine, aims it (brackets mark the point it aims
+// at) and walks it across the yard, then climbs out beside it where it stopped.
+TEST_F(DemoContentPlayTest, AnAgentWalksTheWalkingMachineAcrossTheYard) {
+    constexpr int32_t kCell = 256;
+    const Played p = play_script("drive_walking_machine", "-m5");
+    ASSERT_EQ(p.shots.size(), 3u);
+    // Aboard, the agent stands where the machine stands, in the middle of its cell.
+    const AgentPosition aboard = agent_position(p.agents, 100, 0);
+    EXPECT_EQ(aboard.x, fixtures::kDemoMech[0] * kCell + kCell / 2);
+    EXPECT_EQ(aboard.z, fixtures::kDemoMech[1] * kCell + kCell / 2);
+    // The aim's brackets, in the palette's red, round the point aimed at (150, 380), raised.
+    const std::vector<uint8_t> palette = fixtures::demo_palette();
+    uint8_t red = 0;
+    while (red < 255 &&
+           !(palette[red * 3] == 63 && palette[red * 3 + 1] == 0 && palette[red * 3 + 2] == 0))
+        ++red;
+    const auto reds = [&](const Shot& s) {
+        return std::ranges::count(region(s, 100, 300, 60, 55), red);
+    };
+    EXPECT_EQ(reds(p.shots[0]), 0);
+    EXPECT_GT(reds(p.shots[1]), 20);
+    // The machine walks from the middle of the view to its left side, with the agent in it.
+    const MachineSeen before = machine_in(p.shots[1]), after = machine_in(p.shots[2]);
+    EXPECT_GT(before.pixels, 10000u);
+    EXPECT_GT(after.pixels, 10000u);
+    EXPECT_GT(before.mean_x - after.mean_x, 150.0);
+    const AgentPosition stopped = agent_position(p.agents, 255, 0);
+    EXPECT_GT(std::abs(stopped.x - aboard.x) + std::abs(stopped.z - aboard.z), 6 * kCell);
+    // Out again, on foot beside the machine.
+    const AgentPosition out = agent_position(p.agents, 299, 0);
+    EXPECT_TRUE(out.x != stopped.x || out.z != stopped.z);
+    EXPECT_LT(std::abs(out.x - stopped.x) + std::abs(out.z - stopped.z), 2 * kCell);
+}
+
+// The fourth agent climbs into the armed hover vehicle beside the yard's squad and aims east:
+// the turret turns until its gun points there, to the right of the view.
+TEST_F(DemoContentPlayTest, AnAgentInTheArmedHoverVehicleTurnsItsTurret) {
+    constexpr int32_t kCell = 256;
+    const Played p = play_script("turn_hover_turret", "-m5");
+    ASSERT_EQ(p.shots.size(), 2u);
+    const AgentPosition aboard = agent_position(p.agents, 74, 3);
+    EXPECT_EQ(aboard.x, fixtures::kDemoArmedHover[0] * kCell + kCell / 2);
+    EXPECT_EQ(aboard.z, fixtures::kDemoArmedHover[1] * kCell + kCell / 2);
+    // The rightmost column of the turret's colours in the vehicle's part of the view.
+    const auto turret_reach = [](const Shot& s) {
+        constexpr int32_t kX = 0, kY = 220, kW = 150, kH = 110;
+        const std::vector<uint8_t> box = region(s, kX, kY, kW, kH);
+        int32_t right = -1;
+        for (size_t at = 0; at < box.size(); ++at)
+            if (std::ranges::find(fixtures::kDemoHoverTurretColours, box[at]) !=
+                std::end(fixtures::kDemoHoverTurretColours))
+                right = std::max(right, kX + static_cast<int32_t>(at % kW));
+        return right;
+    };
+    const int32_t before = turret_reach(p.shots[0]), after = turret_reach(p.shots[1]);
+    EXPECT_GT(before, 0);
+    EXPECT_GT(after - before, 30);
+}
+
 // Playing the demo mission with the keys and the mouse as the input script gives them.
 class MissionPlayTest : public MaintainerRunTest {
   protected:
@@ -1258,23 +1383,8 @@ class MissionPlayTest : public MaintainerRunTest {
         return {lines_of(digests), lines_of(agents),
                 std::string{std::istreambuf_iterator<char>(file), {}}};
     }
-    struct Position {
-        int32_t x = 0, z = 0;
-        bool selected = false;
-    };
-    // Where the agent of a squad slot stood after the turn.
-    static Position agent_at(const Run& run, uint32_t turn, int slot) {
-        const std::regex line(
-            "turn ([0-9]+) agent ([0-9]) at (-?[0-9]+) (-?[0-9]+) selected ([01])");
-        for (const std::string& l : run.agents) {
-            std::smatch m;
-            if (!std::regex_match(l, m, line) || std::stoul(m[1]) != turn ||
-                std::stoi(m[2]) != slot)
-                continue;
-            return {std::stoi(m[3]), std::stoi(m[4]), m[5] == "1"};
-        }
-        ADD_FAILURE() << "no position of agent " << slot << " after turn " << turn;
-        return {};
+    static AgentPosition agent_at(const Run& run, uint32_t turn, int slot) {
+        return agent_position(run.agents, turn, slot);
     }
     // The orders of a code the local packet carried: thing and the three words.
     static std::vector<std::array<int32_t, 4>> orders(const Run& run, int code) {
@@ -1301,14 +1411,14 @@ TEST_F(MissionPlayTest, AnAgentChosenAndSentAcrossTheStreetArrives) {
                          "240 quit\n");
     const std::vector<std::array<int32_t, 4>> go = orders(run, 11);  // go to a point
     ASSERT_EQ(go.size(), 1u);
-    const Position start = agent_at(run, 20, 1), end = agent_at(run, 239, 1);
+    const AgentPosition start = agent_at(run, 20, 1), end = agent_at(run, 239, 1);
     EXPECT_TRUE(start.selected);
     EXPECT_FALSE(agent_at(run, 9, 1).selected);
     const int32_t target_x = go[0][1], target_z = go[0][3];
     EXPECT_GT(std::abs(target_x - start.x) + std::abs(target_z - start.z), 1000);
     EXPECT_LT(std::abs(target_x - end.x), 64);
     EXPECT_LT(std::abs(target_z - end.z), 64);
-    const Position other = agent_at(run, 239, 0), other_start = agent_at(run, 20, 0);
+    const AgentPosition other = agent_at(run, 239, 0), other_start = agent_at(run, 20, 0);
     EXPECT_LT(std::abs(other.x - other_start.x) + std::abs(other.z - other_start.z), 256);
 }
 
@@ -1327,20 +1437,20 @@ TEST_F(MissionPlayTest, OnTheStreetAgentsWalkThroughTheDoorAndDriveTheHoverVehic
     constexpr int32_t kDoorWest = 41 * kCell + kCell / 2, kDoorEast = 43 * kCell + kCell / 2;
     bool through = false;
     for (uint32_t turn = 120; turn < 200; ++turn) {
-        const Position before = agent_at(run, turn - 1, 0), after = agent_at(run, turn, 0);
+        const AgentPosition before = agent_at(run, turn - 1, 0), after = agent_at(run, turn, 0);
         through |=
             before.z > kDoorZ && after.z <= kDoorZ && after.x > kDoorWest && after.x < kDoorEast;
     }
     EXPECT_TRUE(through);
     // Into the hover vehicle, which stands in the middle of cell (44, 54), and across.
     ASSERT_EQ(orders(run, 20).size(), 1u);  // the use key's order: enter the vehicle
-    const Position aboard = agent_at(run, 190, 1);
+    const AgentPosition aboard = agent_at(run, 190, 1);
     EXPECT_EQ(aboard.x, 44 * kCell + kCell / 2);
     EXPECT_EQ(aboard.z, 54 * kCell + kCell / 2);
     const std::vector<std::array<int32_t, 4>> go = orders(run, 11);
     ASSERT_FALSE(go.empty());
     const int32_t goal_x = go.back()[1], goal_z = go.back()[3];
-    const Position end = agent_at(run, 399, 1);
+    const AgentPosition end = agent_at(run, 399, 1);
     EXPECT_GT(std::abs(end.x - aboard.x) + std::abs(end.z - aboard.z), 4 * kCell);
     EXPECT_LT(std::abs(end.x - goal_x), kCell);
     EXPECT_LT(std::abs(end.z - goal_z), kCell);
