@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <numeric>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1014,6 +1017,64 @@ TEST_F(DemoContentPlayTest, ThePersuaderInTheBonusAreaStartsTheBonusGame) {
     const auto film = [](const Shot& s) { return region(s, 150, 72, 90, 20); };
     EXPECT_EQ(film(with_area.shots[0]), film(with_area.shots[1]));
     EXPECT_NE(film(without.shots[0]), film(without.shots[1]));
+}
+
+// The proving ground, mission 9: the persuader's followers, the soul gun's orbs and the gas
+// bottles, each as the agent log and the screen show them.
+class ProvingGroundPlayTest : public DemoContentPlayTest {
+  protected:
+    // The healths an agent had, turn by turn.
+    static std::vector<int> healths_of(const Played& p, int agent) {
+        std::vector<int> found;
+        const std::string mark = " agent " + std::to_string(agent) + " health ";
+        for (const std::string& line : p.agents) {
+            const size_t at = line.find(mark);
+            if (at != std::string::npos) found.push_back(std::stoi(line.substr(at + mark.size())));
+        }
+        return found;
+    }
+    // The Things that followed the agent of a slot.
+    static std::set<std::string> followers_of(const Played& p, int slot) {
+        std::set<std::string> found;
+        const std::string of = " of " + std::to_string(slot) + " at ";
+        for (const std::string& line : p.agents) {
+            const size_t at = line.find(" follower ");
+            if (at != std::string::npos && line.find(of) != std::string::npos)
+                found.insert(line.substr(at + 10, line.find(of) - at - 10));
+        }
+        return found;
+    }
+};
+
+TEST_F(ProvingGroundPlayTest, ThePersuadedCiviliansFollowTheFirstAgent) {
+    const Played p = play_script("proving_ground", "-m9");
+    EXPECT_GE(followers_of(p, 0).size(), 2u);
+    EXPECT_TRUE(followers_of(p, 1).empty());
+}
+
+// The second agent's soul gun, drawn at turn 115, sends orbs that heal it past its health at
+// the start; before it is drawn nothing heals it.
+TEST_F(ProvingGroundPlayTest, TheSoulGunsOrbsHealTheAgentThatDrewIt) {
+    const Played p = play_script("proving_ground", "-m9");
+    const std::vector<int> health = healths_of(p, 1);
+    ASSERT_GT(health.size(), 200u);
+    EXPECT_EQ(*std::ranges::max_element(health.begin(), health.begin() + 110), health.front());
+    EXPECT_GT(*std::ranges::max_element(health), health.front());
+    for (int agent : {0, 2, 3}) EXPECT_EQ(healths_of(p, agent).front(), health.front()) << agent;
+}
+
+// The bottles shot south of the squad fill the grass there with gas the player sees.
+TEST_F(ProvingGroundPlayTest, TheShotGasBottlesCloudTheGrassSouthOfTheSquad) {
+    const Played p = play_script("proving_ground", "-m9");
+    ASSERT_EQ(p.shots.size(), 2u);
+    const auto south = [](const Shot& s) {
+        return region(s, s.width * 100 / 640, s.height * 250 / 480, s.width * 200 / 640,
+                      s.height * 80 / 480);
+    };
+    const std::vector<uint8_t> before = south(p.shots[0]), after = south(p.shots[1]);
+    const auto changed = std::inner_product(before.begin(), before.end(), after.begin(), size_t{0},
+                                            std::plus<>(), std::not_equal_to<>());
+    EXPECT_GT(changed, before.size() / 100);
 }
 
 // Playing the demo mission with the keys and the mouse as the input script gives them.
