@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <numeric>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -1063,7 +1061,9 @@ TEST_F(ProvingGroundPlayTest, TheSoulGunsOrbsHealTheAgentThatDrewIt) {
     for (int agent : {0, 2, 3}) EXPECT_EQ(healths_of(p, agent).front(), health.front()) << agent;
 }
 
-// The bottles shot south of the squad fill the grass there with gas the player sees.
+// The bottles shot south of the squad fill the grass there with gas the player sees: puffs in
+// colours the grass, the rain and the people there showed nowhere before the shots (without
+// the bottles, the rain and the people bring a few such pixels, about a twentieth of these).
 TEST_F(ProvingGroundPlayTest, TheShotGasBottlesCloudTheGrassSouthOfTheSquad) {
     const Played p = play_script("proving_ground", "-m9");
     ASSERT_EQ(p.shots.size(), 2u);
@@ -1072,9 +1072,9 @@ TEST_F(ProvingGroundPlayTest, TheShotGasBottlesCloudTheGrassSouthOfTheSquad) {
                       s.height * 80 / 480);
     };
     const std::vector<uint8_t> before = south(p.shots[0]), after = south(p.shots[1]);
-    const auto changed = std::inner_product(before.begin(), before.end(), after.begin(), size_t{0},
-                                            std::plus<>(), std::not_equal_to<>());
-    EXPECT_GT(changed, before.size() / 100);
+    const std::set<uint8_t> seen(before.begin(), before.end());
+    const auto fresh = std::ranges::count_if(after, [&](uint8_t c) { return !seen.contains(c); });
+    EXPECT_GT(static_cast<size_t>(fresh), after.size() / 50);
 }
 
 // Playing the demo mission with the keys and the mouse as the input script gives them.
