@@ -1077,6 +1077,40 @@ TEST_F(ProvingGroundPlayTest, TheShotGasBottlesCloudTheGrassSouthOfTheSquad) {
     EXPECT_GT(static_cast<size_t>(fresh), after.size() / 50);
 }
 
+// The first agent's medikit on the panel is used up (its bit leaves the carried weapons), the
+// arrow keys walk the agent once K gives it to them, Alt with Right steps its mood, and the
+// shield button gives the shield order.
+TEST_F(ProvingGroundPlayTest, ThePanelAndTheKeysDriveTheFirstAgent) {
+    const Played p = play_script("proving_ground_keys", "-m9");
+    EXPECT_EQ(orders_of(p, 50), 1u);
+    const auto weapons_at = [&](int turn) {
+        const std::string mark = "turn " + std::to_string(turn) + " agent 0 health ";
+        for (const std::string& line : p.agents)
+            if (line.rfind(mark, 0) == 0)
+                return std::stoul(line.substr(line.find(" weapons ") + 9));
+        return 0ul;
+    };
+    constexpr unsigned long kMedikit = 1ul << 26;
+    EXPECT_TRUE(weapons_at(8) & kMedikit);
+    EXPECT_FALSE(weapons_at(20) & kMedikit);
+    EXPECT_GT(orders_of(p, 12), 10u);
+    EXPECT_EQ(orders_of(p, 11), 0u);
+    const auto z_at = [&](int turn) {
+        const std::string mark = "turn " + std::to_string(turn) + " agent 0 at ";
+        for (const std::string& line : p.agents)
+            if (line.rfind(mark, 0) == 0) {
+                std::istringstream in(line.substr(mark.size()));
+                int x = 0, z = 0;
+                in >> x >> z;
+                return z;
+            }
+        return 0;
+    };
+    EXPECT_GT(z_at(65) - z_at(30), 512);
+    EXPECT_EQ(orders_of(p, 35), 1u);
+    EXPECT_EQ(orders_of(p, 45), 1u);
+}
+
 // Playing the demo mission with the keys and the mouse as the input script gives them.
 class MissionPlayTest : public MaintainerRunTest {
   protected:
