@@ -1078,8 +1078,8 @@ TEST_F(ProvingGroundPlayTest, TheShotGasBottlesCloudTheGrassSouthOfTheSquad) {
 }
 
 // The first agent's medikit on the panel is used up (its bit leaves the carried weapons), the
-// arrow keys walk the agent once K gives it to them, Alt with Right steps its mood, and the
-// shield button gives the shield order.
+// arrow keys walk the agent once K gives it to them, Alt with Right steps its mood and Alt with
+// Down its weapon, and the shield button gives the shield order.
 TEST_F(ProvingGroundPlayTest, ThePanelAndTheKeysDriveTheFirstAgent) {
     const Played p = play_script("proving_ground_keys", "-m9");
     EXPECT_EQ(orders_of(p, 50), 1u);
@@ -1108,6 +1108,7 @@ TEST_F(ProvingGroundPlayTest, ThePanelAndTheKeysDriveTheFirstAgent) {
     };
     EXPECT_GT(z_at(65) - z_at(30), 512);
     EXPECT_EQ(orders_of(p, 35), 1u);
+    EXPECT_EQ(orders_of(p, 13), 1u);
     EXPECT_EQ(orders_of(p, 45), 1u);
 }
 
