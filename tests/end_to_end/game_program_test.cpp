@@ -1031,6 +1031,27 @@ class ProvingGroundPlayTest : public DemoContentPlayTest {
         }
         return found;
     }
+    // A number of the first agent's line of a turn: "x" and "z" of where it stood, "health" or
+    // "weapons"; 0 when the log has no such line.
+    static long agent_field(const Played& p, int turn, const std::string& field) {
+        const std::string head = "turn " + std::to_string(turn) + " agent 0 ";
+        for (const std::string& line : p.agents) {
+            if (line.rfind(head, 0) != 0) continue;
+            std::istringstream in(line.substr(head.size()));
+            std::string word;
+            in >> word;
+            if (field == "x" || field == "z") {
+                long x = 0, z = 0;
+                if (word == "at" && (in >> x >> z)) return field == "x" ? x : z;
+                continue;
+            }
+            long value = 0;
+            if (word == "health" && field == "health" && (in >> value)) return value;
+            for (std::string name; word == "health" && in >> name;)
+                if (name == field && (in >> value)) return value;
+        }
+        return 0;
+    }
     // The Things that followed the agent of a slot.
     static std::set<std::string> followers_of(const Played& p, int slot) {
         std::set<std::string> found;
@@ -1095,21 +1116,27 @@ TEST_F(ProvingGroundPlayTest, ThePanelAndTheKeysDriveTheFirstAgent) {
     EXPECT_FALSE(weapons_at(20) & kMedikit);
     EXPECT_GT(orders_of(p, 12), 10u);
     EXPECT_EQ(orders_of(p, 11), 0u);
-    const auto z_at = [&](int turn) {
-        const std::string mark = "turn " + std::to_string(turn) + " agent 0 at ";
-        for (const std::string& line : p.agents)
-            if (line.rfind(mark, 0) == 0) {
-                std::istringstream in(line.substr(mark.size()));
-                int x = 0, z = 0;
-                in >> x >> z;
-                return z;
-            }
-        return 0;
-    };
-    EXPECT_GT(z_at(65) - z_at(30), 512);
+    EXPECT_GT(agent_field(p, 65, "z") - agent_field(p, 30, "z"), 512);
     EXPECT_EQ(orders_of(p, 35), 1u);
     EXPECT_EQ(orders_of(p, 13), 1u);
     EXPECT_EQ(orders_of(p, 45), 1u);
+}
+
+// The first agent, walked by the keys, picks up the rifle lying east of the squad (its bit joins
+// the carried weapons) and then sets off the gang's electric mine, which hurts it; until it
+// walks onto the mine nothing hurts it.
+TEST_F(ProvingGroundPlayTest, TheFirstAgentPicksUpTheRifleAndSetsOffTheMine) {
+    const Played p = play_script("proving_ground_items", "-m9");
+    constexpr unsigned long kRifle = 1ul << 14;
+    EXPECT_GE(orders_of(p, 16), 1u);
+    EXPECT_FALSE(agent_field(p, 50, "weapons") & kRifle);
+    EXPECT_TRUE(agent_field(p, 90, "weapons") & kRifle);
+    const long before = agent_field(p, 8, "health");
+    EXPECT_EQ(agent_field(p, 99, "health"), before);
+    long least = before;
+    for (int turn = 100; turn < 190; ++turn)
+        least = std::min(least, agent_field(p, turn, "health"));
+    EXPECT_LT(least, before - 100);
 }
 
 // Playing the demo mission with the keys and the mouse as the input script gives them.
