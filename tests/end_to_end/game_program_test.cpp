@@ -1031,10 +1031,11 @@ class ProvingGroundPlayTest : public DemoContentPlayTest {
         }
         return found;
     }
-    // A number of the first agent's line of a turn: "x" and "z" of where it stood, "health" or
+    // A number of an agent's line of a turn: "x" and "z" of where it stood, "health" or
     // "weapons"; 0 when the log has no such line.
-    static long agent_field(const Played& p, int turn, const std::string& field) {
-        const std::string head = "turn " + std::to_string(turn) + " agent 0 ";
+    static long agent_field(const Played& p, int turn, const std::string& field, int agent = 0) {
+        const std::string head =
+            "turn " + std::to_string(turn) + " agent " + std::to_string(agent) + " ";
         for (const std::string& line : p.agents) {
             if (line.rfind(head, 0) != 0) continue;
             std::istringstream in(line.substr(head.size()));
@@ -1099,8 +1100,9 @@ TEST_F(ProvingGroundPlayTest, TheShotGasBottlesCloudTheGrassSouthOfTheSquad) {
 }
 
 // The first agent's medikit on the panel is used up (its bit leaves the carried weapons), the
-// arrow keys walk the agent once K gives it to them, Alt with Right steps its mood and Alt with
-// Down its weapon, and the shield button gives the shield order.
+// protect key sends the second agent after it, the arrow keys walk it once K gives it to them
+// (and the second agent follows it there), Alt with Right steps its mood and Alt with Down its
+// weapon, and the shield button gives the shield order.
 TEST_F(ProvingGroundPlayTest, ThePanelAndTheKeysDriveTheFirstAgent) {
     const Played p = play_script("proving_ground_keys", "-m9");
     EXPECT_EQ(orders_of(p, 50), 1u);
@@ -1117,6 +1119,9 @@ TEST_F(ProvingGroundPlayTest, ThePanelAndTheKeysDriveTheFirstAgent) {
     EXPECT_GT(orders_of(p, 12), 10u);
     EXPECT_EQ(orders_of(p, 11), 0u);
     EXPECT_GT(agent_field(p, 65, "z") - agent_field(p, 30, "z"), 512);
+    EXPECT_EQ(orders_of(p, 28), 1u);
+    EXPECT_GT(agent_field(p, 199, "z", 1) - agent_field(p, 30, "z", 1), 512);
+    EXPECT_LT(std::abs(agent_field(p, 199, "z", 1) - agent_field(p, 199, "z")), 256);
     EXPECT_EQ(orders_of(p, 35), 1u);
     EXPECT_EQ(orders_of(p, 13), 1u);
     EXPECT_EQ(orders_of(p, 45), 1u);
