@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -1066,10 +1067,27 @@ class ProvingGroundPlayTest : public DemoContentPlayTest {
     }
 };
 
+// The persuaded civilians follow the first agent; while it fires at a point they fire there
+// too, and walk on at a walker's pace: never more than a cell from one turn to the next.
 TEST_F(ProvingGroundPlayTest, ThePersuadedCiviliansFollowTheFirstAgent) {
     const Played p = play_script("proving_ground", "-m9");
     EXPECT_GE(followers_of(p, 0).size(), 2u);
     EXPECT_TRUE(followers_of(p, 1).empty());
+    std::map<std::string, std::pair<long, long>> last;
+    long farthest = 0;
+    for (const std::string& line : p.agents) {
+        const size_t at = line.find(" follower ");
+        if (at == std::string::npos) continue;
+        std::istringstream in(line.substr(at + 10));
+        std::string thing, of, slot, word;
+        long x = 0, z = 0;
+        if (!(in >> thing >> of >> slot >> word >> x >> z)) continue;
+        if (const auto seen = last.find(thing); seen != last.end())
+            farthest = std::max(
+                {farthest, std::abs(x - seen->second.first), std::abs(z - seen->second.second)});
+        last[thing] = {x, z};
+    }
+    EXPECT_LE(farthest, 256);
 }
 
 // The second agent's soul gun, drawn at turn 115, sends orbs that heal it past its health at
