@@ -1162,6 +1162,19 @@ TEST_F(ProvingGroundPlayTest, TheFirstAgentPicksUpTheRifleAndSetsOffTheMine) {
     EXPECT_LT(least, before - 100);
 }
 
+// The fourth agent gets into the parked car with the use key, rides in it at the car's place,
+// and leaves it with Z: the orders go out once each and the agent stands beside the car again.
+TEST_F(ProvingGroundPlayTest, TheFourthAgentGetsIntoTheCarAndLeavesIt) {
+    const Played p = play_script("proving_ground_car", "-m9");
+    EXPECT_EQ(orders_of(p, 20), 1u);
+    EXPECT_EQ(orders_of(p, 21), 1u);
+    constexpr long kCarX = 33 * 256 + 128, kCarZ = 54 * 256 + 128;
+    EXPECT_NE(agent_field(p, 30, "x", 3), kCarX);
+    EXPECT_EQ(agent_field(p, 80, "x", 3), kCarX);
+    EXPECT_EQ(agent_field(p, 80, "z", 3), kCarZ);
+    EXPECT_NE(agent_field(p, 130, "x", 3), kCarX);
+}
+
 // Playing the demo mission with the keys and the mouse as the input script gives them.
 class MissionPlayTest : public MaintainerRunTest {
   protected:

@@ -15,6 +15,7 @@
 namespace proving_ground_lockstep {
 
 constexpr int32_t kTurns = 400;
+constexpr int32_t kCaughtUp = 150;
 // The thug's target: the level's first agent.
 constexpr int16_t kScaredAgent = 10;
 
@@ -46,8 +47,10 @@ TEST_F(LockstepTest, TheProvingGroundsGangScaresAnAgentAndThePreacherTakesTheCro
     run_turns(kTurns, [&](int32_t pass) {
         if (pass < 60) return;  // the gang sets off first
         seen.thug_closest = std::min(seen.thug_closest, cells_apart(*thug, *agent));
-        seen.heels_farthest = std::max(
-            {seen.heels_farthest, cells_apart(*supporter, *thug), cells_apart(*protector, *thug)});
+        // Once the thug stands by the agent its men have caught up with it.
+        if (pass >= kCaughtUp)
+            seen.heels_farthest = std::max({seen.heels_farthest, cells_apart(*supporter, *thug),
+                                            cells_apart(*protector, *thug)});
         seen.scaring |= thug->state == ST_SCARE_PERSON;
         seen.supporting |= supporter->state == ST_SUPPORT_PERSON;
         seen.protecting |= protector->state == ST_PROTECT_PERSON;
@@ -56,7 +59,7 @@ TEST_F(LockstepTest, TheProvingGroundsGangScaresAnAgentAndThePreacherTakesTheCro
     EXPECT_LE(seen.thug_closest, 2);
     EXPECT_TRUE(seen.supporting);
     EXPECT_TRUE(seen.protecting);
-    EXPECT_LE(seen.heels_farthest, 4);
+    EXPECT_LE(seen.heels_farthest, 2);
     for (const Thing* man : crowd) {
         EXPECT_TRUE(man->flags & THING_FLAG_PERSUADED);
         EXPECT_EQ(man->leader, preacher->index);
