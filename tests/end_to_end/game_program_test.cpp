@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1355,6 +1357,163 @@ TEST_F(DemoContentPlayTest, AnAgentInTheArmedHoverVehicleTurnsItsTurret) {
     const int32_t before = turret_reach(p.shots[0]), after = turret_reach(p.shots[1]);
     EXPECT_GT(before, 0);
     EXPECT_GT(after - before, 30);
+}
+
+// The proving ground, mission 9: the persuader's followers, the soul gun's orbs and the gas
+// bottles, each as the agent log and the screen show them.
+class ProvingGroundPlayTest : public DemoContentPlayTest {
+  protected:
+    // The healths an agent had, turn by turn.
+    static std::vector<int> healths_of(const Played& p, int agent) {
+        std::vector<int> found;
+        const std::string mark = " agent " + std::to_string(agent) + " health ";
+        for (const std::string& line : p.agents) {
+            const size_t at = line.find(mark);
+            if (at != std::string::npos) found.push_back(std::stoi(line.substr(at + mark.size())));
+        }
+        return found;
+    }
+    // A number of an agent's line of a turn: "x" and "z" of where it stood, "health" or
+    // "weapons"; 0 when the log has no such line.
+    static long agent_field(const Played& p, int turn, const std::string& field, int agent = 0) {
+        const std::string head =
+            "turn " + std::to_string(turn) + " agent " + std::to_string(agent) + " ";
+        for (const std::string& line : p.agents) {
+            if (line.rfind(head, 0) != 0) continue;
+            std::istringstream in(line.substr(head.size()));
+            std::string word;
+            in >> word;
+            if (field == "x" || field == "z") {
+                long x = 0, z = 0;
+                if (word == "at" && (in >> x >> z)) return field == "x" ? x : z;
+                continue;
+            }
+            long value = 0;
+            if (word == "health" && field == "health" && (in >> value)) return value;
+            for (std::string name; word == "health" && in >> name;)
+                if (name == field && (in >> value)) return value;
+        }
+        return 0;
+    }
+    // The Things that followed the agent of a slot.
+    static std::set<std::string> followers_of(const Played& p, int slot) {
+        std::set<std::string> found;
+        const std::string of = " of " + std::to_string(slot) + " at ";
+        for (const std::string& line : p.agents) {
+            const size_t at = line.find(" follower ");
+            if (at != std::string::npos && line.find(of) != std::string::npos)
+                found.insert(line.substr(at + 10, line.find(of) - at - 10));
+        }
+        return found;
+    }
+};
+
+// The persuaded civilians follow the first agent; while it fires at a point they fire there
+// too, and walk on at a walker's pace: never more than a cell from one turn to the next.
+TEST_F(ProvingGroundPlayTest, ThePersuadedCiviliansFollowTheFirstAgent) {
+    const Played p = play_script("proving_ground", "-m9");
+    EXPECT_GE(followers_of(p, 0).size(), 2u);
+    EXPECT_TRUE(followers_of(p, 1).empty());
+    std::map<std::string, std::pair<long, long>> last;
+    long farthest = 0;
+    for (const std::string& line : p.agents) {
+        const size_t at = line.find(" follower ");
+        if (at == std::string::npos) continue;
+        std::istringstream in(line.substr(at + 10));
+        std::string thing, of, slot, word;
+        long x = 0, z = 0;
+        if (!(in >> thing >> of >> slot >> word >> x >> z)) continue;
+        if (const auto seen = last.find(thing); seen != last.end())
+            farthest = std::max(
+                {farthest, std::abs(x - seen->second.first), std::abs(z - seen->second.second)});
+        last[thing] = {x, z};
+    }
+    EXPECT_LE(farthest, 256);
+}
+
+// The second agent's soul gun, drawn at turn 115, sends orbs that heal it past its health at
+// the start; before it is drawn nothing heals it.
+TEST_F(ProvingGroundPlayTest, TheSoulGunsOrbsHealTheAgentThatDrewIt) {
+    const Played p = play_script("proving_ground", "-m9");
+    const std::vector<int> health = healths_of(p, 1);
+    ASSERT_GT(health.size(), 200u);
+    EXPECT_EQ(*std::ranges::max_element(health.begin(), health.begin() + 110), health.front());
+    EXPECT_GT(*std::ranges::max_element(health), health.front());
+    for (int agent : {0, 2, 3}) EXPECT_EQ(healths_of(p, agent).front(), health.front()) << agent;
+}
+
+// The bottles shot south of the squad fill the grass there with gas the player sees: puffs in
+// colours the grass, the rain and the people there showed nowhere before the shots (without
+// the bottles, the rain and the people bring a few such pixels, about a twentieth of these).
+TEST_F(ProvingGroundPlayTest, TheShotGasBottlesCloudTheGrassSouthOfTheSquad) {
+    const Played p = play_script("proving_ground", "-m9");
+    ASSERT_EQ(p.shots.size(), 2u);
+    const auto south = [](const Shot& s) {
+        return region(s, s.width * 100 / 640, s.height * 250 / 480, s.width * 200 / 640,
+                      s.height * 80 / 480);
+    };
+    const std::vector<uint8_t> before = south(p.shots[0]), after = south(p.shots[1]);
+    const std::set<uint8_t> seen(before.begin(), before.end());
+    const auto fresh = std::ranges::count_if(after, [&](uint8_t c) { return !seen.contains(c); });
+    EXPECT_GT(static_cast<size_t>(fresh), after.size() / 50);
+}
+
+// The first agent's medikit on the panel is used up (its bit leaves the carried weapons), the
+// protect key sends the second agent after it, the arrow keys walk it once K gives it to them
+// (and the second agent follows it there), Alt with Right steps its mood and Alt with Down its
+// weapon, and the shield button gives the shield order.
+TEST_F(ProvingGroundPlayTest, ThePanelAndTheKeysDriveTheFirstAgent) {
+    const Played p = play_script("proving_ground_keys", "-m9");
+    EXPECT_EQ(orders_of(p, 50), 1u);
+    const auto weapons_at = [&](int turn) {
+        const std::string mark = "turn " + std::to_string(turn) + " agent 0 health ";
+        for (const std::string& line : p.agents)
+            if (line.rfind(mark, 0) == 0)
+                return std::stoul(line.substr(line.find(" weapons ") + 9));
+        return 0ul;
+    };
+    constexpr unsigned long kMedikit = 1ul << 26;
+    EXPECT_TRUE(weapons_at(8) & kMedikit);
+    EXPECT_FALSE(weapons_at(20) & kMedikit);
+    EXPECT_GT(orders_of(p, 12), 10u);
+    EXPECT_EQ(orders_of(p, 11), 0u);
+    EXPECT_GT(agent_field(p, 65, "z") - agent_field(p, 30, "z"), 512);
+    EXPECT_EQ(orders_of(p, 28), 1u);
+    EXPECT_GT(agent_field(p, 199, "z", 1) - agent_field(p, 30, "z", 1), 512);
+    EXPECT_LT(std::abs(agent_field(p, 199, "z", 1) - agent_field(p, 199, "z")), 256);
+    EXPECT_EQ(orders_of(p, 35), 1u);
+    EXPECT_EQ(orders_of(p, 13), 1u);
+    EXPECT_EQ(orders_of(p, 45), 1u);
+}
+
+// The first agent, walked by the keys, picks up the rifle lying east of the squad (its bit joins
+// the carried weapons) and then sets off the gang's electric mine, which hurts it; until it
+// walks onto the mine nothing hurts it.
+TEST_F(ProvingGroundPlayTest, TheFirstAgentPicksUpTheRifleAndSetsOffTheMine) {
+    const Played p = play_script("proving_ground_items", "-m9");
+    constexpr unsigned long kRifle = 1ul << 14;
+    EXPECT_GE(orders_of(p, 16), 1u);
+    EXPECT_FALSE(agent_field(p, 50, "weapons") & kRifle);
+    EXPECT_TRUE(agent_field(p, 90, "weapons") & kRifle);
+    const long before = agent_field(p, 8, "health");
+    EXPECT_EQ(agent_field(p, 99, "health"), before);
+    long least = before;
+    for (int turn = 100; turn < 190; ++turn)
+        least = std::min(least, agent_field(p, turn, "health"));
+    EXPECT_LT(least, before - 100);
+}
+
+// The fourth agent gets into the parked car with the use key, rides in it at the car's place,
+// and leaves it with Z: the orders go out once each and the agent stands beside the car again.
+TEST_F(ProvingGroundPlayTest, TheFourthAgentGetsIntoTheCarAndLeavesIt) {
+    const Played p = play_script("proving_ground_car", "-m9");
+    EXPECT_EQ(orders_of(p, 20), 1u);
+    EXPECT_EQ(orders_of(p, 21), 1u);
+    constexpr long kCarX = 33 * 256 + 128, kCarZ = 54 * 256 + 128;
+    EXPECT_NE(agent_field(p, 30, "x", 3), kCarX);
+    EXPECT_EQ(agent_field(p, 80, "x", 3), kCarX);
+    EXPECT_EQ(agent_field(p, 80, "z", 3), kCarZ);
+    EXPECT_NE(agent_field(p, 130, "x", 3), kCarX);
 }
 
 // Playing the demo mission with the keys and the mouse as the input script gives them.
