@@ -105,8 +105,6 @@ int32_t draw_glyph(int32_t x, int32_t y, uint8_t shown) {
     const int32_t top = y - get_font_margin(shown);
     if (draw_flags & DRAW_ONE_COLOUR)
         draw_sprite_one_colour(x, top, glyph, draw_colour);
-    else if (text_colour_map)
-        draw_sprite_remapped(x, top, glyph, text_colour_map);
     else
         draw_sprite(x, top, glyph);
     return glyph->width;

@@ -5,7 +5,6 @@
 const Sprite* current_font = nullptr;
 const Sprite* current_font_end = nullptr;
 uint8_t tab_stop_count = 4;
-const uint8_t* text_colour_map = nullptr;
 
 int32_t set_current_font(const Sprite* first, const Sprite* end) {
     if (first && end - first >= 2) {

@@ -9,9 +9,6 @@
 extern const Sprite* current_font;      // the record table of the font in use; null: none
 extern const Sprite* current_font_end;  // just past its last record
 extern uint8_t tab_stop_count;          // a tab is this many space widths
-// While set, the printer draws glyphs in the font's own colours through this 256-colour map
-// (a highlight that keeps the font's shadow dark); its one-colour mode is not affected.
-extern const uint8_t* text_colour_map;
 
 // Makes a font current; null clears it. A table without the space record (fewer than 2
 // records) is refused with -1 and leaves no font current.

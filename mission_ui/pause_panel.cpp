@@ -4,11 +4,9 @@
 
 #include "gfx/controllers.h"
 #include "gfx/draw_primitives.h"
-#include "gfx/fonts.h"
 #include "gfx/game_sprite_banks.h"
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
-#include "gfx/palette.h"
 #include "gfx/present.h"
 #include "gfx/screen_state.h"
 #include "gfx/sprite_draw.h"
@@ -89,27 +87,7 @@ void print(int32_t x, int32_t y, const char* text, int32_t colour) {
     draw_colour = saved_colour;
 }
 
-// A colour of the font's shadow: dark in the palette (black without one).
-bool shadow_colour(int32_t colour) {
-    constexpr int32_t kDarkest = 48;  // of 3 x 63
-    if (!palette) return colour == colour_black;
-    const uint8_t* rgb = palette + 3 * colour;
-    return rgb[0] + rgb[1] + rgb[2] < kDarkest;
-}
-
-// A highlighted caption is white over the font's shadow, which stays dark: all in one colour
-// the shadow would run the letters together.
-void print_highlighted(int32_t x, int32_t y, const char* text) {
-    static uint8_t map[256];
-    for (int32_t c = 0; c < 256; ++c)
-        map[c] = shadow_colour(c) ? static_cast<uint8_t>(c) : colour_white;
-    const uint8_t* saved_map = text_colour_map;
-    text_colour_map = map;
-    print(x, y, text, -1);
-    text_colour_map = saved_map;
-}
-
-// A button's caption inside its box at (left, top): highlighted when lit, else as the labels
+// A button's caption inside its box at (left, top): all white when lit, else as the labels
 // are but in the given colour. On the large screen it keeps its size in the middle of the
 // doubled box.
 void draw_caption(int32_t left, int32_t top, const char* caption, bool lit, uint8_t colour) {
@@ -117,10 +95,7 @@ void draw_caption(int32_t left, int32_t top, const char* caption, bool lit, uint
     const int32_t text_height = mission_ui_hooks.game_text_height();
     const int32_t x = high() ? 2 * left + text_width / 2 + 4 : left + 2;
     const int32_t y = high() ? 2 * top + text_height / 2 + 4 : top + 2;
-    if (lit)
-        print_highlighted(x, y, caption);
-    else
-        print(x, y, caption, one_colour_style() ? colour : -1);
+    print(x, y, caption, lit ? colour_white : one_colour_style() ? colour : -1);
 }
 
 // The labels are in the caption colour in the one-colour styles, else in the font's.

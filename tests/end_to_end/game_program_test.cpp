@@ -818,7 +818,7 @@ TEST_F(CampaignPlayTest, AWonMissionIsDebriefedAndTheNextBriefingArrives) {
 
     const Shot &briefing = shots[0], &debrief = shots[2], &next = shots[3];
     ASSERT_EQ(debrief.width, 640);
-    EXPECT_EQ(fnv1a(title(debrief)), 15165126522504402768u) << "the debriefing's title";
+    EXPECT_EQ(fnv1a(title(debrief)), 2306836211171049763u) << "the debriefing's title";
     EXPECT_NE(title(debrief), title(briefing));
     EXPECT_EQ(title(next), title(briefing));
     EXPECT_NE(message_text(next), message_text(briefing));

@@ -1,9 +1,11 @@
 // What the demo's front end shows a player on its own data: every agent the roster can name
 // has a name that fits the squad frame's label, the inventory shows each weapon's picture and
-// name, and the world map's city panel prints each line under its label.
+// name, the world map's city panel prints each line under its label, the options page's labels
+// sit beside their buttons, and figures drawn in one colour keep the gaps between their digits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <set>
 #include <string>
@@ -13,8 +15,10 @@
 #include "frontend/cities.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_texts.h"
+#include "frontend/network_setup.h"
 #include "frontend/widget_set.h"
 #include "gfx/small_font.h"
+#include "mission_ui/mission_frame.h"
 #include "shell/services/players.h"
 #include "tests/frontend/front_end_resources_fixture.h"
 
@@ -31,8 +35,53 @@ class DemoFrontEndLookTest : public FrontEndResourcesTest {
         city_count = 0;
         world_map_city = kNothing;
         selected_agent = kNothing;
+        front_end_screen = SCREEN_NONE;
+        std::fill(std::begin(language_strings), std::end(language_strings), nullptr);
         FrontEndResourcesTest::TearDown();
     }
+    // The demo's English texts in the language table for this test.
+    void use_demo_texts() {
+        texts_ = fixtures::demo_language_strings();
+        for (size_t n = 0; n < texts_.size() && n < std::size(language_strings); ++n)
+            language_strings[n] = texts_[n].c_str();
+    }
+    // Pixels of the small font's ink in a text, each drawn `scale` x `scale`.
+    static int32_t ink_of(const std::string& text, int32_t scale) {
+        int32_t ink = 0;
+        for (char c : text)
+            if (const uint8_t* rows = small_font_rows(static_cast<uint8_t>(c)))
+                for (int32_t row = 0; row < kSmallFontLineHeight; ++row)
+                    ink += std::popcount(static_cast<unsigned>(rows[row]));
+        return ink * scale * scale;
+    }
+    // Whether the buffer holds the colour exactly on the text's ink, `scale` times the small
+    // font, from the pen (x, y): not beside the letters nor between them.
+    bool shows_ink(const std::string& text, int32_t x, int32_t y, int32_t scale,
+                   uint8_t colour) const {
+        std::vector<uint8_t> want;
+        int32_t width = 0;
+        for (char c : text) width += small_font_width(static_cast<uint8_t>(c)) * scale;
+        const int32_t w = width + 2, h = kSmallFontLineHeight * scale + 2;
+        want.assign(static_cast<size_t>(w * h), 0);
+        int32_t pen = 1;
+        for (char c : text) {
+            const auto code = static_cast<uint8_t>(c);
+            const uint8_t* rows = small_font_rows(code);
+            for (int32_t y0 = 0; rows && y0 < kSmallFontLineHeight * scale; ++y0)
+                for (int32_t x0 = 0; x0 < 5 * scale; ++x0)
+                    if (rows[y0 / scale] & (0x10 >> (x0 / scale)))
+                        want[static_cast<size_t>((1 + y0) * w + pen + x0)] = 1;
+            pen += small_font_width(code) * scale;
+        }
+        for (int32_t dy = 0; dy < h; ++dy)
+            for (int32_t dx = 0; dx < w; ++dx)
+                if ((pixel(x - 1 + dx, y - 1 + dy) == colour) !=
+                    (want[static_cast<size_t>(dy * w + dx)] != 0))
+                    return false;
+        return true;
+    }
+    std::vector<std::string> texts_;
+
     // The pixels of a rectangle of the buffer, row by row.
     std::vector<uint8_t> pixels_of(int32_t x0, int32_t y0, int32_t w, int32_t h) const {
         std::vector<uint8_t> pixels;
@@ -150,6 +199,126 @@ TEST_F(DemoFrontEndLookTest, TheCityPanelPrintsEachLineUnderItsLabel) {
             if (menu_draw_entries[i].text) printed.emplace_back(menu_draw_entries[i].text);
         EXPECT_EQ(printed, expected[side]);
         clear_menu_draw_list();
+    }
+}
+
+// The options page spaces its seven rows by the height of 'A' in font 1 and 8, beside radio
+// buttons 18 pixels apart: each row's label lies whole within the height of its buttons, the
+// panel and pointer captions lie clear of every button, no two texts share a row of pixels,
+// and no two buttons overlap.
+TEST_F(DemoFrontEndLookTest, TheOptionsPageLabelsSitBesideTheirButtons) {
+    constexpr uint8_t kLabelColour = 247;  // font 1's letters
+    constexpr int32_t kScale = 2;
+    use_demo_texts();
+    create_front_end_widgets();
+    MenuBox& page = widgets.page_box;
+    clear_menu_draw_list();
+    draw_options_panel(page);
+    struct Band {
+        std::string text;
+        int32_t top;
+    };
+    std::vector<Band> bands;
+    for (int i = 0; i < menu_draw_count; ++i) {
+        const MenuDrawEntry& e = menu_draw_entries[i];
+        if (e.kind == MENU_DRAW_TEXT && e.font == FONT_1)
+            bands.push_back({e.text, e.window.top + e.y1});
+    }
+    replay();
+    use_font(FONT_1);
+    const int32_t h = get_glyph_height('A');
+    EXPECT_EQ(h, 5 * kScale);  // the capitals' five rows
+    ASSERT_EQ(bands.size(), 9u);
+    int32_t all_ink = 0;
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const Band& b = bands[i];
+        SCOPED_TRACE(b.text);
+        const int32_t ink = ink_of(b.text, kScale);
+        all_ink += ink;
+        EXPECT_GT(ink, 0);
+        EXPECT_EQ(count_colour(kLabelColour, 0, b.top, 640, h), ink);
+        if (i + 1 < bands.size()) {
+            EXPECT_GE(bands[i + 1].top, b.top + h) << "overlaps the next";
+        }
+        const auto within = [&](const MenuButton& button) {
+            return b.top >= button.y && b.top + h <= button.y + button.h;
+        };
+        const auto clear_of = [&](const MenuButton& button) {
+            return b.top + h <= button.y || b.top >= button.y + button.h;
+        };
+        if (i < 7) {
+            EXPECT_TRUE(within(widgets.option_buttons[2 * i]));
+            EXPECT_TRUE(within(widgets.option_buttons[2 * i + 1]));
+        } else {
+            EXPECT_TRUE(clear_of(widgets.panel_style_button));
+            EXPECT_TRUE(clear_of(widgets.pointer_set_button));
+            for (const MenuButton& button : widgets.option_buttons) EXPECT_TRUE(clear_of(button));
+        }
+    }
+    EXPECT_EQ(count_colour(kLabelColour, 0, 0, 640, 480), all_ink) << "text outside its row";
+    std::vector<const MenuButton*> buttons = {&widgets.panel_style_button,
+                                              &widgets.pointer_set_button};
+    for (const MenuButton& button : widgets.option_buttons) buttons.push_back(&button);
+    for (size_t a = 0; a < buttons.size(); ++a)
+        for (size_t b = a + 1; b < buttons.size(); ++b) {
+            const MenuButton& p = *buttons[a];
+            const MenuButton& q = *buttons[b];
+            const bool apart =
+                p.x + p.w <= q.x || q.x + q.w <= p.x || p.y + p.h <= q.y || q.y + q.h <= p.y;
+            EXPECT_TRUE(apart) << "buttons " << a << " and " << b;
+        }
+}
+
+// Texts drawn in one colour paint every pixel of a glyph in that colour, so a font's glyphs
+// must hold their letters' ink only: the network debrief's table figures in its yellow, and
+// the digits of every front-end font, show each digit's own pixels and the gaps between them.
+TEST_F(DemoFrontEndLookTest, FiguresInOneColourKeepTheGapsBetweenTheirDigits) {
+    constexpr uint8_t kTableColour = 87;
+    front_end_screen = SCREEN_NETWORK_DEBRIEF;
+    std::memset(player_names, 0, sizeof player_names);
+    std::memset(player_teams, 0, sizeof player_teams);
+    std::strcpy(player_names[0], "ANNA");
+    std::strcpy(player_names[1], "BEN");
+    clear_mission_stats();
+    mission_stats[0].counts[0] = 8;   // the own-kill cell: in one colour
+    mission_stats[0].counts[1] = 38;  // BEN's agents killed by ANNA
+    mission_stats[1].counts[0] = 3;
+    MenuBox box{};
+    init_menu_box(box, 7, 72, 518, 172, kWidgetSpeed);
+    clear_menu_draw_list();
+    draw_debrief_people(box);
+    struct Figure {
+        std::string text;
+        int32_t x, y;
+    };
+    std::vector<Figure> one_colour;
+    for (int i = 0; i < menu_draw_count; ++i) {
+        const MenuDrawEntry& e = menu_draw_entries[i];
+        if (e.kind == MENU_DRAW_TEXT && (e.flags & DRAW_ONE_COLOUR) && e.colour == kTableColour)
+            one_colour.push_back({e.text, e.window.left + e.x1, e.window.top + e.y1});
+    }
+    replay();
+    std::memset(player_names, 0, sizeof player_names);
+    clear_mission_stats();
+    ASSERT_GE(one_colour.size(), 3u);  // the diagonal, the scores and the sums
+    bool two_digits = false;
+    for (const Figure& f : one_colour) {
+        two_digits = two_digits || f.text.size() > 1;
+        EXPECT_TRUE(shows_ink(f.text, f.x, f.y, 2, kTableColour)) << f.text;
+    }
+    EXPECT_TRUE(two_digits);
+    // Every font's digits, in one colour on a clear screen.
+    const int32_t scales[kFrontEndFonts] = {0, 2, 3, 1, 2, 1};
+    for (int font = FONT_1; font < kFrontEndFonts; ++font) {
+        SCOPED_TRACE(font);
+        make_buffer(640, 480);
+        use_font(static_cast<FontId>(font));
+        set_menu_text_window(10, 20, 600, 100);
+        draw_flags = DRAW_ONE_COLOUR;
+        draw_colour = kTableColour;
+        draw_text_in_window(0, 0, "0123456789", 0);
+        draw_flags = 0;
+        EXPECT_TRUE(shows_ink("0123456789", 10, 20, scales[font], kTableColour));
     }
 }
 

@@ -93,7 +93,7 @@ TEST_F(FrontEndGameTest, TheGameStartsIntoTheStartMenu) {
     EXPECT_EQ(city_count, fixtures::kDemoNetworkCity + 1);
     EXPECT_STREQ(city_line(0, 0), "HARBOUR CITY");
     EXPECT_GT(widgets.quit_button.counter, kWidgetOpenAfter);
-    expect_screen("start_menu", 0x3c5adaa93cbbc937ull);
+    expect_screen("start_menu", 0x56f5241ca5083d40ull);
 }
 
 TEST_F(FrontEndGameTest, TheBarsFrameAnEmptyScreen) {
@@ -103,7 +103,7 @@ TEST_F(FrontEndGameTest, TheBarsFrameAnEmptyScreen) {
     credits = 1234567;
     show_screen(SCREEN_BARS_ONLY);
     run_frames(3);
-    expect_screen("bars_only", 0xea5acf89ef0f225dull);
+    expect_screen("bars_only", 0x6fe94c568d688037ull);
 }
 
 TEST_F(FrontEndGameTest, TheMouseOpensTheNewGameSetUpAndEscapeLeadsBackAndOut) {
@@ -157,7 +157,7 @@ TEST_F(FrontEndGameTest, ANewGameTakesTheTypedNameAndOpensTheFirstBriefing) {
     for (size_t i = std::strlen(player_name); i > 0; --i) tap_key(KEY_BACKSPACE);
     for (uint16_t key : {KEY_J, KEY_O, KEY_E, KEY_SPACE, KEY_B, KEY_O}) tap_key(key);
     EXPECT_STREQ(player_name, "JOE BO");
-    expect_screen("new_game_setup", 0x56bb308d9b44dff3ull);
+    expect_screen("new_game_setup", 0x0663baa74a4dc4a4ull);
     click(widgets.start_button);
     EXPECT_STREQ(player_name, "Joe Bo");
     EXPECT_EQ(front_end_screen, SCREEN_BARS_ONLY);
@@ -165,7 +165,7 @@ TEST_F(FrontEndGameTest, ANewGameTakesTheTypedNameAndOpensTheFirstBriefing) {
     EXPECT_EQ(open_missions[1], 104);
     EXPECT_TRUE(has_new_messages());
     run_frames(5);
-    expect_screen("new_game_started", 0xe93ba4020d04cbb7ull);
+    expect_screen("new_game_started", 0x59d581b9c4a359a5ull);
 }
 
 TEST_F(FrontEndGameTest, FunctionKeysChangeScreensOnlyWhereTheyMay) {
@@ -215,7 +215,7 @@ TEST_F(FrontEndGameTest, TheBriefingShowsItsCityAndSellsItsEntries) {
     EXPECT_EQ(cities[0].entries_bought, 2);
     EXPECT_EQ(credits, kStartingCredits - 500);
     run_frames(10);
-    expect_screen("briefing", 0x43c21e420f3778f9ull);
+    expect_screen("briefing", 0x00a5bf585a0a5f3aull);
     click(widgets.show_on_map_button);
     EXPECT_EQ(front_end_screen, SCREEN_WORLD_MAP);
 }
@@ -234,7 +234,7 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
     EXPECT_EQ(world_map_city, 0);
     run_frames(40);
     EXPECT_EQ(world_map_view.cursor_arrived, 1);
-    expect_screen("world_map", 0x07f185ed25ea3fd0ull);
+    expect_screen("world_map", 0x846ac4d9209e1da7ull);
     click(widgets.accept_button);
     EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
     EXPECT_EQ(current_mission, 104);
@@ -242,12 +242,12 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
 
 TEST_F(FrontEndGameTest, TheDebriefReportsAWonMission) {
     play_and_return(1);
-    expect_screen("debrief_won", 0x31c81473667079a1ull);
+    expect_screen("debrief_won", 0xa6d2bac3a6ed0607ull);
 }
 
 TEST_F(FrontEndGameTest, TheDebriefReportsALostMission) {
     play_and_return(-1);
-    expect_screen("debrief_lost", 0x0052f8ae66a41eb4ull);
+    expect_screen("debrief_lost", 0xbcf05bf01c77b30bull);
 }
 
 // The demo's font is tall for the people box's ten rows: they are brought closer together, so
@@ -296,11 +296,11 @@ TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
     click(widgets.tabs[3]);
     run_frames(60);
     EXPECT_EQ(system_menu_page, 4);
-    expect_screen("system_menu_sound", 0x3d672d8200ad66bull);
+    expect_screen("system_menu_sound", 0xe5b57a147b051d6full);
     click(widgets.tabs[4]);
     run_frames(60);
     EXPECT_EQ(system_menu_page, 5);
-    expect_screen("system_menu_options", 0x78adc3c4407aaf9aull);
+    expect_screen("system_menu_options", 0x18717b164d9c7bb6ull);
     const uint8_t skip = skip_opening_animations;
     click(widgets.option_buttons[skip ? 0 : 1]);
     EXPECT_EQ(skip_opening_animations, skip ? 0 : 1);
@@ -319,7 +319,7 @@ TEST_F(FrontEndGameTest, TheLinkSetUpOffersNoLinkWhereTheMachineHasNone) {
     click(widgets.tabs[0]);
     run_frames(80);
     EXPECT_EQ(system_menu_page, 1);
-    expect_screen("system_menu_link", 0xc6f540ab80397310ull);
+    expect_screen("system_menu_link", 0x20f442eefed6390bull);
     click(widgets.link_buttons[0]);  // hosting needs an open link
     EXPECT_EQ(system_menu_page, 1);
     skip_opening_animations = skip;
@@ -347,7 +347,7 @@ TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
     EXPECT_NE(local_player_record().agent_weapons[3] & 2u, 0u);
     EXPECT_NE(roster_weapons[3] & 2u, 0u);
     run_frames(20);
-    expect_screen("equipment", 0x6b39baec7e6be7b5ull);
+    expect_screen("equipment", 0x1c07a3c47e8a6f88ull);
 }
 
 TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
@@ -372,17 +372,17 @@ TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
     EXPECT_EQ(local_player_record().agent_mods[0] >> 6 & 7, 1);
     EXPECT_EQ(credits, kStartingCredits - 5000);
     run_frames(20);
-    expect_screen("cybernetics", 0x62953c6a0d05bd68ull);
+    expect_screen("cybernetics", 0xf232d81728d72fa5ull);
     // With the base fitted every researched mod is listed; the first is of the legs.
     click(info.x + 40, info.y + 8);
     EXPECT_EQ(selected_mod, 0);
     run_frames(40);
-    expect_screen("cybernetics_mod", 0x664ae85c93861e80ull);
+    expect_screen("cybernetics_mod", 0x46a8de7f0060a2f1ull);
     // Its description in place of its film, then back to the list.
     click(info.x + 60, info.y + 60);
     EXPECT_EQ(show_item_text, 1);
     run_frames(40);
-    expect_screen("cybernetics_description", 0x987b37045ae000e5ull);
+    expect_screen("cybernetics_description", 0x8f0090aeed750c1eull);
     click(widgets.cybernetics_back_button);
     EXPECT_EQ(selected_mod, kNothing);
     EXPECT_TRUE(widgets.buy_button.state & kWidgetRestart);

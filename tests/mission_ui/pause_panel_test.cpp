@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <string>
@@ -12,7 +13,7 @@
 #include "gfx/game_sprite_banks.h"
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
-#include "gfx/palette.h"
+#include "gfx/small_font.h"
 #include "mission_ui/mission_ui_hooks.h"
 #include "mission_ui/pause_panel.h"
 #include "shell/game/mission_ui_links.h"
@@ -20,6 +21,7 @@
 #include "shell/services/configuration.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/player_settings.h"
+#include "tests/fixtures/demo_sprites.h"
 #include "tests/gfx/drawing_harness.h"
 
 namespace {
@@ -196,62 +198,39 @@ TEST_F(PausePanelTest, EveryLabelAndCaptionIsDrawnWholeInsideItsPlace) {
     }
 }
 
-// A highlighted caption is white where the font's letters are and keeps the font's dark
-// shadow beside them, so that the letters stay apart; a caption that is not highlighted keeps
-// the font's own colours. The shadow is a dark colour of the palette, or black without one.
-TEST_F(PausePanelTest, AHighlightedCaptionIsWhiteOverItsDarkShadow) {
-    constexpr uint8_t kBlack = 9, kGrey = 30;
-    // Letters of kText 3 x 5 under the clear margin row, the shadow one pixel right and down.
-    const auto make_font = [](uint8_t shadow) {
-        std::map<uint8_t, SpritePicture> glyphs;
-        SpritePicture g = solid_picture(kGlyph, kGlyphHeight + 1, kText);
-        std::fill(g.pixels.begin(), g.pixels.end(), kClearPixel);
-        for (int32_t y = 1; y <= 5; ++y)
-            for (int32_t x = 0; x <= 2; ++x) {
-                g.pixels[static_cast<size_t>(y * kGlyph + x)] = kText;
-                const size_t beside = static_cast<size_t>((y + 1) * kGlyph + x + 1);
-                if (x == 2 || y == 5) g.pixels[beside] = shadow;
-            }
-        for (int c = 'A'; c <= 'Z'; ++c) glyphs[static_cast<uint8_t>(c)] = g;
-        return build_font(3, kGlyphHeight + 1, glyphs);
-    };
-    constexpr int kLetter = 15, kShadow = 7;  // pixels of a glyph
-    std::vector<uint8_t> colours(kPaletteBytes, 63);
-    for (int i = 0; i < 3; ++i) colours[kGrey * 3 + i] = 10;
-    uint8_t* const saved_palette = palette;
-    const uint8_t saved_black = colour_black;
-    struct Case {
-        const char* what;
-        uint8_t* palette;
-        uint8_t shadow;
-    } cases[] = {{"no palette, a black shadow", nullptr, kBlack},
-                 {"a dark grey shadow", colours.data(), kGrey}};
-    for (const Case& c : cases) {
-        palette = c.palette;
-        colour_black = kBlack;
-        const SpriteBank font = load_bank(make_font(c.shadow));
-        font_sprites = font.first;
-        font_sprites_end = font.end;
-        for (const auto& [mode, width, height] :
-             {std::tuple{MODE_320_200_8, 320, 200}, std::tuple{MODE_640_480_8, 640, 480}}) {
-            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(width));
-            show(mode, width, height);
-            const int32_t s = width / 320;
-            // LOW is selected, so highlighted; HIGH is not.
-            for (const auto& [text, centre_x, lit] :
-                 {std::tuple{"LOW", 180, true}, std::tuple{"HIGH", 220, false}}) {
-                const int32_t w = width_of(text) + 4, h = kGlyphHeight + 4;
-                const int32_t left = (centre_x - w / 2) * s, top = 120 * s;
-                const int32_t x1 = left + w * s - 2, y1 = top + h * s - 2;
-                const int letters = static_cast<int>(std::strlen(text));
-                EXPECT_EQ(count(lit ? kWhite : kText, left + 1, top + 1, x1, y1), kLetter * letters)
-                    << text;
-                EXPECT_EQ(count(c.shadow, left + 1, top + 1, x1, y1), kShadow * letters) << text;
-            }
-        }
+// A highlighted caption is drawn all in white with the demo's own game font: white lies
+// exactly on the letters' ink, and the last column of each letter's advance stays free of it,
+// so that the letters stay apart rather than run into one white blot.
+TEST_F(PausePanelTest, AHighlightedCaptionInTheDemoFontKeepsItsLettersApart) {
+    const SpriteBank font = load_bank(fixtures::demo_game_font());
+    font_sprites = font.first;
+    font_sprites_end = font.end;
+    const std::string text = "LOW";  // selected, so lit
+    int ink = 0;
+    int32_t advance = 0;
+    std::vector<int32_t> gaps;  // the columns after each letter, from the caption's first
+    for (char c : text) {
+        const uint8_t* rows = small_font_rows(static_cast<uint8_t>(c));
+        for (int32_t row = 0; row < kSmallFontLineHeight; ++row)
+            ink += std::popcount(static_cast<unsigned>(rows[row]));
+        advance += small_font_width(static_cast<uint8_t>(c));
+        gaps.push_back(advance - 1);
     }
-    palette = saved_palette;
-    colour_black = saved_black;
+    for (const auto& [mode, width, height] :
+         {std::tuple{MODE_320_200_8, 320, 200}, std::tuple{MODE_640_480_8, 640, 480}}) {
+        SCOPED_TRACE(width);
+        show(mode, width, height);
+        const int32_t s = width / 320;
+        const int32_t w = mission_ui_hooks.game_text_width(text.c_str()) + 4;
+        const int32_t h = mission_ui_hooks.game_text_height() + 4;
+        const int32_t left = (180 - w / 2) * s, top = 120 * s;
+        const int32_t x1 = left + w * s - 2, y1 = top + h * s - 2;
+        EXPECT_EQ(count(kWhite, left + 1, top + 1, x1, y1), ink);
+        int32_t first = x1;
+        for (int32_t x = left + 1; x <= x1; ++x)
+            if (count(kWhite, x, top + 1, x, y1)) first = std::min(first, x);
+        for (int32_t gap : gaps) EXPECT_EQ(count(kWhite, first + gap, top + 1, first + gap, y1), 0);
+    }
 }
 
 // The slanted bars are solid on the large screen: every one of the doubled rows is drawn, the
