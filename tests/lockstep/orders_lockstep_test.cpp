@@ -1,0 +1,159 @@
+// The demo's orders square: the level's people carry out the rarer script commands as the
+// player watches, and a second station whose own state differs in every way sees the same
+// world.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shell/services/level_arrays.h"
+#include "shell/services/level_records.h"
+#include "shell/services/level_state.h"
+#include "shell/services/thing_flags.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/thing_records.h"
+#include "shell/services/thing_states.h"
+#include "shell/services/used_things.h"
+#include "sim/weapon_table.h"
+#include "tests/fixtures/demo_orders.h"
+#include "tests/lockstep/lockstep_fixture.h"
+#include "view/camera.h"
+
+namespace orders_lockstep {
+
+constexpr int32_t kTurns = 600;
+
+bool is_dead(const Thing* t) {
+    return t != nullptr && (t->state == ST_DEAD || (t->flags & THING_FLAG_DESTROYED));
+}
+
+bool off_map(const Thing* t) {
+    return t != nullptr && (t->flags2 & THING_FLAG2_OFF_MAPWHO);
+}
+
+bool targets(const Thing* p, int16_t saved) {
+    return p != nullptr && is_thing_index(static_cast<int32_t>(p->PTARG)) &&
+           thing_at(static_cast<int32_t>(p->PTARG)) == saved_person(saved);
+}
+
+int32_t cell_x(const Thing* t) {
+    return t->x >> 16;
+}
+int32_t cell_z(const Thing* t) {
+    return t->z >> 16;
+}
+
+// The gun while it lies in the street where the level put it.
+SimpleThing* fetched_gun() {
+    SimpleThing* found = nullptr;
+    for_each_used_simple_thing([&](SimpleThing* s, int32_t) {
+        if (s->type == THING_TYPE_ITEM && s->value == WEAPON_UZI &&
+            (s->x >> 16) == fixtures::kDemoGunCell[0] && (s->z >> 16) == fixtures::kDemoGunCell[1])
+            found = s;
+        return found == nullptr;
+    });
+    return found;
+}
+
+// What the square's people did in a run.
+struct Seen {
+    int32_t hunter_health_at_start = 0, hunter_health = 0;
+    bool hunter_killing = false, camera_on_hunter = false, camera_given_back = false;
+    bool hunted_kept_away = false, hunted_dead[2] = {false, false};
+    bool fetcher_fetching = false, gun_taken = false;
+    bool pinger_gone = false, pinger_back = false, pinged_gone = false, pinged_back = false;
+    bool blocker_blocking = false, scarer_scaring = false;
+    bool killer_killing_trespasser = false, trespasser_dead = false;
+    bool waiter_waiting = false, waiter_ran_after_objective = false;
+    bool agent_on_its_own = false, agent_ended_its_script = false;
+};
+
+void look(Seen& seen) {
+    using namespace fixtures;
+    const Thing* hunter = saved_person(kDemoHunter);
+    if (hunter == nullptr) return;
+    seen.hunter_health = hunter->health;
+    seen.hunter_killing |= hunter->state == ST_KILL_PERSON &&
+                           (targets(hunter, kDemoHunted[0]) || targets(hunter, kDemoHunted[1]));
+    const bool on_hunter = camera_follow_thing != 0 && thing_at(camera_follow_thing) == hunter;
+    seen.camera_given_back |= seen.camera_on_hunter && camera_follow_thing == 0;
+    seen.camera_on_hunter |= on_hunter;
+    for (int i = 0; i < 2; ++i) {
+        const Thing* hunted = saved_person(kDemoHunted[i]);
+        seen.hunted_kept_away |= hunted != nullptr && hunted->state == ST_AVOID_GROUP;
+        seen.hunted_dead[i] |= is_dead(hunted);
+    }
+    seen.trespasser_dead |= is_dead(saved_person(kDemoTrespasser));
+    const Thing* fetcher = saved_person(kDemoFetcher);
+    seen.fetcher_fetching |= fetcher->state == ST_GET_ITEM;
+    seen.gun_taken |= fetched_gun() == nullptr && (fetcher->weapons & weapon_bit(WEAPON_UZI));
+    const Thing* pinger = saved_person(kDemoPinger);
+    const Thing* pinged = saved_person(kDemoPinged);
+    seen.pinger_back |= seen.pinger_gone && !off_map(pinger);
+    seen.pinger_gone |= off_map(pinger);
+    seen.pinged_back |= seen.pinged_gone && !off_map(pinged);
+    seen.pinged_gone |= off_map(pinged);
+    const Thing* blocker = saved_person(kDemoBlocker);
+    seen.blocker_blocking |= blocker->state == ST_BLOCK_PERSON && targets(blocker, kDemoWalker);
+    const Thing* scarer = saved_person(kDemoScarer);
+    seen.scarer_scaring |= scarer->state == ST_SCARE_PERSON && targets(scarer, kDemoScared);
+    const Thing* killer = saved_person(kDemoCornerKiller);
+    seen.killer_killing_trespasser |=
+        killer->state == ST_KILL_PERSON && targets(killer, kDemoTrespasser);
+    const Thing* waiter = saved_person(kDemoObjectiveWaiter);
+    const bool met = used_lvl_objectives[kDemoHuntObjective].status == kObjectiveDone;
+    seen.waiter_waiting |= !met && waiter->state == ST_WAIT;
+    seen.waiter_ran_after_objective |= seen.waiter_waiting && met &&
+                                       cell_x(waiter) == kDemoWaiterRun[0] &&
+                                       cell_z(waiter) == kDemoWaiterRun[1];
+    const Thing* agent = saved_person(kDemoScriptedAgent);
+    const bool own = (agent->flags2 & THING_FLAG2_RUN_COMMANDS) != 0;
+    seen.agent_ended_its_script |= seen.agent_on_its_own && !own &&
+                                   cell_x(agent) == kDemoAgentWalk[0] &&
+                                   cell_z(agent) == kDemoAgentWalk[1];
+    seen.agent_on_its_own |= own;
+}
+
+TEST_F(LockstepTest, TheOrdersSquaresPeopleCarryOutTheirCommandsAndTwoStationsAgree) {
+    using namespace fixtures;
+    start_demo_mission(true, kDemoOrdersMission);
+    ASSERT_NE(saved_person(kDemoHunter), nullptr);
+    ASSERT_NE(fetched_gun(), nullptr);
+    Seen seen;
+    seen.hunter_health_at_start = saved_person(kDemoHunter)->health;
+    const std::vector<TurnRecord> first = run_turns(kTurns, [&](int32_t) {
+        apply_local_state(LocalState{});
+        look(seen);
+    });
+    look(seen);
+    EXPECT_GT(seen.hunter_health, seen.hunter_health_at_start);
+    EXPECT_TRUE(seen.hunter_killing);
+    EXPECT_TRUE(seen.hunted_kept_away);
+    EXPECT_TRUE(seen.hunted_dead[0]);
+    EXPECT_TRUE(seen.hunted_dead[1]);
+    EXPECT_TRUE(seen.camera_on_hunter);
+    EXPECT_TRUE(seen.camera_given_back);
+    EXPECT_EQ(camera_wanted_angle, kDemoCameraAngle);
+    EXPECT_TRUE(seen.fetcher_fetching);
+    EXPECT_TRUE(seen.gun_taken);
+    EXPECT_EQ(saved_person(kDemoFetcher)->current_weapon, WEAPON_UZI);
+    EXPECT_TRUE(seen.pinger_gone);
+    EXPECT_TRUE(seen.pinger_back);
+    EXPECT_TRUE(seen.pinged_gone);
+    EXPECT_TRUE(seen.pinged_back);
+    EXPECT_TRUE(seen.blocker_blocking);
+    EXPECT_TRUE(seen.scarer_scaring);
+    EXPECT_TRUE(seen.killer_killing_trespasser);
+    EXPECT_TRUE(seen.trespasser_dead);
+    EXPECT_TRUE(seen.waiter_waiting);
+    EXPECT_TRUE(seen.waiter_ran_after_objective);
+    EXPECT_TRUE(seen.agent_on_its_own);
+    EXPECT_TRUE(seen.agent_ended_its_script);
+
+    restart_mission();
+    const std::vector<TurnRecord> second =
+        run_turns(kTurns, [](int32_t pass) { apply_local_state(other_station(pass)); });
+    ASSERT_EQ(first.size(), static_cast<size_t>(kTurns));
+    EXPECT_EQ(first_difference(first, second), -1);
+}
+
+}  // namespace orders_lockstep
