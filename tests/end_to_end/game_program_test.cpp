@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/demo_orders.h"
 #include "tests/fixtures/demo_packed_files.h"
 #include "tests/fixtures/scratch_dir.h"
 
@@ -1014,6 +1016,32 @@ TEST_F(DemoContentPlayTest, ThePersuaderInTheBonusAreaStartsTheBonusGame) {
     const auto film = [](const Shot& s) { return region(s, 150, 72, 90, 20); };
     EXPECT_EQ(film(with_area.shots[0]), film(with_area.shots[1]));
     EXPECT_NE(film(without.shots[0]), film(without.shots[1]));
+}
+
+// In the orders square, mission 10, the selected agent walks off on its own commands without an
+// order from the player, and takes the player's order once they are done.
+TEST_F(DemoContentPlayTest, TheOrdersSquaresAgentRunsItsOwnCommandsThenTakesOrders) {
+    const Played p = play_script("watch_level_orders", "-m10");
+    EXPECT_EQ(p.shots.size(), 3u);
+    const std::regex at("turn ([0-9]+) agent 0 at (-?[0-9]+) (-?[0-9]+) selected 1");
+    const std::regex order("turn ([0-9]+) slot 0 order .*");
+    std::map<uint32_t, std::pair<int32_t, int32_t>> where;
+    uint32_t first_order = 0;
+    for (const std::string& line : p.agents) {
+        std::smatch m;
+        if (std::regex_match(line, m, at))
+            where[static_cast<uint32_t>(std::stoul(m[1]))] = {std::stoi(m[2]), std::stoi(m[3])};
+        if (first_order == 0 && std::regex_match(line, m, order))
+            first_order = static_cast<uint32_t>(std::stoul(m[1]));
+    }
+    ASSERT_GE(where.size(), 2u);
+    EXPECT_EQ(first_order, 321u);
+    // Its own commands take it from the squad's line to the cell west of it.
+    const auto start = where.begin()->second, own = where.lower_bound(300)->second;
+    EXPECT_EQ(start.first >> 8, fixtures::kDemoOrdersSquad[0] + 3);
+    EXPECT_EQ(own.first >> 8, fixtures::kDemoAgentWalk[0]);
+    EXPECT_EQ(own.second >> 8, fixtures::kDemoAgentWalk[1]);
+    EXPECT_NE(where.rbegin()->second, own);
 }
 
 // Playing the demo mission with the keys and the mouse as the input script gives them.
