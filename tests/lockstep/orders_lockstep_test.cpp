@@ -3,6 +3,8 @@
 // world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "shell/services/level_arrays.h"
@@ -13,6 +15,7 @@
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
 #include "shell/services/used_things.h"
+#include "sim/vehicle_fields.h"
 #include "sim/weapon_table.h"
 #include "tests/fixtures/demo_orders.h"
 #include "tests/lockstep/lockstep_fixture.h"
@@ -154,6 +157,60 @@ TEST_F(LockstepTest, TheOrdersSquaresPeopleCarryOutTheirCommandsAndTwoStationsAg
         run_turns(kTurns, [](int32_t pass) { apply_local_state(other_station(pass)); });
     ASSERT_EQ(first.size(), static_cast<size_t>(kTurns));
     EXPECT_EQ(first_difference(first, second), -1);
+}
+
+}  // namespace orders_lockstep
+
+namespace orders_lockstep {
+
+Thing* saved_vehicle(int16_t saved) {
+    Thing* found = nullptr;
+    for_each_used_thing([&](Thing* t, int32_t) {
+        if (t->type == THING_TYPE_VEHICLE && t->serial == 1000 + saved) found = t;
+        return found == nullptr;
+    });
+    return found;
+}
+
+// Appends the value when it differs from the last one.
+template <class T>
+void note(std::vector<T>& seen, T value) {
+    if (seen.empty() || seen.back() != value) seen.push_back(value);
+}
+
+// The pilot's flyer takes off, flies to the hover point and hovers; the pilot gets out, so it
+// lands and parks; boarded again it follows the walker about. The flyer that level data sent
+// off rises, flies over the terrain and comes down to park.
+TEST_F(LockstepTest, TheOrdersSquaresFlyersHoverLandFollowAndPark) {
+    using namespace fixtures;
+    start_demo_mission(false, kDemoOrdersMission);
+    Thing* piloted = saved_vehicle(kDemoPilotsFlyer);
+    Thing* sent = saved_vehicle(kDemoSentFlyer);
+    ASSERT_NE(piloted, nullptr);
+    ASSERT_NE(sent, nullptr);
+    std::vector<uint16_t> piloted_states, sent_modes;
+    bool pilot_out = false, followed_far = false;
+    run_turns(700, [&](int32_t) {
+        note(piloted_states, piloted->state);
+        const uint16_t mode = sent->sub_state;
+        note(sent_modes, sent->state == ST_V_PARKED ? uint16_t{ST_V_PARKED} : mode);
+        const Thing* pilot = saved_person(kDemoPilot);
+        pilot_out |= piloted->state == ST_V_PARKED && !(pilot->flags & THING_FLAG_IN_VEHICLE) &&
+                     piloted_states.size() > 1;
+        const int32_t dx = (piloted->x >> 16) - kDemoHoverPoint[0];
+        const int32_t dz = (piloted->z >> 16) - kDemoHoverPoint[1];
+        followed_far |= pilot->state == ST_FOLLOW_PERSON &&
+                        (pilot->flags & THING_FLAG_IN_VEHICLE) && dx * dx + dz * dz > 25;
+    });
+    const std::vector<uint16_t> flight{ST_V_PARKED,  ST_V_TAKE_OFF, ST_V_FLY_ROUTE, ST_V_HOVER,
+                                       ST_V_LANDING, ST_V_PARKED,   ST_V_TAKE_OFF};
+    ASSERT_GE(piloted_states.size(), flight.size());
+    EXPECT_TRUE(std::equal(flight.begin(), flight.end(), piloted_states.begin()));
+    EXPECT_TRUE(pilot_out);
+    EXPECT_TRUE(followed_far);
+    const std::vector<uint16_t> trip{kModeRise, kModeFly, kModeDescend, ST_V_PARKED};
+    EXPECT_EQ(sent_modes, trip);
+    EXPECT_GT(std::abs((sent->x >> 16) - kDemoSentFlyerCell[0]), 20);
 }
 
 }  // namespace orders_lockstep
