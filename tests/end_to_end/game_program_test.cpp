@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/person_orders.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/demo_orders.h"
 #include "tests/fixtures/demo_packed_files.h"
@@ -1042,6 +1043,29 @@ TEST_F(DemoContentPlayTest, TheOrdersSquaresAgentRunsItsOwnCommandsThenTakesOrde
     EXPECT_EQ(own.first >> 8, fixtures::kDemoAgentWalk[0]);
     EXPECT_EQ(own.second >> 8, fixtures::kDemoAgentWalk[1]);
     EXPECT_NE(where.rbegin()->second, own);
+}
+
+// On a map without a level, mission 12, the game makes the squad at the player's start, one
+// agent a cell east of the other, and the selected agent goes where the player sends it.
+TEST_F(DemoContentPlayTest, AMapWithoutALevelGetsASquadThePlayerCommands) {
+    const Played p = play_script("walk_among_wanderers", "-m12");
+    EXPECT_EQ(p.shots.size(), 2u);
+    const std::regex at("turn ([0-9]+) agent ([0-3]) at (-?[0-9]+) (-?[0-9]+) selected [01]");
+    std::map<int, std::vector<std::pair<int32_t, int32_t>>> cells;
+    for (const std::string& line : p.agents) {
+        std::smatch m;
+        if (std::regex_match(line, m, at))
+            cells[std::stoi(m[2])].push_back({std::stoi(m[3]) >> 8, std::stoi(m[4]) >> 8});
+    }
+    ASSERT_EQ(cells.size(), 4u);
+    for (int slot = 0; slot < 4; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(cells[slot].front().first, cells[0].front().first + slot);
+        EXPECT_EQ(cells[slot].front().second, cells[0].front().second);
+    }
+    EXPECT_EQ(orders_of(p, ORDER_GO_TO_POINT), 1u);
+    EXPECT_NE(cells[0].back(), cells[0].front());
+    EXPECT_EQ(cells[1].back(), cells[1].front());
 }
 
 // Playing the demo mission with the keys and the mouse as the input script gives them.

@@ -10,6 +10,7 @@
 #include "shell/services/level_arrays.h"
 #include "shell/services/level_records.h"
 #include "shell/services/level_state.h"
+#include "shell/services/players.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
@@ -211,6 +212,52 @@ TEST_F(LockstepTest, TheOrdersSquaresFlyersHoverLandFollowAndPark) {
     const std::vector<uint16_t> trip{kModeRise, kModeFly, kModeDescend, ST_V_PARKED};
     EXPECT_EQ(sent_modes, trip);
     EXPECT_GT(std::abs((sent->x >> 16) - kDemoSentFlyerCell[0]), 20);
+}
+
+}  // namespace orders_lockstep
+
+namespace orders_lockstep {
+
+// A mission whose map has no level: the game makes the squad at the player's start, one agent
+// a cell east of the other, and fills the map with wanderers who walk about and with weapons
+// lying scattered; a second station whose own state differs sees the same world.
+TEST_F(LockstepTest, AMapWithoutALevelGetsTheSquadWanderersAndItems) {
+    using namespace fixtures;
+    start_demo_mission(false, kDemoWanderersMission);
+    const Player& local = players[0];
+    for (int slot = 0; slot < 4; ++slot) {
+        SCOPED_TRACE(slot);
+        ASSERT_TRUE(is_thing_index(local.agents[slot]));
+        const Thing& agent = *thing_at(local.agents[slot]);
+        EXPECT_TRUE(agent.flags & THING_FLAG_PLAYER_AGENT);
+        EXPECT_EQ(agent.x >> 16, player_start_x[0] + slot);
+        EXPECT_EQ(agent.z >> 16, player_start_z[0]);
+    }
+    std::vector<std::pair<Thing*, int32_t>> wanderers;
+    for_each_used_thing([&](Thing* t, int32_t) {
+        if (t->type == THING_TYPE_PERSON && !(t->flags & THING_FLAG_PLAYER_AGENT))
+            wanderers.push_back({t, t->x});
+        return true;
+    });
+    int32_t items = 0;
+    for_each_used_simple_thing([&](SimpleThing* s, int32_t) {
+        items += s->type == THING_TYPE_ITEM;
+        return true;
+    });
+    // The wanderers stand eight cells apart over the open ground.
+    EXPECT_GT(wanderers.size(), 50u);
+    EXPECT_GT(items, 50);
+    const std::vector<TurnRecord> first = run_turns(200);
+    size_t moved = 0;
+    for (const auto& [t, x] : wanderers) {
+        EXPECT_EQ(t->state & ~kStateModifier, ST_WANDER);
+        moved += t->x != x;
+    }
+    EXPECT_GT(moved, wanderers.size() / 2);
+    restart_mission();
+    const std::vector<TurnRecord> second =
+        run_turns(200, [](int32_t pass) { apply_local_state(other_station(pass)); });
+    EXPECT_EQ(first_difference(first, second), -1);
 }
 
 }  // namespace orders_lockstep
