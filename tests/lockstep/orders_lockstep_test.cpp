@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "shell/game/mission_start.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/level_records.h"
 #include "shell/services/level_state.h"
@@ -218,12 +219,17 @@ TEST_F(LockstepTest, TheOrdersSquaresFlyersHoverLandFollowAndPark) {
 
 namespace orders_lockstep {
 
-// A mission whose map has no level: the game makes the squad at the player's start, one agent
-// a cell east of the other, and fills the map with wanderers who walk about and with weapons
-// lying scattered; a second station whose own state differs sees the same world.
+// A mission whose map has no level, even one played after a level: the game makes the squad at the
+// player's start, one agent a cell east of the other, and fills the map with wanderers who walk
+// about and with weapons lying scattered; a second station whose own state differs sees the same
+// world.
 TEST_F(LockstepTest, AMapWithoutALevelGetsTheSquadWanderersAndItems) {
     using namespace fixtures;
-    start_demo_mission(false, kDemoWanderersMission);
+    // Played after a mission with a level, as a campaign goes on.
+    start_demo_mission(false, kDemoOrdersMission);
+    run_turns(10);
+    current_mission = kDemoWanderersMission;
+    ASSERT_EQ(start_mission(0), 1);
     const Player& local = players[0];
     for (int slot = 0; slot < 4; ++slot) {
         SCOPED_TRACE(slot);
@@ -247,13 +253,16 @@ TEST_F(LockstepTest, AMapWithoutALevelGetsTheSquadWanderersAndItems) {
     // The wanderers stand eight cells apart over the open ground.
     EXPECT_GT(wanderers.size(), 50u);
     EXPECT_GT(items, 50);
-    const std::vector<TurnRecord> first = run_turns(200);
+    run_turns(200);
     size_t moved = 0;
     for (const auto& [t, x] : wanderers) {
         EXPECT_EQ(t->state & ~kStateModifier, ST_WANDER);
         moved += t->x != x;
     }
     EXPECT_GT(moved, wanderers.size() / 2);
+    // Two stations starting it afresh agree.
+    restart_mission();
+    const std::vector<TurnRecord> first = run_turns(200);
     restart_mission();
     const std::vector<TurnRecord> second =
         run_turns(200, [](int32_t pass) { apply_local_state(other_station(pass)); });
