@@ -293,12 +293,7 @@ int32_t load_level_image(const uint8_t* bytes, size_t size) {
 }
 
 int32_t load_level(int32_t level) {
-    // A mission without a level loads none: its map is filled with wanderers at the start,
-    // which needs the level number of the game played before gone.
-    if (level >= 0) {
-        level_number = 0;
-        return 0;
-    }
+    if (level >= 0) return 0;
     const int32_t n = -level;
     game_turn = 0;
     set_pointer_sprite(nullptr);
