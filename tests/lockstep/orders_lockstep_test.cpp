@@ -65,6 +65,8 @@ struct Seen {
     bool hunter_killing = false, camera_on_hunter = false, camera_given_back = false;
     bool hunted_kept_away = false, hunted_dead[2] = {false, false};
     bool fetcher_fetching = false, gun_taken = false;
+    bool pinger_ignoring = false, pinger_noticing_again = false;
+    bool marked_man_targeted = false, marked_man_dead = false;
     bool pinger_gone = false, pinger_back = false, pinged_gone = false, pinged_back = false;
     bool blocker_blocking = false, scarer_scaring = false;
     bool killer_killing_trespasser = false, trespasser_dead = false;
@@ -88,6 +90,7 @@ void look(Seen& seen) {
         seen.hunted_dead[i] |= is_dead(hunted);
     }
     seen.trespasser_dead |= is_dead(saved_person(kDemoTrespasser));
+    seen.marked_man_dead |= is_dead(saved_person(kDemoMarkedMan));
     const Thing* fetcher = saved_person(kDemoFetcher);
     seen.fetcher_fetching |= fetcher->state == ST_GET_ITEM;
     seen.gun_taken |= fetched_gun() == nullptr && (fetcher->weapons & weapon_bit(WEAPON_UZI));
@@ -97,6 +100,9 @@ void look(Seen& seen) {
     seen.pinger_gone |= off_map(pinger);
     seen.pinged_back |= seen.pinged_gone && !off_map(pinged);
     seen.pinged_gone |= off_map(pinged);
+    const bool ignoring = (pinger->flags2 & THING_FLAG2_IGNORE_ENEMIES) != 0;
+    seen.pinger_noticing_again |= seen.pinger_ignoring && !ignoring;
+    seen.pinger_ignoring |= ignoring;
     const Thing* blocker = saved_person(kDemoBlocker);
     seen.blocker_blocking |= blocker->state == ST_BLOCK_PERSON && targets(blocker, kDemoWalker);
     const Thing* scarer = saved_person(kDemoScarer);
@@ -104,6 +110,7 @@ void look(Seen& seen) {
     const Thing* killer = saved_person(kDemoCornerKiller);
     seen.killer_killing_trespasser |=
         killer->state == ST_KILL_PERSON && targets(killer, kDemoTrespasser);
+    seen.marked_man_targeted |= killer->state == ST_KILL_PERSON && targets(killer, kDemoMarkedMan);
     const Thing* waiter = saved_person(kDemoObjectiveWaiter);
     const bool met = used_lvl_objectives[kDemoHuntObjective].status == kObjectiveDone;
     seen.waiter_waiting |= !met && waiter->state == ST_WAIT;
@@ -149,6 +156,10 @@ TEST_F(LockstepTest, TheOrdersSquaresPeopleCarryOutTheirCommandsAndTwoStationsAg
     EXPECT_TRUE(seen.scarer_scaring);
     EXPECT_TRUE(seen.killer_killing_trespasser);
     EXPECT_TRUE(seen.trespasser_dead);
+    EXPECT_TRUE(seen.marked_man_targeted);
+    EXPECT_TRUE(seen.marked_man_dead);
+    EXPECT_TRUE(seen.pinger_ignoring);
+    EXPECT_TRUE(seen.pinger_noticing_again);
     EXPECT_TRUE(seen.waiter_waiting);
     EXPECT_TRUE(seen.waiter_ran_after_objective);
     EXPECT_TRUE(seen.agent_on_its_own);
