@@ -17,6 +17,7 @@
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
 #include "shell/services/used_things.h"
+#include "sim/objectives.h"
 #include "sim/vehicle_fields.h"
 #include "sim/weapon_table.h"
 #include "tests/fixtures/demo_orders.h"
