@@ -114,6 +114,11 @@ int32_t trace_drivable_line(int32_t x1, int32_t z1, int32_t x2, int32_t z2) {
     return trace_line(x1, z1, x2, z2, last_drivable_point, fails_driving);
 }
 
+void reset_map_traces() {
+    last_flyable_point[0] = last_flyable_point[1] = 0;
+    last_drivable_point[0] = last_drivable_point[1] = 0;
+}
+
 void register_map_traces_world_state() {
     register_world_variable("last_flyable_point", last_flyable_point, sizeof last_flyable_point);
     register_world_variable("last_drivable_point", last_drivable_point, sizeof last_drivable_point);

@@ -21,6 +21,8 @@ inline constexpr int32_t kLineClear = 42;
 // The point that the last trace of each kind recorded (x, z).
 extern int32_t last_flyable_point[2];
 extern int32_t last_drivable_point[2];
+// A level starts with no trace recorded: the points of a game played before must not survive.
+void reset_map_traces();
 
 // -1 when y lies below the ground at (x, z), else 0 (0 off the map).
 int32_t below_ground(int32_t x, int32_t y, int32_t z);

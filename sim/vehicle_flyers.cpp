@@ -158,7 +158,10 @@ void climb_flyer(Thing* flyer) {
     Thing& v = *flyer;
     const int32_t h = flyer_cruise_height(&v);
     if (h / 2 < v.y) turn_to_way_point(v);
-    const int32_t climb = std::clamp((h - v.y) / 8, 1000, 10000);
+    // A flyer sent on from above its cruising height (hovering among others, or re-sent while
+    // it climbs) comes down to it: climbing on at the least rate it would never get there.
+    const int32_t climb = v.y <= h ? std::clamp((h - v.y) / 8, 1000, 10000)
+                                   : std::clamp((h - v.y) / 8, -10000, -1000);
     set_vertical_speed(v, toward(vertical_speed(v), climb, 1000));
     v.y += vertical_speed(v);
     if (std::abs(h - v.y) < kCruiseReached) {

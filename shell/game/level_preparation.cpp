@@ -43,6 +43,7 @@
 #include "sim/fire.h"
 #include "sim/group_counts.h"
 #include "sim/level_start.h"
+#include "sim/map_traces.h"
 #include "sim/objectives.h"
 #include "sim/person_stats.h"
 #include "sim/persuasion.h"
@@ -271,6 +272,7 @@ void init_level() {
     clear_campaign_level_bytes();
     std::memset(group_counts, 0, sizeof group_counts);
     init_route_store();
+    reset_map_traces();
     start_things();
     prepare_road_network();
     clear_car_node_holds();

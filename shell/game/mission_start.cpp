@@ -6,6 +6,7 @@
 #include "shell/game/level_preparation.h"
 #include "shell/game/map_loader.h"
 #include "shell/services/frame_state.h"
+#include "shell/services/level_state.h"
 #include "shell/services/missions.h"
 #include "shell/services/start_up_settings.h"
 
@@ -45,6 +46,9 @@ int32_t start_mission(uint8_t use_alternative_level) {
     const uint8_t level = use_alternative_level && mission.alternative_level
                               ? mission.alternative_level
                               : mission.level;
+    // A mission without a level loads none, and its map is filled with wanderers at the
+    // start: that needs the level number of a game played before gone.
+    if (level == 0) level_number = 0;
     if (mission_start_calls.load_level(-static_cast<int32_t>(level)) < 0)
         return refuse(current_mission);
     if (game_type == 0) game_type = 2;

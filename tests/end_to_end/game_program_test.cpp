@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "shell/services/thing_records.h"
+#include "sim/person_orders.h"
 #include "tests/fixtures/colour_files.h"
 #include "tests/fixtures/demo_buildings.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/demo_looks.h"
 #include "tests/fixtures/demo_objectives.h"
+#include "tests/fixtures/demo_orders.h"
 #include "tests/fixtures/demo_packed_files.h"
 #include "tests/fixtures/demo_traffic.h"
 #include "tests/fixtures/scratch_dir.h"
@@ -1514,6 +1516,55 @@ TEST_F(ProvingGroundPlayTest, TheFourthAgentGetsIntoTheCarAndLeavesIt) {
     EXPECT_EQ(agent_field(p, 80, "x", 3), kCarX);
     EXPECT_EQ(agent_field(p, 80, "z", 3), kCarZ);
     EXPECT_NE(agent_field(p, 130, "x", 3), kCarX);
+}
+
+// In the orders square, mission 10, the selected agent walks off on its own commands without an
+// order from the player, and takes the player's order once they are done.
+TEST_F(DemoContentPlayTest, TheOrdersSquaresAgentRunsItsOwnCommandsThenTakesOrders) {
+    const Played p = play_script("watch_level_orders", "-m10");
+    EXPECT_EQ(p.shots.size(), 3u);
+    const std::regex at("turn ([0-9]+) agent 0 at (-?[0-9]+) (-?[0-9]+) selected 1");
+    const std::regex order("turn ([0-9]+) slot 0 order .*");
+    std::map<uint32_t, std::pair<int32_t, int32_t>> where;
+    uint32_t first_order = 0;
+    for (const std::string& line : p.agents) {
+        std::smatch m;
+        if (std::regex_match(line, m, at))
+            where[static_cast<uint32_t>(std::stoul(m[1]))] = {std::stoi(m[2]), std::stoi(m[3])};
+        if (first_order == 0 && std::regex_match(line, m, order))
+            first_order = static_cast<uint32_t>(std::stoul(m[1]));
+    }
+    ASSERT_GE(where.size(), 2u);
+    EXPECT_EQ(first_order, 321u);
+    // Its own commands take it from the squad's line to the cell west of it.
+    const auto start = where.begin()->second, own = where.lower_bound(300)->second;
+    EXPECT_EQ(start.first >> 8, fixtures::kDemoOrdersSquad[0] + 3);
+    EXPECT_EQ(own.first >> 8, fixtures::kDemoAgentWalk[0]);
+    EXPECT_EQ(own.second >> 8, fixtures::kDemoAgentWalk[1]);
+    EXPECT_NE(where.rbegin()->second, own);
+}
+
+// On a map without a level, mission 12, the game makes the squad at the player's start, one
+// agent a cell east of the other, and the selected agent goes where the player sends it.
+TEST_F(DemoContentPlayTest, AMapWithoutALevelGetsASquadThePlayerCommands) {
+    const Played p = play_script("walk_among_wanderers", "-m12");
+    EXPECT_EQ(p.shots.size(), 2u);
+    const std::regex at("turn ([0-9]+) agent ([0-3]) at (-?[0-9]+) (-?[0-9]+) selected [01]");
+    std::map<int, std::vector<std::pair<int32_t, int32_t>>> cells;
+    for (const std::string& line : p.agents) {
+        std::smatch m;
+        if (std::regex_match(line, m, at))
+            cells[std::stoi(m[2])].push_back({std::stoi(m[3]) >> 8, std::stoi(m[4]) >> 8});
+    }
+    ASSERT_EQ(cells.size(), 4u);
+    for (int slot = 0; slot < 4; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(cells[slot].front().first, cells[0].front().first + slot);
+        EXPECT_EQ(cells[slot].front().second, cells[0].front().second);
+    }
+    EXPECT_EQ(orders_of(p, ORDER_GO_TO_POINT), 1u);
+    EXPECT_NE(cells[0].back(), cells[0].front());
+    EXPECT_EQ(cells[1].back(), cells[1].front());
 }
 
 // Playing the demo mission with the keys and the mouse as the input script gives them.

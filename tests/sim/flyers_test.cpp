@@ -93,6 +93,31 @@ TEST_F(FlyersTest, AnOrderedFlyerTakesOffFliesItsRouteAndHovers) {
     EXPECT_LE(steepest_climb, from_eighths(10000) + 1);
 }
 
+// Wherever a flyer sent off starts from, it settles at its cruising height and flies on: from
+// the ground it overshoots the height at full climb, and one re-sent while it hovers above it
+// (stacked over another that has since gone) starts there.
+TEST_F(FlyersTest, AClimbingFlyerSettlesAtItsCruisingHeightFromBelowOrAbove) {
+    const struct {
+        int32_t start_eighths;
+        uint16_t state, cruising;
+    } cases[] = {{0, ST_V_CLIMB_TRAFFIC, ST_V_FLY_TRAFFIC},
+                 {0, ST_V_TAKE_OFF, ST_V_FLY_ROUTE},
+                 {0x32000 + 0x1A000, ST_V_TAKE_OFF, ST_V_FLY_ROUTE}};
+    // Each far enough from the others to fly at the base height.
+    int16_t x = 6000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start_eighths);
+        x = static_cast<int16_t>(x + 2000);
+        Thing& flyer = add_vehicle(VEHICLE_FLYER, x, 8000, 0, c.state);
+        flyer.y = from_eighths(c.start_eighths);
+        give_route(flyer, {{x, 5000}, {x, 3000}});
+        int32_t turns = 0;
+        for (; turns < 300 && flyer.state == c.state; ++turns) update_vehicle(&flyer);
+        EXPECT_EQ(flyer.state, c.cruising) << "after " << turns << " turns";
+        EXPECT_NEAR(to_eighths(flyer.y), 0x32000, 4000 + 8);
+    }
+}
+
 TEST_F(FlyersTest, LandingSinksBetween500And10000EighthsATurnAndParksFloating) {
     Thing& flyer = add_vehicle(VEHICLE_FLYER, 8000, 8000, 0, ST_V_LANDING);
     flyer.y = from_eighths(0x32000);
