@@ -1,0 +1,177 @@
+// The street's own roads: the car standing at the stop reverses out to the ring road when an
+// agent in it sends it somewhere and drives off there; the roaming tram takes its line's fork,
+// pauses at its stop and, at the line's end, comes back in at the line's north end; the
+// driver of the parked tram sends it down its own line to the node nearest the point.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+#include "mission_ui/command_slots.h"
+#include "nav/road_vehicle_fields.h"
+#include "nav/traffic_nodes.h"
+#include "shell/services/players.h"
+#include "shell/services/thing_pools.h"
+#include "shell/services/thing_records.h"
+#include "shell/services/used_things.h"
+#include "sim/person_orders.h"
+#include "sim/vehicle_fields.h"
+#include "tests/fixtures/demo_street.h"
+#include "tests/fixtures/demo_street_roads.h"
+#include "tests/lockstep/lockstep_fixture.h"
+
+namespace street_roads_lockstep {
+
+constexpr int32_t kCell = 256;
+
+int32_t centre(int32_t cell) {
+    return cell * kCell + kCell / 2;
+}
+
+// The vehicle of the kind that the level put in the cell.
+Thing* vehicle_in(uint8_t kind, const int32_t (&cell)[2]) {
+    Thing* found = nullptr;
+    for_each_used_thing([&](Thing* t, int32_t) {
+        if (t->type == THING_TYPE_VEHICLE && t->subtype == kind && (t->x >> 16) == cell[0] &&
+            (t->z >> 16) == cell[1])
+            found = t;
+        return found == nullptr;
+    });
+    return found;
+}
+
+// The road node in the middle of the cell, or 0.
+int32_t node_in(const int32_t (&cell)[2]) {
+    for (int32_t n = 1; n < next_traffic; ++n) {
+        if (traffic_nodes[n].x == centre(cell[0]) && traffic_nodes[n].z == centre(cell[1]))
+            return n;
+    }
+    return 0;
+}
+
+int32_t cells_apart(const Thing& t, int32_t x, int32_t z) {
+    return std::max(std::abs((t.x >> 8) - x), std::abs((t.z >> 8) - z)) / kCell;
+}
+
+// An agent gets into the car at the stop and sends it to the ring's north side: the car backs
+// out along the road to the junction, turns there, drives north through the door and parks by
+// the point, the agent riding in it.
+TEST_F(LockstepTest, TheCarAtTheStopReversesOutToTheRingAndDrivesWhereItsAgentSendsIt) {
+    apply_local_state(LocalState{});
+    start_demo_mission(false, fixtures::kDemoStreetMission);
+    Thing* car = vehicle_in(VEHICLE_ROAD_CAR, fixtures::kDemoStopCar);
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->state, ST_V_AT_STOP_NODE);
+    const int32_t stop = node_in(fixtures::kDemoStopNode);
+    const int32_t junction = node_in(fixtures::kDemoStopJunction);
+    ASSERT_NE(stop, 0);
+    ASSERT_NE(junction, 0);
+    EXPECT_EQ(road_node(*car), -stop);
+    const auto agent = static_cast<int16_t>(local_player_record().agents[0]);
+    constexpr int32_t kGoal[2] = {47, 42};
+    bool sent = false, reversed_to_junction = false, left_on_route = false, through_door = false;
+    int32_t last_x = car->x;
+    run_turns_after_input(400, [&](int32_t pass) {
+        const bool aboard = thing_at(agent)->vehicle == car->index;
+        if (pass == 1)
+            agent_command_writer(&local_command_packet(), ORDER_USE_VEHICLE, agent, car->index, 0,
+                                 0);
+        if (aboard && !sent) {
+            sent = true;
+            agent_command_writer(&local_command_packet(), ORDER_GO_TO_POINT, agent,
+                                 static_cast<int16_t>(centre(kGoal[0])), 0,
+                                 static_cast<int16_t>(centre(kGoal[1])));
+        }
+        if (car->state == ST_V_LEAVE_STOP_NODE && car->speed < 0) {
+            // Backing east, towards the junction it now heads for, from the stop it left.
+            EXPECT_EQ(road_node(*car), -junction);
+            EXPECT_GE(car->x, last_x);
+            reversed_to_junction |= cells_apart(*car, centre(fixtures::kDemoStopJunction[0]),
+                                                centre(fixtures::kDemoStopJunction[1])) == 0;
+        }
+        left_on_route |= reversed_to_junction && car->state == ST_V_ROUTE;
+        through_door |= left_on_route && (car->z >> 16) < fixtures::kDemoDoor[1];
+        last_x = car->x;
+    });
+    EXPECT_TRUE(reversed_to_junction);
+    EXPECT_TRUE(left_on_route);
+    EXPECT_TRUE(through_door);
+    EXPECT_EQ(car->state, ST_V_PARKED);
+    EXPECT_LE(cells_apart(*car, centre(kGoal[0]), centre(kGoal[1])), 2);
+    EXPECT_EQ(thing_at(agent)->vehicle, car->index);
+}
+
+// The roaming tram heads node by node down its line, holding the node it heads for; at the
+// fork it takes one branch and, on a later trip, the other; the stop's branch holds it still a
+// while; from the line's south end it is back at the north end.
+TEST_F(LockstepTest, TheRoamingTramForksPausesAtItsStopAndComesBackAtTheLinesNorthEnd) {
+    apply_local_state(LocalState{});
+    start_demo_mission(false, fixtures::kDemoStreetMission);
+    constexpr int32_t kStart[2] = {30, 25};
+    Thing* tram = vehicle_in(VEHICLE_NODE_FOLLOWER, kStart);
+    ASSERT_NE(tram, nullptr);
+    const int32_t stop = node_in(fixtures::kDemoTramStop);
+    const int32_t east = node_in(fixtures::kDemoTramEast);
+    ASSERT_NE(stop, 0);
+    ASSERT_NE(east, 0);
+    // The nodes it heads for by the exits it takes (not the one the level gave it, nor the north
+    // end it comes back at).
+    const std::set<int32_t> taken = {node_in(fixtures::kDemoTramFork), stop, east,
+                                     node_in(fixtures::kDemoTramSouth)};
+    std::set<int32_t> branches;
+    int32_t still = 0, longest_still = 0, came_back = 0;
+    int32_t last_z = tram->z >> 16;
+    run_turns(1600, [&](int32_t) {
+        const int32_t heads_for = road_node(*tram);
+        if (heads_for == stop || heads_for == east) branches.insert(heads_for);
+        if (taken.contains(heads_for)) {
+            EXPECT_NE(traffic_nodes[heads_for].flags & NODE_RESERVED, 0) << heads_for;
+        }
+        still = tram->speed == 0 && heads_for == stop ? still + 1 : 0;
+        longest_still = std::max(longest_still, still);
+        const int32_t z = tram->z >> 16;
+        if (last_z >= fixtures::kDemoTramSouth[1] - 4 && z <= fixtures::kDemoTramNorth[1] + 1) {
+            ++came_back;
+            EXPECT_EQ(tram->x >> 16, fixtures::kDemoTramNorth[0]);
+        }
+        last_z = z;
+    });
+    EXPECT_EQ(branches, (std::set<int32_t>{stop, east}));
+    EXPECT_GE(longest_still, 100);
+    EXPECT_GE(came_back, 1);
+}
+
+// The parked tram's driver gets in and sends it to a point by its line's last node: the nodes
+// of its line now lead one to the next down to that node, and the tram drives them and stops
+// short of the last, its driver aboard.
+TEST_F(LockstepTest, ADriverSendsTheParkedTramDownItsLineToTheNodeNearestThePoint) {
+    apply_local_state(LocalState{});
+    start_demo_mission(false, fixtures::kDemoStreetMission);
+    Thing* tram = vehicle_in(VEHICLE_NODE_FOLLOWER, fixtures::kDemoDrivenTramStart);
+    ASSERT_NE(tram, nullptr);
+    const int32_t top[2] = {fixtures::kDemoDrivenTramStart[0], 22}, middle[2] = {35, 32};
+    const int32_t first = node_in(top), second = node_in(middle);
+    const int32_t last = node_in(fixtures::kDemoDrivenTramGoal);
+    ASSERT_NE(first * second * last, 0);
+    const int32_t start_z = tram->z;
+    bool on_chain = false;
+    run_turns(700, [&](int32_t) { on_chain |= tram->state == kVehicleFollowChain; });
+    EXPECT_TRUE(on_chain);
+    EXPECT_EQ(traffic_nodes[first].next_node, second);
+    EXPECT_EQ(traffic_nodes[second].next_node, last);
+    EXPECT_EQ(traffic_nodes[last].next_node, 0);
+    EXPECT_EQ(road_node(*tram), last);
+    EXPECT_EQ(tram->speed, 0);
+    EXPECT_EQ(tram->x >> 16, fixtures::kDemoDrivenTramGoal[0]);
+    EXPECT_GE((tram->z - start_z) >> 16, 15);
+    EXPECT_LE(cells_apart(*tram, centre(fixtures::kDemoDrivenTramGoal[0]),
+                          centre(fixtures::kDemoDrivenTramGoal[1])),
+              4);
+    const Thing* driver = saved_person(fixtures::kDemoTramDriver);
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->vehicle, tram->index);
+}
+
+}  // namespace street_roads_lockstep
