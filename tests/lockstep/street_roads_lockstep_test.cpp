@@ -1,6 +1,6 @@
-// The street's own roads: the car standing at the stop reverses out to the ring road when an
-// agent in it sends it somewhere and drives off there; the roaming tram takes its line's fork,
-// pauses at its stop and, at the line's end, comes back in at the line's north end; the
+// The street's own roads: the car standing at the stop reverses out to the ring road when its
+// driver sends it somewhere, and comes back to stop there again; the roaming tram takes its line's
+// fork, pauses at its stop and, at the line's end, comes back in at the line's north end; the
 // driver of the parked tram sends it down its own line to the node nearest the point.
 #include <gtest/gtest.h>
 
@@ -55,10 +55,11 @@ int32_t cells_apart(const Thing& t, int32_t x, int32_t z) {
     return std::max(std::abs((t.x >> 8) - x), std::abs((t.z >> 8) - z)) / kCell;
 }
 
-// An agent gets into the car at the stop and sends it to the ring's north side: the car backs
-// out along the road to the junction, turns there, drives north through the door and parks by
-// the point, the agent riding in it.
-TEST_F(LockstepTest, TheCarAtTheStopReversesOutToTheRingAndDrivesWhereItsAgentSendsIt) {
+// The bus driver gets into the car at the stop and, after its wait, sends it to the ring's
+// north side: the car backs out along the road to the junction, turns there and drives north
+// through the door to the point; sent back to the stop from there, it drives on round the ring,
+// along the road to the stop and stops at it, to leave it again after the wait.
+TEST_F(LockstepTest, TheBusReversesOutOfItsStopDrivesRoundTheRingAndStopsThereAgain) {
     apply_local_state(LocalState{});
     start_demo_mission(false, fixtures::kDemoStreetMission);
     Thing* car = vehicle_in(VEHICLE_ROAD_CAR, fixtures::kDemoStopCar);
@@ -69,38 +70,39 @@ TEST_F(LockstepTest, TheCarAtTheStopReversesOutToTheRingAndDrivesWhereItsAgentSe
     ASSERT_NE(stop, 0);
     ASSERT_NE(junction, 0);
     EXPECT_EQ(road_node(*car), -stop);
-    const auto agent = static_cast<int16_t>(local_player_record().agents[0]);
-    constexpr int32_t kGoal[2] = {47, 42};
-    bool sent = false, reversed_to_junction = false, left_on_route = false, through_door = false;
+    bool reversed_to_junction = false, left_on_route = false, through_door = false;
+    bool at_north = false, round_the_ring = false, back_at_stop = false, leaving_again = false;
     int32_t last_x = car->x;
-    run_turns_after_input(400, [&](int32_t pass) {
-        const bool aboard = thing_at(agent)->vehicle == car->index;
-        if (pass == 1)
-            agent_command_writer(&local_command_packet(), ORDER_USE_VEHICLE, agent, car->index, 0,
-                                 0);
-        if (aboard && !sent) {
-            sent = true;
-            agent_command_writer(&local_command_packet(), ORDER_GO_TO_POINT, agent,
-                                 static_cast<int16_t>(centre(kGoal[0])), 0,
-                                 static_cast<int16_t>(centre(kGoal[1])));
-        }
+    run_turns(1400, [&](int32_t) {
         if (car->state == ST_V_LEAVE_STOP_NODE && car->speed < 0) {
             // Backing east, towards the junction it now heads for, from the stop it left.
             EXPECT_EQ(road_node(*car), -junction);
             EXPECT_GE(car->x, last_x);
             reversed_to_junction |= cells_apart(*car, centre(fixtures::kDemoStopJunction[0]),
                                                 centre(fixtures::kDemoStopJunction[1])) == 0;
+            leaving_again |= back_at_stop;
         }
         left_on_route |= reversed_to_junction && car->state == ST_V_ROUTE;
         through_door |= left_on_route && (car->z >> 16) < fixtures::kDemoDoor[1];
+        at_north |= through_door && cells_apart(*car, centre(fixtures::kDemoBusTurn[0]),
+                                                centre(fixtures::kDemoBusTurn[1])) == 0;
+        round_the_ring |= at_north && (car->x >> 16) >= 62;
+        back_at_stop |= round_the_ring && car->state == ST_V_AT_STOP_NODE &&
+                        road_node(*car) == -stop &&
+                        cells_apart(*car, centre(fixtures::kDemoStopNode[0]),
+                                    centre(fixtures::kDemoStopNode[1])) <= 3;
         last_x = car->x;
     });
     EXPECT_TRUE(reversed_to_junction);
     EXPECT_TRUE(left_on_route);
     EXPECT_TRUE(through_door);
-    EXPECT_EQ(car->state, ST_V_PARKED);
-    EXPECT_LE(cells_apart(*car, centre(kGoal[0]), centre(kGoal[1])), 2);
-    EXPECT_EQ(thing_at(agent)->vehicle, car->index);
+    EXPECT_TRUE(at_north);
+    EXPECT_TRUE(round_the_ring);
+    EXPECT_TRUE(back_at_stop);
+    EXPECT_TRUE(leaving_again);
+    const Thing* driver = saved_person(fixtures::kDemoBusDriver);
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->vehicle, car->index);
 }
 
 // The roaming tram heads node by node down its line, holding the node it heads for; at the
