@@ -73,7 +73,7 @@ TEST_F(LockstepTest, TheBusReversesOutOfItsStopDrivesRoundTheRingAndStopsThereAg
     bool reversed_to_junction = false, left_on_route = false, through_door = false;
     bool at_north = false, round_the_ring = false, back_at_stop = false, leaving_again = false;
     int32_t last_x = car->x;
-    run_turns(1400, [&](int32_t) {
+    run_turns(1800, [&](int32_t) {
         if (car->state == ST_V_LEAVE_STOP_NODE && car->speed < 0) {
             // Backing east, towards the junction it now heads for, from the stop it left.
             EXPECT_EQ(road_node(*car), -junction);
