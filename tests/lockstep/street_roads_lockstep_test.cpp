@@ -1,6 +1,6 @@
 // The street's own roads: the car standing at the stop reverses out to the ring road when its
 // driver sends it somewhere, and comes back to stop there again; the roaming tram takes its line's
-// fork, pauses at its stop and, at the line's end, comes back in at the line's north end; the
+// fork, pauses at its stop and, at the line's end, comes back in at the line's west end; the
 // driver of the parked tram sends it down its own line to the node nearest the point.
 #include <gtest/gtest.h>
 
@@ -107,40 +107,39 @@ TEST_F(LockstepTest, TheBusReversesOutOfItsStopDrivesRoundTheRingAndStopsThereAg
 
 // The roaming tram heads node by node down its line, holding the node it heads for; at the
 // fork it takes one branch and, on a later trip, the other; the stop's branch holds it still a
-// while; from the line's south end it is back at the north end.
-TEST_F(LockstepTest, TheRoamingTramForksPausesAtItsStopAndComesBackAtTheLinesNorthEnd) {
+// while; from the line's east end it is back at the west end.
+TEST_F(LockstepTest, TheRoamingTramForksPausesAtItsStopAndComesBackAtTheLinesWestEnd) {
     apply_local_state(LocalState{});
     start_demo_mission(false, fixtures::kDemoStreetMission);
-    constexpr int32_t kStart[2] = {30, 25};
-    Thing* tram = vehicle_in(VEHICLE_NODE_FOLLOWER, kStart);
+    Thing* tram = vehicle_in(VEHICLE_NODE_FOLLOWER, fixtures::kDemoRoamingTramStart);
     ASSERT_NE(tram, nullptr);
     const int32_t stop = node_in(fixtures::kDemoTramStop);
-    const int32_t east = node_in(fixtures::kDemoTramEast);
+    const int32_t branch = node_in(fixtures::kDemoTramBranch);
     ASSERT_NE(stop, 0);
-    ASSERT_NE(east, 0);
+    ASSERT_NE(branch, 0);
     // The nodes it heads for by the exits it takes (not the one the level gave it, nor the north
     // end it comes back at).
-    const std::set<int32_t> taken = {node_in(fixtures::kDemoTramFork), stop, east,
-                                     node_in(fixtures::kDemoTramSouth)};
+    const std::set<int32_t> taken = {node_in(fixtures::kDemoTramFork), stop, branch,
+                                     node_in(fixtures::kDemoTramEnd)};
     std::set<int32_t> branches;
     int32_t still = 0, longest_still = 0, came_back = 0;
-    int32_t last_z = tram->z >> 16;
+    int32_t last_x = tram->x >> 16;
     run_turns(1600, [&](int32_t) {
         const int32_t heads_for = road_node(*tram);
-        if (heads_for == stop || heads_for == east) branches.insert(heads_for);
+        if (heads_for == stop || heads_for == branch) branches.insert(heads_for);
         if (taken.contains(heads_for)) {
             EXPECT_NE(traffic_nodes[heads_for].flags & NODE_RESERVED, 0) << heads_for;
         }
         still = tram->speed == 0 && heads_for == stop ? still + 1 : 0;
         longest_still = std::max(longest_still, still);
-        const int32_t z = tram->z >> 16;
-        if (last_z >= fixtures::kDemoTramSouth[1] - 4 && z <= fixtures::kDemoTramNorth[1] + 1) {
+        const int32_t x = tram->x >> 16;
+        if (last_x >= fixtures::kDemoTramEnd[0] - 4 && x <= fixtures::kDemoTramWest[0] + 1) {
             ++came_back;
-            EXPECT_EQ(tram->x >> 16, fixtures::kDemoTramNorth[0]);
+            EXPECT_EQ(tram->z >> 16, fixtures::kDemoTramWest[1]);
         }
-        last_z = z;
+        last_x = x;
     });
-    EXPECT_EQ(branches, (std::set<int32_t>{stop, east}));
+    EXPECT_EQ(branches, (std::set<int32_t>{stop, branch}));
     EXPECT_GE(longest_still, 100);
     EXPECT_GE(came_back, 1);
 }
@@ -153,11 +152,11 @@ TEST_F(LockstepTest, ADriverSendsTheParkedTramDownItsLineToTheNodeNearestThePoin
     start_demo_mission(false, fixtures::kDemoStreetMission);
     Thing* tram = vehicle_in(VEHICLE_NODE_FOLLOWER, fixtures::kDemoDrivenTramStart);
     ASSERT_NE(tram, nullptr);
-    const int32_t top[2] = {fixtures::kDemoDrivenTramStart[0], 22}, middle[2] = {35, 32};
-    const int32_t first = node_in(top), second = node_in(middle);
-    const int32_t last = node_in(fixtures::kDemoDrivenTramGoal);
+    const int32_t first = node_in(fixtures::kDemoDrivenLine[0]);
+    const int32_t second = node_in(fixtures::kDemoDrivenLine[1]);
+    const int32_t last = node_in(fixtures::kDemoDrivenLine[2]);
     ASSERT_NE(first * second * last, 0);
-    const int32_t start_z = tram->z;
+    const int32_t start_x = tram->x;
     bool on_chain = false;
     run_turns(700, [&](int32_t) { on_chain |= tram->state == kVehicleFollowChain; });
     EXPECT_TRUE(on_chain);
@@ -166,10 +165,10 @@ TEST_F(LockstepTest, ADriverSendsTheParkedTramDownItsLineToTheNodeNearestThePoin
     EXPECT_EQ(traffic_nodes[last].next_node, 0);
     EXPECT_EQ(road_node(*tram), last);
     EXPECT_EQ(tram->speed, 0);
-    EXPECT_EQ(tram->x >> 16, fixtures::kDemoDrivenTramGoal[0]);
-    EXPECT_GE((tram->z - start_z) >> 16, 15);
-    EXPECT_LE(cells_apart(*tram, centre(fixtures::kDemoDrivenTramGoal[0]),
-                          centre(fixtures::kDemoDrivenTramGoal[1])),
+    EXPECT_EQ(tram->z >> 16, fixtures::kDemoDrivenLine[2][1]);
+    EXPECT_GE((tram->x - start_x) >> 16, 15);
+    EXPECT_LE(cells_apart(*tram, centre(fixtures::kDemoDrivenLine[2][0]),
+                          centre(fixtures::kDemoDrivenLine[2][1])),
               4);
     const Thing* driver = saved_person(fixtures::kDemoTramDriver);
     ASSERT_NE(driver, nullptr);
