@@ -13,6 +13,7 @@
 #include "nav/road_vehicle_fields.h"
 #include "nav/traffic_nodes.h"
 #include "shell/services/players.h"
+#include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/used_things.h"
@@ -55,10 +56,11 @@ int32_t cells_apart(const Thing& t, int32_t x, int32_t z) {
     return std::max(std::abs((t.x >> 8) - x), std::abs((t.z >> 8) - z)) / kCell;
 }
 
-// The bus driver gets into the car at the stop and, after its wait, sends it to the ring's
-// north side: the car backs out along the road to the junction, turns there and drives north
-// through the door to the point; sent back to the stop from there, it drives on round the ring,
-// along the road to the stop and stops at it, to leave it again after the wait.
+// The bus driver and a passenger get into the car at the stop and, after its wait, the driver
+// sends it to the ring's north side: the car backs out along the road to the junction, turns
+// there and drives north through the door; there the passenger asks to get off, and the bus
+// pulls in to the side of the road and out again; sent back to the stop, it drives on round the
+// ring, along the road to the stop and stops at it, to leave it again after the wait.
 TEST_F(LockstepTest, TheBusReversesOutOfItsStopDrivesRoundTheRingAndStopsThereAgain) {
     apply_local_state(LocalState{});
     start_demo_mission(false, fixtures::kDemoStreetMission);
@@ -71,6 +73,7 @@ TEST_F(LockstepTest, TheBusReversesOutOfItsStopDrivesRoundTheRingAndStopsThereAg
     ASSERT_NE(junction, 0);
     EXPECT_EQ(road_node(*car), -stop);
     bool reversed_to_junction = false, left_on_route = false, through_door = false;
+    bool rode = false, pulled_in = false, passenger_off = false, pulled_out = false;
     bool at_north = false, round_the_ring = false, back_at_stop = false, leaving_again = false;
     int32_t last_x = car->x;
     run_turns(1800, [&](int32_t) {
@@ -84,8 +87,19 @@ TEST_F(LockstepTest, TheBusReversesOutOfItsStopDrivesRoundTheRingAndStopsThereAg
         }
         left_on_route |= reversed_to_junction && car->state == ST_V_ROUTE;
         through_door |= left_on_route && (car->z >> 16) < fixtures::kDemoDoor[1];
-        at_north |= through_door && cells_apart(*car, centre(fixtures::kDemoBusTurn[0]),
-                                                centre(fixtures::kDemoBusTurn[1])) == 0;
+        // The passenger asks to get off on the north side: the bus pulls in to the side of the
+        // road, south of the lane, lets it off and pulls out again.
+        const Thing* passenger = saved_person(fixtures::kDemoBusPassenger);
+        rode |= passenger != nullptr && (passenger->flags & THING_FLAG_IN_VEHICLE) &&
+                passenger->vehicle == car->index && car->state == ST_V_LEAVE_STOP_NODE;
+        pulled_in |= through_door && car->state == ST_V_PARKED &&
+                     (car->z >> 8) > centre(fixtures::kDemoBusTurn[1]) + kCell;
+        passenger_off |= pulled_in && passenger != nullptr &&
+                         !(passenger->flags & THING_FLAG_IN_VEHICLE) &&
+                         cells_apart(*passenger, car->x >> 8, car->z >> 8) == 0;
+        pulled_out |= passenger_off && car->state == ST_V_UNPARKING;
+        at_north |= pulled_out && cells_apart(*car, centre(fixtures::kDemoBusTurn[0]),
+                                              centre(fixtures::kDemoBusTurn[1])) == 0;
         round_the_ring |= at_north && (car->x >> 16) >= 62;
         back_at_stop |= round_the_ring && car->state == ST_V_AT_STOP_NODE &&
                         road_node(*car) == -stop &&
@@ -96,6 +110,10 @@ TEST_F(LockstepTest, TheBusReversesOutOfItsStopDrivesRoundTheRingAndStopsThereAg
     EXPECT_TRUE(reversed_to_junction);
     EXPECT_TRUE(left_on_route);
     EXPECT_TRUE(through_door);
+    EXPECT_TRUE(rode);
+    EXPECT_TRUE(pulled_in);
+    EXPECT_TRUE(passenger_off);
+    EXPECT_TRUE(pulled_out);
     EXPECT_TRUE(at_north);
     EXPECT_TRUE(round_the_ring);
     EXPECT_TRUE(back_at_stop);
@@ -103,6 +121,32 @@ TEST_F(LockstepTest, TheBusReversesOutOfItsStopDrivesRoundTheRingAndStopsThereAg
     const Thing* driver = saved_person(fixtures::kDemoBusDriver);
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(driver->vehicle, car->index);
+}
+
+// People cross the ring road at the stop's junction: the ferry car coming up the road waits
+// short of it while an agent stands there, no longer than its patience lasts, and then drives on.
+TEST_F(LockstepTest, TheFerryCarWaitsAtTheCrossingWhileAnAgentStandsOnIt) {
+    apply_local_state(LocalState{});
+    start_demo_mission(false, fixtures::kDemoStreetMission);
+    Thing* car = vehicle_in(VEHICLE_ROAD_CAR, fixtures::kDemoFerryCar);
+    ASSERT_NE(car, nullptr);
+    const auto agent = static_cast<int16_t>(local_player_record().agents[0]);
+    const int32_t crossing_z = centre(fixtures::kDemoStopJunction[1]);
+    int32_t held = 0, longest = 0;
+    bool passed = false;
+    run_turns_after_input(400, [&](int32_t pass) {
+        if (pass == 1)
+            agent_command_writer(&local_command_packet(), ORDER_GO_TO_POINT, agent,
+                                 static_cast<int16_t>(centre(fixtures::kDemoStopJunction[0] - 1)),
+                                 0, static_cast<int16_t>(crossing_z));
+        const bool short_of_it = (car->z >> 8) > crossing_z;
+        held = car->state == ST_V_ROUTE && car->speed == 0 && short_of_it ? held + 1 : 0;
+        longest = std::max(longest, held);
+        passed |= !short_of_it;
+    });
+    EXPECT_GE(longest, 50);
+    EXPECT_LE(longest, 100);
+    EXPECT_TRUE(passed);
 }
 
 // The roaming tram heads node by node down its line, holding the node it heads for; at the
