@@ -60,7 +60,8 @@ int32_t cells_apart(const Thing& t, int32_t x, int32_t z) {
 // sends it to the ring's north side: the car backs out along the road to the junction, turns
 // there and drives north through the door; there the passenger asks to get off, and the bus
 // pulls in to the side of the road and out again; sent back to the stop, it drives on round the
-// ring, along the road to the stop and stops at it, to leave it again after the wait.
+// ring, over the bridge of its south side, along the road to the stop and stops at it, to leave
+// it again after the wait.
 TEST_F(LockstepTest, TheBusReversesOutOfItsStopDrivesRoundTheRingAndStopsThereAgain) {
     apply_local_state(LocalState{});
     start_demo_mission(false, fixtures::kDemoStreetMission);
@@ -73,6 +74,7 @@ TEST_F(LockstepTest, TheBusReversesOutOfItsStopDrivesRoundTheRingAndStopsThereAg
     ASSERT_NE(junction, 0);
     EXPECT_EQ(road_node(*car), -stop);
     bool reversed_to_junction = false, left_on_route = false, through_door = false;
+    std::set<int32_t> bridge_pieces;
     bool rode = false, pulled_in = false, passenger_off = false, pulled_out = false;
     bool at_north = false, round_the_ring = false, back_at_stop = false, leaving_again = false;
     int32_t last_x = car->x;
@@ -101,6 +103,12 @@ TEST_F(LockstepTest, TheBusReversesOutOfItsStopDrivesRoundTheRingAndStopsThereAg
         at_north |= pulled_out && cells_apart(*car, centre(fixtures::kDemoBusTurn[0]),
                                               centre(fixtures::kDemoBusTurn[1])) == 0;
         round_the_ring |= at_north && (car->x >> 16) >= 62;
+        // The ring's south side is a bridge: the car heads for its pieces in turn.
+        if (round_the_ring && road_node(*car) > 0) {
+            const Thing& piece = *thing_at(road_node(*car));
+            EXPECT_EQ(piece.subtype, kBridgeBuildingKind);
+            bridge_pieces.insert(road_node(*car));
+        }
         back_at_stop |= round_the_ring && car->state == ST_V_AT_STOP_NODE &&
                         road_node(*car) == -stop &&
                         cells_apart(*car, centre(fixtures::kDemoStopNode[0]),
@@ -116,6 +124,7 @@ TEST_F(LockstepTest, TheBusReversesOutOfItsStopDrivesRoundTheRingAndStopsThereAg
     EXPECT_TRUE(pulled_out);
     EXPECT_TRUE(at_north);
     EXPECT_TRUE(round_the_ring);
+    EXPECT_EQ(bridge_pieces.size(), 2u);
     EXPECT_TRUE(back_at_stop);
     EXPECT_TRUE(leaving_again);
     const Thing* driver = saved_person(fixtures::kDemoBusDriver);
