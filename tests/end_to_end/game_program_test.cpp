@@ -1567,6 +1567,38 @@ TEST_F(DemoContentPlayTest, AMapWithoutALevelGetsASquadThePlayerCommands) {
     EXPECT_EQ(cells[1].back(), cells[1].front());
 }
 
+// The street's traffic as scripts/street_traffic.txt watches it. South of the ring the two trams
+// come into view along their lines, the roaming one on the lower, the driven one on the upper;
+// back at the squad the bus that stood at its stop has left it and is seen driving north on the
+// ring road, past the door.
+TEST_F(DemoContentPlayTest, TheStreetsTramsDriveTheirLinesAndTheBusLeavesItsStop) {
+    const Played p = play_script("street_traffic", "-m7");
+    ASSERT_EQ(p.shots.size(), 5u);
+    const Shot &trams_away = p.shots[0], &trams_here = p.shots[1];
+    const Shot &waiting = p.shots[2], &gone = p.shots[4];
+    // The bus's own colour: what its box at the stop holds while it waits and not once it has
+    // gone.
+    constexpr int32_t kBus[4] = {165, 70, 50, 50};
+    const std::vector<uint8_t> at_stop = region(waiting, kBus[0], kBus[1], kBus[2], kBus[3]);
+    const std::vector<uint8_t> left = region(gone, kBus[0], kBus[1], kBus[2], kBus[3]);
+    std::array<int32_t, 256> counts{};
+    for (uint8_t c : at_stop)
+        if (std::ranges::count(left, c) == 0) ++counts[c];
+    const auto body = static_cast<uint8_t>(std::ranges::max_element(counts) - counts.begin());
+    ASSERT_GE(counts[body], 200);
+    const auto seen = [&](const Shot& s, int32_t x, int32_t y, int32_t w, int32_t h) {
+        return std::ranges::count(region(s, x, y, w, h), body);
+    };
+    // North of the door, on the ring road.
+    EXPECT_GE(seen(gone, 360, 360, 80, 100), 200);
+    EXPECT_LT(seen(waiting, 360, 360, 80, 100), 20);
+    // The tram lines' rows, right of the panel's corner.
+    for (const int32_t row : {60, 240}) {
+        EXPECT_LT(seen(trams_away, 140, row, 500, 80), 20) << row;
+        EXPECT_GE(seen(trams_here, 140, row, 500, 80), 200) << row;
+    }
+}
+
 // Playing the demo mission with the keys and the mouse as the input script gives them.
 class MissionPlayTest : public MaintainerRunTest {
   protected:
