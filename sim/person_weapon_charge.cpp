@@ -137,5 +137,8 @@ void aim_at_point(Thing* p) {
         if (!is_player_agent(*l)) return;
         const Player& owner = agent_player(*l);
         aim_within_reach(p, owner.fire_point[0], owner.fire_point[1], owner.fire_point[2]);
+        // The aim point lies in the walking step: a follower on the move must work its step out
+        // again, as an agent does, or the point carries it off across the map.
+        p->state_timer = -1;
     }
 }

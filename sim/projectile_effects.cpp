@@ -35,6 +35,9 @@ constexpr int32_t kFireRingStep = 20;
 constexpr uint16_t kMushroomAnimation = 907;
 constexpr uint16_t kGasAnimation = 920;
 constexpr uint16_t kKnockoutGasAnimation = 908;
+// A gas puff reaches people only once it has spread past a size of 60, so it must grow from
+// its first 32: at 2 a turn it gets there after 15 of its 20 to 35 turns.
+constexpr int32_t kGasPuffGrowth = 2;
 constexpr uint8_t kCrazyGas = 4;
 constexpr int16_t kGasCloudTurns = 200;
 constexpr uint16_t kSmokeAnimation = 907;
@@ -104,6 +107,7 @@ void gas_puff(const SimpleThing& cloud, int32_t k) {
     pf::set_word(p, pf::kEffectAcceleration + 0, -(vx >> 5));
     pf::set_word(p, pf::kEffectAcceleration + 1, 0);
     pf::set_word(p, pf::kEffectAcceleration + 2, -(vz >> 5));
+    pf::set_word(p, pf::kEffectGrowth, kGasPuffGrowth);
     p.flags |= crazy ? pf::kEffectCrazyGas : pf::kEffectKnockoutGas;
 }
 

@@ -8,14 +8,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "shell/services/thing_records.h"
+#include "tests/fixtures/colour_files.h"
+#include "tests/fixtures/demo_buildings.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/demo_looks.h"
+#include "tests/fixtures/demo_objectives.h"
 #include "tests/fixtures/demo_packed_files.h"
 #include "tests/fixtures/demo_traffic.h"
 #include "tests/fixtures/scratch_dir.h"
@@ -629,6 +634,23 @@ TEST_F(MaintainerRunTest, ALogThatCannotBeCreatedStopsTheStart) {
     EXPECT_EQ(printed[0], "game: cannot start: the digest log " + log + " cannot be created.");
 }
 
+// Where the agent of a squad slot stood after the turn, as the agent log gives it.
+struct AgentPosition {
+    int32_t x = 0, z = 0;
+    bool selected = false;
+};
+AgentPosition agent_position(const std::vector<std::string>& agent_log, uint32_t turn, int slot) {
+    const std::regex line("turn ([0-9]+) agent ([0-9]) at (-?[0-9]+) (-?[0-9]+) selected ([01])");
+    for (const std::string& l : agent_log) {
+        std::smatch m;
+        if (!std::regex_match(l, m, line) || std::stoul(m[1]) != turn || std::stoi(m[2]) != slot)
+            continue;
+        return {std::stoi(m[3]), std::stoi(m[4]), m[5] == "1"};
+    }
+    ADD_FAILURE() << "no position of agent " << slot << " after turn " << turn;
+    return {};
+}
+
 // A player's way from the start menu into the first mission, with the mouse and the keys as
 // the input script gives them: a new game, the mail read, a weapon bought for the first agent,
 // the mission's city picked on the world map and accepted.
@@ -936,6 +958,38 @@ class DemoContentPlayTest : public FrontEndPlayTest {
         for (size_t i = 0; i < ra.size(); ++i) n += ra[i] != rb[i];
         return static_cast<double>(n) / static_cast<double>(ra.size());
     }
+    // The pixels of the view (below the agents' boxes) drawn in the walking machine's greys,
+    // and their mean column.
+    struct MachineSeen {
+        size_t pixels = 0;
+        double mean_x = 0;
+    };
+    static MachineSeen machine_in(const Shot& s) {
+        constexpr int32_t kPanelRows = 40;
+        const std::vector<uint8_t> view = region(s, 0, kPanelRows, s.width, s.height - kPanelRows);
+        MachineSeen seen;
+        double sum = 0;
+        for (size_t at = 0; at < view.size(); ++at) {
+            if (std::ranges::find(fixtures::kDemoMechColours, view[at]) ==
+                std::end(fixtures::kDemoMechColours))
+                continue;
+            ++seen.pixels;
+            sum += static_cast<double>(at % static_cast<size_t>(s.width));
+        }
+        if (seen.pixels > 0) seen.mean_x = sum / static_cast<double>(seen.pixels);
+        return seen;
+    }
+    // Whether every agent of the squad lived after the turn.
+    static bool squad_alive(const Played& p, uint32_t turn) {
+        const std::regex line(
+            "turn ([0-9]+) agent [0-9] health -?[0-9]+ weapons [0-9]+ alive ([01])");
+        int alive = 0;
+        for (const std::string& l : p.agents) {
+            std::smatch m;
+            if (std::regex_match(l, m, line) && std::stoul(m[1]) == turn) alive += m[2] == "1";
+        }
+        return alive == 4;
+    }
 };
 
 // The front end's purchases played from the start menu: each one changes the credits in the
@@ -1232,6 +1286,236 @@ TEST_F(DemoContentPlayTest, TheLooksDistrictsCarHasABodyOfItsOwn) {
     EXPECT_LT(changed(own.shots[1], plain.shots[1], 175, 40, 105, 60), 0.01);
 }
 
+// Bullets hardly scratch the yard's walking machine, but a mine's blast at its feet hurts it
+// whole: the squad's explosive mines, laid there before it walks off, bring the machine down,
+// and its parts fly off and burst. The machine stands while the mines are laid and is gone
+// once they have gone off; the squad watches from out of their reach.
+TEST_F(DemoContentPlayTest, TheSquadsMinesBringDownTheWalkingMachine) {
+    const Played p = play_script("destroy_walking_machine", "-m5");
+    ASSERT_EQ(p.shots.size(), 3u);
+    constexpr size_t kStanding = 10000, kGone = 1000;
+    EXPECT_GT(machine_in(p.shots[0]).pixels, kStanding);  // turn 20: before any mine
+    EXPECT_GT(machine_in(p.shots[1]).pixels, kStanding);  // turn 150: the mines laid
+    EXPECT_LT(machine_in(p.shots[2]).pixels, kGone);      // turn 400: after them
+    EXPECT_TRUE(squad_alive(p, 409));
+}
+
+// The first agent climbs into the walking machine, aims it (brackets mark the point it aims
+// at) and walks it across the yard, then climbs out beside it where it stopped.
+TEST_F(DemoContentPlayTest, AnAgentWalksTheWalkingMachineAcrossTheYard) {
+    constexpr int32_t kCell = 256;
+    const Played p = play_script("drive_walking_machine", "-m5");
+    ASSERT_EQ(p.shots.size(), 3u);
+    // Aboard, the agent stands where the machine stands, in the middle of its cell.
+    const AgentPosition aboard = agent_position(p.agents, 100, 0);
+    EXPECT_EQ(aboard.x, fixtures::kDemoMech[0] * kCell + kCell / 2);
+    EXPECT_EQ(aboard.z, fixtures::kDemoMech[1] * kCell + kCell / 2);
+    // The aim's brackets, in the palette's red, round the point aimed at (150, 380), raised.
+    const std::vector<uint8_t> palette = fixtures::demo_palette();
+    uint8_t red = 0;
+    while (red < 255 &&
+           !(palette[red * 3] == 63 && palette[red * 3 + 1] == 0 && palette[red * 3 + 2] == 0))
+        ++red;
+    const auto reds = [&](const Shot& s) {
+        return std::ranges::count(region(s, 100, 300, 60, 55), red);
+    };
+    EXPECT_EQ(reds(p.shots[0]), 0);
+    EXPECT_GT(reds(p.shots[1]), 20);
+    // The machine walks from the middle of the view to its left side, with the agent in it.
+    const MachineSeen before = machine_in(p.shots[1]), after = machine_in(p.shots[2]);
+    EXPECT_GT(before.pixels, 10000u);
+    EXPECT_GT(after.pixels, 10000u);
+    EXPECT_GT(before.mean_x - after.mean_x, 150.0);
+    const AgentPosition stopped = agent_position(p.agents, 255, 0);
+    EXPECT_GT(std::abs(stopped.x - aboard.x) + std::abs(stopped.z - aboard.z), 6 * kCell);
+    // Out again, on foot beside the machine.
+    const AgentPosition out = agent_position(p.agents, 299, 0);
+    EXPECT_TRUE(out.x != stopped.x || out.z != stopped.z);
+    EXPECT_LT(std::abs(out.x - stopped.x) + std::abs(out.z - stopped.z), 2 * kCell);
+}
+
+// The fourth agent climbs into the armed hover vehicle beside the yard's squad and aims east:
+// the turret turns until its gun points there, to the right of the view.
+TEST_F(DemoContentPlayTest, AnAgentInTheArmedHoverVehicleTurnsItsTurret) {
+    constexpr int32_t kCell = 256;
+    const Played p = play_script("turn_hover_turret", "-m5");
+    ASSERT_EQ(p.shots.size(), 2u);
+    const AgentPosition aboard = agent_position(p.agents, 74, 3);
+    EXPECT_EQ(aboard.x, fixtures::kDemoArmedHover[0] * kCell + kCell / 2);
+    EXPECT_EQ(aboard.z, fixtures::kDemoArmedHover[1] * kCell + kCell / 2);
+    // The rightmost column of the turret's colours in the vehicle's part of the view.
+    const auto turret_reach = [](const Shot& s) {
+        constexpr int32_t kX = 0, kY = 220, kW = 150, kH = 110;
+        const std::vector<uint8_t> box = region(s, kX, kY, kW, kH);
+        int32_t right = -1;
+        for (size_t at = 0; at < box.size(); ++at)
+            if (std::ranges::find(fixtures::kDemoHoverTurretColours, box[at]) !=
+                std::end(fixtures::kDemoHoverTurretColours))
+                right = std::max(right, kX + static_cast<int32_t>(at % kW));
+        return right;
+    };
+    const int32_t before = turret_reach(p.shots[0]), after = turret_reach(p.shots[1]);
+    EXPECT_GT(before, 0);
+    EXPECT_GT(after - before, 30);
+}
+
+// The proving ground, mission 9: the persuader's followers, the soul gun's orbs and the gas
+// bottles, each as the agent log and the screen show them.
+class ProvingGroundPlayTest : public DemoContentPlayTest {
+  protected:
+    // The healths an agent had, turn by turn.
+    static std::vector<int> healths_of(const Played& p, int agent) {
+        std::vector<int> found;
+        const std::string mark = " agent " + std::to_string(agent) + " health ";
+        for (const std::string& line : p.agents) {
+            const size_t at = line.find(mark);
+            if (at != std::string::npos) found.push_back(std::stoi(line.substr(at + mark.size())));
+        }
+        return found;
+    }
+    // A number of an agent's line of a turn: "x" and "z" of where it stood, "health" or
+    // "weapons"; 0 when the log has no such line.
+    static long agent_field(const Played& p, int turn, const std::string& field, int agent = 0) {
+        const std::string head =
+            "turn " + std::to_string(turn) + " agent " + std::to_string(agent) + " ";
+        for (const std::string& line : p.agents) {
+            if (line.rfind(head, 0) != 0) continue;
+            std::istringstream in(line.substr(head.size()));
+            std::string word;
+            in >> word;
+            if (field == "x" || field == "z") {
+                long x = 0, z = 0;
+                if (word == "at" && (in >> x >> z)) return field == "x" ? x : z;
+                continue;
+            }
+            long value = 0;
+            if (word == "health" && field == "health" && (in >> value)) return value;
+            for (std::string name; word == "health" && in >> name;)
+                if (name == field && (in >> value)) return value;
+        }
+        return 0;
+    }
+    // The Things that followed the agent of a slot.
+    static std::set<std::string> followers_of(const Played& p, int slot) {
+        std::set<std::string> found;
+        const std::string of = " of " + std::to_string(slot) + " at ";
+        for (const std::string& line : p.agents) {
+            const size_t at = line.find(" follower ");
+            if (at != std::string::npos && line.find(of) != std::string::npos)
+                found.insert(line.substr(at + 10, line.find(of) - at - 10));
+        }
+        return found;
+    }
+};
+
+// The persuaded civilians follow the first agent; while it fires at a point they fire there
+// too, and walk on at a walker's pace: never more than a cell from one turn to the next.
+TEST_F(ProvingGroundPlayTest, ThePersuadedCiviliansFollowTheFirstAgent) {
+    const Played p = play_script("proving_ground", "-m9");
+    EXPECT_GE(followers_of(p, 0).size(), 2u);
+    EXPECT_TRUE(followers_of(p, 1).empty());
+    std::map<std::string, std::pair<long, long>> last;
+    long farthest = 0;
+    for (const std::string& line : p.agents) {
+        const size_t at = line.find(" follower ");
+        if (at == std::string::npos) continue;
+        std::istringstream in(line.substr(at + 10));
+        std::string thing, of, slot, word;
+        long x = 0, z = 0;
+        if (!(in >> thing >> of >> slot >> word >> x >> z)) continue;
+        if (const auto seen = last.find(thing); seen != last.end())
+            farthest = std::max(
+                {farthest, std::abs(x - seen->second.first), std::abs(z - seen->second.second)});
+        last[thing] = {x, z};
+    }
+    EXPECT_LE(farthest, 256);
+}
+
+// The second agent's soul gun, drawn at turn 115, sends orbs that heal it past its health at
+// the start; before it is drawn nothing heals it.
+TEST_F(ProvingGroundPlayTest, TheSoulGunsOrbsHealTheAgentThatDrewIt) {
+    const Played p = play_script("proving_ground", "-m9");
+    const std::vector<int> health = healths_of(p, 1);
+    ASSERT_GT(health.size(), 200u);
+    EXPECT_EQ(*std::ranges::max_element(health.begin(), health.begin() + 110), health.front());
+    EXPECT_GT(*std::ranges::max_element(health), health.front());
+    for (int agent : {0, 2, 3}) EXPECT_EQ(healths_of(p, agent).front(), health.front()) << agent;
+}
+
+// The bottles shot south of the squad fill the grass there with gas the player sees: puffs in
+// colours the grass, the rain and the people there showed nowhere before the shots (without
+// the bottles, the rain and the people bring a few such pixels, about a twentieth of these).
+TEST_F(ProvingGroundPlayTest, TheShotGasBottlesCloudTheGrassSouthOfTheSquad) {
+    const Played p = play_script("proving_ground", "-m9");
+    ASSERT_EQ(p.shots.size(), 2u);
+    const auto south = [](const Shot& s) {
+        return region(s, s.width * 100 / 640, s.height * 250 / 480, s.width * 200 / 640,
+                      s.height * 80 / 480);
+    };
+    const std::vector<uint8_t> before = south(p.shots[0]), after = south(p.shots[1]);
+    const std::set<uint8_t> seen(before.begin(), before.end());
+    const auto fresh = std::ranges::count_if(after, [&](uint8_t c) { return !seen.contains(c); });
+    EXPECT_GT(static_cast<size_t>(fresh), after.size() / 50);
+}
+
+// The first agent's medikit on the panel is used up (its bit leaves the carried weapons), the
+// protect key sends the second agent after it, the arrow keys walk it once K gives it to them
+// (and the second agent follows it there), Alt with Right steps its mood and Alt with Down its
+// weapon, and the shield button gives the shield order.
+TEST_F(ProvingGroundPlayTest, ThePanelAndTheKeysDriveTheFirstAgent) {
+    const Played p = play_script("proving_ground_keys", "-m9");
+    EXPECT_EQ(orders_of(p, 50), 1u);
+    const auto weapons_at = [&](int turn) {
+        const std::string mark = "turn " + std::to_string(turn) + " agent 0 health ";
+        for (const std::string& line : p.agents)
+            if (line.rfind(mark, 0) == 0)
+                return std::stoul(line.substr(line.find(" weapons ") + 9));
+        return 0ul;
+    };
+    constexpr unsigned long kMedikit = 1ul << 26;
+    EXPECT_TRUE(weapons_at(8) & kMedikit);
+    EXPECT_FALSE(weapons_at(20) & kMedikit);
+    EXPECT_GT(orders_of(p, 12), 10u);
+    EXPECT_EQ(orders_of(p, 11), 0u);
+    EXPECT_GT(agent_field(p, 65, "z") - agent_field(p, 30, "z"), 512);
+    EXPECT_EQ(orders_of(p, 28), 1u);
+    EXPECT_GT(agent_field(p, 199, "z", 1) - agent_field(p, 30, "z", 1), 512);
+    EXPECT_LT(std::abs(agent_field(p, 199, "z", 1) - agent_field(p, 199, "z")), 256);
+    EXPECT_EQ(orders_of(p, 35), 1u);
+    EXPECT_EQ(orders_of(p, 13), 1u);
+    EXPECT_EQ(orders_of(p, 45), 1u);
+}
+
+// The first agent, walked by the keys, picks up the rifle lying east of the squad (its bit joins
+// the carried weapons) and then sets off the gang's electric mine, which hurts it; until it
+// walks onto the mine nothing hurts it.
+TEST_F(ProvingGroundPlayTest, TheFirstAgentPicksUpTheRifleAndSetsOffTheMine) {
+    const Played p = play_script("proving_ground_items", "-m9");
+    constexpr unsigned long kRifle = 1ul << 14;
+    EXPECT_GE(orders_of(p, 16), 1u);
+    EXPECT_FALSE(agent_field(p, 50, "weapons") & kRifle);
+    EXPECT_TRUE(agent_field(p, 90, "weapons") & kRifle);
+    const long before = agent_field(p, 8, "health");
+    EXPECT_EQ(agent_field(p, 99, "health"), before);
+    long least = before;
+    for (int turn = 100; turn < 190; ++turn)
+        least = std::min(least, agent_field(p, turn, "health"));
+    EXPECT_LT(least, before - 100);
+}
+
+// The fourth agent gets into the parked car with the use key, rides in it at the car's place,
+// and leaves it with Z: the orders go out once each and the agent stands beside the car again.
+TEST_F(ProvingGroundPlayTest, TheFourthAgentGetsIntoTheCarAndLeavesIt) {
+    const Played p = play_script("proving_ground_car", "-m9");
+    EXPECT_EQ(orders_of(p, 20), 1u);
+    EXPECT_EQ(orders_of(p, 21), 1u);
+    constexpr long kCarX = 33 * 256 + 128, kCarZ = 54 * 256 + 128;
+    EXPECT_NE(agent_field(p, 30, "x", 3), kCarX);
+    EXPECT_EQ(agent_field(p, 80, "x", 3), kCarX);
+    EXPECT_EQ(agent_field(p, 80, "z", 3), kCarZ);
+    EXPECT_NE(agent_field(p, 130, "x", 3), kCarX);
+}
+
 // Playing the demo mission with the keys and the mouse as the input script gives them.
 class MissionPlayTest : public MaintainerRunTest {
   protected:
@@ -1258,23 +1542,8 @@ class MissionPlayTest : public MaintainerRunTest {
         return {lines_of(digests), lines_of(agents),
                 std::string{std::istreambuf_iterator<char>(file), {}}};
     }
-    struct Position {
-        int32_t x = 0, z = 0;
-        bool selected = false;
-    };
-    // Where the agent of a squad slot stood after the turn.
-    static Position agent_at(const Run& run, uint32_t turn, int slot) {
-        const std::regex line(
-            "turn ([0-9]+) agent ([0-9]) at (-?[0-9]+) (-?[0-9]+) selected ([01])");
-        for (const std::string& l : run.agents) {
-            std::smatch m;
-            if (!std::regex_match(l, m, line) || std::stoul(m[1]) != turn ||
-                std::stoi(m[2]) != slot)
-                continue;
-            return {std::stoi(m[3]), std::stoi(m[4]), m[5] == "1"};
-        }
-        ADD_FAILURE() << "no position of agent " << slot << " after turn " << turn;
-        return {};
+    static AgentPosition agent_at(const Run& run, uint32_t turn, int slot) {
+        return agent_position(run.agents, turn, slot);
     }
     // The orders of a code the local packet carried: thing and the three words.
     static std::vector<std::array<int32_t, 4>> orders(const Run& run, int code) {
@@ -1301,14 +1570,14 @@ TEST_F(MissionPlayTest, AnAgentChosenAndSentAcrossTheStreetArrives) {
                          "240 quit\n");
     const std::vector<std::array<int32_t, 4>> go = orders(run, 11);  // go to a point
     ASSERT_EQ(go.size(), 1u);
-    const Position start = agent_at(run, 20, 1), end = agent_at(run, 239, 1);
+    const AgentPosition start = agent_at(run, 20, 1), end = agent_at(run, 239, 1);
     EXPECT_TRUE(start.selected);
     EXPECT_FALSE(agent_at(run, 9, 1).selected);
     const int32_t target_x = go[0][1], target_z = go[0][3];
     EXPECT_GT(std::abs(target_x - start.x) + std::abs(target_z - start.z), 1000);
     EXPECT_LT(std::abs(target_x - end.x), 64);
     EXPECT_LT(std::abs(target_z - end.z), 64);
-    const Position other = agent_at(run, 239, 0), other_start = agent_at(run, 20, 0);
+    const AgentPosition other = agent_at(run, 239, 0), other_start = agent_at(run, 20, 0);
     EXPECT_LT(std::abs(other.x - other_start.x) + std::abs(other.z - other_start.z), 256);
 }
 
@@ -1327,20 +1596,20 @@ TEST_F(MissionPlayTest, OnTheStreetAgentsWalkThroughTheDoorAndDriveTheHoverVehic
     constexpr int32_t kDoorWest = 41 * kCell + kCell / 2, kDoorEast = 43 * kCell + kCell / 2;
     bool through = false;
     for (uint32_t turn = 120; turn < 200; ++turn) {
-        const Position before = agent_at(run, turn - 1, 0), after = agent_at(run, turn, 0);
+        const AgentPosition before = agent_at(run, turn - 1, 0), after = agent_at(run, turn, 0);
         through |=
             before.z > kDoorZ && after.z <= kDoorZ && after.x > kDoorWest && after.x < kDoorEast;
     }
     EXPECT_TRUE(through);
     // Into the hover vehicle, which stands in the middle of cell (44, 54), and across.
     ASSERT_EQ(orders(run, 20).size(), 1u);  // the use key's order: enter the vehicle
-    const Position aboard = agent_at(run, 190, 1);
+    const AgentPosition aboard = agent_at(run, 190, 1);
     EXPECT_EQ(aboard.x, 44 * kCell + kCell / 2);
     EXPECT_EQ(aboard.z, 54 * kCell + kCell / 2);
     const std::vector<std::array<int32_t, 4>> go = orders(run, 11);
     ASSERT_FALSE(go.empty());
     const int32_t goal_x = go.back()[1], goal_z = go.back()[3];
-    const Position end = agent_at(run, 399, 1);
+    const AgentPosition end = agent_at(run, 399, 1);
     EXPECT_GT(std::abs(end.x - aboard.x) + std::abs(end.z - aboard.z), 4 * kCell);
     EXPECT_LT(std::abs(end.x - goal_x), kCell);
     EXPECT_LT(std::abs(end.z - goal_z), kCell);

@@ -214,8 +214,11 @@ class StationsTest : public ::testing::Test {
         for (int k = 0; k < s.stations; ++k) {
             script += station_command(s, k) + " & ";
             if (k == s.victim) script += "victim=$!; " + victim_watch(s) + " ";
-            // The host is heard before the others look for it.
+            // The host is heard before the others look for it. The host numbers its players in
+            // the order they join, and a station's script is written for the squad of its own
+            // number: in the network mission each station is in before the next looks.
             if (k == 0) script += "sleep 0.5; ";
+            if (k > 0 && s.network_mission) script += "sleep 1; ";
         }
         script += "wait";
         EXPECT_EQ(station_programs::run_script(script), 0);

@@ -11,6 +11,7 @@
 #include "sim/blast_handlers.h"
 #include "sim/explosions.h"
 #include "sim/fire.h"
+#include "sim/projectile_effects.h"
 #include "sim/scenery_destruction.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_wrecks.h"
@@ -86,6 +87,39 @@ TEST_F(SceneryTest, LeakingGasAndShatteredGlassTakeTheirKinds) {
     EXPECT_EQ(e.owner, cell_centre(41) >> 8);
     EXPECT_EQ(e.strength, cell_centre(42) >> 8);
     EXPECT_EQ(e.anim_base, 0);
+}
+
+// A leaking bottle's puffs spread until they reach the people round it: crazy gas sends them
+// into a panic, knockout gas knocks them down, on every side of the bottle in the cloud's
+// time; people of strong enough bodies shrug it off.
+TEST_F(SceneryTest, LeakingGasReachesThePeopleRoundTheBottle) {
+    const struct {
+        uint16_t bottle;
+        uint32_t flag;
+    } bottles[] = {{1025, THING_FLAG2_PANIC}, {1026, THING_FLAG2_HIT_ANIM}};
+    constexpr int32_t kAround[4][2] = {{42, 40}, {38, 40}, {40, 42}, {40, 38}};
+    for (const auto& b : bottles) {
+        SCOPED_TRACE(b.bottle);
+        reset_thing_pools();
+        init_explosion_pools();
+        std::vector<int16_t> round;
+        for (const auto& cell : kAround)
+            round.push_back(add_thing(THING_TYPE_PERSON, 4, cell[0], cell[1]));
+        const int16_t hardy = add_thing(THING_TYPE_PERSON, 4, 42, 40);
+        thing_at(hardy)->mods = 3 << 6;
+        destroy_scenery(add_scenery(b.bottle, 40, 40));
+        while (!simple_things_of(THING_TYPE_GAS_CLOUD).empty()) {
+            ++game_turn;
+            for (int16_t i : simple_things_of(THING_TYPE_GAS_CLOUD))
+                update_gas_cloud(simple_thing_at(i));
+            for (int16_t i : simple_things_of(THING_TYPE_EFFECT_SPRITE))
+                if (simple_thing_at(i)->type == THING_TYPE_EFFECT_SPRITE)
+                    update_effect_sprite(simple_thing_at(i), i);
+        }
+        for (int16_t p : round) EXPECT_TRUE(thing_at(p)->flags2 & b.flag) << p;
+        EXPECT_FALSE(thing_at(hardy)->flags2 & b.flag);
+        EXPECT_EQ(check_effect_invariants(), "");
+    }
 }
 
 TEST_F(SceneryTest, ABrokenLampPutsOutItsLightsAndBreaksTheirCommands) {
