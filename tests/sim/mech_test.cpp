@@ -283,15 +283,16 @@ TEST_F(MechTest, DestroyingOneMachineThrowsOnlyItsOwnPartsWhichBurnOutOnTheGroun
 
 // A parked hover vehicle's crash check wears down a machine beside it a quarter at a time; at
 // the end the machine must still break up as a machine: no record of it or of its parts left
-// in use once the fragments have landed, and its passenger out of it.
-TEST_F(MechTest, AMachineWornDownByAParkedHoverVehicleBreaksUpLeavingNoThingBehind) {
+// in use once the fragments have landed, and its agent out of it as out of any wreck.
+TEST_F(MechTest, AMachineWornDownByAParkedHoverVehicleBreaksUpAndPutsItsAgentOut) {
     const int32_t in_use_before = things_in_use;
     const int16_t mech = add_mech(20, 20);
     thing_at(mech)->health = 25000;
     thing_at(mech)->state = ST_V_PARKED;
     const int16_t passenger = add_thing(THING_TYPE_PERSON, 4, 20, 20);
     Thing& p = *thing_at(passenger);
-    p.flags |= THING_FLAG_IN_VEHICLE | THING_FLAG_HIDDEN;
+    p.health = 1000;
+    p.flags |= THING_FLAG_IN_VEHICLE | THING_FLAG_HIDDEN | THING_FLAG_PLAYER_AGENT;
     p.vehicle = mech;
     thing_at(mech)->vehicle = passenger;
     unlink_thing_from_mapwho(&p);
@@ -306,7 +307,9 @@ TEST_F(MechTest, AMachineWornDownByAParkedHoverVehicleBreaksUpLeavingNoThingBehi
     EXPECT_EQ(things_in_use, in_use_before + 2) << "only the hover vehicle and the passenger";
     EXPECT_FALSE(p.flags & (THING_FLAG_IN_VEHICLE | THING_FLAG_HIDDEN));
     EXPECT_TRUE(is_linked_on_mapwho(passenger));
-    EXPECT_TRUE(p.state == ST_DIEING || p.state == ST_DEAD) << p.state;
+    EXPECT_EQ(thing_at(mech)->vehicle, 0);
+    EXPECT_EQ(p.health, 1000 - 800) << "hurt getting out, as from any wreck";
+    EXPECT_FALSE(p.state == ST_DIEING || p.state == ST_DEAD) << p.state;
 }
 
 }  // namespace
