@@ -150,6 +150,16 @@ int32_t update_falling_wreck(Thing* vehicle) {
 
 void wreck_vehicle(Thing* vehicle) {
     Thing& v = *vehicle;
+    // A walking machine has no wreck of its own: its passengers are put out as from any wreck,
+    // then it breaks up into its parts, or they and the machine's record would stay in use for
+    // the rest of the level.
+    if (v.subtype == VEHICLE_MECH) {
+        v.flags |= THING_FLAG_DESTROYED;
+        v.state = ST_DEAD;
+        put_out_passengers(v);
+        destroy_mech(&v);
+        return;
+    }
     if (v.subtype == VEHICLE_HOVER) sim_hooks.stop_sample(v.index, kSampleEngine);
     release_node_reservations(&v);
     v.flags |= THING_FLAG_DESTROYED;

@@ -11,5 +11,6 @@ struct Thing;
 int32_t vehicle_destroyed(Thing* vehicle);
 // One turn of a falling wreck, its height in eighths: 42 while it falls, 0 once finished.
 int32_t update_falling_wreck(Thing* vehicle);
-// Finishes the wreck: it leaves the map lists and becomes a destroyed vehicle (type 1).
+// Finishes the wreck: it leaves the map lists and becomes a destroyed vehicle (type 1). A
+// walking machine puts its passengers out the same way, then breaks up into its parts.
 void wreck_vehicle(Thing* vehicle);

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "shell/services/frame_state.h"
+#include "shell/services/mapwho.h"
 #include "shell/services/matrices.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
@@ -13,6 +16,7 @@
 #include "shell/services/used_things.h"
 #include "sim/mech.h"
 #include "sim/vehicle_fields.h"
+#include "sim/vehicle_update.h"
 #include "tests/fixtures/mech_file_builder.h"
 #include "tests/sim/effect_world_fixture.h"
 
@@ -31,6 +35,21 @@ class MechTest : public EffectWorldTest {
         matrix_identity(rotation_matrices[thing_at(v)->comcur]);
         create_mech(v);
         return v;
+    }
+    // One turn of the world's Things that matter here: vehicles and falling fragments. The
+    // Things in use are listed first, so a record freed during the turn is passed over.
+    static void run_turn() {
+        std::vector<int16_t> used;
+        for_each_used_thing([&](Thing*, int32_t i) {
+            used.push_back(static_cast<int16_t>(i));
+            return true;
+        });
+        for (int16_t i : used) {
+            Thing* t = thing_at(i);
+            if (t->type == THING_TYPE_VEHICLE) update_vehicle(t);
+            if (t->type == THING_TYPE_MECH_PART && t->state == ST_DEAD) update_mech_fragment(t);
+        }
+        ++game_turn;
     }
     static bool parse(const fixtures::Bytes& bytes, std::string& reason) {
         static MechArena arena;
@@ -260,6 +279,37 @@ TEST_F(MechTest, DestroyingOneMachineThrowsOnlyItsOwnPartsWhichBurnOutOnTheGroun
         return true;
     });
     EXPECT_EQ(fragments, 0);
+}
+
+// A parked hover vehicle's crash check wears down a machine beside it a quarter at a time; at
+// the end the machine must still break up as a machine: no record of it or of its parts left
+// in use once the fragments have landed, and its agent out of it as out of any wreck.
+TEST_F(MechTest, AMachineWornDownByAParkedHoverVehicleBreaksUpAndPutsItsAgentOut) {
+    const int32_t in_use_before = things_in_use;
+    const int16_t mech = add_mech(20, 20);
+    thing_at(mech)->health = 25000;
+    thing_at(mech)->state = ST_V_PARKED;
+    const int16_t passenger = add_thing(THING_TYPE_PERSON, 4, 20, 20);
+    Thing& p = *thing_at(passenger);
+    p.health = 1000;
+    p.flags |= THING_FLAG_IN_VEHICLE | THING_FLAG_HIDDEN | THING_FLAG_PLAYER_AGENT;
+    p.vehicle = mech;
+    thing_at(mech)->vehicle = passenger;
+    unlink_thing_from_mapwho(&p);
+    const int16_t hover = add_thing(THING_TYPE_VEHICLE, VEHICLE_HOVER, 21, 20);
+    thing_at(hover)->comcur = next_rotation_matrix++;
+    matrix_identity(rotation_matrices[thing_at(hover)->comcur]);
+    thing_at(hover)->state = ST_V_PARKED;
+    thing_at(hover)->health = 1000;
+    for (int n = 0; n < 300; ++n) run_turn();
+    EXPECT_EQ(thing_at(hover)->type, THING_TYPE_VEHICLE);
+    EXPECT_EQ(thing_at(mech)->type, THING_TYPE_NONE) << "the machine's record is freed";
+    EXPECT_EQ(things_in_use, in_use_before + 2) << "only the hover vehicle and the passenger";
+    EXPECT_FALSE(p.flags & (THING_FLAG_IN_VEHICLE | THING_FLAG_HIDDEN));
+    EXPECT_TRUE(is_linked_on_mapwho(passenger));
+    EXPECT_EQ(thing_at(mech)->vehicle, 0);
+    EXPECT_EQ(p.health, 1000 - 800) << "hurt getting out, as from any wreck";
+    EXPECT_FALSE(p.state == ST_DIEING || p.state == ST_DEAD) << p.state;
 }
 
 }  // namespace
