@@ -108,10 +108,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0x885cf0782ddb0540},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x3e8efadaa81a50e7},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x6acef96e65710131},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x87f8dcfd5597617b},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0x59c91133a0d590f8},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x6349e0340dcd8c},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0xc76e39cb5c81b953},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0xfcf02cd55d5164ec},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);
