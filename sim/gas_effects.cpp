@@ -4,6 +4,7 @@
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
 #include "sim/person_actions.h"
+#include "sim/person_checks.h"
 #include "sim/person_frames.h"
 
 namespace {
@@ -42,7 +43,9 @@ void end_panic(Thing* person) {
     p.TARG2 = 0;
     p.PTARG = 0;
     p.state = ST_NONE;
-    p.flags |= THING_FLAG_RESTART_COMMAND;
+    // An agent taking its player's orders keeps its player and slot in comcur: there is no
+    // command of the level for it to restart.
+    if (!runs_own_commands(p)) p.flags |= THING_FLAG_RESTART_COMMAND;
 }
 
 void knock_out(Thing* person) {

@@ -11,6 +11,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
 #include "sim/command_conditions.h"
+#include "sim/gas_effects.h"
 #include "sim/group_relations.h"
 #include "sim/person_actions.h"
 #include "sim/person_checks.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr uint16_t kColumnIndex = 0x0FFF;
-constexpr uint8_t kPanicOffset = 128;
 constexpr int32_t kFetchCircle = 200;
 constexpr int kShoveShift = 4;  // a shove is a sixteenth of a straight step
 constexpr uint8_t kTimidKinds[] = {4, 5, 10, 13, 14};
@@ -78,21 +78,12 @@ void clear_turn_flags(Thing* p, uint32_t phase) {
     }
 }
 
-void end_panic(Thing* p) {
-    p->flags2 &= ~THING_FLAG2_PANIC;
-    if (p->effective_group >= kPanicOffset) p->effective_group -= kPanicOffset;
-    p->TARG2 = 0;
-    p->PTARG = 0;
-    p->state = ST_NONE;
-    p->flags |= THING_FLAG_RESTART_COMMAND;
-    p->speed = get_person_speed(p);
-}
-
 // Step 8: panic runs out; without panic, too many blocked moves make the person give up.
 void count_panic_and_blocks(Thing* p, uint32_t phase) {
     if (p->flags2 & THING_FLAG2_PANIC) {
         if (--p->event_count == 0) {
             end_panic(p);
+            p->speed = get_person_speed(p);
             return;
         }
         if (every(8, phase)) rescan_if_idle(p);

@@ -24,6 +24,7 @@
 #include "tests/fixtures/demo_objectives.h"
 #include "tests/fixtures/demo_orders.h"
 #include "tests/fixtures/demo_packed_files.h"
+#include "tests/fixtures/demo_pictures.h"
 #include "tests/fixtures/demo_traffic.h"
 #include "tests/fixtures/scratch_dir.h"
 #include "tests/fixtures/screenshot_files.h"
@@ -1359,6 +1360,31 @@ TEST_F(DemoContentPlayTest, AnAgentInTheArmedHoverVehicleTurnsItsTurret) {
     const int32_t before = turret_reach(p.shots[0]), after = turret_reach(p.shots[1]);
     EXPECT_GT(before, 0);
     EXPECT_GT(after - before, 30);
+}
+
+// A click on the button in the scanner frame's corner switches the thermal view: the screen
+// is shown in the heat ramp's colours and the thermal icon stands on the button; at 320 x 200
+// a click on the same button gives the ordinary colours back.
+TEST_F(DemoContentPlayTest, TheScannerFramesCornerSwitchesTheThermalView) {
+    const Played p = play_script("thermal_view", "-m1");
+    ASSERT_EQ(p.shots.size(), 4u);
+    std::vector<uint8_t> heat = fixtures::thermal_palette(fixtures::demo_palette());
+    for (uint8_t& c : heat) c = static_cast<uint8_t>(c * 4);
+    std::fill_n(heat.begin(), 3, 0);  // the shot keeps colour 0 black
+    EXPECT_NE(p.shots[0].colours, heat);
+    EXPECT_EQ(p.shots[1].colours, heat);
+    EXPECT_EQ(p.shots[2].colours, heat);
+    EXPECT_EQ(p.shots[3].colours, p.shots[0].colours);
+    // The thermal icon: a square of one colour where the button was drawn over the ground.
+    const auto icon_share = [](const Shot& s, int32_t x, int32_t y, int32_t side) {
+        const std::vector<uint8_t> box = region(s, x, y, side, side);
+        const uint8_t fill = fixtures::demo_cube_colour(1, 3, 2);
+        return static_cast<double>(std::ranges::count(box, fill)) / box.size();
+    };
+    EXPECT_LT(icon_share(p.shots[0], 4, 327, 24), 0.1);
+    EXPECT_GT(icon_share(p.shots[1], 4, 327, 24), 0.5);
+    EXPECT_GT(icon_share(p.shots[2], 2, 119, 12), 0.5);
+    EXPECT_LT(icon_share(p.shots[3], 2, 119, 12), 0.1);
 }
 
 // The proving ground, mission 9: the persuader's followers, the soul gun's orbs and the gas

@@ -11,6 +11,7 @@
 #include "shell/services/start_up_settings.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_states.h"
+#include "sim/gas_effects.h"
 #include "sim/person_states.h"
 #include "tests/sim/sim_world_fixture.h"
 
@@ -181,6 +182,35 @@ TEST_F(PersonUpdateTest, StatesWithoutAHandlerOnlyGetTheLight) {
         EXPECT_EQ(p->state, state);
         EXPECT_EQ(p->z, z);
         EXPECT_EQ(p->glow, 90);
+    }
+}
+
+// An agent's comcur names its player and slot; coming out of panic it must not read that as a
+// command of the level, neither here nor in the gas's own ending of the panic.
+TEST_F(PersonUpdateTest, AnAgentOutOfPanicWaitsForOrdersAndRunsNoLevelCommand) {
+    script({0, 0, 0, 0, 0});
+    const uint16_t slot = 1 * 4 + 3;
+    for (bool by_gas : {false, true}) {
+        SCOPED_TRACE(by_gas);
+        Thing* agent = add_person(1000, 1000);
+        agent->flags |= THING_FLAG_PLAYER_AGENT;
+        agent->comcur = slot;
+        start_panic(agent);
+        agent->state = ST_WANDER;
+        if (by_gas) {
+            end_panic(agent);
+        } else {
+            agent->event_count = 1;
+        }
+        for (int turn = 0; turn < 40; ++turn) {
+            update_person(agent);
+            ++game_turn;
+        }
+        EXPECT_FALSE(agent->flags2 & THING_FLAG2_PANIC);
+        EXPECT_EQ(agent->comcur, slot);
+        EXPECT_EQ(agent->first_command, 0);
+        EXPECT_EQ(agent->state, ST_WAIT);
+        EXPECT_FALSE(agent->flags & THING_FLAG_RESTART_COMMAND);
     }
 }
 
