@@ -306,10 +306,9 @@ void apply_agent_order(uint16_t code, const Order& o) {
             start_pick_up_item(p, s.word1);
             break;
         case ORDER_ENTER_VEHICLE:
-            if (!held(*p)) {
-                Thing* v = vehicle_named(s.word1);
-                if (v != nullptr && can_board_vehicle(p, v)) enter_vehicle(p, v);
-            }
+            // The use key takes any standing vehicle the agent touches, a driver of another
+            // group or not: only walking up to it on a click asks whether the riders allow it.
+            if (!held(*p)) enter_vehicle(p, vehicle_named(s.word1));
             break;
         case ORDER_EXIT_VEHICLE:
             if (!held(*p)) exit_vehicle(p);

@@ -25,6 +25,7 @@
 #include "tests/fixtures/demo_orders.h"
 #include "tests/fixtures/demo_packed_files.h"
 #include "tests/fixtures/demo_pictures.h"
+#include "tests/fixtures/demo_street_roads.h"
 #include "tests/fixtures/demo_traffic.h"
 #include "tests/fixtures/scratch_dir.h"
 #include "tests/fixtures/screenshot_files.h"
@@ -940,6 +941,28 @@ class DemoContentPlayTest : public FrontEndPlayTest {
         for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
         return {shots_in(shots), lines_of(digests), lines_of(agents)};
     }
+    // A number of an agent's line of a turn: "x" and "z" of where it stood, "health" or
+    // "weapons"; 0 when the log has no such line.
+    static long agent_field(const Played& p, int turn, const std::string& field, int agent = 0) {
+        const std::string head =
+            "turn " + std::to_string(turn) + " agent " + std::to_string(agent) + " ";
+        for (const std::string& line : p.agents) {
+            if (line.rfind(head, 0) != 0) continue;
+            std::istringstream in(line.substr(head.size()));
+            std::string word;
+            in >> word;
+            if (field == "x" || field == "z") {
+                long x = 0, z = 0;
+                if (word == "at" && (in >> x >> z)) return field == "x" ? x : z;
+                continue;
+            }
+            long value = 0;
+            if (word == "health" && field == "health" && (in >> value)) return value;
+            for (std::string name; word == "health" && in >> name;)
+                if (name == field && (in >> value)) return value;
+        }
+        return 0;
+    }
     // The orders of a code the local player's packets carried.
     static size_t orders_of(const Played& p, int code) {
         const std::string mark = " order " + std::to_string(code) + " ";
@@ -1401,28 +1424,6 @@ class ProvingGroundPlayTest : public DemoContentPlayTest {
         }
         return found;
     }
-    // A number of an agent's line of a turn: "x" and "z" of where it stood, "health" or
-    // "weapons"; 0 when the log has no such line.
-    static long agent_field(const Played& p, int turn, const std::string& field, int agent = 0) {
-        const std::string head =
-            "turn " + std::to_string(turn) + " agent " + std::to_string(agent) + " ";
-        for (const std::string& line : p.agents) {
-            if (line.rfind(head, 0) != 0) continue;
-            std::istringstream in(line.substr(head.size()));
-            std::string word;
-            in >> word;
-            if (field == "x" || field == "z") {
-                long x = 0, z = 0;
-                if (word == "at" && (in >> x >> z)) return field == "x" ? x : z;
-                continue;
-            }
-            long value = 0;
-            if (word == "health" && field == "health" && (in >> value)) return value;
-            for (std::string name; word == "health" && in >> name;)
-                if (name == field && (in >> value)) return value;
-        }
-        return 0;
-    }
     // The Things that followed the agent of a slot.
     static std::set<std::string> followers_of(const Played& p, int slot) {
         std::set<std::string> found;
@@ -1623,6 +1624,23 @@ TEST_F(DemoContentPlayTest, TheStreetsTramsDriveTheirLinesAndTheBusLeavesItsStop
         EXPECT_LT(seen(trams_away, 140, row, 500, 80), 20) << row;
         EXPECT_GE(seen(trams_here, 140, row, 500, 80), 200) << row;
     }
+}
+
+// The bus at its stop, as scripts/street_bus_boarding.txt boards it: a click low on the bus sends
+// the first agent to it, and the use key gets it in although the driver is of another group. The
+// agent then stands at the bus's place at the stop, and once the driver sets off it rides north
+// with the bus, far from where it got in.
+TEST_F(DemoContentPlayTest, TheUseKeyBoardsTheBusBesideItsDriver) {
+    const Played p = play_script("street_bus_boarding", "-m7");
+    EXPECT_EQ(p.shots.size(), 2u);
+    EXPECT_EQ(orders_of(p, ORDER_USE_VEHICLE), 1u);
+    EXPECT_GE(orders_of(p, ORDER_ENTER_VEHICLE), 1u);
+    EXPECT_NE(agent_field(p, 100, "x") >> 8, fixtures::kDemoStopCar[0]);
+    EXPECT_EQ(agent_field(p, 310, "x") >> 8, fixtures::kDemoStopCar[0]);
+    EXPECT_EQ(agent_field(p, 310, "z") >> 8, fixtures::kDemoStopCar[1]);
+    EXPECT_LT(agent_field(p, 700, "z") >> 8, fixtures::kDemoStopCar[1] - 8);
+    // The rest of the squad stays where it stood.
+    EXPECT_EQ(agent_field(p, 700, "x", 1), agent_field(p, 100, "x", 1));
 }
 
 // Playing the demo mission with the keys and the mouse as the input script gives them.

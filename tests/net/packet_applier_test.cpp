@@ -17,6 +17,7 @@
 #include "shell/services/thing_states.h"
 #include "sim/person_orders.h"
 #include "sim/sim_hooks.h"
+#include "sim/vehicle_fields.h"
 #include "tests/fixtures/world_things.h"
 #include "tests/shell/world_fixture.h"
 
@@ -110,6 +111,40 @@ TEST_F(PacketApplierTest, APacketOrdersOnlyItsOwnPlayersAgents) {
     const int32_t selected = players[1].controlled_agents[0];  // a packed record's field
     EXPECT_EQ(selected, 0);
     EXPECT_FALSE(mine.flags & THING_FLAG_SQUAD_MEMBER);
+}
+
+// The use key's order takes the agent into a standing car whoever rides it already, a driver
+// of another group included; a car on the move is not entered.
+TEST_F(PacketApplierTest, TheEnterOrderBoardsAStandingCarWhoeverDrivesIt) {
+    struct Case {
+        uint16_t state;
+        bool driven;
+        bool boards;
+    };
+    for (const Case c : {Case{ST_V_AT_STOP_NODE, true, true}, Case{ST_V_PARKED, true, true},
+                         Case{ST_V_PARKED, false, true}, Case{ST_V_ROUTE, true, false},
+                         Case{ST_V_ROUTE, false, false}}) {
+        Thing& a = agent(0, 0, 4000, 4000);
+        a.effective_group = 1;
+        Thing& car = fixtures::place_new_thing(THING_TYPE_VEHICLE, VEHICLE_ROAD_CAR, 4100, 4000);
+        car.state = c.state;
+        if (c.driven) {
+            Thing& driver = fixtures::place_new_thing(THING_TYPE_PERSON, 4, 4100, 4000);
+            driver.effective_group = 7;
+            driver.flags |= THING_FLAG_IN_VEHICLE;
+            driver.vehicle = car.index;
+            car.vehicle = driver.index;
+        }
+        const int16_t first_rider = car.vehicle;
+        order(0, 0, ORDER_ENTER_VEHICLE, a.index, car.index);
+        apply_command_packets();
+        const bool aboard = (a.flags & THING_FLAG_IN_VEHICLE) != 0;
+        EXPECT_EQ(aboard, c.boards) << c.state << " " << c.driven;
+        EXPECT_EQ(car.vehicle, c.boards ? a.index : first_rider) << c.state << " " << c.driven;
+        if (c.boards) {
+            EXPECT_EQ(a.next_passenger, first_rider) << c.state << " " << c.driven;
+        }
+    }
 }
 
 TEST_F(PacketApplierTest, AnyBytesInASlotStayInsideTheWorld) {
