@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "shell/services/frame_state.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/map_sections.h"
 #include "shell/services/record_fields.h"
