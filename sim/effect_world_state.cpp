@@ -6,6 +6,7 @@
 #include "sim/effect_detail.h"
 #include "sim/explosions.h"
 #include "sim/fire.h"
+#include "sim/weapon_flamer.h"
 
 void register_effect_world_state() {
     register_effect_detail_world_state();
@@ -14,4 +15,5 @@ void register_effect_world_state() {
     register_crater_world_state();
     register_area_destruction_world_state();
     register_fire_world_state();
+    register_flamer_world_state();
 }

@@ -258,6 +258,8 @@ void fire_flamer(Thing* p) {
         sim_hooks.play_sound_at(p->index, kFlamerStart, 127, 64, 100, 1, 2);
         p->flags2 |= THING_FLAG2_LOOP_SOUND;
     }
+    // The stream follows the point the player holds the button on.
+    aim_at_point(p);
     fire_weapon(p);
     p->weapon_timer = kFlamerBurst;
 }

@@ -28,6 +28,7 @@
 #include "sim/scenery_destruction.h"
 #include "sim/sim_hooks.h"
 #include "sim/weapon_aim.h"
+#include "sim/weapon_flamer.h"
 #include "sim/weapon_table.h"
 
 namespace pf = projectile_fields;
@@ -197,12 +198,15 @@ void update_flamer_flame(SimpleThing& s) {
     if ((game_turn + static_cast<uint32_t>(-s.index)) & 1) step_anim(s);
     drift(s, false, 8);
     grow(s, s.frame_timer < 10 ? s.frame_timer : 5);
-    if (!still_burning(s)) return;
+    if (!still_burning(s)) {
+        flamer_flame_died();
+        return;
+    }
     if (const int32_t v = flame_victim(s, true); v != 0) {
         s.flags |= pf::kEffectStopped;
         burn_victim(s, v, 1);
     }
-    const int32_t d = 80 + (game_random() & 31);
+    const int32_t d = flamer_light_intensity(80 + (game_random() & 31));
     sim_hooks.add_dynamic_light(
         static_cast<int16_t>(s.x >> 8), static_cast<int16_t>((s.y >> 8) + 100),
         static_cast<int16_t>(s.z >> 8), static_cast<int16_t>(d),

@@ -14,6 +14,7 @@
 #include "sim/sim_hooks.h"
 #include "sim/weapon_aim.h"
 #include "sim/weapon_choice.h"
+#include "sim/weapon_flamer.h"
 #include "sim/weapon_shots.h"
 #include "sim/weapon_table.h"
 #include "sim/world_samples.h"
@@ -153,6 +154,7 @@ void fire_by_weapon(Thing& p, uint32_t w, const WeaponDef& row) {
             break;
         case WEAPON_FLAMER:
             pay(p, row);
+            make_flamer_flame(p);
             if (p.weapon_timer == 0) p.weapon_timer = kFlamerRestart;
             break;
         case WEAPON_ELECTRIC_MINE:

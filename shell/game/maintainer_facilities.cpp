@@ -17,8 +17,11 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
+#include "shell/services/thing_states.h"
 #include "shell/services/used_things.h"
 #include "shell/services/world_state.h"
+#include "sim/projectile_effects.h"
+#include "sim/weapon_flamer.h"
 #include "sim/world_update.h"
 
 namespace {
@@ -57,6 +60,61 @@ void log_followers(const Player& local) {
         }
         return true;
     });
+}
+
+// What weapons leave behind among the people (the players' agents aside, whose own lines say
+// how they fare) and vehicles of the world: how many people are
+// hurt, burning, crazy, knocked out, dying or dead, their health and the vehicles' together,
+// and the flamer flames and gas puffs alight.
+struct WorldEffects {
+    int32_t hurt, burning, crazy, out, dying, dead, people_health, vehicle_health;
+    int32_t flames, gas;
+    bool operator==(const WorldEffects&) const = default;
+};
+
+WorldEffects effects_logged = {};
+
+bool person_thing(const Thing& t) {
+    return t.type == THING_TYPE_PERSON || t.type == THING_TYPE_PERSON_ALT;
+}
+
+void count_person(const Thing& t, WorldEffects& e) {
+    if (t.state == ST_DEAD || (t.flags & THING_FLAG_DESTROYED)) {
+        ++e.dead;
+        return;
+    }
+    if (t.state == ST_DIEING) ++e.dying;
+    if (t.flags & THING_FLAG_BURNING) ++e.burning;
+    if (t.flags2 & THING_FLAG2_PANIC) ++e.crazy;
+    if (t.flags2 & THING_FLAG2_HIT_ANIM) ++e.out;
+    if (t.health < t.max_health) ++e.hurt;
+    e.people_health += t.health;
+}
+
+WorldEffects world_effects() {
+    WorldEffects e = {};
+    for_each_used_thing([&](const Thing* t, int32_t) {
+        if (person_thing(*t) && !(t->flags & THING_FLAG_PLAYER_AGENT)) count_person(*t, e);
+        if (t->type == THING_TYPE_VEHICLE) e.vehicle_health += t->health;
+        return true;
+    });
+    e.flames = live_flamer_flames;
+    for_each_used_simple_thing([&](const SimpleThing* s, int32_t) {
+        if (s->type == THING_TYPE_EFFECT_SPRITE && s->subtype == EFFECT_GAS_PUFF) ++e.gas;
+        return true;
+    });
+    return e;
+}
+
+// A line in each turn the effects change.
+void log_world_effects() {
+    const WorldEffects e = world_effects();
+    if (e == effects_logged) return;
+    effects_logged = e;
+    append_line("turn %u people hurt %d burning %d crazy %d out %d dying %d dead %d\n",
+                unsigned{game_turn}, e.hurt, e.burning, e.crazy, e.out, e.dying, e.dead);
+    append_line("turn %u health people %d vehicles %d flames %d gas %d\n", unsigned{game_turn},
+                e.people_health, e.vehicle_health, e.flames, e.gas);
 }
 
 PlayerTallies tallies_logged[kMaxPlayers] = {};
@@ -104,6 +162,7 @@ void start_maintainer_facilities() {
     if (const char* log = machine_environment("GAME_AGENT_LOG"); log && *log) {
         agent_log_path = log;
         agent_log.clear();
+        effects_logged = {};
     }
 }
 
@@ -133,6 +192,7 @@ void log_turn_digest() {
                     t->health, unsigned{t->weapons}, t->flags & THING_FLAG_DESTROYED ? 0 : 1);
     }
     log_followers(local);
+    log_world_effects();
 }
 
 void stop_maintainer_facilities() {
