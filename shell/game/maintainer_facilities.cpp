@@ -13,6 +13,7 @@
 #include "shell/game/start_up.h"
 #include "shell/services/digest_log.h"
 #include "shell/services/frame_state.h"
+#include "shell/services/level_state.h"
 #include "shell/services/players.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
@@ -63,12 +64,14 @@ void log_followers(const Player& local) {
 }
 
 // What weapons leave behind among the people (the players' agents aside, whose own lines say
-// how they fare) and vehicles of the world: how many people are
-// hurt, burning, crazy, knocked out, dying or dead, their health and the vehicles' together,
-// and the flamer flames and gas puffs alight.
+// how they fare) and vehicles of the world: how many people are hurt, burning, crazy, knocked
+// out, dying or dead, their health and the vehicles' together, the flamer flames and gas puffs
+// alight; and apart, the local squad's foes (people of groups it is not at truce with), whom
+// only the squad's weapons hurt.
 struct WorldEffects {
     int32_t hurt, burning, crazy, out, dying, dead, people_health, vehicle_health;
     int32_t flames, gas;
+    int32_t foes_hurt, foes_dead, foes_health;
     bool operator==(const WorldEffects&) const = default;
 };
 
@@ -76,6 +79,20 @@ WorldEffects effects_logged = {};
 
 bool person_thing(const Thing& t) {
     return t.type == THING_TYPE_PERSON || t.type == THING_TYPE_PERSON_ALT;
+}
+
+bool foe_of_squad(const Thing& t, uint8_t squad) {
+    if (t.effective_group == squad || squad >= kGroupCount) return false;
+    return !(groups[squad].truce_groups & (1u << (t.effective_group % 32)));
+}
+
+void count_foe(const Thing& t, WorldEffects& e) {
+    if (t.state == ST_DEAD || (t.flags & THING_FLAG_DESTROYED)) {
+        ++e.foes_dead;
+        return;
+    }
+    if (t.health < t.max_health) ++e.foes_hurt;
+    e.foes_health += t.health;
 }
 
 void count_person(const Thing& t, WorldEffects& e) {
@@ -91,10 +108,12 @@ void count_person(const Thing& t, WorldEffects& e) {
     e.people_health += t.health;
 }
 
-WorldEffects world_effects() {
+WorldEffects world_effects(uint8_t squad) {
     WorldEffects e = {};
     for_each_used_thing([&](const Thing* t, int32_t) {
-        if (person_thing(*t) && !(t->flags & THING_FLAG_PLAYER_AGENT)) count_person(*t, e);
+        const bool other = person_thing(*t) && !(t->flags & THING_FLAG_PLAYER_AGENT);
+        if (other) count_person(*t, e);
+        if (other && foe_of_squad(*t, squad)) count_foe(*t, e);
         if (t->type == THING_TYPE_VEHICLE) e.vehicle_health += t->health;
         return true;
     });
@@ -107,14 +126,16 @@ WorldEffects world_effects() {
 }
 
 // A line in each turn the effects change.
-void log_world_effects() {
-    const WorldEffects e = world_effects();
+void log_world_effects(uint8_t squad) {
+    const WorldEffects e = world_effects(squad);
     if (e == effects_logged) return;
     effects_logged = e;
     append_line("turn %u people hurt %d burning %d crazy %d out %d dying %d dead %d\n",
                 unsigned{game_turn}, e.hurt, e.burning, e.crazy, e.out, e.dying, e.dead);
     append_line("turn %u health people %d vehicles %d flames %d gas %d\n", unsigned{game_turn},
                 e.people_health, e.vehicle_health, e.flames, e.gas);
+    append_line("turn %u foes hurt %d dead %d health %d\n", unsigned{game_turn}, e.foes_hurt,
+                e.foes_dead, e.foes_health);
 }
 
 PlayerTallies tallies_logged[kMaxPlayers] = {};
@@ -192,7 +213,7 @@ void log_turn_digest() {
                     t->health, unsigned{t->weapons}, t->flags & THING_FLAG_DESTROYED ? 0 : 1);
     }
     log_followers(local);
-    log_world_effects();
+    log_world_effects(player_groups[local_player < kMaxPlayers ? local_player : 0]);
 }
 
 void stop_maintainer_facilities() {

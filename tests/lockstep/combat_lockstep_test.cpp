@@ -22,13 +22,13 @@ constexpr int32_t kAgentOffset = 400 << 8;  // west of the guard, well within an
 class CombatLockstepTest : public LockstepTest {
   protected:
     // The first agent stands beside the patrol leader with its uzi drawn and fires at it.
-    static void agent_fires_at_guard() {
+    static void agent_fires_at_guard(uint8_t weapon = WEAPON_UZI) {
         Thing* guard = saved_person(kPatrolLeader);
         Thing* agent = thing_at(players[0].agents[0]);
         ASSERT_NE(guard, nullptr);
         move_thing(agent, guard->x - kAgentOffset, guard->y, guard->z);
-        agent->weapons |= 1u << (WEAPON_UZI - 1);
-        agent->current_weapon = WEAPON_UZI;
+        agent->weapons |= 1u << (weapon - 1);
+        agent->current_weapon = weapon;
         agent->PTARG = static_cast<uint32_t>(guard->index);
         agent->flags |= THING_FLAG_TRIGGER;
         agent->flags &= ~THING_FLAG_SAP;
@@ -69,6 +69,42 @@ TEST_F(CombatLockstepTest, AnAgentFiringAtAGuardKillsItAndTwoRunsAgree) {
     ASSERT_NE(guard, nullptr);
     died_at = -1;
     const std::vector<TurnRecord> second = run_turns_after_input(allowed + 20, fight);
+    EXPECT_EQ(first_difference(first, second), -1);
+}
+
+// The flamer's stream sets the guard alight; a second run on a station that differs in what
+// is its own (random numbers, camera, whether the view is drawn, sound, developer displays)
+// agrees turn by turn.
+TEST_F(CombatLockstepTest, AnAgentsFlamerSetsAGuardAlightAndAPerturbedRunAgrees) {
+    constexpr int32_t kTurns = 120;
+    start_demo_mission(false);
+    Thing* guard = saved_person(kPatrolLeader);
+    ASSERT_NE(guard, nullptr);
+    int32_t alight_at = -1;
+    const auto fight = [&](int32_t pass, const LocalState& local) {
+        apply_local_state(local);
+        if (pass == 0) agent_fires_at_guard(WEAPON_FLAMER);
+        hold_fire_button();
+        if (alight_at < 0 && (guard->flags & THING_FLAG_BURNING)) alight_at = pass;
+    };
+    const LocalState one;
+    const std::vector<TurnRecord> first =
+        run_turns_after_input(kTurns, [&](int32_t pass) { fight(pass, one); });
+    EXPECT_GE(alight_at, 0) << "the guard is not alight after " << kTurns << " turns";
+
+    restart_mission();
+    guard = saved_person(kPatrolLeader);
+    ASSERT_NE(guard, nullptr);
+    alight_at = -1;
+    // The same player holds the button (the other station's orders would go to its own squad),
+    // and keeps the thermal view off: alone, it costs the selected agent, the flamer, energy.
+    const std::vector<TurnRecord> second = run_turns_after_input(kTurns, [&](int32_t pass) {
+        LocalState other = other_station(pass);
+        other.local_player = one.local_player;
+        other.thermal_view = one.thermal_view;
+        fight(pass, other);
+    });
+    EXPECT_GE(alight_at, 0);
     EXPECT_EQ(first_difference(first, second), -1);
 }
 
