@@ -66,8 +66,8 @@ void log_followers(const Player& local) {
 // What weapons leave behind among the people (the players' agents aside, whose own lines say
 // how they fare) and vehicles of the world: how many people are hurt, burning, crazy, knocked
 // out, dying or dead, their health and the vehicles' together, the flamer flames and gas puffs
-// alight; and apart, the local squad's foes (people of groups it is not at truce with), whom
-// only the squad's weapons hurt.
+// alight; and apart, the local squad's foes (people of groups that turn on it), whom in the
+// demo missions only the squad's weapons hurt.
 struct WorldEffects {
     int32_t hurt, burning, crazy, out, dying, dead, people_health, vehicle_health;
     int32_t flames, gas;
@@ -81,9 +81,13 @@ bool person_thing(const Thing& t) {
     return t.type == THING_TYPE_PERSON || t.type == THING_TYPE_PERSON_ALT;
 }
 
+// A person whose group turns on the squad (as an enemy, or once the squad is armed).
 bool foe_of_squad(const Thing& t, uint8_t squad) {
-    if (t.effective_group == squad || squad >= kGroupCount) return false;
-    return !(groups[squad].truce_groups & (1u << (t.effective_group % 32)));
+    if (t.effective_group >= kGroupCount || squad >= kGroupCount) return false;
+    const Group& g = groups[t.effective_group];
+    const uint32_t bit = 1u << (squad % 32);
+    if (t.effective_group == squad || (g.truce_groups & bit)) return false;
+    return ((g.enemy_groups | g.armed_hostile_groups | g.carrier_hostile_groups) & bit) != 0;
 }
 
 void count_foe(const Thing& t, WorldEffects& e) {
@@ -209,8 +213,9 @@ void log_turn_digest() {
         const Thing* t = thing_at(local.agents[slot]);
         append_line("turn %u agent %d at %d %d selected %d\n", unsigned{game_turn}, slot, t->x >> 8,
                     t->z >> 8, local.controlled_agents[0] == local.agents[slot] ? 1 : 0);
-        append_line("turn %u agent %d health %d weapons %u alive %d\n", unsigned{game_turn}, slot,
-                    t->health, unsigned{t->weapons}, t->flags & THING_FLAG_DESTROYED ? 0 : 1);
+        append_line("turn %u agent %d health %d weapons %u alive %d energy %d\n",
+                    unsigned{game_turn}, slot, t->health, unsigned{t->weapons},
+                    t->flags & THING_FLAG_DESTROYED ? 0 : 1, t->weapon_energy);
     }
     log_followers(local);
     log_world_effects(player_groups[local_player < kMaxPlayers ? local_player : 0]);

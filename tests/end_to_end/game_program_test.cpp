@@ -1019,7 +1019,8 @@ class DemoContentPlayTest : public FrontEndPlayTest {
     // Whether every agent of the squad lived after the turn.
     static bool squad_alive(const Played& p, uint32_t turn) {
         const std::regex line(
-            "turn ([0-9]+) agent [0-9] health -?[0-9]+ weapons [0-9]+ alive ([01])");
+            "turn ([0-9]+) agent [0-9] health -?[0-9]+ weapons [0-9]+ alive ([01]) energy "
+            "-?[0-9]+");
         int alive = 0;
         for (const std::string& l : p.agents) {
             std::smatch m;
@@ -1151,7 +1152,7 @@ TEST_F(FrontEndScriptTest, AgentsLostInAMissionLeaveTheRoster) {
     const auto alive = [&](unsigned turn) {
         const std::string mark = "turn " + std::to_string(turn) + " agent 0 health ";
         for (const std::string& line : p.agents)
-            if (line.rfind(mark, 0) == 0) return line.substr(line.size() - 1) == "1";
+            if (line.rfind(mark, 0) == 0) return line.find(" alive 1") != std::string::npos;
         ADD_FAILURE() << "no line for turn " << turn;
         return false;
     };
@@ -1399,6 +1400,131 @@ TEST_F(DemoContentPlayTest, AnAgentInTheArmedHoverVehicleTurnsItsTurret) {
 // A click on the button in the scanner frame's corner switches the thermal view: the screen
 // is shown in the heat ramp's colours and the thermal icon stands on the button; at 320 x 200
 // a click on the same button gives the ordinary colours back.
+// The weapons the demo hands its squads, each fired by a script at what fits it, as the agent
+// log tells it: the firing agent's energy, and the world's line of what weapons left among the
+// people and of the squad's foes (the guards of the demo mission).
+class WeaponTablePlayTest : public DemoContentPlayTest {
+  protected:
+    // The number after `name` in the agent log's lines that hold `head`, turn by turn.
+    static std::vector<std::pair<long, long>> series(const Played& p, const std::string& head,
+                                                     const std::string& name) {
+        std::vector<std::pair<long, long>> found;
+        for (const std::string& line : p.agents) {
+            const size_t at = line.find(" " + head + " ");
+            if (at == std::string::npos || line.rfind("turn ", 0) != 0) continue;
+            std::istringstream in(line.substr(at + head.size() + 2));
+            for (std::string word, next; in >> word;) {
+                if (word != name || !(in >> next)) continue;
+                found.emplace_back(std::stol(line.substr(5)), std::stol(next));
+                break;
+            }
+        }
+        return found;
+    }
+    static long most(const std::vector<std::pair<long, long>>& s) {
+        long m = 0;
+        for (const auto& [turn, value] : s) m = std::max(m, value);
+        return m;
+    }
+    // The first fall of a value from one of its lines to the next, and its turn.
+    static std::pair<long, long> first_fall(const std::vector<std::pair<long, long>>& s) {
+        for (size_t i = 1; i < s.size(); ++i)
+            if (s[i].second < s[i - 1].second) return {s[i].first, s[i - 1].second - s[i].second};
+        return {0, 0};
+    }
+    // The agent's energy, turn by turn.
+    static std::vector<std::pair<long, long>> energy_of(const Played& p, int agent) {
+        return series(p, "agent " + std::to_string(agent) + " health", "energy");
+    }
+};
+
+// What must follow a weapon's firing. A gun's hits take its damage off a foe's health, a beam
+// kills the guard it strikes, the flamer sets people burning; the long range rifle pays its
+// energy and hurts nobody (it makes no shot); the mines bring the guards down; the persuader
+// gathers followers.
+enum class Follows { kHitsOf, kKills, kBurns, kNothing, kFollowers };
+
+TEST_F(WeaponTablePlayTest, EachWeaponTheDemoHandsOutDoesWhatItShouldWhenFired) {
+    struct Row {
+        const char* weapon;
+        const char* script;
+        const char* switches;
+        int agent;  // the slot of the agent that fires, -1 when its energy tells nothing
+        Follows follows;
+        long value;  // the damage of a hit, the foes killed, the followers
+        long by_turn;
+    };
+    const Row rows[] = {
+        {"flamer", "flamer_guard", "-m1", 1, Follows::kBurns, 1, 70},
+        {"flamer at 320 x 200", "flamer_guard_low", "-m1", 1, Follows::kBurns, 1, 70},
+        {"uzi", "weapon_uzi", "-m1", 1, Follows::kHitsOf, 50, 60},
+        {"minigun", "weapon_minigun", "-m1", 3, Follows::kHitsOf, 100, 60},
+        {"laser", "weapon_laser", "-m1", 2, Follows::kKills, 1, 60},
+        {"electric laser", "weapon_electric_laser", "-m1", 2, Follows::kKills, 1, 60},
+        {"long range", "weapon_long_range", "-m1", 0, Follows::kNothing, 0, 150},
+        {"explosive mine", "win_first_mission", "-m1", -1, Follows::kKills, 3, 350},
+        {"persuadertron", "proving_ground", "-m9", -1, Follows::kFollowers, 2, 3000},
+        // Thrown weapons: branch thrown makes the grenade and the gas canisters fly; their rows
+        // (a grenade thrown into a group kills it, a canister's gas makes people crazy or
+        // knocks them out) join this table with it.
+        // {"nuclear grenade", ...}, {"crazy gas", ...}, {"knockout gas", ...}
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.weapon);
+        const Played p = play_script(r.script, r.switches);
+        if (r.agent >= 0) {
+            const auto energy = energy_of(p, r.agent);
+            EXPECT_FALSE(energy.empty());
+            EXPECT_GT(first_fall(energy).second, 0) << "the weapon was never fired";
+        }
+        const auto foes_health = series(p, "foes hurt", "health");
+        switch (r.follows) {
+            case Follows::kHitsOf: {
+                const auto [turn, fall] = first_fall(foes_health);
+                EXPECT_EQ(fall, r.value);
+                EXPECT_GT(turn, 0);
+                EXPECT_LE(turn, r.by_turn);
+                break;
+            }
+            case Follows::kKills: {
+                const auto dead = series(p, "foes hurt", "dead");
+                const auto killed =
+                    std::ranges::find_if(dead, [&](const auto& d) { return d.second >= r.value; });
+                EXPECT_TRUE(killed != dead.end() && killed->first <= r.by_turn);
+                break;
+            }
+            case Follows::kBurns: {
+                const auto burning = series(p, "people hurt", "burning");
+                const auto alight = std::ranges::find_if(
+                    burning, [&](const auto& b) { return b.second >= r.value; });
+                EXPECT_TRUE(alight != burning.end() && alight->first <= r.by_turn);
+                EXPECT_GE(most(series(p, "health people", "flames")), 10);
+                break;
+            }
+            case Follows::kNothing: {
+                const auto [turn, fall] = first_fall(foes_health);
+                EXPECT_TRUE(turn == 0 || turn > r.by_turn) << "a foe was hurt at turn " << turn;
+                // It fired all the same, paying for each shot as its reload let it.
+                const auto energy = energy_of(p, r.agent);
+                int paid = 0;
+                for (size_t i = 1; i < energy.size(); ++i)
+                    if (energy[i].first <= r.by_turn)
+                        paid += energy[i].second < energy[i - 1].second;
+                EXPECT_GE(paid, 2);
+                break;
+            }
+            case Follows::kFollowers: {
+                std::set<std::string> followers;
+                for (const std::string& line : p.agents)
+                    if (const size_t at = line.find(" follower "); at != std::string::npos)
+                        followers.insert(line.substr(at + 10, line.find(" of ") - at - 10));
+                EXPECT_GE(static_cast<long>(followers.size()), r.value);
+                break;
+            }
+        }
+    }
+}
+
 TEST_F(DemoContentPlayTest, TheScannerFramesCornerSwitchesTheThermalView) {
     const Played p = play_script("thermal_view", "-m1");
     ASSERT_EQ(p.shots.size(), 4u);
