@@ -3,6 +3,7 @@
 #include "shell/services/map_grid.h"
 #include "shell/services/random.h"
 #include "shell/services/square_root_angle.h"
+#include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/world_state.h"
