@@ -326,10 +326,10 @@ MapPoint scanner_place(int k, const ScreenPoint& p) {
             agent.z + kScannerMiddleFromAgent.z + kScannerPixel * (kScannerMiddle.y - p.y)};
 }
 
-std::string click(int turn, const ScreenPoint& at, const char* button) {
+std::string click(int turn, const ScreenPoint& at, const char* button, int held = 1) {
     return std::to_string(turn) + " mouse move " + std::to_string(at.x) + " " +
            std::to_string(at.y) + "\n" + std::to_string(turn + 1) + " mouse down " + button + "\n" +
-           std::to_string(turn + 2) + " mouse up " + button + "\n";
+           std::to_string(turn + 1 + held) + " mouse up " + button + "\n";
 }
 
 std::string press(int turn, const char* key, int held = 1) {
@@ -370,9 +370,10 @@ constexpr int kPickUpTurn = 110, kPersuadeTurn = 250, kFireTurn = 460;
 // Each station orders its own squad: the first agent walks onto the weapon lying by the start
 // and picks it up (the use key); the fourth walks to the station's own civilian and draws the
 // persuader there; then the first agent walks towards the partner station's (k ^ 1), whose
-// first agent comes the other way, draws its gun and fires at the place the partner's agent
-// walked to.
-std::string station_script(int k) {
+// first agent comes the other way, draws its gun (or the weapon of the key given) and fires at
+// the place the partner's agent walked to, in three short bursts (the button held as long as
+// given).
+std::string station_script(int k, const char* weapon_key = "5", int fire_held = 1) {
     std::string script = "# station " + std::to_string(k) + "\n";
     script += click(60, kWeaponInView, "left");
     script += press(kPickUpTurn, "LEFT_CTRL", 4);
@@ -383,10 +384,10 @@ std::string station_script(int k) {
     script += press(kPersuadeTurn, "6");
     script += press(280, "1");
     script += click(290, walk_towards_partner(k), "left");
-    script += press(294, "5");
+    script += press(294, weapon_key);
     const MapPoint partner = scanner_place(k ^ 1, walk_towards_partner(k ^ 1));
     for (int turn = kFireTurn; turn < kFireTurn + 45; turn += 15)
-        script += click(turn, on_scanner(k, partner), "right");
+        script += click(turn, on_scanner(k, partner), "right", fire_held);
     return script;
 }
 
@@ -544,6 +545,33 @@ INSTANTIATE_TEST_SUITE_P(TwoFourEight, StationsPlayTogetherTheNetworkMission,
                          [](const auto& info) {
                              return std::to_string(info.param.stations) + "Stations";
                          });
+
+// The most flamer flames a station's agent log saw alight at once.
+int most_flames(const fs::path& log) {
+    std::ifstream in(log);
+    int most = 0;
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(" flames ");
+        if (at != std::string::npos) most = std::max(most, std::stoi(line.substr(at + 8)));
+    }
+    return most;
+}
+
+// The first agents fire their flamers (the third weapon once the lying minigun is picked up)
+// in place of their guns: both stations' streams and what they burn stay in step.
+TEST_F(StationsTest, TheFirstAgentsFlamersBurnInStepOnTwoStations) {
+    StationSetup setup;
+    setup.turns = station_programs::turns_asked("STATION_TURNS", kMissionTurns);
+    setup.network_mission = true;
+    for (int k = 0; k < 2; ++k) std::ofstream(file(".script", k)) << station_script(k, "7", 12);
+    const std::vector<StationResult> results = play(setup);
+    const StationResult& host = results[0];
+    EXPECT_GE(host.checksums.size(), static_cast<size_t>(setup.turns) - 10);
+    expect_in_step_with_the_host(results[1], host);
+    if (setup.turns < kScriptTurns) return;
+    EXPECT_GT(most_flames(file(".agents", 0)), 0);
+    EXPECT_EQ(most_flames(file(".agents", 1)), most_flames(file(".agents", 0)));
+}
 
 // A settings file for a player whose controllers drive two agents each of their own (the
 // controller count 1): its other agents start dead in a network game. The rest are the
