@@ -1441,8 +1441,9 @@ class WeaponTablePlayTest : public DemoContentPlayTest {
 // What must follow a weapon's firing. A gun's hits take its damage off a foe's health, a beam
 // kills the guard it strikes, the flamer sets people burning; the long range rifle pays its
 // energy and hurts nobody (it makes no shot); the mines bring the guards down; the persuader
-// gathers followers.
-enum class Follows { kHitsOf, kKills, kBurns, kNothing, kFollowers };
+// gathers followers; the soul gun's orbs heal the agent that holds it; the electric mine
+// lying in the proving ground hurts the agent that sets it off; the medikit is used up.
+enum class Follows { kHitsOf, kKills, kBurns, kNothing, kFollowers, kHeals, kHurts, kUsedUp };
 
 TEST_F(WeaponTablePlayTest, EachWeaponTheDemoHandsOutDoesWhatItShouldWhenFired) {
     struct Row {
@@ -1464,6 +1465,13 @@ TEST_F(WeaponTablePlayTest, EachWeaponTheDemoHandsOutDoesWhatItShouldWhenFired) 
         {"long range", "weapon_long_range", "-m1", 0, Follows::kNothing, 0, 150},
         {"explosive mine", "win_first_mission", "-m1", -1, Follows::kKills, 3, 350},
         {"persuadertron", "proving_ground", "-m9", -1, Follows::kFollowers, 2, 3000},
+        // The soul gun: agent 1's health; the lying electric mine: agent 0's; the medikit:
+        // agent 0's weapon 27.
+        {"soul gun", "proving_ground", "-m9", -1, Follows::kHeals, 1, 3000},
+        {"electric mine", "proving_ground_items", "-m9", -1, Follows::kHurts, 0, 200},
+        {"medi 1", "proving_ground_keys", "-m9", -1, Follows::kUsedUp, 0, 20},
+        // The energy shield has no firing step (the shield button's order is
+        // proving_ground_keys'); the Cerebus IFF is only sold: no demo squad carries it.
         // Thrown weapons: branch thrown makes the grenade and the gas canisters fly; their rows
         // (a grenade thrown into a group kills it, a canister's gas makes people crazy or
         // knocks them out) join this table with it.
@@ -1511,6 +1519,37 @@ TEST_F(WeaponTablePlayTest, EachWeaponTheDemoHandsOutDoesWhatItShouldWhenFired) 
                     if (energy[i].first <= r.by_turn)
                         paid += energy[i].second < energy[i - 1].second;
                 EXPECT_GE(paid, 2);
+                break;
+            }
+            case Follows::kHeals:
+            case Follows::kHurts: {
+                const auto health = series(p, "agent " + std::to_string(r.value), "health");
+                if (health.empty()) {
+                    ADD_FAILURE() << "no health of agent " << r.value;
+                    break;
+                }
+                long highest = health.front().second, lowest = highest;
+                for (const auto& [turn, h] : health) {
+                    if (turn > r.by_turn) break;
+                    highest = std::max(highest, h);
+                    lowest = std::min(lowest, h);
+                }
+                if (r.follows == Follows::kHeals) {
+                    EXPECT_GT(highest, health.front().second);
+                } else {
+                    EXPECT_LT(lowest, health.front().second);
+                }
+                break;
+            }
+            case Follows::kUsedUp: {
+                constexpr long kMedikit = 1l << 26;
+                const auto weapons =
+                    series(p, "agent " + std::to_string(r.value) + " health", "weapons");
+                ASSERT_FALSE(weapons.empty());
+                EXPECT_TRUE(weapons.front().second & kMedikit);
+                const auto gone = std::ranges::find_if(
+                    weapons, [&](const auto& w) { return !(w.second & kMedikit); });
+                EXPECT_TRUE(gone != weapons.end() && gone->first <= r.by_turn);
                 break;
             }
             case Follows::kFollowers: {
