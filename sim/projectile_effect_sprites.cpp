@@ -107,7 +107,8 @@ void burn_victim(SimpleThing& f, int32_t victim, int32_t strength) {
 }
 
 // Moves the sprite by four times its velocity unless something stops it; false off the map.
-void drift(SimpleThing& s, bool lift_over_ground, int32_t block_height) {
+// A stopped puff soon fades (`fade_when_stopped`); a flamer flame burns on where it struck.
+void drift(SimpleThing& s, bool lift_over_ground, int32_t block_height, bool fade_when_stopped) {
     if (s.flags & pf::kEffectStopped) return;
     int32_t x = s.x + 4 * vel(s, 0), z = s.z + 4 * vel(s, 2);
     int32_t y = s.y + 4 * vel(s, 1);
@@ -119,7 +120,7 @@ void drift(SimpleThing& s, bool lift_over_ground, int32_t block_height) {
     if (lift_over_ground && y < ground && ground - y < 2048) y = ground + 64;
     if (point_blocked(x >> 8, (y >> 8) + block_height, z >> 8) != 0) {
         s.flags |= pf::kEffectStopped;
-        if (s.frame_timer > 5) s.frame_timer = 5;
+        if (fade_when_stopped && s.frame_timer > 5) s.frame_timer = 5;
     } else {
         move_simple_thing(&s, x, y, z);
     }
@@ -150,7 +151,7 @@ void update_drifting_puff(SimpleThing& s) {
     if (s.subtype == EFFECT_FADING_PUFF && s.frame_timer == 4)
         s.frame = anim_start(kFadingAnimation);
     if (s.frame_timer < 12 && (game_turn & 1)) step_anim(s);
-    drift(s, s.subtype != EFFECT_GAS_PUFF, 0);
+    drift(s, s.subtype != EFFECT_GAS_PUFF, 0, true);
     grow(s, pf::word(s, pf::kEffectGrowth));
     if (!still_burning(s)) return;
     if (s.subtype == EFFECT_GAS_PUFF && (game_turn & 3) == 0 && pf::effect_size(s) > 60)
@@ -196,7 +197,7 @@ void update_smoke_puff(SimpleThing& s) {
 
 void update_flamer_flame(SimpleThing& s) {
     if ((game_turn + static_cast<uint32_t>(-s.index)) & 1) step_anim(s);
-    drift(s, false, 8);
+    drift(s, false, 8, false);
     grow(s, s.frame_timer < 10 ? s.frame_timer : 5);
     if (!still_burning(s)) {
         flamer_flame_died();

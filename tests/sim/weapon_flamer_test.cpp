@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "shell/services/level_arrays.h"
+#include "shell/services/map_grid.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
+#include "sim/map_traces.h"
 #include "sim/projectile_effects.h"
 #include "sim/projectile_fields.h"
 #include "sim/sim_hooks.h"
@@ -118,6 +121,29 @@ TEST_F(FlamerTest, AFlameLeavesTheMuzzleTowardsTheAimAndStopsAboutTheReachAway) 
         EXPECT_EQ(turns, 20) << c.aim;
         EXPECT_EQ(live_flamer_flames, 0) << c.aim;
     }
+}
+
+// A flame that meets a wall stops short of it and burns there for the rest of its life.
+TEST_F(FlamerTest, AFlameStoppedByAWallBurnsOnForItsWholeLife) {
+    Thing& p = flamer_at(kStreamX, kStreamZ, 2);
+    const int32_t wall_cell = (kStreamX >> 8) + 2;
+    col_columns[1] = ColColumn{{~0u, ~0u, ~0u, ~0u}};
+    map_cell(wall_cell, kStreamZ >> 8).column = 1;
+    fire_weapon(&p);
+    const std::vector<int16_t> made = flames();
+    ASSERT_EQ(made.size(), 1u);
+    int32_t turns = 0;
+    bool stopped = false;
+    while (!flames().empty() && turns < 100) {
+        const SimpleThing& f = *simple_thing_at(made[0]);
+        stopped = stopped || (f.flags & pf::kEffectStopped);
+        EXPECT_LT(f.x >> 16, wall_cell);
+        flame_turn();
+        ++turns;
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(turns, 20);
+    map_cell(wall_cell, kStreamZ >> 8).column = 0;
 }
 
 // A held stream sets the guard in its path alight and credits nobody of the shooter's own
