@@ -13,7 +13,10 @@
 #   - the campaign script in French, German and Italian (the language tool's config.ini);
 #   - a two-station game of the network mission over IPX (--host / --join), each station
 #     with random input, and the same over a serial line (a pseudo-terminal) and the
-#     parallel link;
+#     parallel link; another over IPX whose joining station leaves a third of the way
+#     through, with the sessions listed (--list) while the hosts gather;
+#   - mission 1's random play recorded (-r1) and played back (-p1), and again after the
+#     colour tables' rebuild (-f);
 #   - random play of the front end and two missions with an audio device (SDL's disk driver,
 #     writing to /dev/null) as well as without one (SDL's dummy driver, as everywhere else).
 # Usage: scripts/play_coverage.sh    (COVERAGE_JOBS plays at once, 4 by default)
@@ -59,7 +62,9 @@ fresh() {
 # Random clicks and keys for a number of turns from a seed: the pointer anywhere on the
 # larger screen, either button or both, double clicks, the play keys with and without Shift,
 # Ctrl and Alt held. Esc is left out: with -m, Shift+Esc ends the game long before the turns
-# are played.
+# are played. P opens the pause panel, which only P again (or a hit on its small PLAY button)
+# closes: each P is followed within a few turns by a click or two on the panel and the P that
+# closes it, so that a play goes on playing.
 random_script() {
     python3 - "$1" "$2" <<'EOF'
 import random, sys
@@ -95,6 +100,22 @@ while turn < turns - 10:
         print(turn, "key up", key)
         for m in held:
             print(turn, "key up", m)
+        if key == "P":
+            # On the panel: the sliders and the detail buttons, at either screen size (the
+            # quit button, below them, is kept clear of).
+            for _ in range(rng.randint(0, 2)):
+                turn += rng.randint(2, 6)
+                scale = rng.choice((1, 2))
+                print(turn, "mouse move", rng.randint(80, 250) * scale,
+                      rng.randint(40, 128) * scale)
+                turn += 1
+                print(turn, "mouse down left")
+                turn += rng.randint(1, 3)
+                print(turn, "mouse up left")
+            turn += rng.randint(2, 10)
+            print(turn, "key down P")
+            turn += rng.randint(1, 3)
+            print(turn, "key up P")
 print(turns, "quit")
 EOF
 }
@@ -123,9 +144,11 @@ play() {
 
 # Two stations of the network mission on one link KIND, each with random input from seeds
 # of its SEED, or the joining station with the input SCRIPT given (a station script's play,
-# named NAME). SOCKET keeps the pairs played at once apart.
+# named NAME). SOCKET keeps the pairs played at once apart. With LEAVE turns given, the
+# joining station quits after them and the host plays on without it. While an IPX host
+# gathers its players a third program lists the sessions it hears (--list).
 play_pair() {
-    local kind=$1 socket=$2 seed=$3 name=${4:-pair-$1} script=${5:-}
+    local kind=$1 socket=$2 seed=$3 name=${4:-pair-$1} script=${5:-} leave=${6:-$turns}
     local dir="$out/runs/$name.data" host join environment="GAME_IPX_TIME_SCALE=5"
     fresh "$dir"
     random_script $((100 + seed)) "$turns" >"$out/scripts/$name-host.txt"
@@ -150,12 +173,33 @@ play_pair() {
         GAME_QUIT_AFTER_TURNS="$turns" timeout "$hang" "$game" --host P$socket --players 2 -m6 \
         $host -sALICE </dev/null >"$out/runs/$name-host.txt" 2>&1) &
     sleep 1
+    if [ "$kind" = ipx ]; then
+        (cd "$dir" && env $environment timeout "$hang" "$game" --list $host \
+            </dev/null >"$out/runs/$name-list.txt" 2>&1; echo "$name-list: exit $?" \
+            >>"$out/runs/$name-list.txt")
+    fi
     [ "$kind" = com1 ] && environment="GAME_COM1=$dir/line"
     (cd "$dir" && env $environment GAME_INPUT_SCRIPT="$out/scripts/$name-join.txt" \
-        GAME_QUIT_AFTER_TURNS="$turns" timeout "$hang" "$game" --join P$socket $join -sBOB \
+        GAME_QUIT_AFTER_TURNS="$leave" timeout "$hang" "$game" --join P$socket $join -sBOB \
         </dev/null >"$out/runs/$name-join.txt" 2>&1)
     echo "$name-join: exit $?" >>"$out/runs/$name-join.txt"
     wait
+    set -e
+    rm -rf "$dir"
+}
+
+# Mission 1's random play recorded (-r1), and the recording played back (-p1) on the same
+# folder, where the recording was written.
+play_recording() {
+    local dir="$out/runs/recording.data"
+    fresh "$dir"
+    set +e
+    (cd "$dir" && GAME_INPUT_SCRIPT="$out/scripts/random-1.txt" timeout "$hang" "$game" -m1 -r1 \
+        </dev/null >"$out/runs/recording.txt" 2>&1)
+    echo "recording: exit $?" >>"$out/runs/recording.txt"
+    (cd "$dir" && GAME_QUIT_AFTER_TURNS="$turns" timeout "$hang" "$game" -m1 -p1 \
+        </dev/null >"$out/runs/play-back.txt" 2>&1)
+    echo "play-back: exit $?" >>"$out/runs/play-back.txt"
     set -e
     rm -rf "$dir"
 }
@@ -209,7 +253,9 @@ for n in 0 1 5; do
     plays+=("random-$n-sound||$device|$switches|$out/scripts/random-$n.txt")
 done
 plays+=("campaign-sound||$device||$campaign")
-export -f fresh play play_pair random_script
+# The rebuild of the colour tables (-f) before mission 1's random play.
+plays+=("rebuild-tables|||-f -m1|$out/scripts/random-1.txt")
+export -f fresh play play_pair play_recording random_script
 export build turns
 # A play's line: name|language|environment|switches|script.
 printf '%s\n' "${plays[@]}" | xargs -d '\n' -n 1 -P "$jobs" bash -c \
@@ -220,6 +266,10 @@ for kind in ipx com1 parallel; do
     play_pair "$kind" "$socket" "$seed" &
     socket=$((socket + 1)) seed=$((seed + 1))
 done
+# The joining station leaves a third of the way through; the host plays on.
+play_pair ipx "$socket" "$seed" pair-leaving "" $((turns / 3)) &
+socket=$((socket + 1)) seed=$((seed + 1))
+play_recording &
 for script in "${joining[@]}"; do
     play_pair ipx "$socket" "$seed" "script-$(basename "$script" .txt)" "$script" &
     socket=$((socket + 1)) seed=$((seed + 1))
