@@ -15,6 +15,9 @@
 #     with random input, and the same over a serial line (a pseudo-terminal) and the
 #     parallel link; another over IPX whose joining station leaves a third of the way
 #     through, with the sessions listed (--list) while the hosts gather;
+#   - two players meeting in the front end's link set-up, hosting, joining and beginning
+#     there, one pair until the host leaves (the other then hosts again, and a third program
+#     lists its session), one until the host ends the game and both debrief it;
 #   - mission 1's random play recorded (-r1) and played back (-p1), and again after the
 #     colour tables' rebuild (-f);
 #   - random play of the front end and two missions with an audio device (SDL's disk driver,
@@ -188,6 +191,100 @@ play_pair() {
     rm -rf "$dir"
 }
 
+# Two players meet in the front end's link set-up (its clicks at 640 x 480): each starts a new
+# game, opens the system menu's link set-up, steps the IPX socket SOCKET clicks from the first
+# and opens the link; the host hosts a session and begins, the other joins the first session
+# it hears and begins. KIND "meet": the host's program ends 300 turns into the mission, the
+# other plays on past its leaving and, back in its front end, hosts a session of its own that
+# a third program lists; KIND "debrief": the host's Shift with Esc ends the game for both,
+# which debrief it. Writes the two stations' scripts as NAME-host.txt and NAME-join.txt.
+front_end_pair_scripts() {
+    python3 - "$1" "$2" "$out/scripts/$3" <<'EOF'
+import sys
+kind, socket, name = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+start, link_tab, socket_button, ipx = (319, 309), (100, 82), (100, 282), (260, 82)
+first_session, host, join, begin = (450, 82), (250, 192), (250, 213), (250, 412)
+def click(lines, turn, at):
+    lines += [f"{turn} mouse move {at[0]} {at[1]}", f"{turn + 1} mouse down left",
+              f"{turn + 2} mouse up left"]
+def key(lines, turn, name):
+    lines += [f"{turn} key down {name}", f"{turn + 1} key up {name}"]
+def into_link_set_up(player):
+    lines = []
+    click(lines, 30, start)
+    turn = 60
+    for _ in range(16):
+        key(lines, turn, "BACKSPACE")
+        turn += 2
+    for letter in player:
+        key(lines, turn, letter)
+        turn += 2
+    click(lines, turn + 10, start)
+    key(lines, 150, "F1")
+    click(lines, 200, link_tab)
+    for k in range(socket):
+        click(lines, 240 + 3 * k, socket_button)
+    click(lines, 280, ipx)
+    return lines
+hosting = into_link_set_up("ALICE")
+click(hosting, 300, host)
+click(hosting, 700, begin)
+joining = into_link_set_up("BOB")
+for turn in range(300, 660, 20):
+    click(joining, turn, first_session)
+    click(joining, turn + 5, join)
+    click(joining, turn + 10, begin)
+if kind == "meet":
+    key(joining, 700, "F1")
+    click(joining, 760, link_tab)
+    click(joining, 820, ipx)
+    click(joining, 860, host)
+else:
+    hosting += ["800 key down LEFT_SHIFT"]
+    key(hosting, 802, "ESC")
+    hosting += ["805 key up LEFT_SHIFT", "1000 quit"]
+    joining += ["1000 quit"]
+def by_turn(line):
+    return int(line.split()[0])
+for suffix, lines in (("host", hosting), ("join", joining)):
+    with open(f"{name}-{suffix}.txt", "w") as f:
+        f.write("\n".join(sorted(lines, key=by_turn)) + "\n")
+EOF
+}
+
+# The two stations of a front-end meeting of KIND (above) on the link set-up's socket SOCKET,
+# each on a folder of its own.
+play_front_end_pair() {
+    local kind=$1 socket=$2 name=front-end-$1
+    local dir="$out/runs/$name.data" host_turns=3000 join_turns=3000 host_station
+    [ "$kind" = meet ] && host_turns=1000 join_turns=2400
+    front_end_pair_scripts "$kind" "$socket" "$name"
+    fresh "$dir-host"
+    fresh "$dir-join"
+    export GAME_IPX_TIME_SCALE=10 GAME_IPX_DROP_PERCENT=5
+    set +e
+    (cd "$dir-host" && GAME_INPUT_SCRIPT="$out/scripts/$name-host.txt" \
+        GAME_QUIT_AFTER_TURNS=$host_turns timeout "$hang" "$game" </dev/null \
+        >"$out/runs/$name-host.txt" 2>&1; echo "$name-host: exit $?" >>"$out/runs/$name-host.txt") &
+    host_station=$!
+    (cd "$dir-join" && GAME_INPUT_SCRIPT="$out/scripts/$name-join.txt" \
+        GAME_QUIT_AFTER_TURNS=$join_turns timeout "$hang" "$game" </dev/null \
+        >"$out/runs/$name-join.txt" 2>&1; echo "$name-join: exit $?" >>"$out/runs/$name-join.txt") &
+    wait "$host_station"
+    # Once the host has left, the other station's own session is heard.
+    if [ "$kind" = meet ]; then
+        for _ in $(seq 80); do
+            (cd "$dir-host" && timeout "$hang" "$game" --list --socket "$socket" \
+                >"$out/runs/$name-list.txt" 2>&1)
+            grep -q "session Bob" "$out/runs/$name-list.txt" && break
+            sleep 0.25
+        done
+    fi
+    wait
+    set -e
+    rm -rf "$dir-host" "$dir-join"
+}
+
 # Mission 1's random play recorded (-r1), and the recording played back (-p1) on the same
 # folder, where the recording was written.
 play_recording() {
@@ -255,7 +352,8 @@ done
 plays+=("campaign-sound||$device||$campaign")
 # The rebuild of the colour tables (-f) before mission 1's random play.
 plays+=("rebuild-tables|||-f -m1|$out/scripts/random-1.txt")
-export -f fresh play play_pair play_recording random_script
+export -f fresh play play_pair play_recording front_end_pair_scripts play_front_end_pair \
+    random_script
 export build turns
 # A play's line: name|language|environment|switches|script.
 printf '%s\n' "${plays[@]}" | xargs -d '\n' -n 1 -P "$jobs" bash -c \
@@ -270,6 +368,8 @@ done
 play_pair ipx "$socket" "$seed" pair-leaving "" $((turns / 3)) &
 socket=$((socket + 1)) seed=$((seed + 1))
 play_recording &
+play_front_end_pair meet 3 &
+play_front_end_pair debrief 4 &
 for script in "${joining[@]}"; do
     play_pair ipx "$socket" "$seed" "script-$(basename "$script" .txt)" "$script" &
     socket=$((socket + 1)) seed=$((seed + 1))
