@@ -285,13 +285,15 @@ play_front_end_pair() {
     rm -rf "$dir-host" "$dir-join"
 }
 
-# Mission 1's random play recorded (-r1), and the recording played back (-p1) on the same
-# folder, where the recording was written.
+# Mission 1's random play recorded (-r1; the recording starts when R restarts the mission, as
+# the play's first key does), and the recording played back (-p1) on the same folder, where
+# the recording was written.
 play_recording() {
-    local dir="$out/runs/recording.data"
+    local dir="$out/runs/recording.data" script="$out/scripts/recording.txt"
+    { printf '5 key down R\n6 key up R\n'; awk '$1 > 6' "$out/scripts/random-1.txt"; } >"$script"
     fresh "$dir"
     set +e
-    (cd "$dir" && GAME_INPUT_SCRIPT="$out/scripts/random-1.txt" timeout "$hang" "$game" -m1 -r1 \
+    (cd "$dir" && GAME_INPUT_SCRIPT="$script" timeout "$hang" "$game" -m1 -r1 \
         </dev/null >"$out/runs/recording.txt" 2>&1)
     echo "recording: exit $?" >>"$out/runs/recording.txt"
     (cd "$dir" && GAME_QUIT_AFTER_TURNS="$turns" timeout "$hang" "$game" -m1 -p1 \
