@@ -181,7 +181,14 @@ play_pair() {
             </dev/null >"$out/runs/$name-list.txt" 2>&1; echo "$name-list: exit $?" \
             >>"$out/runs/$name-list.txt")
     fi
-    [ "$kind" = com1 ] && environment="GAME_COM1=$dir/line"
+    if [ "$kind" = com1 ]; then
+        # The host makes the line; on a busy machine that takes it more than the second above.
+        for _ in $(seq 100); do
+            [ -e "$dir/line" ] && break
+            sleep 0.2
+        done
+        environment="GAME_COM1=$dir/line"
+    fi
     (cd "$dir" && env $environment GAME_INPUT_SCRIPT="$out/scripts/$name-join.txt" \
         GAME_QUIT_AFTER_TURNS="$leave" timeout "$hang" "$game" --join P$socket $join -sBOB \
         </dev/null >"$out/runs/$name-join.txt" 2>&1)
