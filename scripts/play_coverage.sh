@@ -13,7 +13,13 @@
 #   - the campaign script in French, German and Italian (the language tool's config.ini);
 #   - a two-station game of the network mission over IPX (--host / --join), each station
 #     with random input, and the same over a serial line (a pseudo-terminal) and the
-#     parallel link;
+#     parallel link; another over IPX whose joining station leaves a third of the way
+#     through, with the sessions listed (--list) while the hosts gather;
+#   - two players meeting in the front end's link set-up, hosting, joining and beginning
+#     there, one pair until the host leaves (the other then hosts again, and a third program
+#     lists its session), one until the host ends the game and both debrief it;
+#   - mission 1's random play recorded (-r1) and played back (-p1), and again after the
+#     colour tables' rebuild (-f);
 #   - random play of the front end and two missions with an audio device (SDL's disk driver,
 #     writing to /dev/null) as well as without one (SDL's dummy driver, as everywhere else).
 # Usage: scripts/play_coverage.sh    (COVERAGE_JOBS plays at once, 4 by default)
@@ -59,7 +65,9 @@ fresh() {
 # Random clicks and keys for a number of turns from a seed: the pointer anywhere on the
 # larger screen, either button or both, double clicks, the play keys with and without Shift,
 # Ctrl and Alt held. Esc is left out: with -m, Shift+Esc ends the game long before the turns
-# are played.
+# are played. P opens the pause panel, which only P again (or a hit on its small PLAY button)
+# closes: each P is followed within a few turns by a click or two on the panel and the P that
+# closes it, so that a play goes on playing.
 random_script() {
     python3 - "$1" "$2" <<'EOF'
 import random, sys
@@ -95,6 +103,22 @@ while turn < turns - 10:
         print(turn, "key up", key)
         for m in held:
             print(turn, "key up", m)
+        if key == "P":
+            # On the panel: the sliders and the detail buttons, at either screen size (the
+            # quit button, below them, is kept clear of).
+            for _ in range(rng.randint(0, 2)):
+                turn += rng.randint(2, 6)
+                scale = rng.choice((1, 2))
+                print(turn, "mouse move", rng.randint(80, 250) * scale,
+                      rng.randint(40, 128) * scale)
+                turn += 1
+                print(turn, "mouse down left")
+                turn += rng.randint(1, 3)
+                print(turn, "mouse up left")
+            turn += rng.randint(2, 10)
+            print(turn, "key down P")
+            turn += rng.randint(1, 3)
+            print(turn, "key up P")
 print(turns, "quit")
 EOF
 }
@@ -123,9 +147,11 @@ play() {
 
 # Two stations of the network mission on one link KIND, each with random input from seeds
 # of its SEED, or the joining station with the input SCRIPT given (a station script's play,
-# named NAME). SOCKET keeps the pairs played at once apart.
+# named NAME). SOCKET keeps the pairs played at once apart. With LEAVE turns given, the
+# joining station quits after them and the host plays on without it. While an IPX host
+# gathers its players a third program lists the sessions it hears (--list).
 play_pair() {
-    local kind=$1 socket=$2 seed=$3 name=${4:-pair-$1} script=${5:-}
+    local kind=$1 socket=$2 seed=$3 name=${4:-pair-$1} script=${5:-} leave=${6:-$turns}
     local dir="$out/runs/$name.data" host join environment="GAME_IPX_TIME_SCALE=5"
     fresh "$dir"
     random_script $((100 + seed)) "$turns" >"$out/scripts/$name-host.txt"
@@ -150,12 +176,136 @@ play_pair() {
         GAME_QUIT_AFTER_TURNS="$turns" timeout "$hang" "$game" --host P$socket --players 2 -m6 \
         $host -sALICE </dev/null >"$out/runs/$name-host.txt" 2>&1) &
     sleep 1
-    [ "$kind" = com1 ] && environment="GAME_COM1=$dir/line"
+    if [ "$kind" = ipx ]; then
+        (cd "$dir" && env $environment timeout "$hang" "$game" --list $host \
+            </dev/null >"$out/runs/$name-list.txt" 2>&1; echo "$name-list: exit $?" \
+            >>"$out/runs/$name-list.txt")
+    fi
+    if [ "$kind" = com1 ]; then
+        # The host makes the line; on a busy machine that takes it more than the second above.
+        for _ in $(seq 100); do
+            [ -e "$dir/line" ] && break
+            sleep 0.2
+        done
+        environment="GAME_COM1=$dir/line"
+    fi
     (cd "$dir" && env $environment GAME_INPUT_SCRIPT="$out/scripts/$name-join.txt" \
-        GAME_QUIT_AFTER_TURNS="$turns" timeout "$hang" "$game" --join P$socket $join -sBOB \
+        GAME_QUIT_AFTER_TURNS="$leave" timeout "$hang" "$game" --join P$socket $join -sBOB \
         </dev/null >"$out/runs/$name-join.txt" 2>&1)
     echo "$name-join: exit $?" >>"$out/runs/$name-join.txt"
     wait
+    set -e
+    rm -rf "$dir"
+}
+
+# Two players meet in the front end's link set-up (its clicks at 640 x 480): each starts a new
+# game, opens the system menu's link set-up, steps the IPX socket SOCKET clicks from the first
+# and opens the link; the host hosts a session and begins, the other joins the first session
+# it hears and begins. KIND "meet": the host's program ends 300 turns into the mission, the
+# other plays on past its leaving and, back in its front end, hosts a session of its own that
+# a third program lists; KIND "debrief": the host's Shift with Esc ends the game for both,
+# which debrief it. Writes the two stations' scripts as NAME-host.txt and NAME-join.txt.
+front_end_pair_scripts() {
+    python3 - "$1" "$2" "$out/scripts/$3" <<'EOF'
+import sys
+kind, socket, name = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+start, link_tab, socket_button, ipx = (319, 309), (100, 82), (100, 282), (260, 82)
+first_session, host, join, begin = (450, 82), (250, 192), (250, 213), (250, 412)
+def click(lines, turn, at):
+    lines += [f"{turn} mouse move {at[0]} {at[1]}", f"{turn + 1} mouse down left",
+              f"{turn + 2} mouse up left"]
+def key(lines, turn, name):
+    lines += [f"{turn} key down {name}", f"{turn + 1} key up {name}"]
+def into_link_set_up(player):
+    lines = []
+    click(lines, 30, start)
+    turn = 60
+    for _ in range(16):
+        key(lines, turn, "BACKSPACE")
+        turn += 2
+    for letter in player:
+        key(lines, turn, letter)
+        turn += 2
+    click(lines, turn + 10, start)
+    key(lines, 150, "F1")
+    click(lines, 200, link_tab)
+    for k in range(socket):
+        click(lines, 240 + 3 * k, socket_button)
+    click(lines, 280, ipx)
+    return lines
+hosting = into_link_set_up("ALICE")
+click(hosting, 300, host)
+click(hosting, 700, begin)
+joining = into_link_set_up("BOB")
+for turn in range(300, 660, 20):
+    click(joining, turn, first_session)
+    click(joining, turn + 5, join)
+    click(joining, turn + 10, begin)
+if kind == "meet":
+    key(joining, 700, "F1")
+    click(joining, 760, link_tab)
+    click(joining, 820, ipx)
+    click(joining, 860, host)
+else:
+    hosting += ["800 key down LEFT_SHIFT"]
+    key(hosting, 802, "ESC")
+    hosting += ["805 key up LEFT_SHIFT", "1000 quit"]
+    joining += ["1000 quit"]
+def by_turn(line):
+    return int(line.split()[0])
+for suffix, lines in (("host", hosting), ("join", joining)):
+    with open(f"{name}-{suffix}.txt", "w") as f:
+        f.write("\n".join(sorted(lines, key=by_turn)) + "\n")
+EOF
+}
+
+# The two stations of a front-end meeting of KIND (above) on the link set-up's socket SOCKET,
+# each on a folder of its own.
+play_front_end_pair() {
+    local kind=$1 socket=$2 name=front-end-$1
+    local dir="$out/runs/$name.data" host_turns=3000 join_turns=3000 host_station
+    [ "$kind" = meet ] && host_turns=1000 join_turns=2400
+    front_end_pair_scripts "$kind" "$socket" "$name"
+    fresh "$dir-host"
+    fresh "$dir-join"
+    export GAME_IPX_TIME_SCALE=10 GAME_IPX_DROP_PERCENT=5
+    set +e
+    (cd "$dir-host" && GAME_INPUT_SCRIPT="$out/scripts/$name-host.txt" \
+        GAME_QUIT_AFTER_TURNS=$host_turns timeout "$hang" "$game" </dev/null \
+        >"$out/runs/$name-host.txt" 2>&1; echo "$name-host: exit $?" >>"$out/runs/$name-host.txt") &
+    host_station=$!
+    (cd "$dir-join" && GAME_INPUT_SCRIPT="$out/scripts/$name-join.txt" \
+        GAME_QUIT_AFTER_TURNS=$join_turns timeout "$hang" "$game" </dev/null \
+        >"$out/runs/$name-join.txt" 2>&1; echo "$name-join: exit $?" >>"$out/runs/$name-join.txt") &
+    wait "$host_station"
+    # Once the host has left, the other station's own session is heard.
+    if [ "$kind" = meet ]; then
+        for _ in $(seq 80); do
+            (cd "$dir-host" && timeout "$hang" "$game" --list --socket "$socket" \
+                >"$out/runs/$name-list.txt" 2>&1)
+            grep -q "session Bob" "$out/runs/$name-list.txt" && break
+            sleep 0.25
+        done
+    fi
+    wait
+    set -e
+    rm -rf "$dir-host" "$dir-join"
+}
+
+# Mission 1's random play recorded (-r1; the recording starts when R restarts the mission, as
+# the play's first key does), and the recording played back (-p1) on the same folder, where
+# the recording was written.
+play_recording() {
+    local dir="$out/runs/recording.data" script="$out/scripts/recording.txt"
+    { printf '5 key down R\n6 key up R\n'; awk '$1 > 6' "$out/scripts/random-1.txt"; } >"$script"
+    fresh "$dir"
+    set +e
+    (cd "$dir" && GAME_INPUT_SCRIPT="$script" timeout "$hang" "$game" -m1 -r1 \
+        </dev/null >"$out/runs/recording.txt" 2>&1)
+    echo "recording: exit $?" >>"$out/runs/recording.txt"
+    (cd "$dir" && GAME_QUIT_AFTER_TURNS="$turns" timeout "$hang" "$game" -m1 -p1 \
+        </dev/null >"$out/runs/play-back.txt" 2>&1)
+    echo "play-back: exit $?" >>"$out/runs/play-back.txt"
     set -e
     rm -rf "$dir"
 }
@@ -209,7 +359,10 @@ for n in 0 1 5; do
     plays+=("random-$n-sound||$device|$switches|$out/scripts/random-$n.txt")
 done
 plays+=("campaign-sound||$device||$campaign")
-export -f fresh play play_pair random_script
+# The rebuild of the colour tables (-f) before mission 1's random play.
+plays+=("rebuild-tables|||-f -m1|$out/scripts/random-1.txt")
+export -f fresh play play_pair play_recording front_end_pair_scripts play_front_end_pair \
+    random_script
 export build turns
 # A play's line: name|language|environment|switches|script.
 printf '%s\n' "${plays[@]}" | xargs -d '\n' -n 1 -P "$jobs" bash -c \
@@ -220,6 +373,12 @@ for kind in ipx com1 parallel; do
     play_pair "$kind" "$socket" "$seed" &
     socket=$((socket + 1)) seed=$((seed + 1))
 done
+# The joining station leaves a third of the way through; the host plays on.
+play_pair ipx "$socket" "$seed" pair-leaving "" $((turns / 3)) &
+socket=$((socket + 1)) seed=$((seed + 1))
+play_recording &
+play_front_end_pair meet 3 &
+play_front_end_pair debrief 4 &
 for script in "${joining[@]}"; do
     play_pair ipx "$socket" "$seed" "script-$(basename "$script" .txt)" "$script" &
     socket=$((socket + 1)) seed=$((seed + 1))

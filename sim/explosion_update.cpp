@@ -16,6 +16,7 @@
 #include "sim/effect_sprites.h"
 #include "sim/explosions.h"
 #include "sim/map_traces.h"
+#include "sim/projectile_effects.h"
 #include "sim/sim_hooks.h"
 
 namespace {
@@ -26,7 +27,6 @@ constexpr int8_t kFragmentGravity = 3;
 constexpr int8_t kFireballBurstSpeed = 20;
 constexpr uint16_t kSplashAnimation = 1087;
 constexpr int16_t kSplashTimer = 8;
-constexpr uint8_t kEffectSplash = 60;
 constexpr uint16_t kSplashSample = 3;
 constexpr uint16_t kLandingSamples[3] = {60, 62, 63};
 constexpr int32_t kBurningLandingRadius = 512;
@@ -86,7 +86,7 @@ void land_fragment(const Fragment& f, bool below_ground, int32_t ground) {
         const int16_t splash = spawn_effect_sprite(x, f.y >> 8, z, kSplashAnimation, kSplashTimer);
         if (splash != 0) {
             SimpleThing& s = *simple_thing_at(splash);
-            s.subtype = kEffectSplash;
+            s.subtype = EFFECT_SPLASH;
             s.radius = static_cast<int16_t>(62 + (game_random() & 127));
         }
         sim_hooks.create_sound_emitter(x, ground >> 8, z, kSplashSample, 127, 0);

@@ -17,17 +17,17 @@ void spawn_mushroom_ring(int32_t x, int32_t y, int32_t z);
 // of the burn, else 0.
 int32_t burn_thing(int32_t thing, int32_t strength);
 
-// EffectKind: the subtype of an effect sprite.
+// EffectKind: the subtype of an effect sprite, with what makes each.
 enum EffectKind : uint8_t {
-    EFFECT_GAS_PUFF = 30,
-    EFFECT_MUSHROOM_PUFF = 31,
-    EFFECT_SMOKE_PUFF = 44,
-    EFFECT_FIRE_RING = 45,
-    EFFECT_FLAMER_FLAME = 46,
-    EFFECT_FADING_PUFF = 49,
-    EFFECT_GROUND_FLAME = 52,
-    EFFECT_GROUND_FLAME_2 = 56,
-    EFFECT_GROUND_FLAME_3 = 57,
-    EFFECT_ONE_SHOT = 58,
-    EFFECT_SPLASH = 60,
+    EFFECT_GAS_PUFF = 30,        // gas clouds
+    EFFECT_MUSHROOM_PUFF = 31,   // a big blast's column
+    EFFECT_SMOKE_PUFF = 44,      // smoke emitters a map places
+    EFFECT_FIRE_RING = 45,       // a blast going off
+    EFFECT_FLAMER_FLAME = 46,    // the flamer
+    EFFECT_FADING_PUFF = 49,     // handled, but made by nothing
+    EFFECT_GROUND_FLAME = 52,    // handled, but made by nothing
+    EFFECT_GROUND_FLAME_2 = 56,  // handled, but made by nothing
+    EFFECT_GROUND_FLAME_3 = 57,  // a shattered pane of scenery glass
+    EFFECT_ONE_SHOT = 58,        // bullet kills, electric bolts
+    EFFECT_SPLASH = 60,          // fragments and thrown objects falling into water
 };

@@ -13,6 +13,7 @@
 #include "sim/effect_things.h"
 #include "sim/explosions.h"
 #include "sim/fire.h"
+#include "sim/projectile_effects.h"
 #include "sim/sim_hooks.h"
 
 namespace {
@@ -23,7 +24,6 @@ constexpr int32_t kSceneryBlastRadius = 768;
 constexpr uint16_t kBurntOut = 1058;
 constexpr uint16_t kWreckedLamp = 1052;
 constexpr uint8_t kCrazyGas = 4, kKnockoutGas = 5;
-constexpr uint8_t kEffectGlassShards = 57;
 constexpr uint16_t kShardAnimation = 924;
 
 // The lamp's lights: a scenery sprite keeps the first of its list in its third parameter
@@ -85,7 +85,7 @@ void shatter_glass(int16_t index, const Place& at) {
     const int16_t shards = spawn_effect_sprite(at.mx(), at.my(), at.mz(), kShardAnimation, 40);
     if (shards != 0) {
         SimpleThing& e = *simple_thing_at(shards);
-        e.subtype = kEffectGlassShards;
+        e.subtype = EFFECT_GROUND_FLAME_3;
         e.group_list_next = 0;
         e.anim_base = 0;
         e.value = e.value2 = e.age = 0;

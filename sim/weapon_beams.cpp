@@ -11,6 +11,7 @@
 #include "sim/damage.h"
 #include "sim/effect_sprites.h"
 #include "sim/electric_arcs.h"
+#include "sim/projectile_effects.h"
 #include "sim/projectile_fields.h"
 #include "sim/weapon_aim.h"
 #include "sim/weapon_fire.h"
@@ -25,7 +26,6 @@ constexpr uint32_t kBeamFlags = 4;
 constexpr int32_t kLeastCharge = 5;
 constexpr int32_t kMostCharge = 15;
 constexpr uint8_t kMostBoltSubtype = 8;
-constexpr uint8_t kEffectOneShot = 58;
 constexpr uint16_t kBoltSplashAnimation = 1090;
 constexpr int16_t kBoltSplashTimer = 8;
 
@@ -41,7 +41,7 @@ void end_at_water(const ShotLine& line, int32_t ex, int32_t ez) {
     if (!is_water_tile(map_cell(ex >> 8, ez >> 8).texture & kTextureIndexMask)) return;
     const int16_t e = spawn_effect_sprite(ex, ground_height_at(ex, ez) >> 8, ez,
                                           kBoltSplashAnimation, kBoltSplashTimer);
-    if (e != 0) simple_thing_at(e)->subtype = kEffectOneShot;
+    if (e != 0) simple_thing_at(e)->subtype = EFFECT_ONE_SHOT;
 }
 
 void fire_beam(Thing& s, int32_t charge, const BeamKind& kind) {

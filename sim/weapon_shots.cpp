@@ -15,6 +15,7 @@
 #include "sim/craters.h"
 #include "sim/damage.h"
 #include "sim/effect_sprites.h"
+#include "sim/projectile_effects.h"
 #include "sim/projectile_fields.h"
 #include "sim/projectiles.h"
 #include "sim/sim_hooks.h"
@@ -26,7 +27,6 @@ namespace pf = projectile_fields;
 namespace {
 
 constexpr int32_t kShotRadius = 50;
-constexpr uint8_t kEffectOneShot = 58;
 constexpr uint16_t kKillAnimation = 1054;
 constexpr int16_t kKillTimer = 40;
 constexpr uint16_t kKillSample = 68;
@@ -69,7 +69,7 @@ void shot_missed(Thing& s, const ShotLine& line, const Gun& gun, int32_t ex, int
         const int16_t e = spawn_effect_sprite((t.x >> 8) + jx, t.y >> 8, (t.z >> 8) + jz,
                                               kKillAnimation, kKillTimer);
         if (e != 0) {
-            simple_thing_at(e)->subtype = kEffectOneShot;
+            simple_thing_at(e)->subtype = EFFECT_ONE_SHOT;
             simple_thing_at(e)->radius = 256;
             sim_hooks.play_sound_at(e, kKillSample, 127, 64, 100, 0, 1);
         }

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint8_t kBuildingType = 9;
 constexpr int32_t kLaserBias = 4359, kLowLaserBias = 3959, kBlueBias = 4744;
 constexpr int32_t kLaserSegment = 30, kEnergySegment = 20, kWireSegment = 10;
 constexpr int32_t kBarrelAngle = 48;
@@ -148,7 +147,7 @@ void draw_energy(MapPoint start, MapPoint end, int32_t w, const Thing* shooter,
 
 void draw_laser_beam(MapPoint start, MapPoint end, int32_t width, const Thing* source,
                      uint8_t colour) {
-    const bool from_building = source != nullptr && source->type == kBuildingType;
+    const bool from_building = source != nullptr && source->type == THING_TYPE_BUILDING;
     if (from_building) start = barrel_of(*source, start);
     BeamEnd a = beam_end(start);
     if (!from_building) add_muzzle(a, source);

@@ -8,6 +8,7 @@
 #include "shell/services/random.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/thing_flags.h"
+#include "shell/services/thing_records.h"
 #include "shell/services/world_objects.h"
 #include "view/camera.h"
 #include "view/effect_primitives.h"
@@ -25,9 +26,7 @@ constexpr int32_t kRotatedBias = 4850 - kBucketDepthOffset;
 constexpr int32_t kMovingBias = 4750 - kBucketDepthOffset;
 constexpr uint16_t kBobbingMap = 9;
 constexpr uint8_t kReflective = 0x80;
-constexpr uint8_t kMechPartType = 35;
 constexpr uint8_t kTrainCarriage = 29;
-constexpr uint8_t kVehicleType = 2;
 constexpr uint16_t kWreckState = 69;
 constexpr int32_t kEdgeNear = 0x80000, kEdgeFar = 0x780000, kMapEnd = 0x800000;
 constexpr int32_t kSparkArcs = 10;
@@ -101,7 +100,7 @@ int32_t edge_level_of(int32_t v) {
     return -1;
 }
 int32_t edge_level(const Thing& t) {
-    if (t.type == kMechPartType || t.subtype == kTrainCarriage) return 0;
+    if (t.type == THING_TYPE_MECH_PART || t.subtype == kTrainCarriage) return 0;
     const int32_t from_z = edge_level_of(t.z);
     if (from_z >= 0) return from_z;
     return std::max(0, edge_level_of(t.x));
@@ -131,7 +130,7 @@ uint8_t local_byte() {
 // A wreck crackles now and then with lightning between its last points.
 void draw_wreck_sparks(const Thing& t, const WorldObject& o) {
     const bool wreck =
-        t.type == kVehicleType &&
+        t.type == THING_TYPE_VEHICLE &&
         (t.state == kWreckState || (thing_fields::spark_byte(t) & thing_fields::kSparkingWreck));
     if (!wreck) return;
     if (local_byte() > 224) spark_counter = local_byte() - 208;

@@ -15,6 +15,7 @@
 #include "shell/services/texture_pages.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/thing_records.h"
 #include "sim/shared_anim_cursors.h"
 #include "view/camera.h"
 #include "view/draw_list.h"
@@ -37,7 +38,6 @@ constexpr uint8_t kUnshadedModel = 12;
 constexpr int32_t kUnshaded = 32;
 constexpr int32_t kHighlight = 16, kStrongHighlight = 32;
 constexpr uint8_t kBrightKind = 2;
-constexpr uint8_t kItemType = 25, kMineType = 15;
 constexpr uint8_t kPersonMine = 48;
 constexpr uint8_t kCloneShield = 30;
 constexpr uint8_t kShadowRowOfModels[2] = {12, 0};
@@ -130,9 +130,9 @@ void render_sprite_item(uint16_t index) {
     frame_offset_x = frame_offset_y = kUntouchedOffset;
     draw_sprite_frame(s.frame, s.x, s.y, s.shade);
     if (local_pick_kind() > PICK_ITEM) return;
-    if (is_simple_thing_index(s.thing) && simple_thing_at(s.thing)->type == kItemType) {
+    if (is_simple_thing_index(s.thing) && simple_thing_at(s.thing)->type == THING_TYPE_ITEM) {
         pick_item_sprite(index);
-    } else if (is_thing_index(s.thing) && thing_at(s.thing)->type == kMineType) {
+    } else if (is_thing_index(s.thing) && thing_at(s.thing)->type == THING_TYPE_MINE) {
         const uint8_t kind = thing_at(s.thing)->subtype;
         if (kind == 3 || kind == 7) pick_item_sprite(index);
         if (kind == kPersonMine) pick_person_sprite(index);

@@ -9,6 +9,7 @@
 #include "shell/services/players.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/thing_records.h"
 #include "shell/services/world_store_snapshots.h"
 #include "view/building_drawing.h"
 #include "view/camera.h"
@@ -25,35 +26,6 @@
 uint16_t projectile_object_count = 0;
 
 namespace {
-
-// The types drawn.
-enum : uint8_t {
-    kVehicle = 2,
-    kPerson = 3,
-    kPersonToo = 4,
-    kScenery = 5,
-    kProjectileMesh = 6,
-    kBuilding = 9,
-    kShot = 11,
-    kHomingTrail = 12,
-    kMine = 15,
-    kThrown = 16,
-    kSpark = 17,
-    kFireRing = 18,
-    kElectricBolt = 19,
-    kEffectSprite = 21,
-    kBlast = 22,
-    kItem = 25,
-    kElectricArc = 27,
-    kWireBeam = 28,
-    kEnergyBeam = 29,
-    kPulse = 30,
-    kDome = 36,
-    kOrb = 37,
-    kBlueEnergyBeam = 38,
-    kExplosion = 50,
-    kFire = 52,
-};
 
 constexpr uint16_t kPersuadedState = 59;
 constexpr int32_t kPersuadedShade = 32;
@@ -173,46 +145,46 @@ void draw_bolt(const Thing& bolt) {
 // The types only Things have.
 void draw_thing_record(Thing* t) {
     switch (t->type) {
-        case kVehicle:
+        case THING_TYPE_VEHICLE:
             draw_vehicle(t);
             break;
-        case kPerson:
-        case kPersonToo:
+        case THING_TYPE_PERSON:
+        case THING_TYPE_PERSON_ALT:
             draw_person_thing(t);
             break;
-        case kProjectileMesh:
+        case THING_TYPE_PROJECTILE:
             draw_projectile(t);
             break;
-        case kBuilding:
+        case THING_TYPE_BUILDING:
             draw_building_thing(t);
             break;
-        case kShot:
+        case THING_TYPE_LASER_BEAM:
             draw_laser_beam(beam_start(*t), end_point_of(*t), thing_fields::beam_charge(*t),
                             owner_of(*t), (t->flags & kBlueShot) ? colour_blue : colour_red);
             break;
-        case kHomingTrail:
+        case THING_TYPE_HOMING_TRAIL:
             draw_homing_trail(*t);
             break;
-        case kElectricBolt:
+        case THING_TYPE_ELECTRIC_BOLT:
             draw_bolt(*t);
             break;
-        case kWireBeam:
+        case THING_TYPE_WIRE_BEAM:
             draw_wire_thing(*t);
             break;
-        case kEnergyBeam:
+        case THING_TYPE_BEAM_29:
             draw_energy_beam(beam_start(*t), end_point_of(*t), thing_fields::beam_charge(*t),
                              owner_of(*t));
             break;
-        case kBlueEnergyBeam:
+        case THING_TYPE_BEAM_38:
             draw_blue_energy_beam(beam_start(*t), end_point_of(*t), thing_fields::beam_charge(*t),
                                   owner_of(*t));
             break;
-        case kMine:
-        case kThrown:
+        case THING_TYPE_MINE:
+        case THING_TYPE_THROWN:
             draw_object_sprite(camera_dx(t->x), t->y >> 8, camera_dz(t->z), t->frame, t->radius,
                                ground_light_at(t->x >> 8, t->z >> 8), t->index);
             break;
-        case kFireRing:
+        case THING_TYPE_FIRE_RING_SPRITE:
             draw_object_sprite(camera_dx(t->x), t->y >> 8, camera_dz(t->z),
                                anim_start(kFireRingAnimation), t->radius, kBrightest, t->index);
             break;
@@ -232,44 +204,44 @@ void draw_spark(const SimpleThing& s) {
 void draw_simple_thing_record(SimpleThing* s) {
     const int32_t dx = camera_dx(s->x), y = s->y >> 8, dz = camera_dz(s->z);
     switch (s->type) {
-        case kScenery:
+        case THING_TYPE_SCENERY:
             if (s->frame == anim_start(kHiddenSceneryAnimation)) break;
             [[fallthrough]];
-        case kItem:
+        case THING_TYPE_ITEM:
             draw_object_sprite(dx, y, dz, s->frame, s->radius,
                                ground_light_at(s->x >> 8, s->z >> 8), s->index);
             break;
-        case kSpark:
+        case THING_TYPE_SPARK:
             draw_spark(*s);
             break;
-        case kFireRing:
+        case THING_TYPE_FIRE_RING_SPRITE:
             draw_object_sprite(dx, y, dz, anim_start(kFireRingAnimation), s->radius, kBrightest,
                                s->index);
             break;
-        case kEffectSprite:
+        case THING_TYPE_EFFECT_SPRITE:
             draw_sprite_frame_at(dx, y, dz, s->frame, s->radius, kUnshaded,
                                  thing_fields::effect_sprite_size(*s));
             break;
-        case kBlast:
+        case THING_TYPE_BLAST:
             if (s->radius != 0 && (s->flags & kBlastShows))
                 draw_disc_at(map_point_of(s->x, s->y, s->z), s->radius, colour_white, 32, 96);
             break;
-        case kElectricArc:
+        case THING_TYPE_ELECTRIC_ARC:
             draw_arc_thing(*s, 0);
             break;
-        case kPulse:
+        case THING_TYPE_PULSE:
             draw_pulse_disc(*s);
             break;
-        case kDome:
+        case THING_TYPE_DOME:
             draw_dome_rings(*s);
             break;
-        case kOrb:
+        case THING_TYPE_HOMING_ORB:
             draw_glow(s->x >> 8, s->y >> 5, s->z >> 8, kOrbGlow);
             break;
-        case kExplosion:
+        case THING_TYPE_EXPLOSION:
             draw_explosion(*s);
             break;
-        case kFire:
+        case THING_TYPE_FLAME:
             draw_particle_chain(*s);
             break;
         default:

@@ -24,6 +24,7 @@
 #include "shell/services/surface_normals.h"
 #include "shell/services/thing_creators.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/thing_records.h"
 #include "shell/services/world_objects.h"
 #include "shell/services/world_store_snapshots.h"
 #include "sim/debris.h"
@@ -65,8 +66,6 @@ constexpr size_t kSceneryLight = 48;
 constexpr size_t kSceneryWords = 42;  // seven i16 values, +42 to +54
 constexpr size_t kMapObjectWords = 44;
 constexpr size_t kMapObjectBytes = 52;
-constexpr uint8_t kSceneryMapObject = 10;
-constexpr uint8_t kScenerySmoke = 24;
 constexpr uint16_t kLampAnimations[] = {999, 1002, 1004, 1008, 1032, 1037, 1038, 1050};
 
 // Building record and Thing fields used by buildings.
@@ -157,7 +156,7 @@ int16_t create_map_object(const uint8_t* r) {
     s->x = record_field<int32_t>(r, offsetof(SimpleThing, x));
     s->y = record_field<int32_t>(r, offsetof(SimpleThing, y));
     s->z = record_field<int32_t>(r, offsetof(SimpleThing, z));
-    s->type = kSceneryMapObject;
+    s->type = THING_TYPE_MAP_OBJECT;
     s->subtype = r[offsetof(SimpleThing, subtype)];
     s->index = record_field<int16_t>(r, offsetof(SimpleThing, index));
     std::memcpy(reinterpret_cast<uint8_t*>(s) + kMapObjectWords, r + kMapObjectWords, 8);
@@ -187,14 +186,14 @@ void create_scenery(const uint8_t* r) {
             }
             return;
         }
-        case kSceneryMapObject:
+        case THING_TYPE_MAP_OBJECT:
             create_map_object(r);
             return;
-        case kScenerySmoke: {
+        case THING_TYPE_SMOKE_EMITTER: {
             const int16_t index = create_effect_sprite(x, y, z, 0, extra);
             if (index == 0) return;
             SimpleThing* s = simple_thing_at(index);
-            s->type = kScenerySmoke;
+            s->type = THING_TYPE_SMOKE_EMITTER;
             std::memcpy(reinterpret_cast<uint8_t*>(s) + kSceneryWords, r + kSceneryWords, 14);
             return;
         }

@@ -22,10 +22,13 @@ enum ThingType : uint8_t {
     THING_TYPE_SCENERY = 5,
     THING_TYPE_PROJECTILE = 6,
     THING_TYPE_BUILDING = 9,
+    THING_TYPE_MAP_OBJECT = 10,  // a map's own marker, no handler and not drawn
     THING_TYPE_LASER_BEAM = 11,  // types 29 and 38 are beams too
+    THING_TYPE_HOMING_TRAIL = 12,
     THING_TYPE_MINE = 15,
     THING_TYPE_THROWN = 16,
     THING_TYPE_SPARK = 17,
+    THING_TYPE_FIRE_RING_SPRITE = 18,  // drawn as a fire-ring puff, no handler
     THING_TYPE_ELECTRIC_BOLT = 19,
     THING_TYPE_DOOR = 20,
     THING_TYPE_EFFECT_SPRITE = 21,
@@ -34,7 +37,9 @@ enum ThingType : uint8_t {
     THING_TYPE_ITEM = 25,
     THING_TYPE_CARRIED_ITEM = 26,
     THING_TYPE_ELECTRIC_ARC = 27,
+    THING_TYPE_WIRE_BEAM = 28,
     THING_TYPE_BEAM_29 = 29,
+    THING_TYPE_PULSE = 30,
     THING_TYPE_GAS_CLOUD = 32,
     THING_TYPE_VEHICLE_TURRET = 33,
     THING_TYPE_MECH_PART = 35,

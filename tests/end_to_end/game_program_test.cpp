@@ -1165,6 +1165,13 @@ TEST_F(FrontEndScriptTest, AgentsLostInAMissionLeaveTheRoster) {
         EXPECT_NE(line(p.shots[kRosterBefore], n), line(p.shots[kRosterAfter], n)) << n;
 }
 
+// The start menu's Quit button ends the game there and then: the shot due after the click is
+// never taken, and the program ends as the game ends.
+TEST_F(DemoContentPlayTest, TheStartMenusQuitButtonEndsTheGame) {
+    const Played p = play_script("quit_from_start_menu", "");
+    EXPECT_EQ(p.shots.size(), 1u);
+}
+
 // Shift with Esc asks before the mission is quit, on either screen: a box of one colour in the
 // middle of the view with its line of text. N plays on; Y quits and the world stops.
 TEST_F(DemoContentPlayTest, ShiftEscAsksBeforeTheMissionIsQuitOnEitherScreen) {
@@ -1336,6 +1343,28 @@ TEST_F(DemoContentPlayTest, TheSquadsMinesBringDownTheWalkingMachine) {
     EXPECT_GT(machine_in(p.shots[1]).pixels, kStanding);  // turn 150: the mines laid
     EXPECT_LT(machine_in(p.shots[2]).pixels, kGone);      // turn 400: after them
     EXPECT_TRUE(squad_alive(p, 409));
+}
+
+// Two agents lay their mines at the foot of the yard's gun turret and walk off; the mines' blasts
+// blow the turret up. Its box's lit faces, greys lighter than the darkest wall grey of the
+// city, stand in the view while the mines are laid and are gone once the mines have gone off
+// (the crater left there shows only that darkest grey); the squad lives on.
+TEST_F(DemoContentPlayTest, TheSquadsMinesBlowUpTheYardsGunTurret) {
+    const Played p = play_script("blow_up_gun_turret", "-m5");
+    ASSERT_EQ(p.shots.size(), 3u);
+    const auto lit_grey = [](const Shot& s, uint8_t c) {
+        const uint8_t r = s.colours[c * 3], g = s.colours[c * 3 + 1], b = s.colours[c * 3 + 2];
+        return std::max({r, g, b}) - std::min({r, g, b}) <= 4 && r >= 44;
+    };
+    const auto box_pixels = [&](const Shot& s) {
+        return std::ranges::count_if(region(s, 168, 148, 40, 36),
+                                     [&](uint8_t c) { return lit_grey(s, c); });
+    };
+    const auto standing = box_pixels(p.shots[0]);
+    EXPECT_GT(standing, 200);                          // turn 36: before any mine
+    EXPECT_GT(box_pixels(p.shots[1]), standing / 2);   // turn 230: the mines laid
+    EXPECT_LT(box_pixels(p.shots[2]), standing / 10);  // turn 500: after them
+    EXPECT_TRUE(squad_alive(p, 509));
 }
 
 // The first agent climbs into the walking machine, aims it (brackets mark the point it aims
@@ -1719,6 +1748,35 @@ TEST_F(ProvingGroundPlayTest, TheFourthAgentGetsIntoTheCarAndLeavesIt) {
     EXPECT_EQ(agent_field(p, 80, "x", 3), kCarX);
     EXPECT_EQ(agent_field(p, 80, "z", 3), kCarZ);
     EXPECT_NE(agent_field(p, 130, "x", 3), kCarX);
+}
+
+// The first agent's followers go after it when it gets into the car parked in the lake, and get
+// in with it: once it is in, every one of them rides at the car's place, where none stood
+// before.
+TEST_F(ProvingGroundPlayTest, TheFollowersGetIntoTheCarTheirLeaderRides) {
+    const Played p = play_script("followers_board_the_car", "-m9");
+    constexpr long kCarX = 33 * 256 + 128, kCarZ = 54 * 256 + 128;
+    const auto followers_at = [&](int turn) {
+        std::vector<std::pair<long, long>> at;
+        const std::string head = "turn " + std::to_string(turn) + " follower ";
+        for (const std::string& line : p.agents) {
+            if (line.rfind(head, 0) != 0) continue;
+            std::istringstream in(line.substr(line.find(" at ") + 4));
+            long x = 0, z = 0;
+            if (in >> x >> z) at.emplace_back(x, z);
+        }
+        return at;
+    };
+    const auto before = followers_at(110), after = followers_at(239);
+    ASSERT_GE(before.size(), 2u);
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [x, z] : before) EXPECT_FALSE(x == kCarX && z == kCarZ);
+    for (const auto& [x, z] : after) {
+        EXPECT_EQ(x, kCarX);
+        EXPECT_EQ(z, kCarZ);
+    }
+    EXPECT_EQ(agent_field(p, 239, "x"), kCarX);
+    EXPECT_EQ(agent_field(p, 239, "z"), kCarZ);
 }
 
 // In the orders square, mission 10, the selected agent walks off on its own commands without an
