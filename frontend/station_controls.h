@@ -12,8 +12,10 @@
 // Makes `player` the local player, with the station's input records and controller count
 // moved from the record of the player it was.
 void become_local_player(uint8_t player);
-// Puts the station's controller count into its own start record.
+// Puts the station's controller count, and which of its channels the mouse steers, into its
+// own start record.
 void put_own_controller_count(NetworkPlayerState& own);
 // Gives each player taking part (bit p of the mask) the controller count of its station's
-// start record; a count beyond the squad's last slot is taken as that slot.
+// start record; a count beyond the squad's last slot is taken as that slot. Each channel the
+// record names as the mouse's is the mouse's in the player's record, and no other.
 void take_controller_counts(const NetworkPlayerState states[kMaxPlayers], uint8_t taking_part);

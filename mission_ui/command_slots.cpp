@@ -1,25 +1,11 @@
 #include "mission_ui/command_slots.h"
 
-#include <cstring>
-
 #include "mission_ui/mission_level_start.h"
 #include "mission_ui/squad_setups.h"
+#include "shell/services/players.h"
 
 uint8_t current_agent = 0;
 CommandWriter agent_command_writer = write_command_slot_0;
-
-namespace {
-
-constexpr uint16_t kControlWordMask = 0x1FFF;
-constexpr uint16_t kMouseAndKeys = 1;
-
-uint16_t channel_control_word(const Player& p, int32_t channel) {
-    uint16_t word;
-    std::memcpy(&word, p.agent_controls[channel] + kAgentControlWordByte, sizeof word);
-    return word & kControlWordMask;
-}
-
-}  // namespace
 
 CommandPacket& local_command_packet() {
     return command_packets[local_player < kMaxPlayers ? local_player : 0];
@@ -34,7 +20,7 @@ void reset_agent_selection() {
         return;
     }
     for (int32_t n = 0; n < kAgentSlots; ++n) {
-        if (channel_control_word(local, n) != kMouseAndKeys) continue;
+        if (channel_control_mode(local, n) != kControlModeMouse) continue;
         current_agent = static_cast<uint8_t>(n);
         agent_command_writer = command_slot_writer(n);
         return;

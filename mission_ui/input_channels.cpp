@@ -67,17 +67,19 @@ void apply_double_tap(AgentControl& c) {
     }
 }
 
-void set_device(AgentControl& c, uint16_t device) {
-    c.control = static_cast<uint16_t>((c.control & ~kDeviceMask) | device);
-}
-
 uint8_t fill_single_channel() {
     Player& local = local_player_record();
     AgentControl& c = agent_input(local, 0);
     if ((c.control & kDeviceMask) == kDeviceMouse && take_action_key(ACTION_STEER_WITH_KEYS)) {
-        set_device(c, kDeviceKeys);
+        // The device is handed over by a command packet, as the click that gives the channel
+        // back to the mouse does: whether the mouse steers the agent decides its automatic
+        // aim on every station.
         set_mouse_pointer_shape(kPointerShapeKeys);
         c.camera_walk_state = 0;
+        const auto keys = static_cast<uint16_t>((c.control & ~kDeviceMask) | kDeviceKeys);
+        write_command_slot_0(&local_command_packet(), ORDER_SET_PLAYER_WORD,
+                             static_cast<int16_t>(keys), 0, 0, 0);
+        return 1;
     }
     c.dx = c.dz = 0;
     c.buttons = 0;

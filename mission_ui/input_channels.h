@@ -36,9 +36,9 @@ inline constexpr uint8_t kExtraSelfDestruct = 0x20;
 inline constexpr uint8_t kExtraDrop = 0x40;
 inline constexpr uint8_t kExtraRun = 0x80;
 
-inline constexpr uint16_t kDeviceMask = 0x1FFF;
-inline constexpr uint16_t kDeviceKeys = 0;
-inline constexpr uint16_t kDeviceMouse = 1;
+inline constexpr uint16_t kDeviceMask = kControlModeMask;
+inline constexpr uint16_t kDeviceKeys = kControlModeKeys;
+inline constexpr uint16_t kDeviceMouse = kControlModeMouse;
 inline constexpr uint16_t kDeviceFirstPad = 2;
 inline constexpr uint16_t kRightButtonLatch = 1u << 14;
 

@@ -29,6 +29,7 @@
 #include "sim/person_actions.h"
 #include "sim/person_orders.h"
 #include "sim/vehicle_fields.h"
+#include "sim/walk_faces.h"
 #include "view/anim_frames.h"
 #include "view/camera.h"
 #include "view/mouse_picking.h"
@@ -229,6 +230,14 @@ void draw_column(const GaugeColumn& c, int32_t filled, uint8_t ghost, uint8_t so
         draw_box(c.left - draw_window.x, c.top + c.rows - filled - draw_window.y, 2, filled, solid);
 }
 
+// The height (<< 8) of a go-to goal: on the roof or floor the order named (a triangle face
+// above 0, a quad below), else on the ground.
+int32_t goal_height(int32_t gx, int32_t gz, int16_t face) {
+    if (face > 0) return height_on_face(gx << 8, gz << 8, face);
+    if (face < 0) return height_on_face4(gx << 8, gz << 8, -face);
+    return ground_height_at(gx, gz);
+}
+
 }  // namespace
 
 void animate_order_marker(int32_t restart) {
@@ -249,7 +258,7 @@ void animate_order_marker(int32_t restart) {
     if ((!rides && a->state != ST_GOTO_POINT) || (a->flags2 & kFlags2MarkerHidden)) return;
     if (order_marker_count == 1) overlay_hooks.play_sample(kOrderSample, 127, 64, 100, 0, 3);
     const int32_t gx = a->goal_x, gz = a->goal_z;
-    const int32_t height = ground_height_at(gx, gz) >> 8;
+    const int32_t height = goal_height(gx, gz, local().face_goal) >> 8;
     const ScreenPoint2 p = project_world_point(gx, height * 8, gz);
     const uint8_t colour = (a->flags2 & kFlags2WideMarker) ? 48 : 0;
     for_each_frame_element(order_marker_frame, [&](const AnimElement& e) {

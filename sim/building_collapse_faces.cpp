@@ -29,6 +29,7 @@
 #include "sim/person_death.h"
 #include "sim/sim_hooks.h"
 #include "sim/vehicle_fields.h"
+#include "sim/vehicle_road_nodes.h"
 #include "sim/vehicle_wrecks.h"
 #include "sim/world_samples.h"
 
@@ -142,7 +143,19 @@ void clear_cell_contents(int32_t cx, int32_t cz, int32_t x, int32_t y, int32_t z
     }
 }
 
+// A door that falls no longer stands across the road: the nodes it held stop being door
+// nodes, and no car waits there for it to open.
+void release_door_nodes(int16_t door) {
+    for (int32_t n = 1; n < next_traffic; ++n) {
+        TrafficNode* node = traffic_node(n);
+        if (node == nullptr || node_holder(*node) != door) continue;
+        set_node_holder(*node, 0);
+        node->flags &= static_cast<uint16_t>(~kNodeDoor);
+    }
+}
+
 void clear_cells(const Thing& b, const CellBox& box, int32_t x, int32_t y, int32_t z) {
+    if (b.subtype == BUILDING_SLIDING_DOOR) release_door_nodes(b.index);
     for (int32_t cz = box.z0; cz <= box.z1; ++cz) {
         for (int32_t cx = box.x0; cx <= box.x1; ++cx) {
             MapCell& cell = map_cell(cx, cz);

@@ -11,6 +11,7 @@
 #include "sim/damage.h"
 #include "sim/object_corners.h"
 #include "sim/person_checks.h"
+#include "sim/persuasion.h"
 #include "sim/projectile_fields.h"
 #include "sim/sim_hooks.h"
 #include "sim/vehicle_hits.h"
@@ -150,6 +151,8 @@ int16_t arc_to_person(int32_t x, int32_t y, int32_t z, Thing* person, int32_t ti
     sim_hooks.play_sound_at(index, kArcSample, 127, 64, 100, 0, 1);
     damage_thing(p.index, static_cast<int16_t>(damage), x - ex, y - (ey * 32 >> 8), z - ez, owner,
                  DAMAGE_ELECTRIC_SHOCK);
+    // The shock breaks a persuasion (a follower the shock killed has been let go already).
+    if (p.flags & THING_FLAG_PERSUADED) release_follower(&p);
     return index;
 }
 

@@ -28,10 +28,14 @@ bool in_or_of_vehicle(const Thing& t) {
     return t.type == THING_TYPE_VEHICLE || (t.flags & THING_FLAG_IN_VEHICLE);
 }
 
-// The facing cone is ±200 of the 2048 of a turn round the viewer's facing.
-bool outside_cone(const Thing& viewer, int32_t angle) {
+// The facing cone is ±200 of the 2048 of a turn round the viewer's facing. A person's sight
+// reaches one step further on the far side of the facing: it sees at 1847 too.
+constexpr int32_t kLastHiddenToBuilding = 2048 - kConeHalf - 1;
+constexpr int32_t kLastHiddenToSight = kLastHiddenToBuilding - 1;
+
+bool outside_cone(const Thing& viewer, int32_t angle, int32_t last_hidden) {
     const int32_t diff = (viewer.facing * 256 - angle) & 2047;
-    return diff > kConeHalf && diff < 2048 - kConeHalf;
+    return diff > kConeHalf && diff <= last_hidden;
 }
 
 uint32_t clamped_root(int64_t squared) {
@@ -147,7 +151,7 @@ int32_t check_line_of_sight(Thing* viewer, Thing* target, int32_t max_squared, i
     const int64_t flat = int64_t{dx} * dx + int64_t{dz} * dz;
     if (flat > max_squared) return 0;
     const int32_t angle = compute_angle(dx, -dz);
-    if (!(flags & 1) && outside_cone(*viewer, angle)) return 0;
+    if (!(flags & 1) && outside_cone(*viewer, angle, kLastHiddenToSight)) return 0;
     int32_t dist = static_cast<int32_t>(clamped_root(flat + 64 * int64_t{dy} * dy));
     const int32_t steps = (dist >> kMarchStepShift) > 0 ? dist >> kMarchStepShift : 1;
     const Sight sight{vx, vz, tx, tz, 8 * (vy + kEyeHeight)};
@@ -182,7 +186,7 @@ int32_t check_line_to_building(Thing* viewer, Thing* building, int32_t max_squar
     const int32_t angle = compute_angle(dx, -dz);
     if (flags & 1) {
         face_towards(viewer, angle);
-    } else if (outside_cone(*viewer, angle)) {
+    } else if (outside_cone(*viewer, angle, kLastHiddenToBuilding)) {
         return 0;
     }
     const int32_t dist = static_cast<int32_t>(clamped_root(flat));

@@ -247,9 +247,12 @@ void attack_person(Thing* p) {
     if (is_dead_or_dying(*p)) return;
     const Thing* target = thing_or_null(static_cast<int32_t>(p->PTARG));
     const int32_t group = kill_all_group(*p);
-    if (((game_turn + static_cast<uint32_t>(p->index)) & 15) == 0 && target != nullptr &&
-        group >= 0 && !(is_player_agent(*p) && !(p->flags2 & THING_FLAG2_RUN_COMMANDS))) {
-        if (target->effective_group != group || (game_turn & 127) == 0) {
+    // Both the 16-turn look and the 128-turn re-pick count in the person's own phase, so that
+    // every 128-turn re-pick falls on one of its 16-turn looks.
+    const uint32_t phase = game_turn + static_cast<uint32_t>(p->index);
+    if ((phase & 15) == 0 && target != nullptr && group >= 0 &&
+        !(is_player_agent(*p) && !(p->flags2 & THING_FLAG2_RUN_COMMANDS))) {
+        if (target->effective_group != group || (phase & 127) == 0) {
             p->state = ST_NONE;
             p->TARG2 = 0;
             return;

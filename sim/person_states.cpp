@@ -51,7 +51,11 @@ void goto_point_turn(Thing* p) {
 
 void plant_mine_turn(Thing* p) {
     walk_to_goal(p);
-    if (p->state == ST_NONE) start_drop_weapon(p, 0);
+    if (p->state != ST_NONE) return;
+    start_drop_weapon(p, 0);
+    // Nothing in hand to lay: the planting is over, or the next mine fired would be refused
+    // as already being planted.
+    if (p->state != ST_DROP_ITEM) p->flags2 &= ~THING_FLAG2_PLANTING;
 }
 
 void follow_person_turn(Thing* p) {

@@ -22,6 +22,7 @@
 #include "sim/map_traces.h"
 #include "sim/person_death.h"
 #include "sim/person_frames.h"
+#include "sim/persuasion.h"
 #include "sim/projectile_effects.h"
 #include "sim/projectile_fields.h"
 #include "sim/projectiles.h"
@@ -299,6 +300,9 @@ int32_t burn_thing(int32_t index, int32_t strength) {
         kill_person(&p, kBurntToDeath);
         return 1;
     }
+    // A follower on fire leaves its leader first, so that it no longer counts among the
+    // persuaded when it burns to death.
+    if (p.flags & THING_FLAG_PERSUADED) release_follower(&p);
     p.state = ST_PERSON_BURNING;
     sim_hooks.play_sound_at(p.index, kBurningSample, 127, 64, 100, 255, 2);
     p.flags |= THING_FLAG_BURNING;

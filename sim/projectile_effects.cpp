@@ -40,6 +40,11 @@ constexpr uint16_t kKnockoutGasAnimation = 908;
 constexpr int32_t kGasPuffGrowth = 2;
 constexpr uint8_t kCrazyGas = 4;
 constexpr int16_t kGasCloudTurns = 200;
+// The cloud's hiss swells over its first ten turns and dies away over its last ten, ten steps
+// of volume a turn.
+constexpr int16_t kGasSwellsUntil = 10;
+constexpr int16_t kGasFadesAfter = 190;
+constexpr int32_t kGasVolumeStep = 10;
 constexpr uint16_t kSmokeAnimation = 907;
 constexpr uint16_t kDomeSample = 44;
 
@@ -155,9 +160,17 @@ void update_gas_cloud(SimpleThing* cloud) {
     c.radius = 0;
     for (int32_t k = 0; k < 4; ++k) gas_puff(c, k);
     ++c.frame_timer;
+    const uint16_t hiss = c.subtype == kCrazyGas ? kCrazyGasLoop : kKnockoutGasLoop;
     if (c.frame_timer > kGasCloudTurns) {
-        sim_hooks.stop_sample(c.index, c.subtype == kCrazyGas ? kCrazyGasLoop : kKnockoutGasLoop);
+        sim_hooks.stop_sample(c.index, hiss);
         remove_simple_thing(c.index);
+        return;
+    }
+    if (c.frame_timer < kGasSwellsUntil) {
+        sim_hooks.update_sound_volume_by_distance(c.index, hiss, c.frame_timer * kGasVolumeStep);
+    } else if (c.frame_timer > kGasFadesAfter) {
+        const int32_t left = kGasCloudTurns + 1 - c.frame_timer;
+        sim_hooks.update_sound_volume_by_distance(c.index, hiss, left * kGasVolumeStep);
     }
 }
 

@@ -4,6 +4,7 @@ namespace {
 
 void no_sound(int32_t, uint16_t, uint8_t, uint8_t, uint16_t, uint8_t, uint8_t) {}
 void no_stop(int32_t, uint16_t) {}
+void no_volume(int32_t, uint16_t, int32_t) {}
 int16_t no_emitter(int32_t, int32_t, int32_t, uint16_t, uint8_t, int32_t) {
     return 0;
 }
@@ -48,6 +49,7 @@ constexpr SimHooks kDefaults = {
     .play_sound_at = no_sound,
     .stop_sample = no_stop,
     .stop_sample_looping = no_stop,
+    .update_sound_volume_by_distance = no_volume,
     .create_sound_emitter = no_emitter,
     .add_view_light = no_view_light,
     .clear_scanner_map = no_scanner_clear,

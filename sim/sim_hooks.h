@@ -22,6 +22,8 @@ struct SimHooks {
     void (*stop_sample)(int32_t owner, uint16_t sample);
     // Lets a looping sample end after its current pass.
     void (*stop_sample_looping)(int32_t owner, uint16_t sample);
+    // The volume (0 to 127) of the owner's playing sample, as heard from where the camera is.
+    void (*update_sound_volume_by_distance)(int32_t owner, uint16_t sample, int32_t volume);
     // A sound emitter (a SimpleThing of type 53) at a map point: its negative index, or 0 when
     // none was made (the default).
     int16_t (*create_sound_emitter)(int32_t x, int32_t y, int32_t z, uint16_t sample,

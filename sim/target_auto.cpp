@@ -57,14 +57,17 @@ void keep_or_choose(Thing* a) {
     }
 }
 
-// Pass 2: the agents each controller drives.
+// Pass 2: the agents each controller drives. The agent the mouse steers is aimed by its
+// player's clicks alone. Every station holds the same control words: a player's channel
+// changes device only through its command packets, and the start records tell each station
+// the others' mouse channels.
 void target_for_controlled_agents() {
     for (int32_t player = 0; player < kMaxPlayers; ++player) {
         if (!takes_part(player)) continue;
         const Player& owner = players[player];
-        // The controller count names the last slot; the record has four. The controllers'
-        // modes are this station's own settings, so they decide nothing here.
+        // The controller count names the last slot; the record has four.
         for (int32_t slot = 0; slot <= owner.controller_agents && slot < kAgentSlots; ++slot) {
+            if (channel_control_mode(owner, slot) == kControlModeMouse) continue;
             Thing* a = person_or_null(owner.controlled_agents[slot]);
             if (a != nullptr && (a->flags & THING_FLAG_SQUAD_MEMBER)) keep_or_choose(a);
         }

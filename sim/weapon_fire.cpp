@@ -50,6 +50,13 @@ void play(const Thing& p, uint16_t sample, uint16_t rate, uint8_t loops, uint8_t
     sim_hooks.play_sound_at(p.index, sample, 127, 64, rate, loops, mode);
 }
 
+// A mine is on its way into the ground: the walk to the spot or the drop itself. A planting
+// flag left over from a walk that was called off holds nothing back.
+bool planting_under_way(const Thing& p) {
+    return (p.flags2 & THING_FLAG2_PLANTING) &&
+           (p.state == ST_GO_PLANT_MINE || p.state == ST_DROP_ITEM);
+}
+
 void pay(Thing& p, const WeaponDef& row) {
     p.weapon_energy = static_cast<int16_t>(p.weapon_energy - row.energy_cost);
 }
@@ -159,7 +166,7 @@ void fire_by_weapon(Thing& p, uint32_t w, const WeaponDef& row) {
             break;
         case WEAPON_ELECTRIC_MINE:
         case WEAPON_EXPLOSIVE_MINE:
-            if (p.flags2 & THING_FLAG2_PLANTING) break;
+            if (planting_under_way(p)) break;
             p.flags2 |= THING_FLAG2_PLANTING;
             start_drop_weapon(&p, static_cast<int32_t>(w));
             pay(p, row);

@@ -21,7 +21,7 @@ ProjectedPoint project_line_end(int32_t x, int32_t y, int32_t z) {
 }  // namespace
 
 SortLine* draw_3d_line(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2,
-                       uint8_t colour) {
+                       uint8_t colour, int32_t nearer) {
     const ProjectedPoint a = project_line_end(x1, y1, z1);
     const ProjectedPoint b = project_line_end(x2, y2, z2);
     if (a.flags & b.flags & CLIP_SIDES) return nullptr;
@@ -36,17 +36,17 @@ SortLine* draw_3d_line(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y
                     0};
     if (draw_list_has_room())
         queue_draw_entry(DRAW_LINE, sort_line_count,
-                         depth_bucket(a.Z, kBucketDepthOffset, 1, kFarthestBucket));
+                         depth_bucket(a.Z - nearer, kBucketDepthOffset, 1, kFarthestBucket));
     ++sort_line_count;
     return &line;
 }
 
 SortLine* draw_3d_line_segment(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2,
-                               int32_t z2, int32_t length, uint8_t colour) {
+                               int32_t z2, int32_t length, uint8_t colour, int32_t nearer) {
     const int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1, dz = int64_t{z2} - z1;
     int64_t d = square_root_wide(static_cast<uint64_t>(dx * dx + dy * dy + dz * dz));
     if (d == 0) d = 1;
     return draw_3d_line(x1, y1, z1, static_cast<int32_t>(x1 + dx * length / d),
                         static_cast<int32_t>(y1 + dy * length / d),
-                        static_cast<int32_t>(z1 + dz * length / d), colour);
+                        static_cast<int32_t>(z1 + dz * length / d), colour, nearer);
 }

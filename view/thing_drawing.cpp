@@ -37,6 +37,10 @@ constexpr uint32_t kBlueShot = 0x00001000;
 constexpr uint32_t kBlastShows = 0x10000000;
 constexpr int32_t kProjectileGlow = 64, kOrbGlow = 32;
 constexpr int32_t kSparkLength = 8;
+// A shot's sparks fly off the body it struck, from a point inside the person. A person's sprite
+// sorts its radius (80) nearer than where it stands, so a spark sorted at its own depth would
+// be drawn over by the very body it comes off: sparks sort half a cell nearer.
+constexpr int32_t kSparkNearer = 128;
 constexpr int32_t kBoltRepeatCode = 100;
 
 // A wire beam is drawn at most once a frame; the frame it last was, by Thing index.
@@ -197,7 +201,7 @@ void draw_spark(const SimpleThing& s) {
     using thing_fields::spark_previous;
     draw_3d_line_segment(camera_dx(s.x), s.y >> 8, camera_dz(s.z), spark_previous(s, 0) - camera_x,
                          spark_previous(s, 1), spark_previous(s, 2) - camera_z, kSparkLength,
-                         thing_fields::spark_colour(s));
+                         thing_fields::spark_colour(s), kSparkNearer);
 }
 
 // The types only SimpleThings have.

@@ -96,6 +96,14 @@ void install_sim_hooks() {
     sim_hooks.stop_sample_looping = [](int32_t owner, uint16_t sample) {
         stop_sample_looping(owner, static_cast<int16_t>(sample));
     };
+    sim_hooks.update_sound_volume_by_distance = [](int32_t owner, uint16_t sample, int32_t volume) {
+        const auto id = static_cast<int16_t>(sample);
+        if (is_simple_thing_index(owner)) {
+            update_sound_volume_by_distance(simple_thing_at(owner), id, volume);
+        } else if (is_thing_index(owner)) {
+            update_sound_volume_by_distance(thing_at(owner), id, volume);
+        }
+    };
     sim_hooks.create_sound_emitter = emitter;
     sim_hooks.is_sample_playing = [](int32_t owner, uint16_t sample) {
         return is_sample_playing(owner, static_cast<int16_t>(sample), nullptr) ? 1 : 0;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 inline constexpr int kMaxPlayers = 8;
 inline constexpr int kAgentSlots = 4;
@@ -69,6 +70,11 @@ static_assert(offsetof(Player, agent_aim_z) == 418);
 
 // The word of an agent's input record that the settings file keeps.
 inline constexpr int kAgentControlWordByte = 30;
+// Its low 13 bits name the device that steers the channel's agent (0 the keys, 1 the mouse,
+// from 2 on a pad); the bits above are the input's own.
+inline constexpr uint16_t kControlModeMask = 0x1FFF;
+inline constexpr uint16_t kControlModeKeys = 0;
+inline constexpr uint16_t kControlModeMouse = 1;
 
 extern Player players[kMaxPlayers];
 extern uint8_t local_player;
@@ -98,6 +104,19 @@ extern uint16_t faded_map_number;  // the map whose border was last faded
 // The local player's record, with an out-of-range local_player taken as player 0.
 inline Player& local_player_record() {
     return players[local_player < kMaxPlayers ? local_player : 0];
+}
+
+// The whole control word of the player's input channel (0 to 3), and its device.
+inline uint16_t channel_control_word(const Player& p, int channel) {
+    uint16_t word;
+    std::memcpy(&word, p.agent_controls[channel & 3] + kAgentControlWordByte, sizeof word);
+    return word;
+}
+inline uint16_t channel_control_mode(const Player& p, int channel) {
+    return channel_control_word(p, channel) & kControlModeMask;
+}
+inline void set_channel_control_word(Player& p, int channel, uint16_t word) {
+    std::memcpy(p.agent_controls[channel & 3] + kAgentControlWordByte, &word, sizeof word);
 }
 
 // The player of an agent slot kept in a `comcur` (player x 4 + slot).

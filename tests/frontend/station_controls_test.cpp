@@ -63,4 +63,32 @@ TEST_F(StationControlsTest, EveryPlayerTakingPartGetsItsOwnStationsCount) {
     }
 }
 
+// Which channels the mouse steers decides the world's aim for their agents, so it reaches
+// every station with the start records: the channels a record names are the mouse's, the
+// others are not; a record that names none leaves the player's channels alone.
+TEST_F(StationControlsTest, EveryStationLearnsWhichChannelsTheMouseSteers) {
+    const uint16_t own[kAgentSlots] = {2, 0, kControlModeMouse | 0x4000, 3};
+    become_local_player(1);
+    for (int n = 0; n < kAgentSlots; ++n) set_channel_control_word(players[1], n, own[n]);
+    put_own_controller_count(network_player_states[1]);
+    // Another station: its own record of player 1 says the mouse steers channel 0 only.
+    std::memset(players, 0, sizeof players);
+    become_local_player(0);
+    set_channel_control_word(players[1], 0, kControlModeMouse);
+    set_channel_control_word(players[5], 0, kControlModeMouse);
+    take_controller_counts(network_player_states, 0b100011);
+    const bool mouse[kAgentSlots] = {false, false, true, false};
+    for (int n = 0; n < kAgentSlots; ++n)
+        EXPECT_EQ(channel_control_mode(players[1], n) == kControlModeMouse, mouse[n]) << n;
+    // Player 5's station sent no record.
+    EXPECT_EQ(channel_control_mode(players[5], 0), kControlModeMouse);
+    // The station's own channels are as they were.
+    std::memset(players, 0, sizeof players);
+    become_local_player(1);
+    for (int n = 0; n < kAgentSlots; ++n) set_channel_control_word(players[1], n, own[n]);
+    take_controller_counts(network_player_states, 0b000010);
+    for (int n = 0; n < kAgentSlots; ++n)
+        EXPECT_EQ(channel_control_word(players[1], n), own[n]) << n;
+}
+
 }  // namespace

@@ -10,10 +10,10 @@ namespace {
 
 class InputChannelsTest : public MissionInputTest {
   protected:
-    // One frame of the keys channel: its record filled, then its order written.
+    // One frame of the keys channel: its record filled, then its order written, unless the
+    // single channel's input wrote it already (as the mission frame does).
     uint16_t frame() {
-        fill_input_channels();
-        run_channel_orders();
+        if (fill_input_channels() == 0 || extra_channels() != 0) run_channel_orders();
         ++game_turn;
         return slot(0).order & kOrderCodeMask;
     }
@@ -57,9 +57,13 @@ TEST_F(InputChannelsTest, OnTheMouseTheDirectionKeysDoNotSteerAndKGivesThemBack)
     key_table[KEY_UP] = 1;
     EXPECT_EQ(frame(), ORDER_NONE);
     key_table[KEY_K] = 1;
-    frame();
-    EXPECT_EQ(channel(0).control & kDeviceMask, kDeviceKeys);
+    // The keys take the channel over through the player's command packet, so that every
+    // station knows the mouse no longer steers the agent.
+    EXPECT_EQ(frame(), ORDER_SET_PLAYER_WORD);
+    EXPECT_EQ(slot(0).thing & kDeviceMask, kDeviceKeys);
     EXPECT_EQ(key_table[KEY_K], 0);
+    EXPECT_EQ(channel(0).control & kDeviceMask, kDeviceMouse) << "before the packet is applied";
+    channel(0).control = static_cast<uint16_t>(slot(0).thing);  // as the world applies it
     EXPECT_EQ(frame(), ORDER_WALK_DIRECTION);
 }
 

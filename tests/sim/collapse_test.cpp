@@ -19,6 +19,7 @@
 #include "sim/explosions.h"
 #include "sim/fire.h"
 #include "sim/vehicle_fields.h"
+#include "sim/vehicle_road_nodes.h"
 #include "sim/vehicle_wrecks.h"
 #include "tests/sim/effect_world_fixture.h"
 
@@ -120,6 +121,28 @@ TEST_F(CollapseTest, ABridgeChainEndingOnARoadClearsTheLinksToItsLastPiece) {
         EXPECT_EQ(traffic_nodes[1].links[0], road_end ? 0 : last);
         EXPECT_EQ(traffic_nodes[2].links[3], road_end ? 0 : last);
     }
+}
+
+// A sliding door that collapses lets go of the road nodes it held: they are door nodes no
+// more; a node held by another door, or by a car, keeps its holder.
+TEST_F(CollapseTest, ACollapsingSlidingDoorLetsGoOfItsRoadNodes) {
+    next_traffic = 4;
+    for (int n = 1; n < 4; ++n) traffic_nodes[n] = TrafficNode{};
+    const int16_t door = add_building(BUILDING_SLIDING_DOOR, 48, 48, 49, 49);
+    const int16_t other = add_building(BUILDING_SLIDING_DOOR, 60, 60, 61, 61);
+    set_node_holder(traffic_nodes[1], door);
+    traffic_nodes[1].flags = kNodeDoor | NODE_CROSSING;
+    set_node_holder(traffic_nodes[2], other);
+    traffic_nodes[2].flags = kNodeDoor;
+    set_node_holder(traffic_nodes[3], 777);
+    traffic_nodes[3].flags = kNodeReserved;
+    collapse_building(48 * 256, 0, 48 * 256, door);
+    EXPECT_EQ(node_holder(traffic_nodes[1]), 0);
+    EXPECT_EQ(traffic_nodes[1].flags, NODE_CROSSING);
+    EXPECT_EQ(node_holder(traffic_nodes[2]), other);
+    EXPECT_EQ(traffic_nodes[2].flags, kNodeDoor);
+    EXPECT_EQ(node_holder(traffic_nodes[3]), 777);
+    EXPECT_EQ(traffic_nodes[3].flags, kNodeReserved);
 }
 
 TEST_F(CollapseTest, TheRoadThroughACollapsedBuildingIsBlockedAndSentRound) {

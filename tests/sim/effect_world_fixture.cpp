@@ -50,6 +50,10 @@ void install_recording_hooks() {
     sim_hooks.stop_sample = [](int32_t owner, uint16_t sample) {
         note("stop " + std::to_string(sample) + " at " + std::to_string(owner));
     };
+    sim_hooks.update_sound_volume_by_distance = [](int32_t owner, uint16_t sample, int32_t volume) {
+        note("volume " + std::to_string(sample) + " at " + std::to_string(owner) + " " +
+             std::to_string(volume));
+    };
     sim_hooks.add_view_light = [](int16_t, int16_t, uint16_t strength) {
         note("light " + std::to_string(strength));
     };

@@ -1,11 +1,13 @@
 // Group relations, line of sight, target choice, calls for help and panic.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <utility>
 
 #include "shell/services/frame_state.h"
 #include "shell/services/level_state.h"
 #include "shell/services/players.h"
+#include "shell/services/square_root_angle.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_states.h"
 #include "sim/group_help.h"
@@ -269,6 +271,48 @@ TEST_F(RelationsTest, TheFacingConeAndTheDistanceLimitHold) {
     EXPECT_EQ(check_line_of_sight(viewer, ahead, 1000 * 1000, 1), 0);
 }
 
+// The edges of the facing cone: the difference between the facing and the direction of the
+// target, in 2048ths of a turn, and whether a person sees it without turning.
+struct ConeCase {
+    const char* name;
+    int32_t diff;
+    bool seen;
+};
+
+const ConeCase kConeEdges[] = {
+    {"straight ahead", 0, true},           {"last step on the near side", 200, true},
+    {"first step past it", 201, false},    {"straight behind", 1024, false},
+    {"last hidden step", 1846, false},     {"first step on the far side", 1847, true},
+    {"the far side's middle", 1900, true},
+};
+
+class SightCone : public RelationsTest, public ::testing::WithParamInterface<ConeCase> {};
+
+// A point about 700 map units from (x, z) in the direction the sight test measures as `angle`.
+std::pair<int32_t, int32_t> point_in_direction(int32_t x, int32_t z, int32_t angle) {
+    for (int32_t r = 700; r < 1400; ++r) {
+        for (int32_t dx = -r; dx <= r; ++dx) {
+            for (const int32_t dz : {r - std::abs(dx), std::abs(dx) - r}) {
+                if (compute_angle(dx, -dz) == angle) return {x + dx, z + dz};
+            }
+        }
+    }
+    ADD_FAILURE() << "no point in direction " << angle;
+    return {x, z};
+}
+
+TEST_P(SightCone, HidesWhatLiesOutsideTheFacing) {
+    const ConeCase& c = GetParam();
+    Thing* viewer = add_viewer();
+    viewer->facing = 0;
+    const auto [x, z] = point_in_direction(4000, 4000, (2048 - c.diff) & 2047);
+    Thing* target = add_fighter(x, z, 3, 2, 0, 0);
+    EXPECT_EQ(check_line_of_sight(viewer, target, 2000 * 2000, 0) != 0, c.seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, SightCone, ::testing::ValuesIn(kConeEdges),
+                         [](const auto& info) { return case_name(info.param.name); });
+
 TEST_F(RelationsTest, AnythingInAVehicleLooksPastWallsButNotThroughStructure) {
     Thing* viewer = add_viewer();
     Thing* target = add_fighter(4600, 4000, 3, 2, 0, 0);
@@ -374,6 +418,34 @@ TEST_F(RelationsTest, AnIdlePersonInTheRotationTakesAnEnemyInSight) {
     update_auto_targeting(0);
     EXPECT_EQ(guard->TARG2, enemy->index);
     EXPECT_FALSE(guard->flags & THING_FLAG_TRIGGER);
+}
+
+// The agent a controller drives takes the nearest enemy in sight as its target, unless the
+// mouse steers it: that one is aimed by its player's clicks alone.
+TEST_F(RelationsTest, ADrivenAgentTakesATargetUnlessTheMouseSteersIt) {
+    const struct {
+        const char* device;
+        uint16_t mode;
+        bool targets;
+    } cases[] = {{"the keys", kControlModeKeys, true},
+                 {"a pad", 2, true},
+                 {"the mouse", kControlModeMouse, false},
+                 {"the mouse, with the input's own bits", kControlModeMouse | 0x4000, false}};
+    Thing* agent = add_viewer();
+    make_agent(agent, 0);
+    agent->flags |= THING_FLAG_SQUAD_MEMBER;
+    players[0].controlled_agents[0] = agent->index;
+    players[0].controller_agents = 0;
+    Thing* enemy = add_fighter(4500, 4000, 3, 2, 0, 0);
+    groups[1].enemy_groups = 1u << 2;
+    build_thing_type_lists();
+    for (const auto& c : cases) {
+        agent->PTARG = 0;
+        set_channel_control_word(players[0], 0, c.mode);
+        update_auto_targeting(0);
+        EXPECT_EQ(agent->PTARG == static_cast<uint32_t>(enemy->index), c.targets) << c.device;
+    }
+    set_channel_control_word(players[0], 0, 0);
 }
 
 class HelpTest : public RelationsTest {

@@ -1,9 +1,13 @@
 // Engaging a second target, attacking, blocking, scaring and persuading.
 #include <gtest/gtest.h>
 
+#include "shell/services/frame_state.h"
+#include "shell/services/level_arrays.h"
+#include "shell/services/level_records.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
+#include "sim/command_opcodes.h"
 #include "sim/group_counts.h"
 #include "sim/person_combat.h"
 #include "tests/sim/combat_world_fixture.h"
@@ -94,6 +98,34 @@ TEST_F(AttackTest, AKillEndsWhenTheTargetIsDead) {
     guard->PTARG = 0;
     attack_person(guard);
     EXPECT_EQ(guard->state, ST_NONE);
+}
+
+// A hunter of a whole group looks at its target on every 16th turn of its phase (game turn
+// plus own index) and on every 128th lets it go, so that the nearest member is picked again.
+TEST_F(AttackTest, AHuntOfAWholeGroupPicksAgainEvery128TurnsOfThePhase) {
+    const struct {
+        const char* when;
+        uint32_t phase;
+        bool picks_again;
+    } cases[] = {{"a 128th turn of the phase", 256, true},
+                 {"a 16th turn of the phase only", 256 + 16, false},
+                 {"a turn off the 16-turn look", 256 + 5, false}};
+    Thing* t = enemy_at(600);
+    commands[1] = Command{};
+    commands[1].opcode = COM_KILL_ALL_GROUP;
+    commands[1].target = static_cast<int16_t>(t->effective_group);
+    command_count = 2;
+    guard->comcur = 1;
+    // Holding back, it fights from where it stands: no route is asked for.
+    guard->flags3 |= THING_FLAG3_HOLD_BACK;
+    ASSERT_NE(guard->index % 16, 0) << "the phase must differ from the raw turn";
+    for (const auto& c : cases) {
+        guard->state = ST_KILL_PERSON;
+        guard->PTARG = static_cast<uint32_t>(t->index);
+        game_turn = c.phase - static_cast<uint32_t>(guard->index);
+        attack_person(guard);
+        EXPECT_EQ(guard->state == ST_NONE, c.picks_again) << c.when;
+    }
 }
 
 TEST_F(AttackTest, HoldingBackIsCountedAgainstTheTargetsGroupUntilTheGiveUp) {

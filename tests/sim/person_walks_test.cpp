@@ -12,6 +12,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_states.h"
 #include "sim/person_script_helpers.h"
+#include "sim/person_states.h"
 #include "sim/person_wander.h"
 #include "sim/thing_lists.h"
 #include "tests/sim/sim_world_fixture.h"
@@ -212,6 +213,29 @@ TEST_F(PersonWalksTest, AnEnemyInTheAreaIsTheFirstLivingOneOfAnotherGroupNotAtTr
     build_thing_type_lists();
     EXPECT_EQ(find_enemy_in_area(p, 1), 0);
     groups[1].truce_groups = 0;
+}
+
+// Arriving to plant a mine: with the mine in hand the drop starts and the planting goes on;
+// with nothing in hand there is nothing to lay, and the planting is over, so that a mine
+// fired later is not refused as one already being planted.
+TEST_F(PersonWalksTest, APlanterArrivingWithNothingInHandIsNoLongerPlanting) {
+    const struct {
+        const char* hand;
+        uint8_t weapon;
+        uint16_t state;
+        bool planting;
+    } cases[] = {{"a mine", 13, ST_DROP_ITEM, true}, {"nothing", 0, ST_NONE, false}};
+    for (const auto& c : cases) {
+        Thing* p = goer(1000 + 400 * c.weapon, 1000, 8);
+        p->state = ST_GO_PLANT_MINE;
+        p->weapons = 1u << (13 - 1);
+        p->current_weapon = c.weapon;
+        p->flags2 |= THING_FLAG2_PLANTING;
+        give_route(p, {{1025 + 400 * c.weapon, 1000}});
+        run_state_handler(p);
+        EXPECT_EQ(p->state, c.state) << c.hand;
+        EXPECT_EQ((p->flags2 & THING_FLAG2_PLANTING) != 0, c.planting) << c.hand;
+    }
 }
 
 }  // namespace

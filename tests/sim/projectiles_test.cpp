@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "shell/services/frame_state.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/thing_states.h"
+#include "sim/effect_sprites.h"
 #include "sim/electric_arcs.h"
+#include "sim/group_counts.h"
+#include "sim/persuasion.h"
 #include "sim/projectile_effects.h"
 #include "sim/projectile_fields.h"
 #include "sim/projectiles.h"
@@ -193,6 +198,51 @@ TEST_F(ProjectilesTest, AGasCanisterThatFallsIntoWaterOnlySplashes) {
     EXPECT_EQ(live_thing(g), nullptr);
     EXPECT_TRUE(simple_things_of(THING_TYPE_GAS_CLOUD).empty());
     EXPECT_EQ(simple_things_of(THING_TYPE_EFFECT_SPRITE).size(), 1u);
+}
+
+// A follower struck by an arc or set on fire leaves its leader: it counts no longer among the
+// persuaded of its group, and it is of its own group again.
+TEST_F(ProjectilesTest, AFollowerStruckByAnArcOrSetOnFireIsLetGo) {
+    for (const bool fire : {false, true}) {
+        Thing& leader = add_person_at(kX - 600, kZ, 1);
+        Thing& f = add_person_at(kX, kZ, 2);
+        leader.PTARG = static_cast<uint32_t>(f.index);
+        persuade_person(&leader, 0);
+        ASSERT_TRUE(f.flags & THING_FLAG_PERSUADED);
+        const uint16_t persuaded = group_counts[2].persuaded;
+        if (fire) {
+            f.health = 10;
+            ASSERT_EQ(burn_thing(f.index, 1), 1);
+            EXPECT_EQ(f.state, ST_PERSON_BURNING);
+        } else {
+            ASSERT_NE(arc_to_person(kX - 300, 20, kZ, &f, 4, 0), 0);
+        }
+        const char* strike = fire ? "fire" : "arc";
+        EXPECT_FALSE(f.flags & THING_FLAG_PERSUADED) << strike;
+        EXPECT_EQ(group_counts[2].persuaded, persuaded - 1) << strike;
+        EXPECT_EQ(f.effective_group, 2) << strike;
+    }
+}
+
+// A gas cloud's hiss swells over its first ten turns and dies away over its last ten; in
+// between the sound keeps the volume it is heard at.
+TEST_F(ProjectilesTest, AGasCloudsHissSwellsAndDiesAway) {
+    const int16_t c = spawn_blast_sprite(kX, 0, kZ);
+    ASSERT_NE(c, 0);
+    simple_thing_at(c)->type = THING_TYPE_GAS_CLOUD;
+    simple_thing_at(c)->subtype = 4;  // crazy gas: sample 32
+    calls().clear();
+    for (int32_t turn = 0; turn < 220 && simple_thing_at(c)->type == THING_TYPE_GAS_CLOUD; ++turn)
+        update_gas_cloud(simple_thing_at(c));
+    std::vector<std::string> volumes;
+    for (const std::string& call : calls())
+        if (call.rfind("volume ", 0) == 0) volumes.push_back(call);
+    std::vector<std::string> expected;
+    const std::string at = "volume 32 at " + std::to_string(c) + " ";
+    for (int32_t v = 10; v <= 90; v += 10) expected.push_back(at + std::to_string(v));
+    for (int32_t v = 100; v >= 10; v -= 10) expected.push_back(at + std::to_string(v));
+    EXPECT_EQ(volumes, expected);
+    EXPECT_EQ(calls().back(), "stop 32 at " + std::to_string(c));
 }
 
 TEST_F(ProjectilesTest, AnArcNeverTakesAPersonAlreadyHeld) {

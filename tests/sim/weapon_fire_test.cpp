@@ -9,6 +9,7 @@
 #include "shell/services/players.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/thing_states.h"
 #include "sim/projectile_fields.h"
 #include "sim/weapon_fire.h"
 #include "sim/weapon_shots.h"
@@ -223,6 +224,29 @@ TEST_F(WeaponFireTest, AnAirStrikeIsUsedUpAndThePanelTakesTheNextWeapon) {
     EXPECT_FALSE(p.weapons & (1u << (WEAPON_AIR_STRIKE - 1)));
     EXPECT_EQ(p.current_weapon, 0);
     EXPECT_EQ(players[0].agent_weapon_bytes[3], WEAPON_UZI);
+}
+
+// A mine fired while one is being laid (on the walk to the spot or in the drop) is refused; a
+// planting mark left over from a walk that was called off refuses nothing.
+TEST_F(WeaponFireTest, AMineIsRefusedOnlyWhileOneIsBeingLaid) {
+    const struct {
+        const char* when;
+        uint16_t state;
+        bool fires;
+    } cases[] = {{"walking to the spot", ST_GO_PLANT_MINE, false},
+                 {"dropping it", ST_DROP_ITEM, false},
+                 {"after the walk was called off", ST_NONE, true},
+                 {"walking elsewhere", ST_GOTO_POINT, true}};
+    for (const auto& c : cases) {
+        Thing& p = armed(add_person_at(kX, kZ, 1), WEAPON_EXPLOSIVE_MINE, 1000);
+        p.state = c.state;
+        p.flags2 |= THING_FLAG2_PLANTING;
+        fire_weapon(&p);
+        EXPECT_EQ(p.weapon_energy < 1000, c.fires) << c.when;
+        if (c.fires) {
+            EXPECT_EQ(p.state, ST_DROP_ITEM) << c.when;
+        }
+    }
 }
 
 TEST_F(WeaponFireTest, ACalmSteadyGunnerDoesNotSwayAndANervousOneSwingsAcrossTheTarget) {

@@ -7,11 +7,16 @@
 #include "gfx/screen_state.h"
 #include "mission_ui/command_slots.h"
 #include "mission_ui/mission_overlays.h"
+#include "nav/walk_face_points.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/ground_height.h"
+#include "shell/services/level_arrays.h"
 #include "shell/services/players.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
+#include "shell/services/world_objects.h"
+#include "shell/services/world_store_records.h"
+#include "sim/walk_faces.h"
 #include "tests/fixtures/demo_sprites.h"
 #include "tests/view/city_view_fixture.h"
 #include "view/projection.h"
@@ -116,6 +121,40 @@ TEST_F(AgentFiguresTest, WhereAnAgentWasSentShowsAMarkerAndNoPerson) {
     const Marks marks = marks_in(b, plain, marked);
     EXPECT_GT(marks.changed, 0);
     EXPECT_EQ(marks.figure, 0) << "the order marker draws a person";
+}
+
+// Sent onto a roof, an agent's goal marker stands on the roof where it walks to, not on the
+// ground under it.
+TEST_F(AgentFiguresTest, WhereAnAgentWasSentOntoARoofTheMarkerStandsOnTheRoof) {
+    // The first walkable quad of the city that stands well above the ground.
+    int32_t roof = 0, roof_height = 0;
+    FacePoint at{};
+    for (int32_t q = 1; q < next_object_face4 && roof == 0; ++q) {
+        if (!(object_faces4[q].flags & kObjectFaceWalkable)) continue;
+        const FacePoint p = walk_quad_point(q);
+        if (!p.valid) continue;
+        const int32_t h = height_on_face4(p.x << 8, p.z << 8, q) >> 8;
+        if (h - (ground_height_at(p.x, p.z) >> 8) < 80) continue;
+        roof = q;
+        roof_height = h;
+        at = p;
+    }
+    ASSERT_NE(roof, 0) << "the demo city has a roof to walk on";
+    Thing& agent = *thing_at(local_player_record().agents[current_agent & 3]);
+    agent.state = ST_GOTO_POINT;
+    agent.goal_x = static_cast<int16_t>(at.x);
+    agent.goal_z = static_cast<int16_t>(at.z);
+    local_player_record().face_goal = static_cast<int16_t>(-roof);
+    use_screen(MODE_640_480_8);
+    aim(CityCamera{agent.goal_x, agent.goal_z, 0, 0, kCameraStartPitch, 520, 24});
+    const std::vector<uint8_t> plain = frame(false);
+    animate_order_marker(1);
+    const std::vector<uint8_t> marked = frame(true);
+    const FigureBox on_roof = around(at.x, roof_height * 8, at.z);
+    EXPECT_GT(marks_in(on_roof, plain, marked).changed, 0) << "no marker on the roof";
+    const FigureBox below = around(at.x, (ground_height_at(at.x, at.z) >> 8) * 8, at.z);
+    EXPECT_EQ(marks_in(below, plain, marked).changed, 0) << "a marker on the ground below";
+    local_player_record().face_goal = 0;
 }
 
 }  // namespace
