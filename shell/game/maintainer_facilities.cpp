@@ -19,6 +19,8 @@
 #include "shell/services/thing_records.h"
 #include "shell/services/used_things.h"
 #include "shell/services/world_state.h"
+#include "sim/group_counts.h"
+#include "sim/group_relations_sets.h"
 #include "sim/world_update.h"
 
 namespace {
@@ -57,6 +59,52 @@ void log_followers(const Player& local) {
         }
         return true;
     });
+}
+
+// What weapons do to the people of the world, logged in the turns it changes.
+struct PeopleState {
+    int dead = 0, burning = 0, crazy = 0, knocked_out = 0, thrown = 0;
+    bool operator==(const PeopleState&) const = default;
+};
+PeopleState people_logged;
+GroupCount groups_logged[kGroupCounts] = {};
+
+PeopleState people_now() {
+    PeopleState now;
+    for_each_used_thing([&](Thing* t, int32_t) {
+        if (t->type == THING_TYPE_THROWN) ++now.thrown;
+        if (t->type != THING_TYPE_PERSON) return true;
+        if (t->flags & THING_FLAG_DESTROYED) {
+            ++now.dead;
+            return true;
+        }
+        if (t->flags & THING_FLAG_BURNING) ++now.burning;
+        if (is_crazy(*t)) ++now.crazy;
+        if (t->flags & THING_FLAG_ACTION) ++now.knocked_out;
+        return true;
+    });
+    return now;
+}
+
+// The people dead, burning, crazed and knocked out, and the grenades and canisters in the air.
+void log_changed_people() {
+    const PeopleState now = people_now();
+    if (now == people_logged) return;
+    append_line("turn %u people dead %d burning %d crazy %d knocked_out %d thrown %d\n",
+                unsigned{game_turn}, now.dead, now.burning, now.crazy, now.knocked_out, now.thrown);
+    people_logged = now;
+}
+
+// Each group's living and lost members.
+void log_changed_groups() {
+    for (int g = 0; g < kGroupCounts; ++g) {
+        const GroupCount& now = group_counts[g];
+        GroupCount& logged = groups_logged[g];
+        if (now.living == logged.living && now.lost == logged.lost) continue;
+        append_line("turn %u group %d living %u lost %u\n", unsigned{game_turn}, g,
+                    unsigned{now.living}, unsigned{now.lost});
+        logged = now;
+    }
 }
 
 PlayerTallies tallies_logged[kMaxPlayers] = {};
@@ -104,6 +152,8 @@ void start_maintainer_facilities() {
     if (const char* log = machine_environment("GAME_AGENT_LOG"); log && *log) {
         agent_log_path = log;
         agent_log.clear();
+        people_logged = {};
+        for (GroupCount& g : groups_logged) g = {};
     }
 }
 
@@ -133,6 +183,8 @@ void log_turn_digest() {
                     t->health, unsigned{t->weapons}, t->flags & THING_FLAG_DESTROYED ? 0 : 1);
     }
     log_followers(local);
+    log_changed_people();
+    log_changed_groups();
 }
 
 void stop_maintainer_facilities() {
