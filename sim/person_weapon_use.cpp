@@ -313,9 +313,9 @@ void set_agent_weapon_timer(Thing* agent, int16_t turns) {
     agent->weapon_timer = turns;
 }
 
-void aim_within_reach(Thing* p, int32_t x, int32_t y, int32_t z) {
-    const int32_t reach = get_weapon_range(p);
-    int32_t dx = x - (p->x >> 8), dy = y - (p->y >> 8), dz = z - (p->z >> 8);
+void pull_within_reach(const Thing& p, int32_t& x, int32_t& y, int32_t& z) {
+    const int32_t reach = get_weapon_range(&p);
+    int32_t dx = x - (p.x >> 8), dy = y - (p.y >> 8), dz = z - (p.z >> 8);
     int32_t estimate = octagonal_distance(dx < 0 ? -dx : dx, dz < 0 ? -dz : dz);
     if (estimate > reach) {
         if (estimate == 0) estimate = 1;
@@ -323,9 +323,16 @@ void aim_within_reach(Thing* p, int32_t x, int32_t y, int32_t z) {
         dy = static_cast<int32_t>(int64_t{dy} * reach / estimate);
         dz = static_cast<int32_t>(int64_t{dz} * reach / estimate);
     }
-    p->vx = (p->x >> 8) + dx;
-    p->vy = (p->y >> 8) + dy;
-    p->vz = (p->z >> 8) + dz;
+    x = (p.x >> 8) + dx;
+    y = (p.y >> 8) + dy;
+    z = (p.z >> 8) + dz;
+}
+
+void aim_within_reach(Thing* p, int32_t x, int32_t y, int32_t z) {
+    pull_within_reach(*p, x, y, z);
+    p->vx = x;
+    p->vy = y;
+    p->vz = z;
 }
 
 void use_person_weapon(Thing* p) {

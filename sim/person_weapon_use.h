@@ -31,3 +31,6 @@ int16_t agent_weapon_timers(Thing* agent);
 void set_agent_weapon_timer(Thing* agent, int16_t turns);
 // The aim point (vx, vy, vz, map units) at the point, pulled back to the weapon's reach.
 void aim_within_reach(Thing* person, int32_t x, int32_t y, int32_t z);
+// The point (map units) pulled back to the weapon's reach: when the distance estimate from the
+// person is longer than the reach, the offset shrinks by reach / estimate.
+void pull_within_reach(const Thing& person, int32_t& x, int32_t& y, int32_t& z);

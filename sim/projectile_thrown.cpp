@@ -16,10 +16,6 @@ namespace pf = projectile_fields;
 
 namespace {
 
-constexpr int32_t kGravity = 500;
-constexpr uint8_t kLandsAsGrenade = 3;
-constexpr uint8_t kLandsAsCrazyGas = 4;
-constexpr uint8_t kLandsAsKnockoutGas = 5;
 constexpr uint16_t kLandingSample = 34;
 constexpr uint16_t kSplashAnimation = 1087;
 constexpr int16_t kSplashTimer = 8;
@@ -74,7 +70,7 @@ void update_thrown_object(Thing* thrown) {
         return;
     }
     const int32_t nx = t.x + t.vx * 256, ny = t.y + t.vy, nz = t.z + t.vz * 256;
-    t.vy -= kGravity;
+    t.vy -= kThrownGravity;
     const int32_t blocked = point_blocked(nx >> 8, ny >> 8, nz >> 8);
     if (blocked == 0) {
         if (world_position_on_map(nx, nz)) move_thing(&t, nx, ny, nz);

@@ -13,6 +13,12 @@ inline constexpr uint8_t kSentryGunKind = 48;
 inline constexpr uint32_t kMineFuseLit = 0x00040000;
 // The timer of a mine that lies inert as a pick-up.
 inline constexpr int16_t kInertMine = 999;
+// What a thrown object (a Thing of type 16) becomes where it lands: its subtype.
+inline constexpr uint8_t kLandsAsGrenade = 3;
+inline constexpr uint8_t kLandsAsCrazyGas = 4;
+inline constexpr uint8_t kLandsAsKnockoutGas = 5;
+// A thrown object falls this much faster (world units a turn) every turn.
+inline constexpr int32_t kThrownGravity = 500;
 
 void update_beam(Thing* beam);  // types 11, 29 and 38
 void update_electric_bolt(Thing* bolt);

@@ -17,6 +17,7 @@
 #include "sim/weapon_flamer.h"
 #include "sim/weapon_shots.h"
 #include "sim/weapon_table.h"
+#include "sim/weapon_throw.h"
 #include "sim/world_samples.h"
 
 namespace {
@@ -106,8 +107,10 @@ void start_charge(Thing& p, bool with_sound) {
     if (with_sound && (p.flags & THING_FLAG_SQUAD_MEMBER)) play(p, kChargeSample, 100, kLoop, 3);
 }
 
-// A grenade or gas canister leaves the hand: an agent's stack of them goes down by one.
+// A grenade or gas canister leaves the hand (while it is still the weapon held, whose reach
+// the throw is measured by): an agent's stack of them goes down by one.
 void throw_canister(Thing& p, uint32_t w, const WeaponDef& row) {
+    throw_weapon(&p);
     if (is_agent(p)) {
         Player& player = player_of(p);
         for (int32_t k = 0; k < kStackableWeapons; ++k) {

@@ -21,6 +21,8 @@
 #include "shell/services/thing_states.h"
 #include "shell/services/used_things.h"
 #include "shell/services/world_state.h"
+#include "sim/group_counts.h"
+#include "sim/group_relations_sets.h"
 #include "sim/projectile_effects.h"
 #include "sim/weapon_flamer.h"
 #include "sim/world_update.h"
@@ -140,6 +142,50 @@ void log_world_effects(uint8_t squad) {
                 e.people_health, e.vehicle_health, e.flames, e.gas);
     append_line("turn %u foes hurt %d dead %d health %d\n", unsigned{game_turn}, e.foes_hurt,
                 e.foes_dead, e.foes_health);
+// What weapons do to the people of the world, logged in the turns it changes.
+struct PeopleState {
+    int dead = 0, burning = 0, crazy = 0, knocked_out = 0, thrown = 0;
+    bool operator==(const PeopleState&) const = default;
+};
+PeopleState people_logged;
+GroupCount groups_logged[kGroupCounts] = {};
+
+PeopleState people_now() {
+    PeopleState now;
+    for_each_used_thing([&](Thing* t, int32_t) {
+        if (t->type == THING_TYPE_THROWN) ++now.thrown;
+        if (t->type != THING_TYPE_PERSON) return true;
+        if (t->flags & THING_FLAG_DESTROYED) {
+            ++now.dead;
+            return true;
+        }
+        if (t->flags & THING_FLAG_BURNING) ++now.burning;
+        if (is_crazy(*t)) ++now.crazy;
+        if (t->flags & THING_FLAG_ACTION) ++now.knocked_out;
+        return true;
+    });
+    return now;
+}
+
+// The people dead, burning, crazed and knocked out, and the grenades and canisters in the air.
+void log_changed_people() {
+    const PeopleState now = people_now();
+    if (now == people_logged) return;
+    append_line("turn %u people dead %d burning %d crazy %d knocked_out %d thrown %d\n",
+                unsigned{game_turn}, now.dead, now.burning, now.crazy, now.knocked_out, now.thrown);
+    people_logged = now;
+}
+
+// Each group's living and lost members.
+void log_changed_groups() {
+    for (int g = 0; g < kGroupCounts; ++g) {
+        const GroupCount& now = group_counts[g];
+        GroupCount& logged = groups_logged[g];
+        if (now.living == logged.living && now.lost == logged.lost) continue;
+        append_line("turn %u group %d living %u lost %u\n", unsigned{game_turn}, g,
+                    unsigned{now.living}, unsigned{now.lost});
+        logged = now;
+    }
 }
 
 PlayerTallies tallies_logged[kMaxPlayers] = {};
@@ -188,6 +234,8 @@ void start_maintainer_facilities() {
         agent_log_path = log;
         agent_log.clear();
         effects_logged = {};
+        people_logged = {};
+        for (GroupCount& g : groups_logged) g = {};
     }
 }
 
@@ -219,6 +267,8 @@ void log_turn_digest() {
     }
     log_followers(local);
     log_world_effects(player_groups[local_player < kMaxPlayers ? local_player : 0]);
+    log_changed_people();
+    log_changed_groups();
 }
 
 void stop_maintainer_facilities() {

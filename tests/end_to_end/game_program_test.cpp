@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1690,6 +1691,107 @@ TEST_F(ProvingGroundPlayTest, TheShotGasBottlesCloudTheGrassSouthOfTheSquad) {
     const std::set<uint8_t> seen(before.begin(), before.end());
     const auto fresh = std::ranges::count_if(after, [&](uint8_t c) { return !seen.contains(c); });
     EXPECT_GT(static_cast<size_t>(fresh), after.size() / 50);
+}
+
+// Grenades and gas canisters thrown by the player's clicks, as the agent log counts the people
+// they hurt and the objects in the air turn by turn.
+class ThrowPlayTest : public DemoContentPlayTest {
+  protected:
+    struct People {
+        int turn = 0, dead = 0, burning = 0, crazy = 0, knocked_out = 0, thrown = 0;
+    };
+    // The agent log's lines of the people's state, in the turns they changed.
+    static std::vector<People> people_of(const Played& p) {
+        std::vector<People> found;
+        for (const std::string& line : p.agents) {
+            People s;
+            if (std::sscanf(line.c_str(),
+                            "turn %d people dead %d burning %d crazy %d knocked_out %d thrown %d",
+                            &s.turn, &s.dead, &s.burning, &s.crazy, &s.knocked_out, &s.thrown) == 6)
+                found.push_back(s);
+        }
+        return found;
+    }
+    // The state as it stood in a turn.
+    static People at_turn(const std::vector<People>& people, int turn) {
+        People last;
+        for (const People& s : people)
+            if (s.turn <= turn) last = s;
+        return last;
+    }
+    // The turns in which something thrown left a hand and came down: pairs (up, down).
+    static std::vector<std::pair<int, int>> flights_of(const std::vector<People>& people) {
+        std::vector<std::pair<int, int>> flights;
+        int up = -1, in_air = 0;
+        for (const People& s : people) {
+            if (s.thrown > in_air) up = s.turn;
+            if (s.thrown < in_air && up >= 0) flights.emplace_back(up, s.turn);
+            in_air = s.thrown;
+        }
+        return flights;
+    }
+    static int group_lost(const Played& p, int group, int by_turn) {
+        int lost = 0;
+        for (const std::string& line : p.agents) {
+            int turn = 0, g = 0, living = 0, l = 0;
+            if (std::sscanf(line.c_str(), "turn %d group %d living %d lost %d", &turn, &g, &living,
+                            &l) == 4 &&
+                g == group && turn <= by_turn)
+                lost = l;
+        }
+        return lost;
+    }
+};
+
+// The second agent's grenade, thrown at the people round the sentry's post in the first
+// mission, flies for a second or so, lands and 20 turns later its blast kills the people
+// round it, a guard among them; the thrower lives. The world runs the same at both screen
+// sizes.
+TEST_F(ThrowPlayTest, AGrenadeFliesLandsAndItsBlastKillsThePeopleRoundIt) {
+    std::vector<std::string> digests;
+    for (const char* switches : {"-m1", "-m1 -h"}) {
+        SCOPED_TRACE(switches);
+        const Played p = play_script("throw_grenade", switches);
+        const std::vector<People> people = people_of(p);
+        const std::vector<std::pair<int, int>> flights = flights_of(people);
+        ASSERT_EQ(flights.size(), 1u) << "one grenade left the hand and came down";
+        const auto [up, down] = flights[0];
+        EXPECT_EQ(up, 122) << "the turn after the click";
+        EXPECT_GE(down - up, 10);
+        EXPECT_LE(down - up, 30);
+        const int before = at_turn(people, down + 18).dead;
+        EXPECT_GE(at_turn(people, down + 24).dead, before + 3) << "the blast at turn 20 kills";
+        EXPECT_EQ(group_lost(p, 2, down + 18), 0);
+        EXPECT_GE(group_lost(p, 2, down + 30), 1) << "a guard among them";
+        EXPECT_EQ(agent_field(p, 199, "alive", 1), 1) << "the thrower lives";
+        if (digests.empty()) {
+            digests = p.digests;
+        } else {
+            EXPECT_EQ(p.digests, digests);
+        }
+    }
+}
+
+// On the proving ground the third agent's crazy gas canister lands among the armed civilians:
+// nobody is crazy before its cloud spreads, and they are after; its knockout gas canister,
+// thrown where they stood, knocks down one still standing there.
+TEST_F(ThrowPlayTest, AGasCanisterLandsAsACloudThatCrazesOrKnocksDownThePeopleItReaches) {
+    const Played p = play_script("throw_gas", "-m9");
+    const std::vector<People> people = people_of(p);
+    const std::vector<std::pair<int, int>> flights = flights_of(people);
+    ASSERT_EQ(flights.size(), 2u) << "both canisters flew and came down";
+    const int crazy_down = flights[0].second, knockout_down = flights[1].second;
+    EXPECT_EQ(at_turn(people, crazy_down).crazy, 0);
+    EXPECT_GE(at_turn(people, crazy_down + 30).crazy, 2);
+    int knocked_out = 0;
+    for (const People& s : people) {
+        if (s.turn <= knockout_down) {
+            EXPECT_EQ(s.knocked_out, 0) << s.turn;
+        } else {
+            knocked_out = std::max(knocked_out, s.knocked_out);
+        }
+    }
+    EXPECT_GE(knocked_out, 1);
 }
 
 // The first agent's medikit on the panel is used up (its bit leaves the carried weapons), the

@@ -65,6 +65,7 @@ struct StationSetup {
     int victim_turns = 0;
     int odd_station = -1;          // plays from data whose first level differs
     bool network_mission = false;  // the host chooses the network mission; each plays a script
+    bool scripted = false;         // in the demo mission: each plays a script
 };
 
 struct StationResult {
@@ -180,7 +181,7 @@ class StationsTest : public ::testing::Test {
                           : "timeout " + std::to_string(station_programs::hang_seconds(s.turns)) +
                                 " '" + GAME_BINARY + "'";
         std::string own;
-        if (s.network_mission) {
+        if (s.network_mission || s.scripted) {
             own = "GAME_INPUT_SCRIPT='" + file(".script", k).string() + "' GAME_AGENT_LOG='" +
                   file(".agents", k).string() + "' ";
         }
@@ -218,7 +219,7 @@ class StationsTest : public ::testing::Test {
             // the order they join, and a station's script is written for the squad of its own
             // number: in the network mission each station is in before the next looks.
             if (k == 0) script += "sleep 0.5; ";
-            if (k > 0 && s.network_mission) script += "sleep 1; ";
+            if (k > 0 && (s.network_mission || s.scripted)) script += "sleep 1; ";
         }
         script += "wait";
         EXPECT_EQ(station_programs::run_script(script), 0);
@@ -647,6 +648,46 @@ TEST_F(StationsTest, AStationWhoseSquadIsDeadLosesAndTheOthersPlayOn) {
     ASSERT_EQ(lost.size(), 1u);
     EXPECT_EQ(
         lost[0].rfind("mission " + std::to_string(fixtures::kDemoNetworkMission) + " lost", 0), 0u);
+}
+
+// The host's agent throws a grenade in the demo's first mission (the script of the end-to-end
+// play): on both stations it flies and lands on the same turns and its blast kills the same
+// people, every turn's world the same.
+TEST_F(StationsTest, AGrenadeThrownAtOneStationFliesAndKillsTheSameOnBoth) {
+    StationSetup setup;
+    setup.stations = 2;
+    setup.turns = 200;
+    setup.scripted = true;
+    // Without its last line: the stations end together, after the turns asked.
+    std::ifstream grenade(std::string(INPUT_SCRIPTS) + "/throw_grenade.txt");
+    std::ofstream host_script(file(".script", 0));
+    for (std::string line; std::getline(grenade, line);)
+        if (line.find(" quit") == std::string::npos) host_script << line << "\n";
+    host_script.close();
+    std::ofstream(file(".script", 1)) << "# the joining station watches\n";
+    const std::vector<StationResult> results = play(setup);
+    const StationResult& host = results[0];
+    EXPECT_GE(host.checksums.size(), static_cast<size_t>(setup.turns) - 10);
+    expect_in_step_with_the_host(results[1], host);
+    // The host's agent log: the grenade in the air, then the dead round where it came down.
+    std::ifstream in(file(".agents", 0));
+    int up = -1, down = -1, dead_at_landing = -1, dead_after = 0;
+    for (std::string line; std::getline(in, line);) {
+        int turn = 0, dead = 0, burning = 0, crazy = 0, knocked_out = 0, thrown = 0;
+        if (std::sscanf(line.c_str(),
+                        "turn %d people dead %d burning %d crazy %d knocked_out %d thrown %d",
+                        &turn, &dead, &burning, &crazy, &knocked_out, &thrown) != 6)
+            continue;
+        if (thrown > 0 && up < 0) up = turn;
+        if (thrown == 0 && up >= 0 && down < 0) {
+            down = turn;
+            dead_at_landing = dead;
+        }
+        dead_after = dead;
+    }
+    EXPECT_GT(up, 0) << "the grenade left the hand";
+    EXPECT_GT(down, up) << "and came down";
+    EXPECT_GT(dead_after, dead_at_landing) << "its blast killed";
 }
 
 // A chat line typed at the joining station (Return, H, I, Return) goes out as that station's
