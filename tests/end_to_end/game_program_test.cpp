@@ -1502,10 +1502,9 @@ TEST_F(WeaponTablePlayTest, EachWeaponTheDemoHandsOutDoesWhatItShouldWhenFired) 
         {"medi 1", "proving_ground_keys", "-m9", -1, Follows::kUsedUp, 0, 20},
         // The energy shield has no firing step (the shield button's order is
         // proving_ground_keys'); the Cerebus IFF is only sold: no demo squad carries it.
-        // Thrown weapons: branch thrown makes the grenade and the gas canisters fly; their rows
-        // (a grenade thrown into a group kills it, a canister's gas makes people crazy or
-        // knocks them out) join this table with it.
-        // {"nuclear grenade", ...}, {"crazy gas", ...}, {"knockout gas", ...}
+        // The grenade thrown among the guards kills one; the gas canisters' crazing and
+        // knocking out are ThrowPlayTest's.
+        {"nuclear grenade", "throw_grenade", "-m1", -1, Follows::kKills, 1, 200},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.weapon);
