@@ -254,6 +254,9 @@ void init_level() {
         set_effect_detail(1);
         clear_chat_lines();
     } else {
+        // The player's effect option decides a single-player world, whatever level a network
+        // game played before it left.
+        set_effect_detail(effect_level_of_setting(low_effect_detail));
         reset_mission_objectives();
     }
     clear_player_level_fields();
