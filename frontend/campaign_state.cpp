@@ -30,6 +30,7 @@ uint8_t selected_mod = kNothing;
 uint8_t selected_agent = 0;
 uint8_t picked_weapon = kNothing;
 int16_t world_map_cursor_x = 0, world_map_cursor_y = 0;
+uint8_t world_map_marked_city = kMarkedCityRecord;
 uint8_t lists_dirty = 0;
 
 uint16_t debrief_ref = 0;

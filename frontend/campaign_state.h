@@ -62,6 +62,10 @@ extern uint8_t selected_mod;
 extern uint8_t selected_agent;  // 0 .. 3, or 4 for all four
 extern uint8_t picked_weapon;   // the weapon dragged on the equipment screen
 extern int16_t world_map_cursor_x, world_map_cursor_y;
+// The city record the world map marks with a small cross. Record 29 lies past the room of
+// the city records, so nothing is marked unless a city of the loaded ones is set here.
+inline constexpr uint8_t kMarkedCityRecord = 29;
+extern uint8_t world_map_marked_city;
 extern uint8_t lists_dirty;
 
 // What the debrief shows of the last mission's research.

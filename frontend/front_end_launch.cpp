@@ -199,7 +199,7 @@ void start_campaign_mission() {
 void start_network_mission() {
     if (front_end_hooks.transport_kind() != TRANSPORT_IPX) active_players = kTwoStationLink;
     low_effect_detail = 0;
-    set_effect_detail(low_effect_detail);
+    set_effect_detail(effect_level_of_setting(low_effect_detail));
     account_mission_time(1);
     std::memset(mission_stats, 0, kMaxPlayers * sizeof mission_stats[0]);
     game_turn = 0;

@@ -98,14 +98,8 @@ void replay_beam(const MenuDrawEntry& entry) {
         draw_poly_triangle_spans(&a, &b, &c);
 }
 
-// Filled triangles are drawn only clockwise; the shapes are queued in either order.
 void replay_shape(const MenuDrawEntry& e) {
-    const int64_t turn =
-        int64_t{e.x2 - e.x1} * (e.y3 - e.y1) - int64_t{e.y2 - e.y1} * (e.x3 - e.x1);
-    if (turn < 0 && !(e.flags & DRAW_OUTLINE))
-        draw_triangle(e.x1, e.y1, e.x3, e.y3, e.x2, e.y2, e.colour);
-    else
-        draw_triangle(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.colour);
+    draw_triangle(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.colour);
 }
 
 void replay(const MenuDrawEntry& entry) {

@@ -252,9 +252,14 @@ void draw_triangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, i
 void fill_triangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                    uint8_t colour) {
     if (!draw_window_usable()) return;
-    const Corner c[3] = {{static_cast<int16_t>(x1), static_cast<int16_t>(y1)},
-                         {static_cast<int16_t>(x2), static_cast<int16_t>(y2)},
-                         {static_cast<int16_t>(x3), static_cast<int16_t>(y3)}};
+    Corner c[3] = {{static_cast<int16_t>(x1), static_cast<int16_t>(y1)},
+                   {static_cast<int16_t>(x2), static_cast<int16_t>(y2)},
+                   {static_cast<int16_t>(x3), static_cast<int16_t>(y3)}};
+    // The spans are walked clockwise; corners given the other way round are taken in the
+    // order that fills the same triangle, so no caller's shape is silently dropped.
+    const int64_t turn =
+        int64_t{c[1].x - c[0].x} * (c[2].y - c[0].y) - int64_t{c[1].y - c[0].y} * (c[2].x - c[0].x);
+    if (turn < 0) std::swap(c[1], c[2]);
     auto next = [](int32_t i) { return (i + 1) % 3; };
     auto previous = [](int32_t i) { return (i + 2) % 3; };
     int32_t top = 0;

@@ -21,7 +21,7 @@ void fill_box(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t colou
 // The three edges with DRAW_OUTLINE, else fill_triangle.
 void draw_triangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                    uint8_t colour);
-// Filled only when the corners, in the order given, turn clockwise on the screen. The
-// coordinates are taken as signed 16-bit values.
+// Filled whichever way round the corners are given; three corners on one line fill nothing.
+// The coordinates are taken as signed 16-bit values.
 void fill_triangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                    uint8_t colour);

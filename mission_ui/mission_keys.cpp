@@ -13,9 +13,11 @@
 #include "mission_ui/command_slots.h"
 #include "mission_ui/developer_views.h"
 #include "mission_ui/input_channels.h"
+#include "mission_ui/message_ticker.h"
 #include "mission_ui/mission_agents.h"
 #include "mission_ui/mission_camera.h"
 #include "mission_ui/mission_frame.h"
+#include "mission_ui/mission_level_start.h"
 #include "mission_ui/mission_mouse.h"
 #include "mission_ui/mission_ui_hooks.h"
 #include "mission_ui/pause_panel.h"
@@ -45,7 +47,16 @@ constexpr int32_t kChatTimerLimit = 140;
 constexpr uint32_t kStatusFlashFlag = 1u << 21;
 constexpr uint32_t kToggle13 = 1u << 13;
 
-uint32_t agent_key_turn[kAgentSlots] = {};
+// The turn of each agent key's last press; a key not pressed yet in this mission has none.
+struct AgentKeyPress {
+    bool pressed;
+    uint32_t turn;
+};
+AgentKeyPress agent_key_press[kAgentSlots] = {};
+
+bool pressed_just_before(const AgentKeyPress& last) {
+    return last.pressed && game_turn >= last.turn && game_turn - last.turn < kDoublePressTurns;
+}
 
 CommandPacket* packet() {
     return &local_command_packet();
@@ -214,6 +225,9 @@ void open_chat_entry() {
     clear_key_queue();
     chat_lines[me][0] = 0;
     chat_line_timers[me] = 0;
+    // The entry line starts at the strip's left edge, not wherever the score line had got to.
+    ticker_x = 0;
+    ticker_scroll = 0;
 }
 
 bool agent_can_be_chosen(int32_t agent) {
@@ -238,7 +252,7 @@ bool agent_keys() {
         agent_command_writer(packet(), ORDER_SELECT_AGENT,
                              static_cast<int16_t>(local.controlled_agents[n]),
                              static_cast<int16_t>(agent), 0, 0);
-        if (game_turn - agent_key_turn[n] < kDoublePressTurns) {
+        if (pressed_just_before(agent_key_press[n])) {
             const Thing* t = agent_thing(agent);
             camera_target_x = t->x >> 8;
             camera_target_z = t->z >> 8;
@@ -250,13 +264,17 @@ bool agent_keys() {
                 camera_z = camera_target_z;
             }
         }
-        agent_key_turn[n] = game_turn;
+        agent_key_press[n] = {true, game_turn};
         return true;
     }
     return false;
 }
 
 }  // namespace
+
+void forget_agent_key_presses() {
+    for (AgentKeyPress& press : agent_key_press) press = {};
+}
 
 uint32_t run_frame_delay(int32_t delay) {
     uint32_t steps = 0;

@@ -27,6 +27,7 @@ constexpr int32_t kMusicFade = 100;  // milliseconds
 // English draws the title and the effects label as pictures; the large screen's title is two
 // pictures side by side, too wide for one sprite.
 constexpr int32_t kTitleSprite = 102, kEffectsSprite = 103, kTitleTailSprite = 104;
+constexpr int32_t kLeftArrowSprite = 100, kRightArrowSprite = 101;
 
 struct Slider {
     uint16_t* volume;
@@ -175,9 +176,13 @@ void slanted_row(int32_t x1, int32_t x2, int32_t y, uint8_t colour) {
     draw_line(2 * x1 - 1, 2 * y + 1, 2 * x2 - 1, 2 * y + 1, colour);
 }
 
-void draw_slider(const Slider& s) {
+void draw_slider_bar(const Slider& s) {
     const uint8_t w = caption_colour();
     for (int32_t k = 0; k <= 8; ++k) slanted_row(102 - k, 221 - k, s.top + k, w);
+}
+
+// Drawn after the frame's input, so that the line shows the volume the player has just set.
+void draw_level_line(const Slider& s) {
     const int32_t v = *s.volume;
     if (v == 0) return;
     for (int32_t k = 0; k <= 6; ++k)
@@ -193,16 +198,24 @@ void set_volume(const Slider& s, int32_t v) {
     s.apply(*s.volume);
 }
 
+// An arrow picture at (x, y) in 320 x 200 units: all white while the pointer is over it.
+void draw_arrow(int32_t n, int32_t x, int32_t y, bool lit) {
+    const Sprite* sprite = panel_sprite(n);
+    if (!sprite) return;
+    const int32_t sx = x * scale() - draw_window.x, sy = y * scale() - draw_window.y;
+    if (lit)
+        draw_sprite_one_colour(sx, sy, sprite, colour_white);
+    else
+        draw_sprite(sx, sy, sprite);
+}
+
 // The arrows step the volume every frame they are held; a press on the bar sets it there.
 void slider_input(const Slider& s) {
     const int32_t top = s.top;
     const bool over_left = inside(88, 92, top + 1, top + 9);
     const bool over_right = inside(222, 226, top - 1, top + 7);
-    const int32_t s_ = scale();
-    fill_triangle(88 * s_, (top + 5) * s_, 92 * s_, (top + 1) * s_, 92 * s_, (top + 9) * s_,
-                  over_left ? colour_white : caption_colour());
-    fill_triangle(226 * s_, (top + 3) * s_, 222 * s_, (top - 1) * s_, 222 * s_, (top + 7) * s_,
-                  over_right ? colour_white : caption_colour());
+    draw_arrow(kLeftArrowSprite, 88, top - 1, over_left);
+    draw_arrow(kRightArrowSprite, 215, top - 1, over_right);
     if (!left_button) return;
     if (over_left || over_right) {
         left_pressed = 0;
@@ -244,21 +257,21 @@ void open_panel() {
 int32_t panel_pass() {
     pump();
     mission_ui_hooks.play_mission_cd_track();
-    draw_backdrop();
-    for (const Slider& s : kSliders) {
-        draw_slider(s);
-        slider_input(s);
-    }
+    // The backdrop was laid once at the opening: blending it again every pass would soon
+    // hide the mission behind it.
+    for (const Slider& s : kSliders) draw_slider_bar(s);
+    for (const Slider& s : kSliders) slider_input(s);
+    for (const Slider& s : kSliders) draw_level_line(s);
     const uint8_t b = frame_colour(), w = caption_colour();
     if (draw_pause_button(180, 120, mission_ui_hooks.language_text(477), b, w,
                           low_effect_detail == 1)) {
         low_effect_detail = 1;
-        mission_ui_hooks.set_effect_detail(1);
+        mission_ui_hooks.set_effect_detail(effect_level_of_setting(low_effect_detail));
     }
     if (draw_pause_button(220, 120, mission_ui_hooks.language_text(475), b, w,
                           low_effect_detail == 0)) {
         low_effect_detail = 0;
-        mission_ui_hooks.set_effect_detail(0);
+        mission_ui_hooks.set_effect_detail(effect_level_of_setting(low_effect_detail));
     }
     const bool go_on = draw_pause_button(140, 134, mission_ui_hooks.language_text(455), b, w, 0);
     if (draw_pause_button(197, 134, mission_ui_hooks.language_text(445), b, w, 0)) return 2;

@@ -90,16 +90,17 @@ void draw_vehicle(Thing* vehicle) {
     const Thing& v = *vehicle;
     if (v.subtype == kLiftCarrier) return;
     if (local_pick_kind() < PICK_VEHICLE) pick_thing_under_mouse(vehicle, PICK_VEHICLE);
-    // The walking machine is drawn as its parts, where its turn posed them; its own object,
-    // shadow and lights are never shown.
     if (v.subtype == kWalkingMachine) {
+        // Drawn as its parts, where its turn posed them; its own object is never shown, and
+        // without it there is no depth to lay a shadow at. The bar, the crash disc and the
+        // lights it gets as every vehicle does.
         if (!(v.flags & THING_FLAG_DESTROYED)) render_mech(vehicle);
-        return;
+    } else {
+        const int32_t bucket =
+            draw_moving_object((v.x >> 8) - camera_x, v.y >> 5, (v.z >> 8) - camera_z,
+                               thing_fields::first_object(v), vehicle);
+        if (v.subtype != kTrainCarriage) draw_vehicle_shadow(v, bucket);
     }
-    const int32_t bucket =
-        draw_moving_object((v.x >> 8) - camera_x, v.y >> 5, (v.z >> 8) - camera_z,
-                           thing_fields::first_object(v), vehicle);
-    if (v.subtype != kTrainCarriage) draw_vehicle_shadow(v, bucket);
     if (v.health < thing_fields::full_health(v)) draw_health_bar(v);
     if (v.subtype == kHoverVehicle && thing_fields::mounted_thing(v) != 0) draw_vehicle_turret(v);
     draw_crash_disc(v);

@@ -71,8 +71,12 @@ void print_number_right(int32_t right, int32_t y, int32_t n) {
     print_right(right, y, text);
 }
 
-// The fixed part of a box is printed once and frozen into the background.
+// The fixed part of a box is printed once and frozen into the background. Not in a frame
+// whose screen change is still to come: that change restarts the box, which would print it a
+// second time, and the money line of the second print would count from the baseline the first
+// had already moved.
 bool fixed_part_pending(MenuBox& box) {
+    if (screen_changed && !text_entry_active) return false;
     return !(box.state & kContentFixed);
 }
 

@@ -296,7 +296,7 @@ void mirror_options() {
     set_bit(GAME_FLAG_DYNAMIC_LIGHTS, lights_option != 0);
     set_bit(GAME_FLAG_FILM_FRAMES, film_option != 0);
     set_bit(GAME_FLAG_SEE_THROUGH, see_through_option != 0);
-    set_effect_detail(low_effect_detail);
+    set_effect_detail(effect_level_of_setting(low_effect_detail));
 }
 
 }  // namespace

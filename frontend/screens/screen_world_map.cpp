@@ -38,6 +38,7 @@ namespace {
 constexpr uint8_t kOutlineColour = 174;
 constexpr uint8_t kInnerColour = 247;
 constexpr uint8_t kCrossHairColour = 87;
+constexpr int32_t kMarkReach = 8;
 constexpr uint8_t kPlainLabelColour = 50;
 constexpr uint32_t kDotSprite = 12;
 constexpr uint32_t kMarkedSprite = 167;
@@ -79,11 +80,7 @@ void draw_dot(Point p) {
 void draw_translucent_triangle(Point a, Point b, Point c) {
     const uint16_t flags = draw_flags;
     draw_flags = DRAW_GHOST;
-    const int64_t turn = int64_t{b.x - a.x} * (c.y - a.y) - int64_t{b.y - a.y} * (c.x - a.x);
-    if (turn < 0)
-        draw_triangle(a.x, a.y, c.x, c.y, b.x, b.y, kOutlineColour);
-    else
-        draw_triangle(a.x, a.y, b.x, b.y, c.x, c.y, kOutlineColour);
+    draw_triangle(a.x, a.y, b.x, b.y, c.x, c.y, kOutlineColour);
     draw_flags = flags;
 }
 
@@ -248,6 +245,17 @@ void draw_cross_hair(const MenuBox& box) {
     draw_flags = 0;
 }
 
+// Four lines from the marked city's place, each reaching kMarkReach pixels out; only a city
+// record that was loaded is marked.
+void draw_marked_city(const MenuBox& box) {
+    if (world_map_marked_city >= city_count) return;
+    const Point at = city_on_screen(box, world_map_marked_city);
+    add_menu_draw_line(at.x, at.y, at.x - kMarkReach, at.y, kOutlineColour);
+    add_menu_draw_line(at.x, at.y, at.x + kMarkReach, at.y, kOutlineColour);
+    add_menu_draw_line(at.x, at.y, at.x, at.y - kMarkReach, kOutlineColour);
+    add_menu_draw_line(at.x, at.y, at.x, at.y + kMarkReach, kOutlineColour);
+}
+
 bool pointer_near_city(const MenuBox& box, uint8_t c) {
     const int32_t dx = front_end_pointer_x() - box.x - cities[c].map_x - 1;
     const int32_t dy = front_end_pointer_y() - box.y - cities[c].map_y - 1;
@@ -311,6 +319,7 @@ void draw_interactive_map(MenuBox& box) {
     set_menu_text_window(box.x + 1, box.y + 1, box.w - 2, box.h - 2);
     move_cross_hair(box);
     draw_cross_hair(box);
+    draw_marked_city(box);
     for (uint8_t c = 0; c < city_count; ++c) draw_city(box, c);
     take_press(box);
 }

@@ -254,6 +254,9 @@ void init_level() {
         set_effect_detail(1);
         clear_chat_lines();
     } else {
+        // The player's effect option decides a single-player world, whatever level a network
+        // game played before it left.
+        set_effect_detail(effect_level_of_setting(low_effect_detail));
         reset_mission_objectives();
     }
     clear_player_level_fields();
@@ -315,6 +318,7 @@ void prepare_level() {
             player.agent_weapon_bytes[slot] = get_nth_weapon(player.agents[slot], 1);
     }
     reset_agent_selection();
+    forget_agent_key_presses();
     for (uint32_t turn = pre_run_turns(); turn > 0; --turn) {
         update_world();
         ++game_turn;

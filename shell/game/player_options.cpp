@@ -179,7 +179,7 @@ void apply_options() {
     set_game_flag(GAME_FLAG_DYNAMIC_LIGHTS, lights_option != 0);
     set_game_flag(GAME_FLAG_FILM_FRAMES, film_option != 0);
     set_game_flag(GAME_FLAG_SEE_THROUGH, see_through_option != 0);
-    player_options_calls.set_effect_detail(low_effect_detail != 0 ? 1 : 0);
+    player_options_calls.set_effect_detail(effect_level_of_setting(low_effect_detail));
     apply_volumes();
 }
 

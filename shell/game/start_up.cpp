@@ -18,6 +18,7 @@
 #include "shell/game/mission_ui_links.h"
 #include "shell/game/network_start.h"
 #include "shell/game/player_options.h"
+#include "shell/game/screen_setup.h"
 #include "shell/game/sim_hook_setup.h"
 #include "shell/game/sprite_bank_loading.h"
 #include "shell/game/start_up_load_list.h"
@@ -200,6 +201,9 @@ void init_game() {
     projectile_object_count = 0;
     load_required_colour_tables();
     split_language_strings();
+    // The switches' mode (-h the large screen, else the small one), before the title picture
+    // sets the large one for itself.
+    const uint16_t asked_mode = screen_mode;
     setup_host();
     load_options();
     setup_ui_colours();
@@ -220,9 +224,12 @@ void init_game() {
         build_person_texture_page();
         // A mission asked for on the command line that cannot start ends the game.
         if (start_mission(0) != 1) quit_to_dos();
-        // The title picture has left the large screen on: the mission is laid out for it from
-        // its first frame, as if the player had chosen it.
-        if (screen_mode == MODE_640_480_8) lay_out_mission_for_screen();
+        // The mission plays in the switches' mode, laid out for it from its first frame: the
+        // title picture may have left the large screen on, and without the title (-q) no mode
+        // has been set at all.
+        setup_screen_mode(asked_mode);
+        clear_and_present_screen();  // nothing of the title is left where the panel leaves gaps
+        lay_out_mission_for_screen();
         // Start-up's own opening of the film is undone when it resets the players' slots; the
         // front end opens it again at every launch, which a mission started straight away
         // never passes either, so its city's screens would stay still.

@@ -53,3 +53,7 @@ int32_t master_volume_of(uint16_t setting) {
 uint8_t cd_master_volume_of(uint16_t setting) {
     return static_cast<uint8_t>(master_volume_of(setting) * 70 / 100);
 }
+
+int32_t effect_level_of_setting(uint8_t setting) {
+    return setting == 0 ? 1 : 0;
+}

@@ -70,7 +70,9 @@ extern uint16_t sound_volume, music_volume, cd_volume;  // 0 to 322
 // Mirrored into game_flags bits 1, 0 and 10 (the front end's dynamic_lights_option and
 // film_frames_option are these).
 extern uint8_t lights_option, film_option, see_through_option;
-extern uint8_t low_effect_detail;  // 1 = low
+// The effect option: 1 is its first button (text 477) and the dense effects, 0 its second
+// (text 475) and the sparse ones; the name is the settings file's.
+extern uint8_t low_effect_detail;
 // The front end's four option bytes of the file.
 extern uint8_t high_resolution_mission, skip_opening_animations, music_choice, music_switch;
 extern int8_t panel_style;        // the agent panel's style; start-up and loading set -2
@@ -86,3 +88,5 @@ bool settings_file_name(const char* player_name, char* out, size_t out_size);
 // The master volume 0 to 127 of a setting 0 to 322, and the CD's, which plays at 70 %.
 int32_t master_volume_of(uint16_t setting);
 uint8_t cd_master_volume_of(uint16_t setting);
+// The effect level (0 dense, 1 sparse) that the effect option chooses.
+int32_t effect_level_of_setting(uint8_t setting);

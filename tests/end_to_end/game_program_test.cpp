@@ -68,6 +68,12 @@ std::vector<std::string> beside_sound_notice(const std::vector<std::string>& lin
     return rest;
 }
 
+// The input scripts click at the places of the large screen: a mission they play straight
+// from the command line is started on it with -h, as a player who wants that screen asks.
+std::string on_large_screen(const std::string& switches) {
+    return switches.find("-m") == std::string::npos ? switches : switches + " -h";
+}
+
 class GameProgramTest : public ::testing::Test {
   protected:
     void SetUp() override { fs::create_directories(folder_ / "empty"); }
@@ -483,7 +489,7 @@ TEST_F(MaintainerRunTest, AnInputScriptTakesScreenshotsAndEndsTheGame) {
     const Outcome outcome =
         run_in(demo(),
                "GAME_INPUT_SCRIPT='" + script.string() + "' GAME_DIGEST_LOG='" + log.string() + "'",
-               "-m1", "< /dev/null");
+               on_large_screen("-m1"), "< /dev/null");
     ASSERT_EQ(outcome.exit_code, 0);
     for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
     EXPECT_TRUE(fs::exists(demo() / "tmp" / "vntgm001.LBM"));
@@ -507,7 +513,7 @@ TEST_F(MaintainerRunTest, TheViewIsTheSameInTwinRunsAndNeverChangesTheWorld) {
         const Outcome outcome = run_in(
             demo(),
             "GAME_INPUT_SCRIPT='" + script.string() + "' GAME_DIGEST_LOG='" + log.string() + "'",
-            "-m1", "< /dev/null");
+            on_large_screen("-m1"), "< /dev/null");
         EXPECT_EQ(outcome.exit_code, 0);
         for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
         std::ifstream file(shot, std::ios::binary);
@@ -561,7 +567,7 @@ TEST_F(MaintainerRunTest, TheDemoMissionsAreWonAndLostTheSameEveryRun) {
         const std::string path = std::string(INPUT_SCRIPTS) + "/" + script + ".txt";
         const Outcome outcome = run_in(
             demo(), "GAME_INPUT_SCRIPT='" + path + "' GAME_DIGEST_LOG='" + log.string() + "'",
-            mission, "< /dev/null");
+            on_large_screen(mission), "< /dev/null");
         EXPECT_EQ(outcome.exit_code, 0);
         for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
         return lines_of(log);
@@ -829,6 +835,28 @@ TEST_F(CampaignPlayTest, AWonMissionIsDebriefedAndTheNextBriefingArrives) {
     EXPECT_NE(message_text(next), message_text(briefing));
 }
 
+// Space held while the front end comes back shows the debriefing's boxes at once: the money
+// the mission earned is reported all the same, as when the boxes open by themselves.
+TEST_F(CampaignPlayTest, TheDebriefingReportsTheEarningsWithTheBoxesShownAtOnce) {
+    const auto debrief = [&](const std::string& name, bool space) {
+        std::ostringstream s;
+        launch_first_mission(s);
+        force_result(s, 510, "C");
+        s << "560 key down ENTER\n561 key up ENTER\n";  // past the banner
+        if (space) s << "562 key down SPACE\n600 key up SPACE\n";
+        s << "600 shot\n680 shot\n690 quit\n";
+        const auto [shots, log] = play(name, s.str());
+        EXPECT_EQ(mission_ends(log).size(), 1u);
+        EXPECT_EQ(shots.size(), 2u);
+        return shots.empty() ? Shot{} : shots.back();
+    };
+    const Shot opened = debrief("opened", false), at_once = debrief("at_once", true);
+    ASSERT_EQ(opened.width, 640);
+    ASSERT_EQ(at_once.width, 640);
+    // The statistics box: times, earnings and spending.
+    EXPECT_EQ(region(at_once, 7, 72, 518, 172), region(opened, 7, 72, 518, 172));
+}
+
 // The first mission may not be failed: a loss ends the campaign, and the front end goes back
 // to the start menu without a debriefing.
 TEST_F(CampaignPlayTest, ALostFirstMissionEndsTheCampaignAtTheStartMenu) {
@@ -948,7 +976,7 @@ class DemoContentPlayTest : public FrontEndPlayTest {
                                        "GAME_INPUT_SCRIPT='" + std::string(INPUT_SCRIPTS) + "/" +
                                            name + ".txt' GAME_DIGEST_LOG='" + digests.string() +
                                            "' GAME_AGENT_LOG='" + agents.string() + "'",
-                                       switches, "< /dev/null");
+                                       on_large_screen(switches), "< /dev/null");
         EXPECT_EQ(outcome.exit_code, 0) << name << " " << switches;
         for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
         return {shots_in(shots), lines_of(digests), lines_of(agents)};
@@ -1997,7 +2025,7 @@ class MissionPlayTest : public MaintainerRunTest {
             run_in(demo(),
                    "GAME_INPUT_SCRIPT='" + script.string() + "' GAME_DIGEST_LOG='" +
                        digests.string() + "' GAME_AGENT_LOG='" + agents.string() + "'",
-                   mission, "< /dev/null");
+                   on_large_screen(mission), "< /dev/null");
         EXPECT_EQ(outcome.exit_code, 0) << name;
         for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
         std::ifstream file(shot, std::ios::binary);
@@ -2090,9 +2118,9 @@ TEST_F(MissionPlayTest, ACameraTurnAndZoomChangeThePictureAndNotTheWorld) {
     EXPECT_EQ(plain.digests, turned.digests);
 }
 
-// A mission started from the command line opens on the title picture's large screen: it is
-// laid out for that screen from its first frame, as switching to it and back with F8 lays it
-// out (the panel's places, the people's sprites, the scanner and the view's size).
+// A mission started from the command line on the large screen (-h) is laid out for that
+// screen from its first frame, as switching to it and back with F8 lays it out (the panel's
+// places, the people's sprites, the scanner and the view's size).
 TEST_F(MissionPlayTest, AMissionStartedOnTheLargeScreenIsLaidOutForIt) {
     const Run plain = play("large", "60 shot\n61 quit\n");
     const Run switched = play("switched",
@@ -2101,6 +2129,53 @@ TEST_F(MissionPlayTest, AMissionStartedOnTheLargeScreenIsLaidOutForIt) {
     ASSERT_FALSE(plain.shot.empty());
     EXPECT_EQ(plain.shot, switched.shot);
     EXPECT_EQ(plain.digests, switched.digests);
+}
+
+// A mission started from the command line plays in the screen mode of its switches, the title
+// picture shown first or not (-q): 320 x 200, or 640 x 480 with -h, its panel there from the
+// first frame. The title's own large screen does not stay on, and without the title a mode is
+// set all the same.
+TEST_F(MaintainerRunTest, AMissionFromTheCommandLineStartsInItsSwitchesMode) {
+    fs::create_directories(demo() / "tmp");
+    const fs::path shot = demo() / "tmp" / "vntgm001.LBM", script = folder_ / "first.txt";
+    write(script, "1 shot\n2 quit\n");
+    const auto first_frame = [&](const std::string& switches) {
+        fs::remove(shot);
+        const Outcome outcome =
+            run_in(demo(), "GAME_INPUT_SCRIPT='" + script.string() + "'", switches, "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 0) << switches;
+        for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
+        EXPECT_TRUE(fs::exists(shot)) << switches << ": no screenshot";
+        return fs::exists(shot) ? fixtures::read_shot(shot) : fixtures::Shot{};
+    };
+    struct Case {
+        const char* switches;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {"-m1", 320, 200}, {"-m1 -q", 320, 200}, {"-m1 -h", 640, 480}, {"-m1 -h -q", 640, 480}};
+    std::vector<fixtures::Shot> shots;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switches);
+        const fixtures::Shot s = first_frame(c.switches);
+        EXPECT_EQ(s.width, c.width);
+        EXPECT_EQ(s.height, c.height);
+        shots.push_back(s);
+    }
+    // The title changes nothing of the mission's first frame.
+    EXPECT_TRUE(shots[0].pixels == shots[1].pixels);
+    EXPECT_TRUE(shots[2].pixels == shots[3].pixels);
+    // The panel of each screen: a pixel of the first agent's first icon, at its place on the
+    // small screen and on the large one.
+    constexpr uint8_t kIconColour = 216;
+    const int32_t icon_x[2] = {24, 40}, icon_y[2] = {17, 36};
+    for (size_t i = 0; i < shots.size(); ++i) {
+        SCOPED_TRACE(cases[i].switches);
+        const fixtures::Shot& s = shots[i];
+        if (s.width != cases[i].width || s.height != cases[i].height) continue;
+        EXPECT_EQ(s.pixels[static_cast<size_t>(icon_y[i / 2] * s.width + icon_x[i / 2])],
+                  kIconColour);
+    }
 }
 
 // The pause key stops the world's turns until it is pressed again; the world then goes on.

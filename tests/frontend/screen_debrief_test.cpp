@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/campaign_state.h"
+#include "frontend/front_end.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/network_setup.h"
 #include "frontend/widget_set.h"
@@ -39,6 +40,7 @@ class DebriefTest : public FrontEndTest {
         language_strings[73] = "LEGS";
         language_strings[75] = "MARK";
         init_menu_box(box, 7, 72, 518, 172, kWidgetSpeed);
+        screen_changed = text_entry_active = 0;
     }
     void TearDown() override {
         std::memset(player_names, 0, sizeof player_names);
@@ -86,6 +88,34 @@ TEST_F(DebriefTest, TheMoneyIsCountedFromTheLastDebrief) {
     draw_debrief_statistics(box);
     EXPECT_FALSE(shows("14000 C"));
     EXPECT_FALSE(shows("0 C"));
+}
+
+// The frame that enters the debrief may find the box open at once (Space held, or the
+// openings skipped); its screen change restarts the box at the end of that frame. The money
+// is printed once, after the change, with what the mission earned.
+TEST_F(DebriefTest, TheEarnedLineOfAnEnteredDebriefCountsTheMissionsMoney) {
+    credits = 60000;
+    start_credits = 50000;
+    credits_spent = 0;
+    box.counter = kWidgetShownAtOnce;
+    box.state = 0;
+    screen_changed = 1;  // entered in this frame
+    text_entry_active = 0;
+    draw_debrief_statistics(box);
+    EXPECT_FALSE(shows("10000 C"));
+    EXPECT_FALSE(shows("0 C"));
+    EXPECT_EQ(start_credits, 50000);
+    // The change: the box starts again and opens.
+    screen_changed = 0;
+    box.state = kWidgetRestart;
+    box.content = draw_debrief_statistics;
+    for (int frame = 0; frame < 100 && !shows("10000 C"); ++frame) {
+        clear_menu_draw_list();
+        reset_text_pool();
+        draw_menu_box(box);
+    }
+    EXPECT_TRUE(shows("10000 C"));
+    EXPECT_EQ(start_credits, 60000);
 }
 
 TEST_F(DebriefTest, TheChangeReportNamesTheLowestChangedModWithItsLevel) {

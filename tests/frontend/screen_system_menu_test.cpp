@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/campaign_state.h"
@@ -15,6 +16,7 @@
 #include "gfx/keyboard.h"
 #include "shell/services/player_settings.h"
 #include "shell/services/start_up_settings.h"
+#include "sim/effect_detail.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace {
@@ -204,6 +206,21 @@ TEST_F(SystemMenuTest, TheOptionsPageMirrorsTheDisplayOptionsEveryFrame) {
     see_through_option = 0;
     draw_options_panel(widgets.page_box);
     EXPECT_EQ(game_flags & GAME_FLAG_SEE_THROUGH, 0u);
+}
+
+// The effect option's first button (text 477, value 1) is the dense set of effects, level 0;
+// its second (text 475, value 0) the sparse set, level 1.
+TEST_F(SystemMenuTest, TheOptionsPageMirrorsTheEffectOptionIntoTheEffectLevel) {
+    const uint8_t saved_option = low_effect_detail;
+    const int32_t saved_level = effect_detail_level;
+    for (const auto& [option, level] : {std::pair{uint8_t{1}, 0}, std::pair{uint8_t{0}, 1}}) {
+        low_effect_detail = option;
+        effect_detail_level = 1 - level;
+        draw_options_panel(widgets.page_box);
+        EXPECT_EQ(effect_detail_level, level) << int{option};
+    }
+    low_effect_detail = saved_option;
+    effect_detail_level = saved_level;
 }
 
 TEST_F(SystemMenuTest, ClosingThePopUpEntersTheSystemMenusPageAgain) {

@@ -127,6 +127,32 @@ TEST_F(WorldMapTest, TheCrossHairMovesTenPixelsAFrameUntilItArrives) {
     EXPECT_EQ(samples.back().sample, 124);
 }
 
+// The marked city carries a cross of four lines in colour 174, each reaching 8 pixels from
+// its place; record 29, past the room of the city records, marks nothing.
+TEST_F(WorldMapTest, TheMarkedCityCarriesACrossOfFourLines) {
+    const uint8_t saved = world_map_marked_city;
+    const int32_t x0 = 7 + 300, y0 = 72 + 300;  // city 2 in the map box
+    auto arm_pixels = [&] {
+        int n = 0;
+        for (int32_t d = 3; d <= 8; ++d)
+            n += (pixel(x0 - d, y0) == 174) + (pixel(x0 + d, y0) == 174) +
+                 (pixel(x0, y0 - d) == 174) + (pixel(x0, y0 + d) == 174);
+        return n;
+    };
+    EXPECT_EQ(world_map_marked_city, kMarkedCityRecord);
+    open_at_once();
+    frame();
+    EXPECT_LT(arm_pixels(), 24);
+
+    world_map_marked_city = 2;
+    frame();
+    EXPECT_EQ(arm_pixels(), 24);
+    // Nothing beyond the reach of the arms.
+    EXPECT_NE(pixel(x0 + 9, y0), 174);
+    EXPECT_NE(pixel(x0, y0 - 9), 174);
+    world_map_marked_city = saved;
+}
+
 TEST_F(WorldMapTest, AcceptingStartsTheMissionOnlyWhereOneIsOffered) {
     EXPECT_EQ(accept_city(0), 0);  // nothing picked
     world_map_city = 0;

@@ -1,6 +1,9 @@
 #include "gfx/draw_primitives.h"
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "tests/gfx/drawing_harness.h"
 
@@ -180,7 +183,7 @@ std::vector<std::string> triangle_rows(std::initializer_list<std::pair<int, int>
     return rows;
 }
 
-TEST_F(Primitives, TrianglesAreFilledOnlyWhenClockwise) {
+TEST_F(Primitives, TrianglesFillTheRowsBetweenTheirEdges) {
     const struct {
         const char* name;
         int x1, y1, x2, y2, x3, y3;
@@ -200,7 +203,6 @@ TEST_F(Primitives, TrianglesAreFilledOnlyWhenClockwise) {
                         {1, 0},
                         {1, 0}},
                        12)},
-        {"flat bottom, anticlockwise", 0, 0, 0, 10, 10, 10, triangle_rows({}, 12)},
         {"flat top, clockwise", 0, 0, 10, 0, 10, 10,
          triangle_rows({{0, 9},
                         {1, 9},
@@ -215,7 +217,6 @@ TEST_F(Primitives, TrianglesAreFilledOnlyWhenClockwise) {
                         {1, 0},
                         {1, 0}},
                        12)},
-        {"flat top, anticlockwise", 10, 0, 0, 0, 10, 10, triangle_rows({}, 12)},
         {"turning at the middle corner", 0, 0, 8, 4, 0, 8,
          triangle_rows({{1, 0},
                         {0, 1},
@@ -244,7 +245,6 @@ TEST_F(Primitives, TrianglesAreFilledOnlyWhenClockwise) {
                         {1, 0},
                         {1, 0}},
                        12)},
-        {"anticlockwise with a middle corner", 0, 0, 0, 8, 8, 4, triangle_rows({}, 12)},
         {"one row", 0, 3, 5, 3, 9, 3, triangle_rows({}, 12)},
         {"top above the window", 0, -5, 10, 5, 0, 5,
          triangle_rows({{0, 4},
@@ -297,6 +297,41 @@ TEST_F(Primitives, TrianglesAreFilledOnlyWhenClockwise) {
         fill_triangle(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, 7);
         EXPECT_EQ(whole_picture(), expected);
         expect_guards_intact();
+    }
+}
+
+// A triangle fills whichever way round its corners are given: all six orders of the same
+// corners give the same pixels, and none of them leaves the triangle empty.
+TEST_F(Primitives, ATriangleFillsTheSameInEitherWinding) {
+    const struct {
+        const char* name;
+        int x[3], y[3];
+    } cases[] = {
+        {"flat bottom", {0, 10, 0}, {0, 10, 10}},
+        {"flat top", {0, 10, 10}, {0, 0, 10}},
+        {"a middle corner on the right", {0, 8, 0}, {0, 4, 8}},
+        {"a middle corner on the left", {8, 0, 8}, {0, 4, 8}},
+        {"an arrow pointing right", {10, 6, 6}, {4, 0, 8}},
+        {"reaching above the window", {0, 11, 2}, {-5, 5, 9}},
+    };
+    const int orders[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {2, 1, 0}, {1, 0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> first;
+        for (const auto& o : orders) {
+            make_buffer(12, 12);
+            fill_triangle(c.x[o[0]], c.y[o[0]], c.x[o[1]], c.y[o[1]], c.x[o[2]], c.y[o[2]], 7);
+            const std::vector<std::string> picture = whole_picture();
+            expect_guards_intact();
+            if (first.empty()) {
+                first = picture;
+                int filled = 0;
+                for (const std::string& row : picture)
+                    filled += std::count(row.begin(), row.end(), '7');
+                EXPECT_GT(filled, 10);
+            }
+            EXPECT_EQ(picture, first) << o[0] << o[1] << o[2];
+        }
     }
 }
 

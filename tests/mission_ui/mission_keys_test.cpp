@@ -8,8 +8,11 @@
 
 #include "mission_ui/agent_panel.h"
 #include "mission_ui/developer_views.h"
+#include "mission_ui/input_channels.h"
+#include "mission_ui/message_ticker.h"
 #include "mission_ui/mission_frame.h"
 #include "mission_ui/mission_keys.h"
+#include "mission_ui/mission_level_start.h"
 #include "mission_ui/pause_panel.h"
 #include "mission_ui/scanner.h"
 #include "shell/services/player_settings.h"
@@ -39,6 +42,43 @@ class MissionKeysTest : public MissionInputTest {
     }
     uint16_t saved_music_ = 0;
 };
+
+// One press of an agent key selects the agent; only a second press of the same key within
+// 7 turns brings the camera to it: also in a mission's first turns, when no key has been
+// pressed before.
+TEST_F(MissionKeysTest, AnAgentKeyMovesTheCameraOnlyOnItsSecondPress) {
+    constexpr int kAgent = 1;
+    key_assignments[(ACTION_SELECT_AGENT_1 + kAgent + 1) % kKeyAssignmentCount] = KEY_2;
+    for (const uint32_t start : {0u, 3u, 6u, 1000u}) {
+        SCOPED_TRACE(start);
+        forget_agent_key_presses();
+        game_turn = start;
+        key_table[KEY_2] = 1;
+        handle_mission_keys();
+        EXPECT_NE(camera_target_x, agent(kAgent).x >> 8);
+        game_turn += 3;
+        key_table[KEY_2] = 1;
+        handle_mission_keys();
+        EXPECT_EQ(camera_target_x, agent(kAgent).x >> 8);
+        EXPECT_EQ(camera_target_z, agent(kAgent).z >> 8);
+    }
+    key_assignments[(ACTION_SELECT_AGENT_1 + kAgent + 1) % kKeyAssignmentCount] = 0;
+}
+
+// Opening the chat entry line in a network game starts the ticker's text at the strip's left
+// edge with no scroll pending, wherever the score line had scrolled to.
+TEST_F(MissionKeysTest, OpeningTheChatLineStartsTheTickerAtItsLeftEdge) {
+    network_game = 1;
+    ticker_x = -137;
+    ticker_scroll = -20;
+    key_table[KEY_ENTER] = 1;
+    handle_mission_keys();
+    EXPECT_EQ(local_player_record().panel_mode[current_agent & 3], kPanelModeChatEntry);
+    EXPECT_EQ(ticker_x, 0);
+    EXPECT_EQ(ticker_scroll, 0);
+    network_game = 0;
+    local_player_record().panel_mode[current_agent & 3] = 0;
+}
 
 TEST_F(MissionKeysTest, WeaponKeysSevenAndNineWaitForTheModifiersToGo) {
     agent(0).weapons = (1u << 2) | (1u << 4);  // weapons 3 and 5

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "gfx/game_sprite_banks.h"
@@ -21,6 +22,7 @@
 #include "shell/services/configuration.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/player_settings.h"
+#include "tests/fixtures/demo_pictures.h"
 #include "tests/fixtures/demo_sprites.h"
 #include "tests/gfx/drawing_harness.h"
 
@@ -32,10 +34,12 @@ constexpr int32_t kGlyph = 4, kGlyphPixels = kGlyph * 6, kGlyphHeight = 6;
 
 const std::map<int32_t, const char*> kTexts = {
     {419, "SOUND"}, {420, "MUSIC"}, {516, "DISC"}, {606, "PAUSED"},   {470, "DETAIL"},
-    {477, "LOW"},   {475, "HIGH"},  {445, "QUIT"}, {455, "CONTINUE"},
+    {477, "HIGH"},  {475, "LOW"},   {445, "QUIT"}, {455, "CONTINUE"},
 };
 
 int pumps = 0;
+int passes = 2;             // the pass whose frame ends the panel, as the game's end would
+int32_t effect_level = -1;  // the last level the panel asked for
 
 class PausePanelTest : public DrawingTest {
   protected:
@@ -76,9 +80,9 @@ class PausePanelTest : public DrawingTest {
             return it != kTexts.end() ? it->second : "";
         };
         h.mission_name = [] { return "MISSION"; };
-        // The second pass is the last: the panel then closes as at the game's end.
+        // The last pass: the panel then closes as at the game's end.
         h.pump_modal_frame = [] {
-            if (++pumps == 2) quit_game = 1;
+            if (++pumps == passes) quit_game = 1;
         };
         h.mute_world_sounds = [] {};
         h.update_danger_music = [](int32_t) {};
@@ -86,14 +90,16 @@ class PausePanelTest : public DrawingTest {
         h.set_music_volume = [](int32_t, int32_t) {};
         h.play_mission_cd_track = [] {};
         h.pin_playing_samples = [] {};
-        h.set_effect_detail = [](int32_t) {};
+        h.set_effect_detail = [](int32_t level) { effect_level = level; };
         h.stop_all_samples = [] {};
         h.stop_cd_audio = [] {};
 
         physical_screen = nullptr;
         colour_white = kWhite;
         panel_style = -2;
-        low_effect_detail = 1;  // the LOW button is selected, so lit
+        low_effect_detail = 1;  // the first effect button (text 477) is selected, so lit
+        passes = 2;
+        effect_level = -1;
         std::memset(key_table, 0, sizeof key_table);
         pointer_x = pointer_y = 0;
         left_pressed = right_pressed = left_button = right_button = 0;
@@ -163,8 +169,8 @@ TEST_F(PausePanelTest, EveryLabelAndCaptionIsDrawnWholeInsideItsPlace) {
         uint8_t colour;  // the lit button's caption is white
     };
     const Button buttons[] = {
-        {"LOW", 180, 120, kWhite},
-        {"HIGH", 220, 120, kText},
+        {"HIGH", 180, 120, kWhite},
+        {"LOW", 220, 120, kText},
         {"CONTINUE", 140, 134, kText},
         {"QUIT", 197, 134, kText},
     };
@@ -205,7 +211,7 @@ TEST_F(PausePanelTest, AHighlightedCaptionInTheDemoFontKeepsItsLettersApart) {
     const SpriteBank font = load_bank(fixtures::demo_game_font());
     font_sprites = font.first;
     font_sprites_end = font.end;
-    const std::string text = "LOW";  // selected, so lit
+    const std::string text = "HIGH";  // selected, so lit
     int ink = 0;
     int32_t advance = 0;
     std::vector<int32_t> gaps;  // the columns after each letter, from the caption's first
@@ -309,6 +315,127 @@ TEST_F(PausePanelTest, EnglishDrawsTheTitlePicturesWhereTheOthersPrintTheTitle) 
             EXPECT_EQ(count(kText, x0, y0, x0 + w - 1, y0 + kGlyphHeight + 1),
                       c.pictures ? 0 : kGlyphPixels * static_cast<int>(std::strlen(text)))
                 << text;
+        }
+    }
+}
+
+struct Screen {
+    uint16_t mode;
+    int32_t width, height;
+};
+const Screen kScreens[] = {{MODE_320_200_8, 320, 200}, {MODE_640_480_8, 640, 480}};
+
+// Each volume arrow is its picture from the panel bank: in its own colours, and all white
+// while the pointer is over it; the arrow beside it keeps its colours meanwhile.
+TEST_F(PausePanelTest, TheVolumeArrowsAreTheirPicturesAndLightUpUnderThePointer) {
+    const uint8_t body = fixtures::demo_cube_colour(3, 4, 5);
+    const uint8_t rim = fixtures::demo_cube_colour(0, 1, 2);
+    // The arrows' pointer boxes: the columns where their pictures stand, and the first row
+    // counted from the bar's top row.
+    struct Arrow {
+        const char* name;
+        int32_t box_x0, box_x1, box_y0;
+    };
+    const Arrow arrows[] = {{"left", 88, 92, 1}, {"right", 222, 226, -1}};
+    for (const Screen& screen : kScreens) {
+        // The demo's panel bank of the screen: the small icons, or the large ones.
+        const SpriteBank bank =
+            load_bank(fixtures::demo_people_bank(screen.width == 640 ? 24 : 12, 107));
+        people_sprites = bank.first;
+        people_sprites_end = bank.end;
+        const int32_t s = screen.width / 320;
+        for (const int32_t top : {61, 83, 105}) {
+            for (const Arrow& a : arrows) {
+                SCOPED_TRACE(std::to_string(screen.width) + " " + std::to_string(top) + " " +
+                             a.name);
+                // The picture's columns, the rows of both pictures, and the arrow beside it.
+                const int32_t x0 = a.box_x0 * s, x1 = (a.box_x1 + 1) * s - 1;
+                const int32_t y0 = (top - 1) * s, y1 = (top + 10) * s - 1;
+                const Arrow& other = &a == &arrows[0] ? arrows[1] : arrows[0];
+                const int32_t ox0 = other.box_x0 * s, ox1 = (other.box_x1 + 1) * s - 1;
+
+                pointer_x = pointer_y = 0;
+                show(screen.mode, screen.width, screen.height);
+                const int ink = count(body, x0, y0, x1, y1) + count(rim, x0, y0, x1, y1);
+                EXPECT_GT(ink, 8 * s * s);
+                EXPECT_EQ(count(kWhite, x0, y0, x1, y1), 0);
+
+                pointer_x = (a.box_x0 + a.box_x1) / 2 * s;
+                pointer_y = (top + a.box_y0 + 4) * s;
+                show(screen.mode, screen.width, screen.height);
+                EXPECT_EQ(count(kWhite, x0, y0, x1, y1), ink);
+                EXPECT_EQ(count(body, x0, y0, x1, y1) + count(rim, x0, y0, x1, y1), 0);
+                EXPECT_EQ(count(kWhite, ox0, y0, ox1, y1), 0);
+                EXPECT_GT(count(body, ox0, y0, ox1, y1), 0);
+            }
+        }
+    }
+}
+
+// The backdrop is blended over the mission once, when the panel opens: after many frames of
+// the open panel the mission still shows through it, blended just once.
+TEST_F(PausePanelTest, TheBackdropStaysSeeThroughWhileThePanelIsOpen) {
+    constexpr uint8_t kFrame = 20;  // the frame colour of the style
+    for (const Screen& screen : kScreens) {
+        SCOPED_TRACE(screen.width);
+        passes = 40;
+        show(screen.mode, screen.width, screen.height);
+        EXPECT_EQ(pumps, 40);
+        const int32_t s = screen.width / 320;
+        const uint8_t once = test_blend(kFrame, kBackground);
+        // In the large box left of the sliders, in its lower part, and in the slanted corner.
+        for (const auto& [x, y] :
+             {std::pair{50, 100}, std::pair{260, 100}, std::pair{258, 45}, std::pair{100, 140}}) {
+            EXPECT_EQ(pixel(x * s, y * s), once) << x << ", " << y;
+        }
+    }
+}
+
+// Holding the sound slider's right arrow steps the volume once a frame; the level line drawn
+// in that frame already reaches the new volume.
+TEST_F(PausePanelTest, TheLevelLineShowsTheVolumeSetInTheSameFrame) {
+    const uint16_t saved = sound_volume;
+    for (const Screen& screen : kScreens) {
+        SCOPED_TRACE(screen.width);
+        const int32_t s = screen.width / 320;
+        // 104 and one step reach column 37 of the bar, two steps column 38.
+        sound_volume = 104;
+        pointer_x = 224 * s;
+        pointer_y = 64 * s;
+        left_button = 1;
+        show(screen.mode, screen.width, screen.height);
+        left_button = 0;
+        EXPECT_EQ(sound_volume, 106);
+        const int32_t end = 103 + 106 * 116 / 322;
+        ASSERT_EQ(end, 141);
+        EXPECT_EQ(pixel(end * s, 62 * s), kWhite);
+        EXPECT_NE(pixel(end * s + s, 62 * s), kWhite);
+    }
+    sound_volume = saved;
+}
+
+// The first effect button (text 477) sets the option to 1 and asks for the dense effects,
+// level 0; the second (text 475) sets it to 0 and asks for the sparse ones, level 1.
+TEST_F(PausePanelTest, TheEffectButtonsChooseTheDenseAndTheSparseEffects) {
+    struct Case {
+        const char* caption;
+        int32_t centre_x;
+        uint8_t option_before, option_after;
+        int32_t level;
+    };
+    const Case cases[] = {{"HIGH", 180, 0, 1, 0}, {"LOW", 220, 1, 0, 1}};
+    for (const Screen& screen : kScreens) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(screen.width) + " " + c.caption);
+            const int32_t s = screen.width / 320;
+            low_effect_detail = c.option_before;
+            effect_level = -1;
+            pointer_x = pointer_press_x = (c.centre_x - width_of(c.caption) / 2 + 1) * s;
+            pointer_y = pointer_press_y = 124 * s;
+            left_pressed = 1;
+            show(screen.mode, screen.width, screen.height);
+            EXPECT_EQ(low_effect_detail, c.option_after);
+            EXPECT_EQ(effect_level, c.level);
         }
     }
 }

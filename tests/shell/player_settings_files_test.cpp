@@ -106,7 +106,7 @@ TEST_F(SettingsFiles, LoadingForcesPanelAndSpriteBankAndTakesTheDefaultFilesTail
     const uint8_t tail[4] = {9, 8, 7, 6};
     EXPECT_EQ(std::memcmp(settings_tail, tail, 4), 0);
     EXPECT_EQ(game_flags, GAME_FLAG_FILM_FRAMES | GAME_FLAG_SEE_THROUGH);
-    EXPECT_EQ(calls.effect_detail, 0);  // high detail: the dense effects
+    EXPECT_EQ(calls.effect_detail, 1);  // the option's second button (text 475): sparse
     EXPECT_EQ(calls.sound, 63);
 }
 

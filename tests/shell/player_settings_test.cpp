@@ -111,7 +111,9 @@ TEST_F(PlayerSettingsTest, DefaultsAreSetAndApplied) {
     EXPECT_EQ(view_mode, 5);
     EXPECT_EQ(cd_music_track, 2);
     EXPECT_EQ(game_flags, GAME_FLAG_FILM_FRAMES | GAME_FLAG_DYNAMIC_LIGHTS);
-    EXPECT_EQ(recorded.effect_detail, 1);  // low detail: the sparse effects
+    // The default option is the first button (text 477): the dense effects, which start-up
+    // chose as well.
+    EXPECT_EQ(recorded.effect_detail, 0);
     EXPECT_EQ(recorded.sound, 127);
     EXPECT_EQ(recorded.music, 127);
     EXPECT_EQ(recorded.cd, 62);

@@ -174,21 +174,48 @@ TEST_F(StartUpTest, TheLocalPlayerTakesAllFourAgents) {
     EXPECT_EQ(players[local_player].chosen_agents, 15);
 }
 
-TEST_F(StartUpTest, ADirectStartOfAMissionBeginsInTheMissionView) {
+// A mission started straight away begins in the mission view, in the mode of the switches
+// (-h the large screen, else the small one) whether the title was shown or not (-q): the
+// title's own large screen does not stay, and without it a mode is set all the same.
+TEST_F(StartUpTest, ADirectStartOfAMissionBeginsInTheMissionViewInItsSwitchesMode) {
     fixtures::MissionsFileSpec campaign;
     campaign.missions.resize(3);
     campaign.missions[2].map = 1;
     campaign.missions[2].level = 1;
     campaign.objectives.resize(1);
-    ASSERT_TRUE(fixtures::write_missions_file(dir.host("levels/all000.mis"), campaign));
-    skip_menus = 1;
-    front_end_start = 0;
-    map_number = current_mission = 2;
-    start();
-    EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
-    // Without the front end the screen is cleared and shows the game's palette.
-    EXPECT_EQ(dac_colours(), demo_file("qdata/pal.pal"));
-    EXPECT_EQ(screen_pixels(), std::vector<uint8_t>(kTitleBytes, 0));
+    struct Case {
+        const char* switches;
+        bool title, large;
+        int32_t width, height;
+    };
+    const Case cases[] = {{"-m2", true, false, 320, 200},
+                          {"-m2 -q", false, false, 320, 200},
+                          {"-m2 -h", true, true, 640, 480},
+                          {"-m2 -h -q", false, true, 640, 480}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switches);
+        if (&c != &cases[0]) {
+            take_down_machine();
+            bring_up_machine();
+        }
+        ASSERT_TRUE(fixtures::write_missions_file(dir.host("levels/all000.mis"), campaign));
+        skip_menus = 1;
+        front_end_start = 0;
+        map_number = current_mission = 2;
+        if (!c.title) game_flags |= GAME_FLAG_NO_TITLE;
+        if (c.large) screen_mode = MODE_640_480_8;
+        start();
+        EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
+        EXPECT_EQ(screen_mode, c.large ? MODE_640_480_8 : MODE_320_200_8);
+        EXPECT_EQ(high_resolution_mission, c.large ? 1 : 0);
+        const VideoPicture picture = video_picture();
+        EXPECT_EQ(picture.geometry.width, c.width);
+        EXPECT_EQ(picture.geometry.height, c.height);
+        // Without the front end the screen is cleared and shows the game's palette.
+        EXPECT_EQ(dac_colours(), demo_file("qdata/pal.pal"));
+        EXPECT_EQ(screen_pixels(),
+                  std::vector<uint8_t>(static_cast<size_t>(c.width * c.height), 0));
+    }
 }
 
 TEST_F(StartUpTest, MissionZeroStartsInTheFrontEnd) {

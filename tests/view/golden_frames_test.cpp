@@ -58,7 +58,7 @@ constexpr GoldenFrame kGoldenFrames[] = {
 
 constexpr uint32_t kGoldenTurn = 17;
 constexpr uint32_t kGoldenSeed = 0x2468ACE1;
-constexpr uint64_t kExplosionHash = 0xdd808530ed4b9714;
+constexpr uint64_t kExplosionHash = 0x8674787fa7e8a6e1;
 
 class GoldenFrameTest : public CityViewTest {
   protected:

@@ -155,6 +155,43 @@ TEST_F(ThingDrawingTest, AHiddenPersonIsNotDrawnButAHiddenBodyIs) {
     EXPECT_FALSE(queued().empty());
 }
 
+// A damaged walking machine shows its health bar as every damaged vehicle does, whether its
+// parts are drawn or it lies destroyed; at full health it shows none.
+TEST_F(ThingDrawingTest, ADamagedWalkingMachineShowsItsHealthBar) {
+    struct Case {
+        const char* name;
+        int16_t health;
+        bool destroyed, bar;
+    };
+    const Case cases[] = {
+        {"damaged", 300, false, true},
+        {"destroyed", 0, true, true},
+        {"whole", 1000, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_draw_pools();
+        Thing* v = thing_at(allocate_thing());
+        v->type = THING_TYPE_VEHICLE;
+        v->subtype = 59;
+        v->x = kMiddle << 8;
+        v->z = kMiddle << 8;
+        v->radius = 200;
+        v->leader = -1;  // no parts to pose
+        v->max_health = 1000;
+        v->health = c.health;
+        if (c.destroyed) v->flags |= THING_FLAG_DESTROYED;
+        draw_thing(v->index);
+        int bars = 0;
+        for (const Queued& q : queued()) {
+            if (q.kind != DRAW_HEALTH_BAR) continue;
+            ++bars;
+            EXPECT_EQ(sort_sprites[q.index].thing, v->index);
+        }
+        EXPECT_EQ(bars, c.bar ? 1 : 0);
+    }
+}
+
 TEST_F(ThingDrawingTest, ARecordOutsideBothPoolsIsNotDrawn) {
     for (int32_t index : {kThingRecords, kThingRecords + 1, 30000, -30000}) {
         EXPECT_EQ(draw_thing(index), kNotAThing) << index;
