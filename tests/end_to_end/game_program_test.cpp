@@ -1772,11 +1772,11 @@ class ThrowPlayTest : public DemoContentPlayTest {
 
 // The second agent's grenade, thrown at the people round the sentry's post in the first
 // mission, flies for a second or so, lands and 20 turns later its blast kills the people
-// round it, a guard among them; the thrower lives. The world runs the same at both screen
-// sizes.
+// round it, a guard among them; the thrower lives. The world runs the same whether the
+// title picture was shown first or not.
 TEST_F(ThrowPlayTest, AGrenadeFliesLandsAndItsBlastKillsThePeopleRoundIt) {
     std::vector<std::string> digests;
-    for (const char* switches : {"-m1", "-m1 -h"}) {
+    for (const char* switches : {"-m1", "-m1 -q"}) {
         SCOPED_TRACE(switches);
         const Played p = play_script("throw_grenade", switches);
         const std::vector<People> people = people_of(p);
