@@ -6,9 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "frontend/campaign_hooks.h"
+#include "frontend/end_sequence_flight.h"
+#include "shell/game/map_loader.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_state.h"
+#include "tests/fixtures/demo_campaign.h"
 #include "tests/view/city_view_fixture.h"
 #include "view/draw_list.h"
 #include "view/fly_over.h"
@@ -69,6 +73,52 @@ TEST_F(FlyOverTest, BuildingsTheMainViewDrewThisTurnAreDrawnAgain) {
     draw_frame();
     aim(kCamera);  // the main view eased the zoom
     EXPECT_EQ(fly_over_frame(), alone);
+}
+
+// The credits' flight as the end sequence flies it: the credits' map, 320 x 200, the camera
+// along the map's flight and the city drawn by the fly-over renderer.
+class CreditsFlightTest : public CityViewTest {
+  protected:
+    void SetUp() override {
+        CityViewTest::SetUp();
+        use_screen(MODE_320_200_8);
+        reset_thing_pools();
+        ASSERT_EQ(change_map(fixtures::kDemoCreditsMap), 1);
+        campaign_hooks.start_flyby();
+    }
+    // The next frame of the flight on a cleared screen.
+    std::vector<uint8_t> next_frame() {
+        run_camera_flight(flight_);
+        std::memset(back_buffer, 0, static_cast<size_t>(screen_width) * screen_height);
+        campaign_hooks.draw_flyby(flight_.x, flight_.y, flight_.z, flight_.heading, flight_.pitch);
+        return std::vector<uint8_t>(
+            back_buffer, back_buffer + static_cast<size_t>(screen_width) * screen_height);
+    }
+    CameraFlight flight_ = new_camera_flight();
+};
+
+// From above the city, round it: every frame is the city down to the screen's lowest rows,
+// and the picture moves as the camera flies.
+TEST_F(CreditsFlightTest, TheCityFillsTheScreenDownToItsLowestRows) {
+    ASSERT_EQ(screen_width, 320);
+    ASSERT_EQ(screen_height, 200);
+    std::vector<uint8_t> first;
+    for (int32_t frame = 0; frame < 640; ++frame) {
+        const std::vector<uint8_t> pixels = next_frame();
+        if (frame == 0) first = pixels;
+        // The flight starts level and tips down to the city over its first frames, which the
+        // fade-in shows darkest.
+        if (frame % 40 != 0 || frame == 0) continue;
+        if (frame == 320) write_picture("credits-flight", pixels);
+        for (int32_t band = 0; band < 4; ++band) {
+            const auto from = pixels.begin() + band * 50 * 320;
+            const auto black = std::count(from, from + 50 * 320, 0);
+            EXPECT_LT(black, 50 * 320 / 10)
+                << "frame " << frame << ", rows " << band * 50 << " to " << band * 50 + 49;
+        }
+        EXPECT_NE(pixels, first) << "frame " << frame;
+    }
+    EXPECT_GT(flight_.y, 200);
 }
 
 }  // namespace
