@@ -1,5 +1,6 @@
 #include "audio/fli_player.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -30,6 +31,50 @@ constexpr uint32_t kPageBytes = 65536;
 constexpr uint32_t kPanelOffset = 32768;
 constexpr uint16_t kFirstFrameSample = 135;
 constexpr uint16_t kHalfWaySample = 115;
+constexpr uint32_t kReadBlock = 32768;
+
+// A slot's file is read a block at a time: a frame of a small film costs less to decode than
+// the two reads of its header and body would cost on their own.
+struct ReadBuffer {
+    uint8_t bytes[kReadBlock];
+    uint32_t at = 0, held = 0;
+};
+ReadBuffer read_buffers[2];
+
+ReadBuffer& buffer_of(const FliPlaySlot& slot) {
+    return read_buffers[&slot - fli_slots];
+}
+
+// Reads up to `count` bytes of the slot's file through its buffer; the number read. A read as
+// large as a block goes straight to its destination.
+uint32_t read_slot(FliPlaySlot& slot, void* destination, uint32_t count) {
+    ReadBuffer& b = buffer_of(slot);
+    auto* out = static_cast<uint8_t*>(destination);
+    uint32_t copied = 0;
+    while (copied < count) {
+        if (b.at == b.held) {
+            b.at = b.held = 0;
+            if (count - copied >= kReadBlock) {
+                const int32_t got = read_file(slot.file, out + copied, count - copied);
+                return copied + (got > 0 ? static_cast<uint32_t>(got) : 0);
+            }
+            const int32_t got = read_file(slot.file, b.bytes, kReadBlock);
+            if (got <= 0) break;
+            b.held = static_cast<uint32_t>(got);
+        }
+        const uint32_t n = std::min(b.held - b.at, count - copied);
+        std::memcpy(out + copied, b.bytes + b.at, n);
+        b.at += n;
+        copied += n;
+    }
+    return copied;
+}
+
+// What the buffer held belongs to the file's old place.
+void drop_buffer(const FliPlaySlot& slot) {
+    ReadBuffer& b = buffer_of(slot);
+    b.at = b.held = 0;
+}
 
 int slot_of(int32_t type) {
     return type == FLI_EQUIPMENT ? 1 : 0;
@@ -42,6 +87,7 @@ uint8_t* texture_page(int page) {
 void close_slot(FliPlaySlot& slot) {
     if (slot.file >= 0) close_file(slot.file);
     slot.file = -1;
+    drop_buffer(slot);
 }
 
 // The film: one of four, the later ones less often.
@@ -99,15 +145,14 @@ void give_up(FliPlaySlot& slot, const char* why) {
 // Reads the slot's next frame into the frame buffer; `read` tells how much of it the file
 // held. False (the animation given up) when there is no frame to read.
 bool read_frame(FliPlaySlot& slot, uint32_t& read) {
-    if (read_file(slot.file, &slot.frame, sizeof slot.frame) != sizeof slot.frame ||
+    if (read_slot(slot, &slot.frame, sizeof slot.frame) != sizeof slot.frame ||
         slot.frame.size < sizeof slot.frame ||
         slot.frame.size - sizeof slot.frame > kScratchAreaSize || !scratch_area) {
         give_up(slot, "a frame is damaged or larger than the frame buffer");
         return false;
     }
     const uint32_t rest = slot.frame.size - sizeof slot.frame;
-    const int32_t got = read_file(slot.file, scratch_area, rest);
-    read = got > 0 ? static_cast<uint32_t>(got) : 0;
+    read = read_slot(slot, scratch_area, rest);
     return true;
 }
 
@@ -149,6 +194,7 @@ void open_into_slot(FliPlaySlot& slot, int32_t type, int32_t held, const char* h
         if (placed && std::strcmp(held_name, slot.name) == 0 &&
             seek_file(held, sizeof slot.header, 0) == static_cast<int32_t>(sizeof slot.header)) {
             slot.file = held;
+            drop_buffer(slot);
             return;
         }
         close_file(held);
@@ -160,7 +206,8 @@ void open_into_slot(FliPlaySlot& slot, int32_t type, int32_t held, const char* h
         return;
     }
     const FliFileHeader& h = slot.header;
-    if (read_file(slot.file, &slot.header, sizeof slot.header) != sizeof slot.header) {
+    drop_buffer(slot);
+    if (read_slot(slot, &slot.header, sizeof slot.header) != sizeof slot.header) {
         give_up(slot, "it is shorter than its header");
     } else if (h.width == 0 || h.height == 0 || uint32_t{h.width} * h.height > slot.room) {
         give_up(slot, "its pictures do not fit the texture page");

@@ -1,6 +1,7 @@
-// The FLI player's frames a second beside ffmpeg's FLI decoder on the same animation (which
-// ffmpeg reads with the published 128-byte header): 320 x 198, 96 frames of byte runs, byte
-// and word deltas and copies, read from a file and played round and round.
+// The FLI player's frames a second beside ffmpeg's FLI decoder on the same animations (which
+// ffmpeg reads with the published 128-byte header), read from a file and played round and
+// round: a synthetic one of 320 x 198, 96 frames of byte runs, byte and word deltas and copies,
+// and each of the demo's four films as the city's film screens play them.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -13,40 +14,52 @@
 #include "platform/dos_paths.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/texture_pages.h"
+#include "tests/fixtures/demo_movies.h"
 #include "tests/fixtures/fli_file_builder.h"
 
 namespace {
 
+// A folder whose four films are all one animation, so that whichever the player picks it
+// plays that one; beside it the animation with the full header for ffmpeg.
 struct Animation {
     std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                    ("fli-bench-" + std::to_string(std::random_device{}()));
-    std::vector<uint8_t> page = std::vector<uint8_t>(65536);
-    std::vector<uint8_t> scratch = std::vector<uint8_t>(kScratchAreaSize);
-    Animation() {
-        const fixtures::Bytes file = build_fli(fixtures::fli_test_spec(320, 198, 96));
-        // The player picks one of four films: all four are this one.
+    explicit Animation(const fixtures::Bytes& file) {
         for (int film = 0; film < 4; ++film) {
             fixtures::write_file_bytes(folder / ("qdata/demo-1" + std::to_string(film) + ".fli"),
                                        file);
         }
         fixtures::write_file_bytes(folder / "full.flc", fixtures::fli_with_full_header(file, 70));
-        set_dos_root(folder.string().c_str());
-        texture_pages[4] = page.data();
-        scratch_area = scratch.data();
     }
     ~Animation() {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
+    Animation(const Animation&) = delete;
+    Animation& operator=(const Animation&) = delete;
 };
 
-const Animation& animation() {
-    static const Animation a;
-    return a;
+// The synthetic animation (argument -1) or demo film 0 to 3.
+const Animation& animation(int64_t which) {
+    static const Animation synthetic(build_fli(fixtures::fli_test_spec(320, 198, 96)));
+    static const Animation films[4] = {
+        Animation(fixtures::demo_film(0)), Animation(fixtures::demo_film(1)),
+        Animation(fixtures::demo_film(2)), Animation(fixtures::demo_film(3))};
+    return which < 0 ? synthetic : films[which & 3];
 }
 
+struct PlayerPages {
+    std::vector<uint8_t> page = std::vector<uint8_t>(65536);
+    std::vector<uint8_t> scratch = std::vector<uint8_t>(kScratchAreaSize);
+    PlayerPages() {
+        texture_pages[4] = page.data();
+        scratch_area = scratch.data();
+    }
+};
+
 void BM_FliPlayer(benchmark::State& state) {
-    animation();
+    static PlayerPages pages;
+    set_dos_root(animation(state.range(0)).folder.string().c_str());
     reset_fli_slots();
     open_fli_animation(FLI_FILM);
     for (auto _ : state) {
@@ -55,14 +68,14 @@ void BM_FliPlayer(benchmark::State& state) {
         if (play_fli_frame(FLI_FILM) != 0 && play_fli_frame(FLI_FILM) != 0) {
             state.SkipWithError("the film does not play");
         }
-        benchmark::DoNotOptimize(animation().page.data());
+        benchmark::DoNotOptimize(pages.page.data());
     }
+    reset_fli_slots();
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FliPlayer)->Unit(benchmark::kMicrosecond);
 
 void BM_FfmpegFliDecoder(benchmark::State& state) {
-    FfmpegReader reader((animation().folder / "full.flc").string());
+    FfmpegReader reader((animation(state.range(0)).folder / "full.flc").string());
     if (!reader.ok()) {
         state.SkipWithError("ffmpeg cannot open the animation");
         return;
@@ -72,6 +85,12 @@ void BM_FfmpegFliDecoder(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FfmpegFliDecoder)->Unit(benchmark::kMicrosecond);
+
+// -1: the synthetic animation; 0 to 3: the demo's films.
+void animations(benchmark::internal::Benchmark* b) {
+    b->ArgName("film")->DenseRange(-1, 3)->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_FliPlayer)->Apply(animations);
+BENCHMARK(BM_FfmpegFliDecoder)->Apply(animations);
 
 }  // namespace

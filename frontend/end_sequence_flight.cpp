@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kStartNode = 0x1000;
-constexpr uint8_t kLookOnly = 0xC0;
 constexpr int64_t kArrivalSquared = 512 * 512;
 
 int32_t clamp_step(int32_t step, int32_t most) {
@@ -30,7 +28,7 @@ int32_t find_start_node() {
     for (int32_t n = 1; n < next_traffic && n < kMaxTrafficNodes; ++n) {
         const TrafficNode* node = traffic_node(n);
         if (!node || !node_in_use(*node)) continue;
-        if (node->flags & kStartNode) return n;
+        if (node->flags & kFlightStartNode) return n;
         if (first_in_use == 0) first_in_use = n;
     }
     return first_in_use;
@@ -46,7 +44,7 @@ void start_flight(CameraFlight& f) {
     f.z = node.z;
     for (int i = 0; i < 4; ++i) {
         const TrafficNode* to = linked_node(node.links[i]);
-        if (!to || !(node.link_kinds[i] & kLookOnly)) continue;
+        if (!to || !(node.link_kinds[i] & kFlightLookOnly)) continue;
         f.heading_target = f.heading = heading_towards(f.x, f.z, *to);
         f.heading_speed = 0;
     }
@@ -58,7 +56,7 @@ void arrive(CameraFlight& f, const TrafficNode& at, int32_t (&direction)[3], boo
     for (int i = 0; i < 4; ++i) {
         const TrafficNode* to = linked_node(at.links[i]);
         if (!to) continue;
-        if (at.link_kinds[i] & kLookOnly) {
+        if (at.link_kinds[i] & kFlightLookOnly) {
             f.heading_target = heading_towards(f.x, f.z, *to);
             direction[0] = to->x - at.x;
             direction[1] = to->y - at.y;
@@ -67,10 +65,12 @@ void arrive(CameraFlight& f, const TrafficNode& at, int32_t (&direction)[3], boo
             continue;
         }
         next = -at.links[i];
-        if (to->flags & 0x0400) f.speed = 1024;
-        if (to->flags & 0x0008) f.speed = 2048;
-        if (to->flags & 0x0800) f.speed = 4096;
-        f.pitch_target = (to->flags & 0x0010) ? -70 : (to->flags & 0x0020) ? -250 : -125;
+        if (to->flags & kFlightSpeed1024) f.speed = 1024;
+        if (to->flags & kFlightSpeed2048) f.speed = 2048;
+        if (to->flags & kFlightSpeed4096) f.speed = 4096;
+        f.pitch_target = (to->flags & kFlightShallowPitch) ? -70
+                         : (to->flags & kFlightSteepPitch) ? -250
+                                                           : -125;
     }
     f.node = next;
 }

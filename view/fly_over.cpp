@@ -31,8 +31,6 @@ namespace {
 constexpr int32_t kCell = 256;
 constexpr int32_t kLastRowX = 0x7F00;
 constexpr int32_t kFarHalfWidth = 410, kNearScale = 80, kFarScale = 256;
-constexpr int32_t kBehind = -500;
-constexpr int32_t kPerspective = 1500, kEyeDistance = 500;
 constexpr int32_t kFadeFrom = 3000, kBlackAt = 3512;
 constexpr int32_t kRaisedExtraDepth = 1000, kFlatExtraDepth = 2000;
 constexpr int32_t kLastTileBucket = 9997;
@@ -159,40 +157,19 @@ void draw_buildings(const Trapezoid& t) {
     }
 }
 
-// The perspective projection of a ground corner, its depth kept in the fly-over's scale.
-void project_corner(GroundCorner& c, int32_t h) {
-    const int64_t dx = c.x - camera_x, dz = c.z - camera_z;
-    const int64_t rx = (dx * view_cos_yaw - dz * view_sin_yaw) >> 16;
-    const int64_t t = (dz * view_cos_yaw + dx * view_sin_yaw) >> 16;
-    const int64_t ry = (int64_t{h} * view_cos_pitch - t * view_sin_pitch) >> 16;
-    const int64_t d = int64_t{h} * view_sin_pitch + t * view_cos_pitch;
-    const int64_t depth = d >> 16;
-    c.clip = 0;
-    if (depth < kBehind) {
-        c.clip = CLIP_BEHIND;
-        return;
-    }
-    const int64_t q = (d >> 18) + kEyeDistance;
-    int64_t sx = view_centre_x + ((((rx * zoom) >> 8) * kPerspective / q) >> 1);
-    int64_t sy = view_centre_y - ((((ry * zoom) >> 8) * kPerspective / q) >> 1);
-    if (sx < 0) {
-        c.clip |= CLIP_LEFT;
-        sx = std::max<int64_t>(sx, -2000);
-    } else if (sx >= poly_screen_width) {
-        c.clip |= CLIP_RIGHT;
-        sx = std::min<int64_t>(sx, 2000);
-    }
-    if (sy < 0) {
-        c.clip |= CLIP_ABOVE;
-        sy = std::max<int64_t>(sy, -2000);
-    } else if (sy >= poly_screen_height) {
-        c.clip |= CLIP_BELOW;
-        sy = std::min<int64_t>(sy, 2000);
-    }
-    c.clip |= CLIP_PROJECTED;
-    c.sx = static_cast<int16_t>(sx);
-    c.sy = static_cast<int16_t>(sy);
-    c.depth = static_cast<int32_t>(depth / (view_cells_x / 20 + 1));
+// The perspective projection of a ground corner (its plain view height), its depth kept in
+// the fly-over's scale.
+void project_corner(GroundCorner& c, int32_t height) {
+    ProjectedPoint p{};
+    p.X = c.x - camera_x;
+    p.Y = height;
+    p.Z = c.z - camera_z;
+    project_flyby_point(&p);
+    c.clip = p.flags;
+    if (p.flags & CLIP_BEHIND) return;
+    c.sx = static_cast<int16_t>(p.sx);
+    c.sy = static_cast<int16_t>(p.sy);
+    c.depth = p.Z;
 }
 
 // The corner's light without the light map, fading to black far away.
@@ -203,8 +180,7 @@ int32_t faded_shade(const GroundCorner& c) {
 }
 
 void build_corner(GroundCorner& c, int32_t x, int32_t z) {
-    const int32_t h = start_ground_corner(c, x, z) - camera_height * 8;
-    project_corner(c, h);
+    project_corner(c, start_ground_corner(c, x, z));
     if (!(c.clip & CLIP_BEHIND)) c.shade = faded_shade(c);
 }
 
@@ -265,6 +241,7 @@ void draw_ground(const Trapezoid& t) {
 }  // namespace
 
 void draw_world_flyby() {
+    const FlybyProjection perspective;
     begin_view_frame();
     floor_tile_count = 1;
     const Trapezoid t = build_trapezoid();

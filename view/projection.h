@@ -29,8 +29,27 @@ struct ProjectedPoint {
 };
 
 // Projects p in place (X, Y, Z set, flags cleared by the caller) and returns it. A further
-// 8 x camera_height is taken from Y.
+// 8 x camera_height is taken from Y. While the fly-over draws, it projects as the fly-over does.
 ProjectedPoint* project_point(ProjectedPoint* p);
+
+// The fly-over's true perspective, in place as project_point: Y less 8 x camera_height; Z
+// becomes the depth kept in the fly-over's scale. A point more than 500 behind the eye gets
+// CLIP_BEHIND alone and no screen position.
+ProjectedPoint* project_flyby_point(ProjectedPoint* p);
+
+// Set while the fly-over renderer draws: the buildings it hands to the object emitters are
+// projected with its perspective, so that they stand on its ground.
+class FlybyProjection {
+  public:
+    FlybyProjection() { active_ = true; }
+    ~FlybyProjection() { active_ = false; }
+    FlybyProjection(const FlybyProjection&) = delete;
+    FlybyProjection& operator=(const FlybyProjection&) = delete;
+    static bool active() { return active_; }
+
+  private:
+    static inline bool active_ = false;
+};
 
 inline const PolyPoint* as_poly_point(const ProjectedPoint& p) {
     return reinterpret_cast<const PolyPoint*>(&p);

@@ -129,6 +129,26 @@ TEST_F(FliPlayerTest, ARepeatingAnimationGoesRoundOnItsOpenFile) {
     }
 }
 
+// The file is read in blocks: frames that straddle a block's end, frames larger than a block
+// and small frames after them all come out whole, round after round of the film.
+TEST_F(FliPlayerTest, FramesAcrossTheReadBlocksComeOutWhole) {
+    const FliSpec spec = fixtures::fli_test_spec(320, 198, 9);
+    const Bytes file = build_fli(spec);
+    ASSERT_GT(file.size(), 4u * 65536);
+    for (int film = 0; film < 4; ++film)
+        write("qdata/demo-1" + std::to_string(film) + ".fli", file);
+    open_fli_animation(FLI_FILM);
+    const size_t picture = size_t{spec.width} * spec.height;
+    for (int round = 0; round < 3; ++round) {
+        for (size_t k = 0; k < spec.frames.size(); ++k) {
+            ASSERT_EQ(play_fli_frame(FLI_FILM), 0) << "round " << round << " frame " << k;
+            EXPECT_EQ(Bytes(pages_[4].begin(), pages_[4].begin() + picture), spec.frames[k].pixels)
+                << "round " << round << " frame " << k;
+        }
+        EXPECT_EQ(play_fli_frame(FLI_FILM), 1);
+    }
+}
+
 TEST_F(FliPlayerTest, APrefixFrameIsPassedOverForTheFrameBehindIt) {
     FliSpec spec = fixtures::fli_test_spec(64, 40, 4);
     spec.frames[2].prefix = true;

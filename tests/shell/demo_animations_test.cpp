@@ -30,4 +30,25 @@ TEST(DemoAnimationsTest, EachWalkStandsRightAfterItsStepInTheTables) {
     }
 }
 
+// The animations of explosions, blasts and fires show smoke, fire or flames; the table's
+// stand-in for an animation it does not draw, the standing figure, would put a crowd of people
+// where a blast's smoke rises.
+TEST(DemoAnimationsTest, ExplosionsBlastsAndFiresShowNoPerson) {
+    const AnimationTables tables = demo_animations(1100);
+    constexpr uint16_t kSpriteRecordBytes = 6;
+    const struct {
+        uint32_t animation;
+        const char* what;
+    } effects[] = {{900, "fireball"},        {905, "rising fireball"}, {907, "a blast's smoke"},
+                   {908, "smoke"},           {923, "low flame"},       {924, "high flame"},
+                   {925, "a rubble's smoke"}};
+    for (const auto& e : effects) {
+        const uint16_t frame = tables.starts.at(e.animation);
+        ASSERT_GT(frame, 0u) << e.what;
+        const uint16_t element = tables.frames.at(frame).first_element;
+        EXPECT_NE(tables.elements.at(element).sprite_offset, kFigureFront * kSpriteRecordBytes)
+            << e.animation << ", " << e.what;
+    }
+}
+
 }  // namespace

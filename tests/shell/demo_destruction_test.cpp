@@ -1,10 +1,16 @@
 // The demo city's things to destroy, on the map as the game loads it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <vector>
+
 #include "level_world_fixture.h"
 #include "shell/game/map_loader.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/thing_flags.h"
+#include "shell/services/world_objects.h"
+#include "shell/services/world_store_records.h"
 #include "sim/building_collapse.h"
 #include "sim/craters.h"
 #include "sim/debris.h"
@@ -96,6 +102,78 @@ TEST_F(DemoDestructionTest, TheBlockBesideTheBarrelFallsAndItsDebrisSettles) {
     EXPECT_EQ(pieces, 5);
     for (int turn = 0; turn < 200 && debris_idle == 0; ++turn) update_debris();
     EXPECT_EQ(debris_idle, 1);
+}
+
+// The texels a texture record samples: its page and the square round its corners.
+struct TexelSquare {
+    int page, u0, v0, u1, v1;
+    template <class Corners>
+    static TexelSquare of(int page, const Corners& corners) {
+        TexelSquare s{page, 255, 255, 0, 0};
+        for (const auto& c : corners) {
+            s.u0 = std::min<int>(s.u0, c.u), s.v0 = std::min<int>(s.v0, c.v);
+            s.u1 = std::max<int>(s.u1, c.u), s.v1 = std::max<int>(s.v1, c.v);
+        }
+        return s;
+    }
+    bool overlaps(const TexelSquare& o) const {
+        return page == o.page && u0 <= o.u1 && o.u0 <= u1 && v0 <= o.v1 && o.v0 <= v1;
+    }
+};
+
+// The block's faces crumble as they fall, and in small explosions they are gone; what lies
+// where the block stood is ground: its crater shows burnt earth, never a picture of a face.
+TEST_F(DemoDestructionTest, TheFallenBlockLeavesNoFaceOnTheGround) {
+    int16_t block = 0;
+    for (int16_t b : used_things(THING_TYPE_BUILDING))
+        if ((thing_at(b)->x >> 16) == 56 && (thing_at(b)->z >> 16) == 44) block = b;
+    ASSERT_NE(block, 0);
+    collapse_building(thing_at(block)->x >> 8, 0, thing_at(block)->z >> 8, block);
+    const auto lowest_corner = [] {
+        int32_t lowest = INT32_MAX;
+        for (int i = 1; i < kDebrisRecords; ++i)
+            for (int k = 0; k < 4 && debris[i].life != 0; ++k)
+                lowest = std::min<int32_t>(lowest, debris[i].corners[k][1]);
+        return lowest;
+    };
+    const int32_t at_first = lowest_corner();
+    ASSERT_NE(at_first, INT32_MAX);
+    update_debris();
+    update_debris();
+    EXPECT_LT(lowest_corner(), at_first);
+    const size_t explosions_before = simple_things_of(THING_TYPE_EXPLOSION).size();
+    for (int turn = 0; turn < 200 && debris_idle == 0; ++turn) update_debris();
+    EXPECT_EQ(debris_idle, 1);
+    EXPECT_GT(simple_things_of(THING_TYPE_EXPLOSION).size(), explosions_before);
+
+    std::vector<TexelSquare> faces;
+    for (uint16_t q = 1; q < next_object_face4; ++q) {
+        const ObjectFace4& f = object_faces4[q];
+        if (f.object == 0 || (f.flags & kObjectFaceAnimated)) continue;
+        faces.push_back(TexelSquare::of(textures[f.texture].page, textures[f.texture].corners));
+    }
+    for (uint16_t t = 1; t < next_object_face; ++t) {
+        const ObjectFace& f = object_faces[t];
+        if (f.object == 0 || f.texture == 0) continue;
+        const FaceTexture& ft = face_textures[f.texture];
+        faces.push_back(TexelSquare::of(ft.page, ft.corners));
+    }
+    ASSERT_FALSE(faces.empty());
+    int crater_cells = 0;
+    for (int32_t cz = 38; cz <= 50; ++cz) {
+        for (int32_t cx = 50; cx <= 62; ++cx) {
+            const uint16_t texture = map_cell(cx, cz).texture & 0x3FFF;
+            if (texture != crater_texture) continue;
+            ++crater_cells;
+            const TexelSquare ground =
+                TexelSquare::of(textures[texture].page, textures[texture].corners);
+            for (const TexelSquare& face : faces)
+                EXPECT_FALSE(ground.overlaps(face))
+                    << "cell " << cx << ", " << cz << " shows the texels (" << face.u0 << ", "
+                    << face.v0 << ") of a face on page " << face.page;
+        }
+    }
+    EXPECT_GT(crater_cells, 0);
 }
 
 TEST_F(DemoDestructionTest, TheOldCratersLieLowerWithTheirRims) {
