@@ -8,6 +8,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install_deps.sh"
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# Without a runtime folder SDL prints a complaint into the game's output, which the tests read.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+fi
 # Each stage says when it starts and the processor time (user and system, of every process run
 # so far) spent until then: on a busy machine the wall time says little. (times runs in this
 # shell itself: a pipe's or a substitution's subshell would have no children yet.)
