@@ -142,6 +142,8 @@ void log_world_effects(uint8_t squad) {
                 e.people_health, e.vehicle_health, e.flames, e.gas);
     append_line("turn %u foes hurt %d dead %d health %d\n", unsigned{game_turn}, e.foes_hurt,
                 e.foes_dead, e.foes_health);
+}
+
 // What weapons do to the people of the world, logged in the turns it changes.
 struct PeopleState {
     int dead = 0, burning = 0, crazy = 0, knocked_out = 0, thrown = 0;
