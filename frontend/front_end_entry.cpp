@@ -12,6 +12,7 @@
 #include "frontend/front_end_hooks.h"
 #include "frontend/front_end_network.h"
 #include "frontend/front_end_resources.h"
+#include "frontend/front_end_samples.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_services.h"
 #include "frontend/front_end_texts.h"
@@ -34,7 +35,6 @@ constexpr uint16_t kMouseAndKeyboard = 1;
 constexpr uint8_t kAllFourAgents = 15;
 constexpr int32_t kGhostPercent = 66;
 constexpr int32_t kDebriefTitle = 374;
-constexpr uint16_t kNewMailSample = 119;
 constexpr uint8_t kNetworkStartOptions = 0x3c;
 constexpr uint8_t kNetworkStartTechLevel = 4;
 constexpr int32_t kNetworkStartMoney = 2000000;

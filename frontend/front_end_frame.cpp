@@ -13,6 +13,7 @@
 #include "frontend/front_end_network.h"
 #include "frontend/front_end_pointer.h"
 #include "frontend/front_end_resources.h"
+#include "frontend/front_end_samples.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_services.h"
 #include "frontend/menu_draw_list.h"
@@ -51,8 +52,6 @@ uint8_t session_player_count = 1;
 
 namespace {
 
-constexpr uint16_t kScreenChangeSample = 113;
-constexpr uint16_t kQuitSample = 111;
 constexpr uint32_t kPointerRecord = 1;
 constexpr uint8_t kPointerFrames = 8;
 
@@ -247,7 +246,7 @@ void run_front_end() {
         reload_background = 0;
     }
     if (quit_game) {
-        wait_for_sample_end(kQuitSample);
+        wait_for_sample_end(kClickSample);
         front_end_hooks.stop_sample(0, kFrontEndLoopSample);
     }
 }

@@ -19,6 +19,7 @@
 #include "shell/services/ground_height.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/start_up_settings.h"
+#include "shell/services/weapon_kinds.h"
 #include "sim/person_orders.h"
 #include "view/camera.h"
 #include "view/camera_pointer.h"
@@ -266,7 +267,7 @@ bool element_left_press(const PanelElement& e, int32_t a) {
                 panel_mode() = static_cast<uint8_t>(MODE_WEAPON_MENU + e.agent);
             return true;
         case PANEL_MEDIKIT:
-            if (t != nullptr && (t->weapons & ((1u << 26) | (1u << 27))))
+            if (t != nullptr && (t->weapons & kMedikitBits))
                 write(ORDER_USE_MEDIKIT, agent);
             return true;
         case PANEL_SHIELD_BUTTON:

@@ -58,7 +58,6 @@ constexpr int32_t kAgentMarkerReach = 4608, kVehicleBracketReach = 5120;
 constexpr int32_t kBracketRaise = 120;
 constexpr uint32_t kFlags2HideMarker = 1u << 1, kFlags2MarkerHidden = 1u << 6;
 constexpr uint32_t kFlags2WideMarker = 1u << 19;
-constexpr uint8_t kTrainCarriage = 29;
 constexpr uint16_t kMouseDevice = 1, kDeviceMask = 0x1FFF;
 constexpr uint8_t kLockOnWeapon = 5;
 constexpr int16_t kLockHeld = 14, kLockClosed = 18;
@@ -282,7 +281,7 @@ void draw_agent_marker(const Thing& a, int32_t k) {
     const Thing* at = &a;
     if ((a.flags & THING_FLAG_CARRIED) && is_thing_index(a.vehicle)) {
         const Thing* v = thing_at(a.vehicle);
-        if (!(v->type == THING_TYPE_VEHICLE && v->subtype == kTrainCarriage)) at = v;
+        if (!(v->type == THING_TYPE_VEHICLE && v->subtype == VEHICLE_TRAIN_CARRIAGE)) at = v;
     }
     if (camera_distance(at->x >> 8, at->z >> 8) > kAgentMarkerReach) return;
     int32_t h;

@@ -8,6 +8,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
+#include "shell/services/weapon_kinds.h"
 #include "sim/collision_vectors.h"
 #include "sim/distances.h"
 #include "sim/person_items.h"
@@ -41,14 +42,6 @@ constexpr uint16_t kScenerySizes[100] = {
     40,  40, 80, 100, 0,  0,  0,  0,   0,  0,   // 1049 to 1058
 };
 
-constexpr uint32_t weapon_bits(std::initializer_list<int> weapons) {
-    uint32_t bits = 0;
-    for (int w : weapons) bits |= 1u << (w - 1);
-    return bits;
-}
-constexpr uint32_t kFightingWeapons =
-    weapon_bits({1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 15, 16, 17, 18, 24, 26});
-static_assert(kFightingWeapons == 0x0283CEFFu);
 
 bool within_height(int32_t y, int32_t other_y) {
     return y - kBelow <= other_y && other_y < y + kAbove;
