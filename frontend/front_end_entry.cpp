@@ -33,7 +33,6 @@ namespace {
 
 constexpr uint16_t kMouseAndKeyboard = 1;
 constexpr uint8_t kAllFourAgents = 15;
-constexpr int32_t kGhostPercent = 66;
 constexpr int32_t kDebriefTitle = 374;
 constexpr uint8_t kNetworkStartOptions = 0x3c;
 constexpr uint8_t kNetworkStartTechLevel = 4;
@@ -61,7 +60,7 @@ void refuse_when_damaged(int32_t result, MissingNote note) {
 void load_colour_tables_of_front_end() {
     refuse_when_damaged(load_shade_table("data/bgtables.dat"), kNoShades);
     // Missing, the ghost table is made from the palette: nothing is lost.
-    if (make_ghost_table(palette, kGhostPercent, "data/startgho.dat") < 0)
+    if (make_ghost_table(palette, kFrontEndGhostPercent, "data/startgho.dat") < 0)
         front_end_hooks.resources_missing();
 }
 

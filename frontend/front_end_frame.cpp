@@ -125,12 +125,6 @@ void run_screen_frame() {
     }
 }
 
-bool take_key(uint8_t key) {
-    if (!key_table[key]) return false;
-    key_table[key] = 0;
-    return true;
-}
-
 void take_function_keys() {
     if (front_end_screen == SCREEN_START_MENU || front_end_screen == SCREEN_NEW_GAME ||
         tab_bar_locked || front_end_screen == SCREEN_POPUP)

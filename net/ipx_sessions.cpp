@@ -5,6 +5,7 @@
 #include "net/transport.h"
 #include "platform/host.h"
 #include "shell/services/game_clock.h"
+#include "shell/services/text_fields.h"
 
 HostInformation ipx_session_header = {};
 
@@ -78,11 +79,6 @@ const SessionHeader& slot_header(const LauncherBlock& b, int i) {
 // Text fields of a received packet are read no further than their size.
 bool same_text(const char* a, const char* b, size_t size) {
     return std::strncmp(a, b, size) == 0;
-}
-
-void copy_text(char* field, const char* text, size_t size) {
-    std::memset(field, 0, size);
-    if (text) std::memcpy(field, text, strnlen(text, size - 1));
 }
 
 bool same_node(const uint8_t* a, const uint8_t* b) {

@@ -27,7 +27,7 @@ constexpr int32_t kWallLinksLooked = 30;
 constexpr int32_t kWallHeightWindow = 208;
 constexpr int32_t kCollisionListLimit = 410;
 constexpr int32_t kCrowdedList = 400;
-constexpr int32_t kPersonListLimit = 400;
+constexpr int32_t kCellPeopleLimit = 400;
 constexpr int32_t kBelow = 6144, kAbove = 6400;
 constexpr uint8_t kSceneryNeverBlocks = 1;
 constexpr uint16_t kFirstSizedSprite = 999;
@@ -210,7 +210,7 @@ int16_t find_person_near(int32_t x, int32_t y, int32_t z, int32_t radius) {
     for (int32_t i = -1; i <= 1 && found == 0; ++i) {
         for (int32_t j = -1; j <= 1 && found == 0; ++j) {
             if (!on_cells(cx + i, cz + j, 0)) continue;
-            for_each_on_cell(cx + i, cz + j, kPersonListLimit,
+            for_each_on_cell(cx + i, cz + j, kCellPeopleLimit,
                              [&](Thing* t, SimpleThing*, int32_t index) {
                                  if (found != 0 || t == nullptr || t->type != THING_TYPE_PERSON ||
                                      t->state == ST_DEAD || !within_height(y, t->y))

@@ -34,7 +34,6 @@ constexpr uint16_t kPickUpSample = 69;
 constexpr uint16_t kDropSample = 64;
 constexpr uint16_t kMineArmSample = 38;
 constexpr int32_t kModItem = 31;
-constexpr int32_t kPersonListLimit = 1000;
 // drop_weapon once the drop has been made, so that a looping animation drops only once.
 constexpr int16_t kDropDone = 0x7FFF;
 
