@@ -17,10 +17,8 @@ set(GAME_COMPILE_ALONE
     audio/sample_fades.cpp
     audio/soundfont.cpp
     frontend/bonus_game_drawing.cpp
-    frontend/bonus_game_physics.cpp
     frontend/city_flags.cpp
     frontend/front_end_launch.cpp
-    frontend/screens/screen_agent_pods.cpp
     frontend/screens/screen_cybernetics.cpp
     frontend/screens/screen_debrief.cpp
     frontend/screens/screen_equipment.cpp
@@ -28,12 +26,8 @@ set(GAME_COMPILE_ALONE
     frontend/screens/screen_mail.cpp
     frontend/screens/screen_start_menu.cpp
     frontend/screens/screen_system_menu.cpp
-    frontend/screens/screen_world_map.cpp
-    frontend/widget_buttons.cpp
     frontend/widget_pods.cpp
     gfx/vesa_bios.cpp
-    mission_ui/input_channels.cpp
-    mission_ui/mission_camera.cpp
     mission_ui/mission_mouse.cpp
     mission_ui/mission_overlays.cpp
     net/ipx_sessions.cpp
@@ -44,10 +38,7 @@ set(GAME_COMPILE_ALONE
     platform/keyboard_controller.cpp
     platform/mouse_driver.cpp
     platform/parallel_kit.cpp
-    platform/sdl/sdl_input.cpp
-    platform/spaceball_kit.cpp
     platform/video_bios.cpp
-    platform/video_memory.cpp
     shell/game/level_preparation.cpp
     shell/game/level_relinking.cpp
     shell/game/map_file_check.cpp
@@ -57,7 +48,6 @@ set(GAME_COMPILE_ALONE
     shell/services/load_list.cpp
     shell/services/rnc_unpack.cpp
     sim/blast_traces.cpp
-    sim/building_collapse_faces.cpp
     sim/damage.cpp
     sim/damage_walls.cpp
     sim/person_collision.cpp
@@ -65,7 +55,6 @@ set(GAME_COMPILE_ALONE
     sim/person_items.cpp
     sim/person_mines.cpp
     sim/person_moves.cpp
-    sim/person_order_squad.cpp
     sim/person_reactions.cpp
     sim/person_script_helpers.cpp
     sim/person_speed.cpp
@@ -81,9 +70,7 @@ set(GAME_COMPILE_ALONE
     sim/vehicle_parking.cpp
     sim/weapon_fire.cpp
     sim/weapon_shots.cpp
-    sim/world_doors.cpp
     tests/audio/fli_ffmpeg_test.cpp
-    tests/audio/fli_sounds_test.cpp
     tests/fixtures/demo_city.cpp
     tests/fixtures/demo_city_looks.cpp
     tests/fixtures/demo_relations.cpp
@@ -104,13 +91,11 @@ set(GAME_COMPILE_ALONE
     tests/nav/mesh_section_test.cpp
     tests/nav/mesh_test.cpp
     tests/net/stations_test.cpp
-    tests/platform/machine_core_test.cpp
     tests/platform/midi_synth_test.cpp
     tests/shell/player_settings_files_test.cpp
     tests/sim/damage_test.cpp
     tests/sim/effect_world_fixture.cpp
     tests/sim/weapon_fire_test.cpp
-    tests/view/textured_unrolled_test.cpp
     view/effect_beams.cpp
     view/effect_primitives.cpp
     view/face_renderers.cpp
