@@ -42,9 +42,6 @@ inline int32_t player_of(const Thing& agent) {
 inline Player& agent_player(const Thing& agent) {
     return players[player_of(agent)];
 }
-inline int32_t agent_slot(const Thing& agent) {
-    return comcur_slot(agent.comcur);
-}
 
 // The vehicle the person rides, or null.
 inline Thing* ridden_vehicle(const Thing& p) {

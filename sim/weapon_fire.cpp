@@ -9,6 +9,7 @@
 #include "sim/person_checks.h"
 #include "sim/person_frames.h"
 #include "sim/person_items.h"
+#include "sim/person_states.h"
 #include "sim/person_voice.h"
 #include "sim/person_weapon_use.h"
 #include "sim/projectiles.h"
