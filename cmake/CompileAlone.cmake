@@ -17,6 +17,7 @@ set(GAME_COMPILE_ALONE
     audio/sample_fades.cpp  # kLoudest
     audio/soundfont.cpp  # DosBlock, base_of, kAwe32Driver, kDpmiAllocate, kDpmiFree ...
     frontend/bonus_game_drawing.cpp  # draw_item, g, glyph_of
+    frontend/bonus_game_physics.cpp  # g
     frontend/city_flags.cpp  # is_mission
     frontend/front_end_launch.cpp  # is_mission
     frontend/screens/screen_cybernetics.cpp  # is_press_in_box, kCategoryNames, kHighlightColour
@@ -92,6 +93,7 @@ set(GAME_COMPILE_ALONE
     tests/nav/mesh_section_test.cpp  # W, place
     tests/nav/mesh_test.cpp  # W
     tests/net/stations_test.cpp  # click, demo, file, fs, kTimeScale ...
+    tests/platform/machine_core_test.cpp  # a fixture in the unnamed namespace: g++ refuses it in a unit
     tests/platform/midi_synth_test.cpp  # kRate
     tests/shell/player_settings_files_test.cpp  # Calls
     tests/sim/damage_test.cpp  # kX, kZ
