@@ -40,7 +40,7 @@ set(GAME_COMPILE_ALONE
     platform/mouse_driver.cpp  # buttons_held, delivering, extension, present, set_ax ...
     platform/parallel_kit.cpp  # drop_percent, lose_this_one, time_scale
     platform/sdl/sdl_input.cpp  # pads
-    platform/spaceball_kit.cpp  # current  # pads
+    platform/spaceball_kit.cpp  # current
     platform/video_bios.cpp  # set_ax
     shell/game/level_preparation.cpp  # for_each_used_thing, kOpcodeHardAsAgent, kOpcodeStop
     shell/game/level_relinking.cpp  # kMapwhoWalkLimit, listed
