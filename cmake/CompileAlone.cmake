@@ -74,6 +74,7 @@ set(GAME_COMPILE_ALONE
     sim/weapon_fire.cpp  # fire_by_weapon, play
     sim/weapon_shots.cpp  # kEffectOneShot, kSparkTurns
     tests/audio/fli_ffmpeg_test.cpp  # cases, oracle_cases
+    tests/audio/fli_sounds_test.cpp  # a fixture in the unnamed namespace: g++ refuses it in a unit
     tests/fixtures/demo_city.cpp  # centre, kCell, kGateHeight, kTexturedLit, kUziBit ...
     tests/fixtures/demo_city_looks.cpp  # bytes, centre, kCell, lay_ground
     tests/fixtures/demo_relations.cpp  # centre, kCell, kCivilianKind, kUziBit, person
@@ -100,6 +101,7 @@ set(GAME_COMPILE_ALONE
     tests/sim/damage_test.cpp  # kX, kZ
     tests/sim/effect_world_fixture.cpp  # kAnimations
     tests/sim/weapon_fire_test.cpp  # kX, kZ
+    tests/view/textured_unrolled_test.cpp  # a fixture in the unnamed namespace: g++ refuses it in a unit
     view/effect_beams.cpp  # kEffectsPage
     view/effect_primitives.cpp  # kDoubleSided, kEffectsPage
     view/face_renderers.cpp  # kDoubleSided, kFilmTexture, kFlashing, kSwapLastCorners
