@@ -118,7 +118,7 @@ void set_sound_preferences() {
     if (preference_17_off) AIL_set_preference(17, 0);
 }
 
-// Step 5 and 6 of init_sound: the digital driver from MDSOUND or DIG.INI; false when sound
+// init_sound: the digital driver from MDSOUND or DIG.INI; false when sound
 // is off now.
 bool install_digital_driver() {
     if (const char* variable = machine_environment("MDSOUND")) {
@@ -174,7 +174,7 @@ void build_channels() {
     }
 }
 
-// Steps 4 and 5 of init_music: the music driver from MDMUSIC or MDI.INI; false when music is
+// init_music: the music driver from MDMUSIC or MDI.INI; false when music is
 // off now.
 bool install_music_driver() {
     if (const char* variable = machine_environment("MDMUSIC")) {
@@ -215,7 +215,7 @@ bool install_music_driver() {
     return false;
 }
 
-// Step 7 of init_music: the bank letter; false when the driver's type is not one we play.
+// init_music: the bank letter; false when the driver's type is not one we play.
 bool choose_music_bank_letter() {
     char letter = music_bank_letter_of(music_driver_name);
     if (!letter) {
@@ -251,7 +251,7 @@ void log_music_allocation(int32_t result) {
     if (result == -2) audio_log(" - not present in music.dat");
 }
 
-// Step 8 of init_music: the music bank's buffers; false when music is off now.
+// init_music: the music bank's buffers; false when music is off now.
 bool allocate_music_bank() {
     if (LoadMusic_disabled) {
         audio_log("TW40 - LoadMusic Disabled");

@@ -61,7 +61,7 @@ void play_span(uint32_t start, uint32_t length) {
     if (odd_status(cd_play_audio(cd_audio.drive, start, length))) audio_log("cd error--");
 }
 
-// Step 3 of init_cd_driver: the disc's first and last track and its lead-out, asked up to
+// init_cd_driver: the disc's first and last track and its lead-out, asked up to
 // four times while the drive reports an error.
 bool read_disk_info(uint8_t* info) {
     for (int attempt = 0; attempt < kDiskInfoTries; ++attempt) {
@@ -74,7 +74,7 @@ bool read_disk_info(uint8_t* info) {
     return false;
 }
 
-// Steps 5 and 7: every track's kind, start and length, starts counted from the first track.
+// Every track's kind, start and length, starts counted from the first track.
 bool read_track_table(const uint8_t* info) {
     const int first = info[1], last = info[2];
     if (first < 1 || first > last || last >= kCdTrackNumbers) {

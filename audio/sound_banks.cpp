@@ -145,7 +145,7 @@ BankLoad find_entry(const BankFile& file, int bank, int type, BankEntry* entry) 
     return damaged || !entry->present() ? BankLoad::kCannotAllocate : BankLoad::kLoaded;
 }
 
-// Steps 4 to 8 of both loaders: bank n's part of the type read into the buffers. `reading`
+// Both loaders: bank n's part of the type read into the buffers. `reading`
 // is cleared while the parts are read (and stays so when that fails).
 BankLoad read_bank(WholeBank& room, int type_count, int bank, int type, uint8_t* reading) {
     BankFile file;

@@ -127,7 +127,7 @@ void refill_panned(int32_t buffer) {
     if (filled < kStreamBufferBytes) close_raw_file();
 }
 
-// Step 6 of open_sound_stream: false when the file is not played.
+// open_sound_stream: false when the file is not played.
 bool open_adpcm_file(const char* path) {
     uint32_t block_size = 0;
     uint32_t decoded = 0;

@@ -123,7 +123,7 @@ bool read_exactly(int32_t file, uint32_t offset, uint8_t* into, uint32_t count) 
            read_file(file, into, count) == static_cast<int32_t>(count);
 }
 
-// Steps 5 to 10: false when the upload stops.
+// False when the upload stops.
 bool upload_bank(int32_t file, uint32_t length) {
     if (!allocate_dos(kAwe32ChunkBytes, &transfer)) return false;
     if (call_upload(kAwe32Begin, 0) != 0) return false;

@@ -12,6 +12,7 @@
 #include "frontend/front_end_hooks.h"
 #include "frontend/front_end_network.h"
 #include "frontend/front_end_resources.h"
+#include "frontend/front_end_samples.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_services.h"
 #include "frontend/front_end_texts.h"
@@ -32,9 +33,7 @@ namespace {
 
 constexpr uint16_t kMouseAndKeyboard = 1;
 constexpr uint8_t kAllFourAgents = 15;
-constexpr int32_t kGhostPercent = 66;
 constexpr int32_t kDebriefTitle = 374;
-constexpr uint16_t kNewMailSample = 119;
 constexpr uint8_t kNetworkStartOptions = 0x3c;
 constexpr uint8_t kNetworkStartTechLevel = 4;
 constexpr int32_t kNetworkStartMoney = 2000000;
@@ -61,7 +60,7 @@ void refuse_when_damaged(int32_t result, MissingNote note) {
 void load_colour_tables_of_front_end() {
     refuse_when_damaged(load_shade_table("data/bgtables.dat"), kNoShades);
     // Missing, the ghost table is made from the palette: nothing is lost.
-    if (make_ghost_table(palette, kGhostPercent, "data/startgho.dat") < 0)
+    if (make_ghost_table(palette, kFrontEndGhostPercent, "data/startgho.dat") < 0)
         front_end_hooks.resources_missing();
 }
 

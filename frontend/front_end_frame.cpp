@@ -13,6 +13,7 @@
 #include "frontend/front_end_network.h"
 #include "frontend/front_end_pointer.h"
 #include "frontend/front_end_resources.h"
+#include "frontend/front_end_samples.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_services.h"
 #include "frontend/menu_draw_list.h"
@@ -51,8 +52,6 @@ uint8_t session_player_count = 1;
 
 namespace {
 
-constexpr uint16_t kScreenChangeSample = 113;
-constexpr uint16_t kQuitSample = 111;
 constexpr uint32_t kPointerRecord = 1;
 constexpr uint8_t kPointerFrames = 8;
 
@@ -124,12 +123,6 @@ void run_screen_frame() {
         default:
             break;
     }
-}
-
-bool take_key(uint8_t key) {
-    if (!key_table[key]) return false;
-    key_table[key] = 0;
-    return true;
 }
 
 void take_function_keys() {
@@ -247,7 +240,7 @@ void run_front_end() {
         reload_background = 0;
     }
     if (quit_game) {
-        wait_for_sample_end(kQuitSample);
+        wait_for_sample_end(kClickSample);
         front_end_hooks.stop_sample(0, kFrontEndLoopSample);
     }
 }

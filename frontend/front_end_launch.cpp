@@ -45,7 +45,6 @@ constexpr uint16_t kLaunchSample = 118;
 constexpr int32_t kLaunchBoxFrames = 2000;  // far more than its text ever takes
 constexpr uint32_t kWaitTicks = 500;        // five seconds
 constexpr uint8_t kTwoStationLink = 3;
-constexpr int32_t kGhostPercent = 50;
 constexpr uint8_t kEveryPlayer = 0xFF;
 
 bool is_mission(uint16_t mission) {
@@ -177,7 +176,7 @@ void switch_to_mission_screen() {
     else
         front_end_hooks.use_high_resolution_view();
     load_colour_tables();
-    load_ghost_table_symmetric(palette, kGhostPercent, "data/vntghost.tab");
+    load_ghost_table_symmetric(palette, kViewGhostPercent, "data/vntghost.tab");
 }
 
 void start_campaign_mission() {

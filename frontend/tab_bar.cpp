@@ -16,6 +16,7 @@
 #include "frontend/front_end_network.h"
 #include "frontend/front_end_pointer.h"
 #include "frontend/front_end_resources.h"
+#include "frontend/front_end_samples.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_texts.h"
 #include "frontend/menu_draw_list.h"
@@ -43,8 +44,6 @@ constexpr uint16_t kIconMarker = 50;
 constexpr uint16_t kItemMarkers = 102;
 constexpr uint32_t kIconSprite = 79, kIconLastSprite = 82, kItemSprite = 102;
 constexpr int kVisibleItems = 10;
-constexpr uint16_t kHoverSample = 123, kClickSample = 111, kIconSample = 112;
-constexpr uint16_t kNewMailSample = 119;
 constexpr uint8_t kItemColour = 87;
 constexpr uint8_t kNetworkTabsOpen = 0x03;
 

@@ -5,6 +5,7 @@
 #include "frontend/front_end.h"
 #include "frontend/front_end_hooks.h"
 #include "frontend/front_end_pointer.h"
+#include "frontend/front_end_samples.h"
 #include "frontend/menu_draw_list.h"
 #include "frontend/widget_start.h"
 #include "frontend/widget_types.h"
@@ -17,9 +18,6 @@ const MenuButton* popup_button = nullptr;
 
 namespace {
 
-constexpr uint16_t kHoverSample = 123;
-constexpr uint16_t kClickSample = 111;
-constexpr uint16_t kRefusedSample = 129;
 constexpr int32_t kCutCorner = 5;
 
 bool radio_selected(const MenuButton& b) {

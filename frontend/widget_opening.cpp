@@ -5,6 +5,7 @@
 
 #include "frontend/front_end_hooks.h"
 #include "frontend/front_end_resources.h"
+#include "frontend/front_end_samples.h"
 #include "frontend/menu_draw_list.h"
 #include "frontend/widget_types.h"
 #include "gfx/screen_state.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr int32_t kConvergeEnd = 24;
 constexpr int32_t kTopBottomEnd = 48;
 constexpr int32_t kBeamLength = 15;
-constexpr uint16_t kTracingSample = 110;
 constexpr uint16_t kOtherTracingSample = 4;
 constexpr uint32_t kFlareOfFrameColour = 11;
 constexpr uint32_t kOtherFlare = 12;

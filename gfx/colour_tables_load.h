@@ -11,6 +11,11 @@ int32_t load_colour_tables();
 // Loads the translucency table from the file, or builds it from the palette with the given
 // percentage when the file is missing or refused; ghost_table then points at it. Returns 1, or
 // -1 when the file was there but refused.
+// How much of the colour behind a translucent pixel shows: the mission view's table
+// (data/vntghost.tab) and the front end's (data/startgho.dat).
+inline constexpr int32_t kViewGhostPercent = 50;
+inline constexpr int32_t kFrontEndGhostPercent = 66;
+
 int32_t make_ghost_table(const uint8_t* colours, int32_t percent, const char* file_name);
 // Loads the translucency table from the file, points ghost_table at it and mirrors its upper
 // triangle into the lower one. Returns 1 when the file was loaded, else -1.

@@ -40,6 +40,13 @@ extern int32_t key_queue_write, key_queue_read;
 // The character of each scan code (United Kingdom layout, unshifted), 0 where none.
 extern const std::array<uint8_t, 128> scan_code_chars;
 
+// A key press acted on once: true when the key's entry was set, which is then cleared.
+inline bool take_key(uint16_t key) {
+    if (key >= kKeyTableSize || !key_table[key]) return false;
+    key_table[key] = 0;
+    return true;
+}
+
 int32_t install_keyboard_handler();
 int32_t remove_keyboard_handler();
 void handle_keyboard_interrupt();

@@ -69,31 +69,6 @@ inline void write_run(uint8_t* destination, const uint8_t* pixels, int32_t n) {
     }
 }
 
-// A row with nothing cut: the runs are drawn whole. A row whose runs overrun the sprite's
-// width is cut at it.
-template <PixelMode mode, int step>
-const uint8_t* draw_whole_row(const uint8_t* code, uint8_t* destination, int32_t width) {
-    int32_t remaining = width;
-    for (;;) {
-        const int8_t c = static_cast<int8_t>(*code++);
-        if (c == 0) return code;
-        if (c > 0) {
-            if (c >= remaining) {
-                write_run<mode, step>(destination, code, remaining);
-                return skip_sprite_row(code + c);
-            }
-            write_run<mode, step>(destination, code, c);
-            code += c;
-            destination += step * c;
-            remaining -= c;
-        } else {
-            if (-c >= remaining) return skip_sprite_row(code);
-            destination += step * -c;
-            remaining += c;
-        }
-    }
-}
-
 template <PixelMode mode, int step>
 void draw_rows(const uint8_t* code, const SpriteClip& clip, int32_t width) {
     for (int32_t i = 0; i < clip.skip_rows; ++i) code = skip_sprite_row(code);
@@ -102,7 +77,7 @@ void draw_rows(const uint8_t* code, const SpriteClip& clip, int32_t width) {
     uint8_t* row = clip.first;
     for (int32_t i = 0; i < clip.rows; ++i) {
         if (whole) {
-            code = draw_whole_row<mode, step>(code, row, width);
+            code = draw_whole_sprite_row<step>(code, row, width, write_run<mode, step>);
         } else {
             code = draw_sprite_row<step>(code, row, clip.skip_columns, clip.columns, put);
         }

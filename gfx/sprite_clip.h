@@ -44,3 +44,31 @@ const uint8_t* draw_sprite_row(const uint8_t* code, uint8_t* first, int32_t skip
         if (column >= end) return skip_sprite_row(code);
     }
 }
+
+// Draws one row of codes whole, from its first destination byte: write_run(destination, pixels,
+// n) writes a run of n data pixels, each taking step destination bytes (negative when
+// mirrored). A row whose runs overrun the sprite's width is cut at it. Returns the first code
+// of the next row.
+template <int step, class WriteRun>
+const uint8_t* draw_whole_sprite_row(const uint8_t* code, uint8_t* destination, int32_t width,
+                                     WriteRun write_run) {
+    int32_t remaining = width;
+    for (;;) {
+        const int8_t c = static_cast<int8_t>(*code++);
+        if (c == 0) return code;
+        if (c > 0) {
+            if (c >= remaining) {
+                write_run(destination, code, remaining);
+                return skip_sprite_row(code + c);
+            }
+            write_run(destination, code, c);
+            code += c;
+            destination += step * c;
+            remaining -= c;
+        } else {
+            if (-c >= remaining) return skip_sprite_row(code);
+            destination += step * -c;
+            remaining += c;
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gfx/draw_target.h"
+#include "gfx/sprite_clip.h"
 
 namespace {
 
@@ -11,28 +12,6 @@ inline void double_pixels(uint8_t* destination, const uint8_t* pixels, int32_t n
     for (int32_t i = 0; i < n; ++i) {
         const uint16_t pair = static_cast<uint16_t>(pixels[i] * 0x0101);
         std::memcpy(destination + 2 * i, &pair, 2);
-    }
-}
-
-// A row wholly inside the window, from its first destination byte; a row whose runs
-// overrun the sprite's width is cut at it.
-const uint8_t* draw_whole_row(const uint8_t* code, uint8_t* destination, int32_t width) {
-    int32_t remaining = width;
-    for (;;) {
-        const int8_t c = static_cast<int8_t>(*code++);
-        if (c == 0) return code;
-        if (c > 0) {
-            const int32_t n = c < remaining ? c : remaining;
-            double_pixels(destination, code, n);
-            if (c >= remaining) return skip_sprite_row(code + c);
-            code += c;
-            destination += 2 * c;
-            remaining -= c;
-        } else {
-            if (-c >= remaining) return skip_sprite_row(code);
-            destination += 2 * -c;
-            remaining += c;
-        }
     }
 }
 
@@ -93,7 +72,8 @@ void draw_sprite_double(int32_t x, int32_t y, const Sprite* sprite) {
     uint8_t* row = window_pixel(0, y);
     for (int64_t drawn = 0; drawn < out_rows; ++drawn) {
         const uint8_t* next =
-            whole ? draw_whole_row(code, row + x, w) : draw_cut_row(code, row, x, w, left, right);
+            whole ? draw_whole_sprite_row<2>(code, row + x, w, double_pixels)
+                  : draw_cut_row(code, row, x, w, left, right);
         if (--copies_left == 0) {
             code = next;
             copies_left = 2;

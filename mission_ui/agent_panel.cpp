@@ -6,6 +6,7 @@
 #include "gfx/game_sprite_banks.h"
 #include "gfx/screen_state.h"
 #include "mission_ui/command_slots.h"
+#include "mission_ui/input_channels.h"
 #include "mission_ui/message_ticker.h"
 #include "mission_ui/mission_camera.h"
 #include "mission_ui/overlay_drawing.h"
@@ -69,7 +70,6 @@ constexpr int kFirstMedikit = 8, kShieldButton = 16;
 constexpr int16_t kMedikitEmpty = 95, kMedikitFull = 96;
 constexpr int16_t kShieldOff = 10, kShieldOn = 99, kShieldLowerOff = 105, kShieldLowerOn = 106;
 constexpr int16_t kSelectionMarker = 6, kThermalIcon = 91;
-constexpr uint16_t kMouseDevice = 1, kDeviceMask = 0x1FFF;
 
 Player& local() {
     return local_player_record();
@@ -77,7 +77,7 @@ Player& local() {
 
 bool mouse_drives_channel_0() {
     const uint8_t* word = local().agent_controls[0] + kAgentControlWordByte;
-    return ((word[0] | (word[1] << 8)) & kDeviceMask) == kMouseDevice;
+    return ((word[0] | (word[1] << 8)) & kDeviceMask) == kDeviceMouse;
 }
 
 void set_element_sprites() {

@@ -11,6 +11,11 @@ CommandPacket& local_command_packet() {
     return command_packets[local_player < kMaxPlayers ? local_player : 0];
 }
 
+void write_local_slot_0(uint16_t order, int32_t thing, int32_t word1) {
+    write_command_slot_0(&local_command_packet(), order, static_cast<int16_t>(thing),
+                         static_cast<int16_t>(word1), 0, 0);
+}
+
 void reset_agent_selection() {
     invalidate_squad_setups();
     const Player& local = local_player_record();

@@ -32,3 +32,5 @@ int32_t order_word_count(uint16_t code);
 
 // The local player's packet.
 CommandPacket& local_command_packet();
+// An order written into slot 0 of the local player's packet, whatever channel is active.
+void write_local_slot_0(uint16_t order, int32_t thing, int32_t word1 = 0);

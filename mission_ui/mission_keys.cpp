@@ -62,17 +62,6 @@ CommandPacket* packet() {
     return &local_command_packet();
 }
 
-bool take_key(uint16_t key) {
-    if (!key_table[key]) return false;
-    key_table[key] = 0;
-    return true;
-}
-
-void write_slot_0(uint16_t order, int32_t thing, int32_t w1 = 0) {
-    write_command_slot_0(packet(), order, static_cast<int16_t>(thing), static_cast<int16_t>(w1), 0,
-                         0);
-}
-
 // Volume keys act every frame they are held; Shift makes the step fine.
 void step_volume(uint16_t& volume, uint16_t up, uint16_t down, void (*apply)(int32_t), bool cd) {
     const int32_t step = (shift_state & SHIFT_STATE_SHIFT) ? 1 : 10;
@@ -258,7 +247,7 @@ bool agent_keys() {
             camera_target_z = t->z >> 8;
             camera_height = t->y >> 8;
             const bool already = agent == selected_agent();
-            write_slot_0(ORDER_SELECT_AGENT, selected_agent(), agent);
+            write_local_slot_0(ORDER_SELECT_AGENT, selected_agent(), agent);
             if (already) {
                 camera_x = camera_target_x;
                 camera_z = camera_target_z;
@@ -309,12 +298,12 @@ uint8_t handle_mission_keys() {
         return handle_mission_mouse();
     if (const uint8_t r = global_keys(); r != 0) return r;
     if (camera_follow_thing != 0) {
-        write_slot_0(ORDER_NONE, selected_agent());
+        write_local_slot_0(ORDER_NONE, selected_agent());
         return 1;
     }
     if (agent_keys()) return 1;
     if (game_flags & GAME_FLAG_AGENT_COMMANDS) {
-        write_slot_0(ORDER_NONE, selected_agent());
+        write_local_slot_0(ORDER_NONE, selected_agent());
         return 1;
     }
     return fill_input_channels();

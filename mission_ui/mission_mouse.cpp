@@ -19,6 +19,7 @@
 #include "shell/services/ground_height.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/start_up_settings.h"
+#include "shell/services/weapon_kinds.h"
 #include "sim/person_orders.h"
 #include "view/camera.h"
 #include "view/camera_pointer.h"
@@ -91,10 +92,6 @@ void write(uint16_t order, int32_t thing, int32_t w1 = 0, int32_t w2 = 0, int32_
                          static_cast<int16_t>(w1), static_cast<int16_t>(w2),
                          static_cast<int16_t>(w3));
 }
-void write_slot_0(uint16_t order, int32_t thing, int32_t w1 = 0) {
-    write_command_slot_0(&local_command_packet(), order, static_cast<int16_t>(thing),
-                         static_cast<int16_t>(w1), 0, 0);
-}
 
 bool one_channel_on_keys() {
     return extra_channels() == 0 && (agent_input(local(), 0).control & kDeviceMask) == kDeviceKeys;
@@ -103,7 +100,7 @@ bool one_channel_on_keys() {
 // A click while the only channel steers with the keys gives it back to the mouse.
 void give_channel_to_mouse() {
     set_mouse_pointer_shape(kPointerShapeKeys);
-    write_slot_0(ORDER_SET_PLAYER_WORD, kDeviceMouse);
+    write_local_slot_0(ORDER_SET_PLAYER_WORD, kDeviceMouse);
 }
 
 uint8_t current_weapon(int32_t agent) {
@@ -249,7 +246,7 @@ bool element_left_press(const PanelElement& e, int32_t a) {
         case PANEL_AGENT_SLOT:
             if (t != nullptr && !agent_destroyed(*t) && !agent_knocked_out(*t)) {
                 if (extra_channels() == 0)
-                    write_slot_0(ORDER_SELECT_AGENT, local().controlled_agents[0], agent);
+                    write_local_slot_0(ORDER_SELECT_AGENT, local().controlled_agents[0], agent);
                 else
                     focus_channel = static_cast<uint8_t>(e.agent + 1);
             }
@@ -266,13 +263,13 @@ bool element_left_press(const PanelElement& e, int32_t a) {
                 panel_mode() = static_cast<uint8_t>(MODE_WEAPON_MENU + e.agent);
             return true;
         case PANEL_MEDIKIT:
-            if (t != nullptr && (t->weapons & ((1u << 26) | (1u << 27))))
+            if (t != nullptr && (t->weapons & kMedikitBits))
                 write(ORDER_USE_MEDIKIT, agent);
             return true;
         case PANEL_SHIELD_BUTTON:
             if (extra_channels() == 0 && agent_thing(a) != nullptr &&
                 !agent_destroyed(*agent_thing(a)))
-                write_slot_0(ORDER_TOGGLE_SHIELD, a, agent);
+                write_local_slot_0(ORDER_TOGGLE_SHIELD, a, agent);
             return true;
         case PANEL_SCANNER_FRAME: {
             const int32_t px = panel_pointer_x_of(pointer_press_x);
@@ -326,7 +323,7 @@ int32_t element_right_held(const PanelElement& e) {
     camera_target_x = t->x >> 8;
     camera_target_z = t->z >> 8;
     camera_height = t->y >> 8;
-    write_slot_0(ORDER_SELECT_AGENT, local().controlled_agents[current_agent & 3], agent);
+    write_local_slot_0(ORDER_SELECT_AGENT, local().controlled_agents[current_agent & 3], agent);
     if (agent == local().controlled_agents[0]) {
         camera_x = camera_target_x;
         camera_z = camera_target_z;
@@ -437,7 +434,7 @@ uint8_t mood_drag(int32_t slot, bool group) {
     if (bar == nullptr) return 1;
     const int32_t agent = local().agents[slot & 3];
     if (!agent_out_of_action(selected_agent()))
-        write_slot_0(group ? ORDER_SET_GROUP_MOOD : ORDER_SET_MOOD, agent,
+        write_local_slot_0(group ? ORDER_SET_GROUP_MOOD : ORDER_SET_MOOD, agent,
                      dragged_mood_at(panel_pointer_x(), *bar));
     return 1;
 }

@@ -13,6 +13,7 @@
 #include "mission_ui/agent_panel.h"
 #include "mission_ui/command_slots.h"
 #include "mission_ui/developer_views.h"
+#include "mission_ui/input_channels.h"
 #include "mission_ui/overlay_drawing.h"
 #include "mission_ui/scanner.h"
 #include "shell/services/animation_tables.h"
@@ -59,8 +60,6 @@ constexpr int32_t kAgentMarkerReach = 4608, kVehicleBracketReach = 5120;
 constexpr int32_t kBracketRaise = 120;
 constexpr uint32_t kFlags2HideMarker = 1u << 1, kFlags2MarkerHidden = 1u << 6;
 constexpr uint32_t kFlags2WideMarker = 1u << 19;
-constexpr uint8_t kTrainCarriage = 29;
-constexpr uint16_t kMouseDevice = 1, kDeviceMask = 0x1FFF;
 constexpr uint8_t kLockOnWeapon = 5;
 constexpr int16_t kLockHeld = 14, kLockClosed = 18;
 constexpr int32_t kLockNarrowest = 6, kLockStep = 4;
@@ -116,7 +115,7 @@ int32_t sprite_height(int32_t n) {
 
 bool mouse_device(int channel) {
     const uint8_t* word = local().agent_controls[channel & 3] + kAgentControlWordByte;
-    return ((word[0] | (word[1] << 8)) & kDeviceMask) == kMouseDevice;
+    return ((word[0] | (word[1] << 8)) & kDeviceMask) == kDeviceMouse;
 }
 
 void choose_pointer(Thing* agent, int32_t reach) {
@@ -291,7 +290,7 @@ void draw_agent_marker(const Thing& a, int32_t k) {
     const Thing* at = &a;
     if ((a.flags & THING_FLAG_CARRIED) && is_thing_index(a.vehicle)) {
         const Thing* v = thing_at(a.vehicle);
-        if (!(v->type == THING_TYPE_VEHICLE && v->subtype == kTrainCarriage)) at = v;
+        if (!(v->type == THING_TYPE_VEHICLE && v->subtype == VEHICLE_TRAIN_CARRIAGE)) at = v;
     }
     if (camera_distance(at->x >> 8, at->z >> 8) > kAgentMarkerReach) return;
     int32_t h;

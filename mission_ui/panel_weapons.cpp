@@ -29,9 +29,6 @@ constexpr int32_t kListFrame = 12, kListSeventhFrame = 13;
 constexpr int32_t kItemFrame = 12, kNoWeaponIcon = 70, kProtectorIcon = 69;
 constexpr int kMenuEntriesMost = 12, kListRows = 6;
 constexpr uint8_t kSquareColour = 247, kStyle3SquareColour = 26;
-constexpr uint8_t kStackable[kStackableWeapons] = {WEAPON_ELECTRIC_MINE, WEAPON_EXPLOSIVE_MINE,
-                                                   WEAPON_NUCLEAR_GRENADE, WEAPON_CRAZY_GAS,
-                                                   WEAPON_KNOCKOUT_GAS};
 
 Player& local() {
     return local_player_record();
@@ -208,8 +205,8 @@ int32_t draw_weapon_panel() {
 
 void draw_weapon_count_squares(int32_t x, int32_t y, int32_t slot, uint8_t weapon) {
     if (slot < 0 || slot >= kAgentSlots) return;
-    for (int i = 0; i < kStackableWeapons; ++i)
-        if (kStackable[i] == weapon) draw_count_squares(x, y, local().weapon_counts[i][slot]);
+    const int32_t row = stackable_row(weapon);
+    if (row >= 0) draw_count_squares(x, y, local().weapon_counts[row][slot]);
 }
 
 void draw_count_squares(int32_t x, int32_t y, int32_t count) {

@@ -1,5 +1,6 @@
 #include "mission_ui/squad_setups.h"
 
+#include "shell/services/thing_checks.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
 #include "shell/services/world_state.h"
@@ -19,7 +20,7 @@ SquadSetup* setup_of(int32_t n, int32_t player) {
 
 Thing* agent_of(int32_t player, int32_t slot) {
     Thing* t = checked_thing(players[player].agents[slot]);
-    return t != nullptr && (t->type == THING_TYPE_PERSON || t->type == THING_TYPE_PERSON_ALT)
+    return t != nullptr && is_person(*t)
                ? t
                : nullptr;
 }

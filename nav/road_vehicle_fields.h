@@ -10,11 +10,19 @@
 
 #include "shell/services/thing_records.h"
 
-// Vehicle models (the subtype byte) that the road code tells apart.
-inline constexpr uint8_t kVehicleFlyer = 50;
-inline constexpr uint8_t kVehicleHover = 51;
-inline constexpr uint8_t kVehicleNodeFollower = 54;
-inline constexpr uint8_t kVehicleMech = 59;
+// The model byte (`subtype`) of a vehicle.
+enum VehicleKind : uint8_t {
+    VEHICLE_TRAIN_CARRIAGE = 29,
+    VEHICLE_ROAD_CAR = 40,
+    VEHICLE_LIFT_CARRIER = 41,
+    // Updated like a road car, but it takes no orders, a hit does not flatten it when parked
+    // and other cars do not count it as parked.
+    VEHICLE_ROAD_CAR_2 = 43,
+    VEHICLE_FLYER = 50,
+    VEHICLE_HOVER = 51,
+    VEHICLE_NODE_FOLLOWER = 54,
+    VEHICLE_MECH = 59,
+};
 
 // Vehicle meanings of the state word that the road code sets or tests (the vehicle code's
 // names beside them).

@@ -36,7 +36,7 @@ void set_radius_and_health(Thing& v) {
 
 void common_set_up(Thing& v) {
     clear_drive_words(v);
-    if (v.subtype == kVehicleMech) {
+    if (v.subtype == VEHICLE_MECH) {
         v.radius = kMechRadius;
         v.health = kMechHealth;
     } else {
@@ -97,16 +97,16 @@ void place_on_road(Thing& v) {
 
 void init_vehicle_drive(Thing& vehicle) {
     switch (vehicle.subtype) {
-        case kVehicleHover:
+        case VEHICLE_HOVER:
             vehicle.state = kVehicleParked;
             common_set_up(vehicle);
             break;
-        case kVehicleNodeFollower:
+        case VEHICLE_NODE_FOLLOWER:
             set_wait_turns(vehicle, 0);
             common_set_up(vehicle);
             break;
-        case kVehicleFlyer:
-        case kVehicleMech:
+        case VEHICLE_FLYER:
+        case VEHICLE_MECH:
             common_set_up(vehicle);
             break;
         default:

@@ -7,11 +7,13 @@
 #include "nav/funnel.h"
 #include "nav/mesh.h"
 #include "nav/nav_hooks.h"
+#include "nav/road_vehicle_fields.h"
 #include "nav/route_debug.h"
 #include "nav/route_store.h"
 #include "nav/walk_face_points.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/random.h"
+#include "shell/services/thing_checks.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 
@@ -21,7 +23,6 @@ int32_t thing_route_load = 0;
 
 namespace {
 
-constexpr uint8_t kTrainCarriage = 29;
 constexpr uint8_t kFlags3ShortHop = 0x10;
 constexpr uint16_t kFarDistance = 32000;
 constexpr int32_t kShortHop = 1048576;  // 16 cells
@@ -50,10 +51,6 @@ uint8_t walk_area_of(const Thing& t) {
 Thing* thing_by_index(int32_t index) {
     if (!things || !is_thing_index(index)) return nullptr;
     return thing_at(index);
-}
-
-bool is_player_agent(const Thing& t) {
-    return (t.flags & THING_FLAG_PLAYER_AGENT) != 0;
 }
 
 bool latched_out(const Thing& p) {
@@ -225,7 +222,7 @@ int32_t route_to_point(Thing& p, int32_t x, int32_t z) {
 int32_t route_to_thing(Thing& p, const Thing& target) {
     if (p.flags & THING_FLAG_IN_VEHICLE) {
         const Thing* v = thing_by_index(p.vehicle);
-        if (!v || v->subtype != kTrainCarriage) return 0;
+        if (!v || v->subtype != VEHICLE_TRAIN_CARRIAGE) return 0;
     }
     if (latched_out(p)) return refuse(p);
     if (p.area_command != 0 &&
@@ -250,7 +247,7 @@ int32_t route_to_thing(Thing& p, const Thing& target) {
         goal = own_position(target);
         const Thing* carriage = thing_by_index(target.vehicle);
         if ((target.flags & THING_FLAG_IN_VEHICLE) && carriage &&
-            carriage->subtype == kTrainCarriage) {
+            carriage->subtype == VEHICLE_TRAIN_CARRIAGE) {
             if (carriage->type != THING_TYPE_VEHICLE) return 0;
             const int32_t floor = carriage->max_health;
             goal = endpoint(walk_quad_far_point(floor), walk_quad_triangle(floor, 1));

@@ -5,6 +5,7 @@
 #include "net/transport.h"
 #include "platform/host.h"
 #include "shell/services/game_clock.h"
+#include "shell/services/text_fields.h"
 
 HostInformation ipx_session_header = {};
 
@@ -80,28 +81,24 @@ bool same_text(const char* a, const char* b, size_t size) {
     return std::strncmp(a, b, size) == 0;
 }
 
-void copy_text(char* field, const char* text, size_t size) {
-    std::memset(field, 0, size);
-    if (text) std::memcpy(field, text, strnlen(text, size - 1));
-}
-
 bool same_node(const uint8_t* a, const uint8_t* b) {
     return std::memcmp(a, b, 6) == 0;
 }
 
-// Every flagged slot is looked at once: the flag is cleared, and an unsound packet is
-// counted and passed over.
+// A flagged slot is looked at once: the flag is cleared, and an unsound packet is counted and
+// passed over. True when slot i held a new, sound packet.
+bool take_new_packet(LauncherBlock& b, int i) {
+    if (!b.new_packet[i]) return false;
+    b.new_packet[i] = 0;
+    if (session_packet_is_sound(b.slots[i], kLauncherSlotBytes)) return true;
+    ++refused_packets;
+    return false;
+}
+
 template <typename Visit>
 void each_new_packet(LauncherBlock& b, Visit visit) {
-    for (int i = 1; i < kLauncherSlots; ++i) {
-        if (!b.new_packet[i]) continue;
-        b.new_packet[i] = 0;
-        if (!session_packet_is_sound(b.slots[i], kLauncherSlotBytes)) {
-            ++refused_packets;
-            continue;
-        }
-        visit(slot_header(b, i), b.slots[i] + sizeof(SessionHeader));
-    }
+    for (int i = 1; i < kLauncherSlots; ++i)
+        if (take_new_packet(b, i)) visit(slot_header(b, i), b.slots[i] + sizeof(SessionHeader));
 }
 
 bool is_own_session_packet(const SessionHeader& h) {
@@ -121,6 +118,18 @@ bool from_station(const SessionHeader& h, uint8_t station) {
 
 void poll(LauncherBlock& b) {
     call_launcher(b, LAUNCHER_POLL);
+}
+
+// The packets that came in since the last poll, taken from slot `from` on. Returns the first
+// host information of the game, with `from` past it, or null when none is left.
+const HostInformation* next_host_information(LauncherBlock& b, int& from, uint16_t game_id) {
+    while (from < kLauncherSlots) {
+        const int i = from++;
+        if (!take_new_packet(b, i)) continue;
+        const auto* info = reinterpret_cast<const HostInformation*>(b.slots[i]);
+        if (info->header.type == SESSION_HOST_INFO && info->header.game_id == game_id) return info;
+    }
+    return nullptr;
 }
 
 size_t put_in_slot_zero(LauncherBlock& b, uint8_t type, const void* data, size_t length) {
@@ -484,22 +493,16 @@ int32_t join_ipx_session(const HostInformation& host, const char* player_name) {
             sent = true;
         }
         poll(*b);
-        for (int i = 1; i < kLauncherSlots && accepted < 0; ++i) {
-            if (!b->new_packet[i]) continue;
-            b->new_packet[i] = 0;
-            if (!session_packet_is_sound(b->slots[i], kLauncherSlotBytes)) {
-                ++refused_packets;
-                continue;
-            }
-            const auto& info = *reinterpret_cast<const HostInformation*>(b->slots[i]);
-            if (info.header.type != SESSION_HOST_INFO || info.header.game_id != request.game_id ||
-                !same_text(info.header.session_name, request.session_name, kSessionNameBytes))
+        for (int from = 1; accepted < 0;) {
+            const HostInformation* info = next_host_information(*b, from, request.game_id);
+            if (info == nullptr) break;
+            if (!same_text(info->header.session_name, request.session_name, kSessionNameBytes))
                 continue;
             for (int s = 0; s < kMaxStations; ++s) {
-                if (info.stations[s].present &&
-                    same_node(info.stations[s].node, request.sender_node)) {
+                if (info->stations[s].present &&
+                    same_node(info->stations[s].node, request.sender_node)) {
                     accepted = s;
-                    reply = info;
+                    reply = *info;
                     break;
                 }
             }
@@ -531,17 +534,11 @@ int32_t list_ipx_sessions(HostInformation* records, int32_t most) {
     if (!b || b->session_state != 0) return -1;
     int32_t count = 0;
     poll(*b);
-    for (int i = 1; i < kLauncherSlots && count < most; ++i) {
-        if (!b->new_packet[i]) continue;
-        b->new_packet[i] = 0;
-        if (!session_packet_is_sound(b->slots[i], kLauncherSlotBytes)) {
-            ++refused_packets;
-            continue;
-        }
-        const auto& info = *reinterpret_cast<const HostInformation*>(b->slots[i]);
-        if (info.header.type != SESSION_HOST_INFO ||
-            info.header.game_id != ipx_session_header.header.game_id)
-            continue;
+    for (int from = 1; count < most;) {
+        const HostInformation* found =
+            next_host_information(*b, from, ipx_session_header.header.game_id);
+        if (found == nullptr) break;
+        const HostInformation& info = *found;
         int32_t at = count;
         for (int32_t k = 0; k < count; ++k)
             if (same_node(records[k].header.sender_node, info.header.sender_node)) at = k;

@@ -10,9 +10,11 @@
 #include "shell/services/frame_state.h"
 #include "shell/services/players.h"
 #include "shell/services/start_up_settings.h"
+#include "shell/services/thing_checks.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
+#include "shell/services/weapon_kinds.h"
 #include "sim/person_actions.h"
 #include "sim/person_frames.h"
 #include "sim/person_items.h"
@@ -51,7 +53,6 @@ constexpr int32_t kSelectOtherAnnouncement = 46;
 constexpr uint16_t kProtectorSample = 61;
 constexpr uint16_t kMedikitSample = 2;
 constexpr int32_t kRearmDistance = 1280;
-constexpr uint32_t kMedikit1 = 1u << 26, kMedikit2 = 1u << 27;
 
 // One report of an order that named no agent of its player: a bad packet is not fatal, but
 // it should be seen.
@@ -64,24 +65,20 @@ struct Order {
     bool local;
 };
 
-bool is_person(const Thing* t) {
-    return t != nullptr && (t->type == THING_TYPE_PERSON || t->type == THING_TYPE_PERSON_ALT);
-}
-
 // The player's agent of that index, or null: a packet can only order its own player's squad.
 Thing* own_agent(int32_t player, int32_t index) {
     if (index == 0) return nullptr;
     for (int32_t k = 0; k < kAgentSlots; ++k) {
         if (players[player].agents[k] != index) continue;
         Thing* t = checked_thing(index);
-        return is_person(t) ? t : nullptr;
+        return t != nullptr && is_person(*t) ? t : nullptr;
     }
     return nullptr;
 }
 
 Thing* person_named(int32_t index) {
     Thing* t = checked_thing(index);
-    return is_person(t) ? t : nullptr;
+    return t != nullptr && is_person(*t) ? t : nullptr;
 }
 
 Thing* vehicle_named(int32_t index) {
@@ -225,8 +222,8 @@ void use_medikit(const Order& o) {
     Thing* p = o.person;
     if (o.local) packet_applier_calls.play_sample(kMedikitSample, 127, 64, 100);
     p->health = static_cast<int16_t>(p->max_health);
-    const uint32_t kit = (p->weapons & kMedikit1) ? kMedikit1 : kMedikit2;
-    const uint8_t weapon = kit == kMedikit1 ? 27 : 28;
+    const uint8_t weapon = (p->weapons & weapon_bit(WEAPON_MEDI_1)) ? WEAPON_MEDI_1 : WEAPON_MEDI_2;
+    const uint32_t kit = weapon_bit(weapon);
     if (!(p->weapons & kit)) return;
     p->weapons &= ~kit;
     if (p->current_weapon == weapon) p->current_weapon = 0;

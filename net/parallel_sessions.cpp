@@ -7,6 +7,7 @@
 #include "net/transport.h"
 #include "platform/parallel_kit.h"
 #include "shell/services/game_clock.h"
+#include "shell/services/text_fields.h"
 
 LinkHostInformation parallel_session = {};
 
@@ -99,11 +100,6 @@ uint32_t count_received(const uint8_t received[kLinkPlayers]) {
     for (uint32_t p = 0; p < kLinkPlayers; ++p)
         if (p != own().sender_player) count += received[p];
     return count;
-}
-
-void copy_text(char* field, const char* text, size_t size) {
-    std::memset(field, 0, size);
-    if (text) std::memcpy(field, text, strnlen(text, size - 1));
 }
 
 void take_host_information(const LinkHostInformation& info, uint8_t player) {

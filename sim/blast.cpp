@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/services/map_grid.h"
+#include "shell/services/thing_checks.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
@@ -57,7 +58,7 @@ void blast_thing(Thing& t, const Blast& b) {
     const int32_t d = quick_distance(dx, dz);
     if (d >= b.radius + t.radius) return;
     const bool destroyed = (t.flags & THING_FLAG_DESTROYED) != 0;
-    if (t.type == THING_TYPE_PERSON || t.type == THING_TYPE_PERSON_ALT) {
+    if (is_person(t)) {
         if (t.state != ST_PERSON_BURNING && !destroyed && in_window(dy, -85, 85))
             blast_person(dx, dz, d, b.power, &t, b.owner);
     } else if (t.type == THING_TYPE_VEHICLE ||

@@ -7,12 +7,14 @@
 #include "shell/services/level_state.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/square_root_angle.h"
+#include "shell/services/thing_checks.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
 #include "sim/building_collapse.h"
 #include "sim/collision_vectors.h"
 #include "sim/map_traces.h"
+#include "sim/projectiles.h"
 #include "sim/scenery_destruction.h"
 
 namespace {
@@ -22,7 +24,6 @@ constexpr int32_t kOwnGroupLimit = 100;
 constexpr uint16_t kBrokenGlass = 1008;
 constexpr uint16_t kFirstGlass = 1005;
 constexpr uint16_t kLastGlass = 1007;
-constexpr uint8_t kSentryGun = 48;
 constexpr int32_t kMaxMapwhoWalk = kThingRecords + kSimpleThingRecords;
 
 struct Shooter {
@@ -36,10 +37,6 @@ Shooter shooter_of(int32_t index) {
     if (t == nullptr) return {nullptr, kNoShooterGroup, 0};
     const int32_t g = t->effective_group;
     return {t, g, g < kGroupCount ? groups[g].truce_groups : 0u};
-}
-
-bool is_person(const Thing& t) {
-    return t.type == THING_TYPE_PERSON || t.type == THING_TYPE_PERSON_ALT;
 }
 
 bool dy_within(int32_t dy, int32_t low, int32_t high) {
@@ -63,7 +60,7 @@ bool thing_struck(const Thing& t, const Shooter& s, bool vehicles, int32_t dy) {
     }
     if (t.type == THING_TYPE_BUILDING && t.subtype == BUILDING_GUN_TURRET)
         return !destroyed && dy_within(dy, -105, 25);
-    if (t.type == THING_TYPE_MINE && t.subtype == kSentryGun)
+    if (t.type == THING_TYPE_MINE && t.subtype == kSentryGunKind)
         return !destroyed && t.state != ST_DEAD && dy_within(dy, -25, 25);
     return false;
 }

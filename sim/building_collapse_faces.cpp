@@ -27,6 +27,7 @@
 #include "sim/mech.h"
 #include "sim/object_corners.h"
 #include "sim/person_death.h"
+#include "sim/projectiles.h"
 #include "sim/sim_hooks.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_road_nodes.h"
@@ -37,8 +38,6 @@ namespace {
 
 constexpr uint8_t kFallKills = 0x04;  // of a cell's second flags
 constexpr uint8_t kDoorCell = 0x08;   // of a cell's second flags
-constexpr uint16_t kStateBurning = 36;
-constexpr uint8_t kSentryGun = 48;
 constexpr int32_t kMaxCrush = 20000;
 constexpr int32_t kCrushReach = 6;  // cells round the building
 constexpr int32_t kVehicleCrush = 3500;
@@ -133,7 +132,7 @@ void clear_cell_contents(int32_t cx, int32_t cz, int32_t x, int32_t y, int32_t z
                        t.subtype == BUILDING_STATION || t.subtype == BUILDING_CHAINED) {
                 collapse_building(x, y, z, index);
             }
-        } else if (t.type == THING_TYPE_MINE && t.subtype == kSentryGun) {
+        } else if (t.type == THING_TYPE_MINE && t.subtype == kSentryGunKind) {
             create_explosion(t.x, t.y, t.z, kExplosionSmall);
             t.state = ST_DEAD;
             t.flags |= THING_FLAG_DESTROYED;
@@ -215,7 +214,7 @@ void crush_surroundings(const CellBox& box, int32_t strength) {
                 }
                 if (t.type != THING_TYPE_PERSON) continue;
                 t.flags2 &= ~THING_FLAG2_ON_STRUCTURE;
-                if ((t.flags & THING_FLAG_DESTROYED) || t.state == kStateBurning) continue;
+                if ((t.flags & THING_FLAG_DESTROYED) || t.state == ST_PERSON_BURNING) continue;
                 blast_person((t.x >> 8) - centre_x, (t.z >> 8) - centre_z, 128 * cells + 256,
                              strength, &t, 0);
             }

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int32_t kMaxCellLinks = 200;
 
 }  // namespace
 

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// A walk of one cell's wall-vector links gives up after this many.
+inline constexpr int32_t kMaxCellLinks = 200;
+
 #include "shell/services/map_grid.h"
 #include "shell/services/thing_pools.h"
 

@@ -5,6 +5,7 @@
 #include "shell/services/animation_tables.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/level_state.h"
+#include "shell/services/thing_checks.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
@@ -45,10 +46,6 @@ int16_t clamp16(int32_t v) {
 
 void play(int32_t owner, uint16_t sample, uint8_t mode) {
     sim_hooks.play_sound_at(owner, sample, 127, 64, 100, 0, mode);
-}
-
-bool is_person(const Thing& t) {
-    return t.type == THING_TYPE_PERSON || t.type == THING_TYPE_PERSON_ALT;
 }
 
 bool real_group(int32_t g) {

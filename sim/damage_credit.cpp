@@ -1,6 +1,7 @@
 #include "sim/damage_credit.h"
 
 #include "shell/services/players.h"
+#include "shell/services/thing_checks.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "sim/projectiles.h"
@@ -8,19 +9,14 @@
 
 namespace {
 
-bool is_player_agent(const Thing& t) {
-    return (t.type == THING_TYPE_PERSON || t.type == THING_TYPE_PERSON_ALT) &&
-           (t.flags & THING_FLAG_PLAYER_AGENT);
-}
-
 const Thing* agent_at(int32_t index) {
     const Thing* t = live_thing(index);
-    return t != nullptr && is_player_agent(*t) ? t : nullptr;
+    return t != nullptr && is_person(*t) && is_player_agent(*t) ? t : nullptr;
 }
 
 // The player agent who answers for the attacker, or null.
 const Thing* scoring_agent(const Thing& killer) {
-    if (is_player_agent(killer)) return &killer;
+    if (is_person(killer) && is_player_agent(killer)) return &killer;
     if (killer.flags & THING_FLAG_PERSUADED) return agent_at(killer.leader);
     if (killer.type == THING_TYPE_MINE && killer.subtype == kSentryGunKind)
         return agent_at(killer.leader);
@@ -59,7 +55,7 @@ void credit_kill(const Thing& victim, int32_t attacker) {
     const Thing& killer = *found;
     if (network_game) {
         const Thing* scorer = scoring_agent(killer);
-        if (scorer != nullptr && is_player_agent(victim))
+        if (scorer != nullptr && is_person(victim) && is_player_agent(victim))
             sim_hooks.count_player_kill(comcur_player(scorer->comcur),
                                         comcur_player(victim.comcur));
         return;

@@ -31,7 +31,7 @@ constexpr int32_t kWireBlastPower = 1000;
 constexpr int32_t kWireReach = 6656;
 constexpr uint8_t kWireProofKind = 7;
 constexpr uint8_t kWireDeath = 11;
-constexpr int32_t kMaxCellLinks = 4096;
+constexpr int32_t kMaxWireLinks = 4096;
 constexpr uint16_t kPainSamples[8] = {11, 26, 41, 42, 43, 11, 26, 41};
 
 int16_t clamp16(int32_t v) {
@@ -45,7 +45,7 @@ bool is_wire(int32_t index) {
 // The collision vector the wire owns, found in the list of the cell at its first end.
 uint16_t wire_vector(const Thing& wire) {
     uint16_t link = static_cast<uint16_t>(cell_col_vect_head(wire.x >> 16, wire.z >> 16));
-    for (int32_t n = 0; n < kMaxCellLinks && link != 0; ++n) {
+    for (int32_t n = 0; n < kMaxWireLinks && link != 0; ++n) {
         const ColVectLink* entry = col_vect_link_at(link);
         if (entry == nullptr) return 0;
         if (entry->owner == -wire.index) return entry->col_vect;

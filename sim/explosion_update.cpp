@@ -18,6 +18,7 @@
 #include "sim/map_traces.h"
 #include "sim/projectile_effects.h"
 #include "sim/sim_hooks.h"
+#include "sim/world_samples.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ constexpr int8_t kFragmentGravity = 3;
 constexpr int8_t kFireballBurstSpeed = 20;
 constexpr uint16_t kSplashAnimation = 1087;
 constexpr int16_t kSplashTimer = 8;
-constexpr uint16_t kSplashSample = 3;
 constexpr uint16_t kLandingSamples[3] = {60, 62, 63};
 constexpr int32_t kBurningLandingRadius = 512;
 constexpr int32_t kBurningLandingPower = 800;

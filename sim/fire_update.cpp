@@ -24,7 +24,6 @@ constexpr uint8_t kBurnDeath = 18;
 constexpr int32_t kBarrierBlastRadius = 1024;
 constexpr int32_t kBarrierBlastPower = 1000;
 constexpr uint8_t kActionWait = 127;
-constexpr int32_t kMaxCellLinks = 200;
 
 int32_t body_level(const Thing& person) {
     return (person.mods >> 6) & 7;

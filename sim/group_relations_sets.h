@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "shell/services/thing_flags.h"
+#include "shell/services/thing_checks.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
@@ -32,7 +33,7 @@ inline bool is_targetable(const Thing& t) {
 // The person of a Thing index, or null.
 inline Thing* person_or_null(int32_t index) {
     Thing* t = live_thing(index);
-    return t != nullptr && (t->type == THING_TYPE_PERSON || t->type == THING_TYPE_PERSON_ALT)
+    return t != nullptr && is_person(*t)
                ? t
                : nullptr;
 }

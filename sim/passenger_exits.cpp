@@ -18,6 +18,7 @@
 #include "sim/distances.h"
 #include "sim/gas_effects.h"
 #include "sim/map_traces.h"
+#include "sim/person_checks.h"
 #include "sim/person_collision.h"
 #include "sim/person_death.h"
 #include "sim/person_states.h"
@@ -158,10 +159,6 @@ void step_out(Thing& p, Thing& v, Offset o, uint16_t state_before) {
     if ((p.flags & THING_FLAG_PLAYER_AGENT) && state_before == ST_PROTECT_PERSON &&
         is_thing_index(p.leader))
         p.near_distance = formation_distance(thing_at(p.leader)->comcur & 3, p.comcur & 3);
-}
-
-int32_t player_of(const Thing& agent) {
-    return agent.comcur >> 2;
 }
 
 // Out of a wreck: hurt by the fall, or dead when there was no way out.

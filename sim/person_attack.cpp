@@ -90,7 +90,7 @@ void give_up_and_return(Thing* p, const Saved& saved) {
     if (p->flags & THING_FLAG_RETURN_TO_POST) return_to_post(p);
 }
 
-// Step 2: a guard fights its leader's fights. False when the turn ends here.
+// A guard fights its leader's fights. False when the turn ends here.
 bool guard_follows_leader(Thing* p) {
     if (p->state != ST_PROTECT_PERSON) return true;
     Thing* l = thing_or_null(p->gotoTI);
@@ -114,7 +114,7 @@ bool guard_follows_leader(Thing* p) {
     return true;
 }
 
-// Step 6: a person holding back starts moving again when it is time.
+// A person holding back starts moving again when it is time.
 void rally(Thing* p, const Thing& t) {
     if (!(p->flags3 & THING_FLAG3_HOLD_BACK)) return;
     const GroupCount* g = group_count_of(t.effective_group);
@@ -129,7 +129,7 @@ void rally(Thing* p, const Thing& t) {
     if (is_player_agent(t)) sim_hooks.request_danger_music();
 }
 
-// Step 10: in range with the weapon ready; returns whether it still counts as in range.
+// In range with the weapon ready; returns whether it still counts as in range.
 bool shoot_or_close_in(Thing* p, Thing* t, int64_t reach_squared) {
     const int32_t limit =
         static_cast<int32_t>(reach_squared > 0x7FFFFFFF ? 0x7FFFFFFF : reach_squared);
@@ -161,7 +161,7 @@ bool shoot_or_close_in(Thing* p, Thing* t, int64_t reach_squared) {
     return seen;
 }
 
-// Step 12: true when the engagement ends and with it the turn.
+// True when the engagement ends and with it the turn.
 bool give_up(Thing* p, Thing* t, Saved& saved) {
     stop_holding_back(p, *t);
     p->flags2 &= ~THING_FLAG2_ROUTE_FAILED;

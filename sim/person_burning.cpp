@@ -9,12 +9,12 @@
 #include "sim/person_injury_sounds.h"
 #include "sim/person_moves.h"
 #include "sim/sim_hooks.h"
+#include "sim/world_samples.h"
 
 namespace {
 
 constexpr uint8_t kGlow = 32;
 constexpr uint8_t kLongestBurn = 94;
-constexpr uint16_t kFireSound = 29;
 constexpr uint8_t kBurningDeath = 18;
 // A civilian's fire goes down one turn in four.
 constexpr uint8_t kCivilianBurn[4] = {0, 0, 1, 0};

@@ -2,15 +2,12 @@
 #pragma once
 
 #include "shell/services/players.h"
+#include "shell/services/thing_checks.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
 #include "shell/services/weapon_kinds.h"
-
-inline bool is_player_agent(const Thing& p) {
-    return (p.flags & THING_FLAG_PLAYER_AGENT) != 0;
-}
 
 // A player agent that takes its player's orders rather than running a script.
 inline bool runs_own_commands(const Thing& p) {
@@ -38,9 +35,12 @@ inline bool has_finished_dying(const Thing& t) {
     return t.state == ST_DEAD;
 }
 
-// The record of the player whose agent this is (agents keep player x 4 + slot in comcur).
+// The player whose agent this is (agents keep player x 4 + slot in comcur).
+inline int32_t player_of(const Thing& agent) {
+    return comcur_player(agent.comcur);
+}
 inline Player& agent_player(const Thing& agent) {
-    return players[comcur_player(agent.comcur)];
+    return players[player_of(agent)];
 }
 
 // The vehicle the person rides, or null.

@@ -8,6 +8,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
+#include "shell/services/weapon_kinds.h"
 #include "sim/collision_vectors.h"
 #include "sim/distances.h"
 #include "sim/person_items.h"
@@ -26,7 +27,7 @@ constexpr int32_t kWallLinksLooked = 30;
 constexpr int32_t kWallHeightWindow = 208;
 constexpr int32_t kCollisionListLimit = 410;
 constexpr int32_t kCrowdedList = 400;
-constexpr int32_t kPersonListLimit = 400;
+constexpr int32_t kCellPeopleLimit = 400;
 constexpr int32_t kBelow = 6144, kAbove = 6400;
 constexpr uint8_t kSceneryNeverBlocks = 1;
 constexpr uint16_t kFirstSizedSprite = 999;
@@ -41,14 +42,6 @@ constexpr uint16_t kScenerySizes[100] = {
     40,  40, 80, 100, 0,  0,  0,  0,   0,  0,   // 1049 to 1058
 };
 
-constexpr uint32_t weapon_bits(std::initializer_list<int> weapons) {
-    uint32_t bits = 0;
-    for (int w : weapons) bits |= 1u << (w - 1);
-    return bits;
-}
-constexpr uint32_t kFightingWeapons =
-    weapon_bits({1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 15, 16, 17, 18, 24, 26});
-static_assert(kFightingWeapons == 0x0283CEFFu);
 
 bool within_height(int32_t y, int32_t other_y) {
     return y - kBelow <= other_y && other_y < y + kAbove;
@@ -217,7 +210,7 @@ int16_t find_person_near(int32_t x, int32_t y, int32_t z, int32_t radius) {
     for (int32_t i = -1; i <= 1 && found == 0; ++i) {
         for (int32_t j = -1; j <= 1 && found == 0; ++j) {
             if (!on_cells(cx + i, cz + j, 0)) continue;
-            for_each_on_cell(cx + i, cz + j, kPersonListLimit,
+            for_each_on_cell(cx + i, cz + j, kCellPeopleLimit,
                              [&](Thing* t, SimpleThing*, int32_t index) {
                                  if (found != 0 || t == nullptr || t->type != THING_TYPE_PERSON ||
                                      t->state == ST_DEAD || !within_height(y, t->y))

@@ -1,6 +1,7 @@
 #include "sim/person_commands.h"
 
 #include "shell/services/level_records.h"
+#include "shell/services/thing_checks.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
@@ -75,10 +76,6 @@ struct Nearest {
         distance = d;
     }
 };
-
-bool is_person(const Thing& t) {
-    return t.type == THING_TYPE_PERSON || t.type == THING_TYPE_PERSON_ALT;
-}
 
 // The nearest living agent of every player taking part.
 int16_t nearest_player_agent(const Thing& from) {

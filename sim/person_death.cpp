@@ -33,7 +33,7 @@ namespace {
 constexpr uint8_t kRecoilAnim = 16;
 constexpr uint8_t kSelfExploding = 7;
 constexpr uint16_t kDeathSample = 57, kOtherDeathSample = 25, kFuseSample = 79;
-constexpr uint16_t kSelfDestructSample = 37, kShieldStopsHitSample = 30;
+constexpr uint16_t kShieldStopsHitSample = 30;
 constexpr uint16_t kSelfDestructExplosion = 20;
 constexpr uint16_t kItemPicture = 1004;
 constexpr int kDropTries = 31;
@@ -43,10 +43,6 @@ constexpr uint8_t kNoStartingWeaponsDrop = 0x08;
 constexpr uint32_t kDeathClears = 0x000F4200;
 // Panic, running and resume-protecting.
 constexpr uint32_t kDeathClears2 = 0x10080008;
-
-int32_t player_of(const Thing& agent) {
-    return (agent.comcur >> 2) & 7;
-}
 
 void play_at(const Thing& p, uint16_t sample) {
     sim_hooks.play_sound_at(p.index, sample, 127, 64, 100, 1, 3);

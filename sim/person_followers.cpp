@@ -102,7 +102,7 @@ void shoot_at_fire_point(Thing* g, const Thing& l) {
     set_person_direction(g, static_cast<uint8_t>((((angle + 128) >> 8) + 8) % 8));
 }
 
-// Step 8 of a guard's turn: it takes on what its firing leader fights.
+// A guard's turn: it takes on what its firing leader fights.
 void share_leader_fight(Thing* g, const Thing& l) {
     const bool firing = holds_trigger(l) || (l.flags2 & THING_FLAG2_TRIGGER_WAS_HELD);
     if (!firing || (g->flags2 & THING_FLAG2_IGNORE_ENEMIES)) return;
@@ -127,7 +127,7 @@ void share_leader_fight(Thing* g, const Thing& l) {
         shoot_at_fire_point(g, l);
 }
 
-// Step 3: a guard re-forming round its leader; true when its turn ends here.
+// A guard re-forming round its leader; true when its turn ends here.
 bool reform(Thing* g, const Thing& l) {
     if (!(g->flags3 & THING_FLAG3_REPROTECT)) return false;
     if (!(l.flags3 & THING_FLAG3_REPROTECT)) {
@@ -166,7 +166,7 @@ void keep_pace(Thing* g, const Thing& l) {
     }
 }
 
-// Step 6: true when the guard's turn ends in or at a vehicle.
+// True when the guard's turn ends in or at a vehicle.
 bool guard_vehicle(Thing* g, const Thing& l) {
     if (in_vehicle(*g)) {
         if (in_vehicle(l)) {

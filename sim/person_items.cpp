@@ -34,18 +34,11 @@ constexpr uint16_t kPickUpSample = 69;
 constexpr uint16_t kDropSample = 64;
 constexpr uint16_t kMineArmSample = 38;
 constexpr int32_t kModItem = 31;
-constexpr int32_t kPersonListLimit = 1000;
 // drop_weapon once the drop has been made, so that a looping animation drops only once.
 constexpr int16_t kDropDone = 0x7FFF;
 
 bool valid_weapon(int32_t w) {
     return w >= 1 && w <= kLastWeapon;
-}
-// The row of weapon_counts that counts w, or -1 when w does not stack.
-int32_t stack_row(int32_t w) {
-    for (int32_t i = 0; i < static_cast<int32_t>(sizeof kStackableWeaponNumbers); ++i)
-        if (kStackableWeaponNumbers[i] == w) return i;
-    return -1;
 }
 
 uint8_t& stack_count(Thing& p, int32_t row) {
@@ -164,7 +157,7 @@ int32_t item_weapon(const SimpleThing& s) {
 
 // A player agent may add one more of a stackable it already carries_weapon below the full stack.
 bool agent_may_stack(Thing& p, int32_t w) {
-    const int32_t row = stack_row(w);
+    const int32_t row = stackable_row(w);
     return row >= 0 && carries_weapon(p, w) && stack_count(p, row) < kMaxStack;
 }
 
@@ -186,7 +179,7 @@ int32_t cannot_carry(Thing* p, int32_t w) {
     if (!valid_weapon(w)) return 1;
     if (!is_player_agent(*p)) return carries_weapon(*p, w) ? 1 : 0;
     const int32_t kinds = count_carried_kinds(p);
-    const int32_t row = stack_row(w);
+    const int32_t row = stackable_row(w);
     if (row >= 0) {
         if (stack_count(*p, row) >= kMaxStack) return 1;
         return !carries_weapon(*p, w) && kinds >= kMaxCarriedKinds ? 1 : 0;
@@ -203,7 +196,7 @@ void change_carried_weapon(Thing* p, int32_t w, int32_t delta, int16_t item) {
         return;
     }
     if (!valid_weapon(w)) return;
-    const int32_t row = stack_row(w);
+    const int32_t row = stackable_row(w);
     const bool agent = is_player_agent(*p);
     if (agent && row >= 0) {
         uint8_t& count = stack_count(*p, row);

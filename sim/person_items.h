@@ -7,8 +7,6 @@
 
 struct Thing;
 
-// The weapons counted per agent slot in the player's record, in the record's order.
-inline constexpr uint8_t kStackableWeaponNumbers[] = {12, 13, 6, 10, 11};
 inline constexpr uint8_t kMaxStack = 4;
 inline constexpr int32_t kMaxCarriedKinds = 6;
 

@@ -173,7 +173,7 @@ int32_t check_things(Step& s) {
     return !(p->flags & kPassesPeopleForAState) && (p->flags & THING_FLAG_AT_VEHICLE) ? 1 : 0;
 }
 
-// Steps 1 to 4: the target, the people, the area and the walls, sliding as allowed. 0 when
+// The target, the people, the area and the walls, sliding as allowed. 0 when
 // the step may go on to its end (with s.wall the wall met), else the move's result.
 int32_t find_way(Step& s) {
     Thing* p = s.p;
@@ -217,7 +217,7 @@ bool on_its_face(Thing* p, int32_t x, int32_t z) {
                     : test_point_on_face4(p, x, z, -face) != 0;
 }
 
-// Step 11: on a walkable face, the person moves over it or onto a neighbouring one, and
+// On a walkable face, the person moves over it or onto a neighbouring one, and
 // steps down only over the face's own edge.
 int32_t move_on_face(Step& s) {
     Thing* p = s.p;
@@ -230,7 +230,7 @@ int32_t move_on_face(Step& s) {
     return moved(p, s.tx, p->y, s.tz);
 }
 
-// Step 12: on the ground, the edge of a walkable face is climbed when the target is on it.
+// On the ground, the edge of a walkable face is climbed when the target is on it.
 int32_t move_on_ground(Step& s) {
     Thing* p = s.p;
     if (s.wall > 0) {

@@ -15,11 +15,11 @@
 #include "sim/person_weapon_use.h"
 #include "sim/sim_hooks.h"
 #include "sim/vehicle_wrecks.h"
+#include "sim/world_samples.h"
 
 namespace {
 
 constexpr uint16_t kShieldSample = 96;
-constexpr uint16_t kSelfDestructSample = 37;
 constexpr int32_t kFormationReach = 256;
 constexpr int32_t kRearmDistance = 1280;
 

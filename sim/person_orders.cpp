@@ -5,6 +5,7 @@
 #include "nav/route_requests.h"
 #include "nav/route_store.h"
 #include "shell/services/square_root_angle.h"
+#include "shell/services/thing_checks.h"
 #include "sim/distances.h"
 #include "sim/person_actions.h"
 #include "sim/person_frames.h"
@@ -85,7 +86,7 @@ Thing* player_agent(int32_t player, int32_t slot) {
 
 Thing* person_at(int32_t index) {
     Thing* t = checked_thing(index);
-    return t != nullptr && (t->type == THING_TYPE_PERSON || t->type == THING_TYPE_PERSON_ALT)
+    return t != nullptr && is_person(*t)
                ? t
                : nullptr;
 }

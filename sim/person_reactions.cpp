@@ -10,6 +10,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
+#include "shell/services/weapon_kinds.h"
 #include "sim/cell_walk.h"
 #include "sim/group_relations.h"
 #include "sim/person_actions.h"
@@ -17,14 +18,6 @@
 
 namespace {
 
-constexpr uint32_t weapon_bits(std::initializer_list<int> weapons) {
-    uint32_t mask = 0;
-    for (int w : weapons) mask |= 1u << (w - 1);
-    return mask;
-}
-// The weapons that make a person fight back.
-constexpr uint32_t kFightingWeapons =
-    weapon_bits({1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 15, 16, 17, 18, 24, 26});
 constexpr int32_t kOnlookerSight = 0x400000;
 
 bool is_timid(const Thing& p) {

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int32_t kArmingDistance = 1280;
-constexpr int32_t kPersonListLimit = 1000;
 
 bool at_truce(uint8_t group, uint8_t other) {
     return is_group_number(group) && is_group_number(other) &&

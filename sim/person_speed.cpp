@@ -5,6 +5,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
+#include "shell/services/weapon_kinds.h"
 #include "sim/person_actions.h"
 #include "sim/person_frames.h"
 
@@ -24,7 +25,7 @@ int16_t get_person_speed(Thing* p) {
     const PersonKindDef& kind = person_kinds[p->subtype < kPersonKindCount ? p->subtype : 0];
     const int32_t mood = p->mood < 0 ? -p->mood : p->mood;
     int32_t speed = kind.base_speed + 2 * mood + 100 * (p->mods & 7);
-    if (p->current_weapon == 8) speed /= 2;
+    if (p->current_weapon == WEAPON_FLAMER) speed /= 2;
     if (p->flags & THING_FLAG_PERSUADED) speed += 250;
     if (p->flags2 & THING_FLAG2_RUNNING) speed += 512;
     return static_cast<int16_t>(speed > kMaxSpeed ? kMaxSpeed : speed);

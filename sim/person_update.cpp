@@ -46,7 +46,7 @@ bool in_item_state(uint16_t state) {
     return state == ST_GET_ITEM || state == ST_DROP_ITEM || state == ST_PICKUP_ITEM;
 }
 
-// Step 1: an agent sent off comes back to protect its leader.
+// An agent sent off comes back to protect its leader.
 void resume_protecting(Thing* p) {
     if (!(p->flags & THING_FLAG_PLAYER_AGENT) || !(p->flags2 & THING_FLAG2_RESUME_PROTECT)) return;
     if (in_item_state(p->state) || !is_alive(*p) || is_burning(*p)) return;
@@ -58,7 +58,7 @@ void resume_protecting(Thing* p) {
     p->flags2 &= ~THING_FLAG2_RESUME_PROTECT;
 }
 
-// Steps 2 to 4: the per-turn flags, the slow tick, and an agent that fetched an item.
+// The per-turn flags, the slow tick, and an agent that fetched an item.
 void clear_turn_flags(Thing* p, uint32_t phase) {
     p->flags2 &= ~THING_FLAG2_ROUTED_TO_THING;
     if (world_position_on_map(p->x, p->z) && !(map_cell_at(p->x, p->z).column & kColumnIndex))
@@ -78,7 +78,7 @@ void clear_turn_flags(Thing* p, uint32_t phase) {
     }
 }
 
-// Step 8: panic runs out; without panic, too many blocked moves make the person give up.
+// Panic runs out; without panic, too many blocked moves make the person give up.
 void count_panic_and_blocks(Thing* p, uint32_t phase) {
     if (p->flags2 & THING_FLAG2_PANIC) {
         if (--p->event_count == 0) {
@@ -99,7 +99,7 @@ void count_panic_and_blocks(Thing* p, uint32_t phase) {
     p->state_timer = -1;
 }
 
-// Step 10: a shoved person steps aside, trying the next direction round while blocked.
+// A shoved person steps aside, trying the next direction round while blocked.
 void take_shove(Thing* p) {
     if (p->shove_count == 0 || !is_alive(*p)) return;
     if (p->flags2 & THING_FLAG2_NO_SHOVE) {
@@ -120,7 +120,7 @@ void take_shove(Thing* p) {
     }
 }
 
-// Step 11: conditions that take the turn over. True when the turn ends there.
+// Conditions that take the turn over. True when the turn ends there.
 bool preempted(Thing* p) {
     if (!is_alive(*p) || is_burning(*p)) return false;
     if (p->flags & THING_FLAG_CARRIED) return true;
@@ -157,7 +157,7 @@ bool is_timid(uint8_t kind) {
     return false;
 }
 
-// Step 12: every 4th turn a timid person, alive, unburnt and not busy, looks out for armed
+// Every 4th turn a timid person, alive, unburnt and not busy, looks out for armed
 // agents near it and may panic at them.
 void look_out(Thing* p, uint32_t phase) {
     if (!every(4, phase) || !is_timid(p->subtype) || !is_alive(*p) || is_burning(*p)) return;
@@ -166,7 +166,7 @@ void look_out(Thing* p, uint32_t phase) {
     look_out_turn(p);
 }
 
-// Step 13: every 8th turn a scripted person tests the until group of its command; when it
+// Every 8th turn a scripted person tests the until group of its command; when it
 // holds the script jumps past it at once. Every condition is tested, none skipped.
 void reevaluate_script(Thing* p, uint32_t phase) {
     if (!every(8, phase) || !is_alive(*p) || p->first_command == 0) return;

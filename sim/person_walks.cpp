@@ -81,7 +81,7 @@ struct WalkRules {
 constexpr WalkRules kGoalWalk = {kGoalThreshold, true, false};
 constexpr WalkRules kThingWalk = {kApproachThreshold, false, true};
 
-// Step 2: the way point counts as reached inside the threshold, or once the person, walking,
+// The way point counts as reached inside the threshold, or once the person, walking,
 // no longer comes nearer to it. A distance not yet measured is never passed.
 void test_arrival(Thing* p, const WalkRules& rules) {
     if (!has_waypoint(*p)) return;
@@ -104,7 +104,7 @@ bool route_facing_locked(const Thing& p) {
     return false;
 }
 
-// Step 3: a new aim at the current way point (the next one when it was reached).
+// A new aim at the current way point (the next one when it was reached).
 void reaim(Thing* p, const WalkRules& rules) {
     p->flags &= ~THING_FLAG_STRAY;
     int32_t wx = p->goal_x, wz = p->goal_z;
@@ -127,7 +127,7 @@ void reaim(Thing* p, const WalkRules& rules) {
     if (!(rules.to_thing && route_facing_locked(*p))) face_along_step(p);
 }
 
-// Step 5: a blocked step turns the person aside for a few turns, and a second block sends it
+// A blocked step turns the person aside for a few turns, and a second block sends it
 // back the way it came.
 void turn_when_blocked(Thing* p, const WalkRules& rules) {
     const bool odd_turn = (game_turn & 1) != 0;

@@ -109,7 +109,7 @@ void face_target(Thing* p, const Thing& t) {
     set_person_direction(p, static_cast<uint8_t>(((angle + 128) & 2047) >> 8));
 }
 
-// Step 3: the trigger held.
+// The trigger held.
 void hold_trigger(Thing* p) {
     if ((p->flags2 & THING_FLAG2_RUNNING) && p->current_weapon != WEAPON_RAZOR_WIRE &&
         p->current_weapon != WEAPON_EXPLODE_WIRE)
@@ -126,7 +126,7 @@ void hold_trigger(Thing* p) {
     }
 }
 
-// Step 4: a follower or a guard joins its leader's fire.
+// A follower or a guard joins its leader's fire.
 void share_leaders_target(Thing* p) {
     if (!(p->flags & THING_FLAG_PERSUADED) && p->state != ST_PROTECT_PERSON) return;
     if (!is_thing_index(p->leader)) return;
@@ -165,7 +165,7 @@ bool keeps_firing(const Thing& p) {
     return (p.flags & THING_FLAG_TRIGGER) && p.weapon_energy > weapon_def(w).energy_cost;
 }
 
-// Step 10: the reload runs down; at its end the aim is lowered and a burst's sound ends.
+// The reload runs down; at its end the aim is lowered and a burst's sound ends.
 void run_reload(Thing* p) {
     const int16_t before = p->weapon_timer;
     if (runs_own_commands(*p)) {
@@ -182,7 +182,7 @@ void run_reload(Thing* p) {
     p->flags2 &= ~THING_FLAG2_LOOP_SOUND;
 }
 
-// Step 11: true when the person's vehicle takes over or keeps it from firing.
+// True when the person's vehicle takes over or keeps it from firing.
 bool vehicle_takes_over(Thing* p) {
     Thing* v = ridden_vehicle(*p);
     if (v == nullptr) return false;
@@ -202,7 +202,7 @@ void put_on_disguise(Thing* p) {
     p->flags2 |= THING_FLAG2_DISGUISED;
 }
 
-// Step 12: the weapons that act without the trigger. True when the turn ends here.
+// The weapons that act without the trigger. True when the turn ends here.
 bool act_without_trigger(Thing* p) {
     int32_t cost = 0;
     switch (p->current_weapon) {
@@ -230,7 +230,7 @@ bool act_without_trigger(Thing* p) {
     }
 }
 
-// Step 13: the disguise costs energy every turn; without the weapon in hand it ends.
+// The disguise costs energy every turn; without the weapon in hand it ends.
 void keep_disguise(Thing* p) {
     if (!(p->flags2 & THING_FLAG2_DISGUISED)) return;
     int32_t upkeep = weapon_def(WEAPON_CLONE_SHIELD).energy_cost;
@@ -272,7 +272,7 @@ void fire_in_hand(Thing* p) {
     fire_weapon(p);
 }
 
-// Step 15: the turn's shot. The wires fire nothing; the flamer burns in bursts under its own
+// The turn's shot. The wires fire nothing; the flamer burns in bursts under its own
 // looping sound; any other weapon fires once the trigger is held and the reload is over.
 void fire_by_weapon(Thing* p) {
     switch (p->current_weapon) {

@@ -10,6 +10,7 @@
 #include "shell/services/random.h"
 #include "shell/services/sine_table.h"
 #include "shell/services/square_root_angle.h"
+#include "shell/services/thing_checks.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
@@ -66,10 +67,6 @@ bool still_burning(SimpleThing& s) {
     if (--s.frame_timer > 0) return true;
     remove_simple_thing(s.index);
     return false;
-}
-
-bool is_person(const Thing& t) {
-    return t.type == THING_TYPE_PERSON || t.type == THING_TYPE_PERSON_ALT;
 }
 
 bool knocked_out(const Thing& p) {

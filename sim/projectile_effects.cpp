@@ -38,7 +38,6 @@ constexpr uint16_t kKnockoutGasAnimation = 908;
 // A gas puff reaches people only once it has spread past a size of 60, so it must grow from
 // its first 32: at 2 a turn it gets there after 15 of its 20 to 35 turns.
 constexpr int32_t kGasPuffGrowth = 2;
-constexpr uint8_t kCrazyGas = 4;
 constexpr int16_t kGasCloudTurns = 200;
 // The cloud's hiss swells over its first ten turns and dies away over its last ten, ten steps
 // of volume a turn.
@@ -98,7 +97,7 @@ void gas_puff(const SimpleThing& cloud, int32_t k) {
     const int32_t rx = game_random() % 800 - 400;
     const int32_t rz = game_random() % 800 - 400;
     const int16_t timer = static_cast<int16_t>(20 + (game_random() & 15));
-    const bool crazy = cloud.subtype == kCrazyGas;
+    const bool crazy = cloud.subtype == GAS_CRAZY;
     const int16_t e =
         make_effect(cloud.x >> 8, cloud.y >> 8, cloud.z >> 8, EFFECT_GAS_PUFF,
                     crazy ? kGasAnimation : kKnockoutGasAnimation, timer, 32, cloud.source);
@@ -160,7 +159,7 @@ void update_gas_cloud(SimpleThing* cloud) {
     c.radius = 0;
     for (int32_t k = 0; k < 4; ++k) gas_puff(c, k);
     ++c.frame_timer;
-    const uint16_t hiss = c.subtype == kCrazyGas ? kCrazyGasLoop : kKnockoutGasLoop;
+    const uint16_t hiss = c.subtype == GAS_CRAZY ? kCrazyGasLoop : kKnockoutGasLoop;
     if (c.frame_timer > kGasCloudTurns) {
         sim_hooks.stop_sample(c.index, hiss);
         remove_simple_thing(c.index);

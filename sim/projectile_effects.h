@@ -17,6 +17,12 @@ void spawn_mushroom_ring(int32_t x, int32_t y, int32_t z);
 // of the burn, else 0.
 int32_t burn_thing(int32_t thing, int32_t strength);
 
+// The subtype of a gas cloud (and of the canister that lands as one).
+enum GasKind : uint8_t {
+    GAS_CRAZY = 4,
+    GAS_KNOCKOUT = 5,
+};
+
 // EffectKind: the subtype of an effect sprite, with what makes each.
 enum EffectKind : uint8_t {
     EFFECT_GAS_PUFF = 30,        // gas clouds

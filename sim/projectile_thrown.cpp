@@ -20,7 +20,6 @@ constexpr uint16_t kLandingSample = 34;
 constexpr uint16_t kSplashAnimation = 1087;
 constexpr int16_t kSplashTimer = 8;
 constexpr uint8_t kEffectSplash = 60;
-constexpr uint16_t kSplashSample = 3;
 
 void remove_thrown(Thing& t) {
     unlink_thing_from_mapwho(&t);

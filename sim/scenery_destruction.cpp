@@ -18,12 +18,9 @@
 
 namespace {
 
-constexpr uint16_t kStateDying = 12;
-constexpr uint16_t kStateBurning = 36;
 constexpr int32_t kSceneryBlastRadius = 768;
 constexpr uint16_t kBurntOut = 1058;
 constexpr uint16_t kWreckedLamp = 1052;
-constexpr uint8_t kCrazyGas = 4, kKnockoutGas = 5;
 constexpr uint16_t kShardAnimation = 924;
 
 // The lamp's lights: a scenery sprite keeps the first of its list in its third parameter
@@ -73,7 +70,7 @@ void leak_gas(SimpleThing& s, const Place& at) {
         const bool crazy = s.anim_base == 1025;
         SimpleThing& c = *simple_thing_at(cloud);
         c.type = THING_TYPE_GAS_CLOUD;
-        c.subtype = crazy ? kCrazyGas : kKnockoutGas;
+        c.subtype = crazy ? GAS_CRAZY : GAS_KNOCKOUT;
         sim_hooks.play_sound_at(cloud, crazy ? 32 : 31, 127, 64, 100, kSoundLoopsForever,
                                 kPlayRestart);
     }
@@ -100,7 +97,7 @@ void shatter_glass(int16_t index, const Place& at) {
 void burst(int16_t index, SimpleThing& s, const Place& at) {
     const bool small = s.anim_base == 1004 || s.anim_base == 1038;
     sim_hooks.play_sound_at(index, 54, 127, 64, 100, 0, kPlayNew);
-    s.state = kStateDying;
+    s.state = ST_DIEING;
     s.frame_timer = 9;
     create_explosion(at.x, at.y, at.z, small ? kExplosionSmallScenery : kExplosionScenery);
     damage_flying_vehicles(at.x, at.z, small ? 2500 : 5000);
@@ -109,7 +106,7 @@ void burst(int16_t index, SimpleThing& s, const Place& at) {
 }
 
 void catch_fire(SimpleThing& s, const Place& at, uint16_t burnt, int32_t fires, int32_t kind) {
-    s.state = kStateDying;
+    s.state = ST_DIEING;
     become(s, burnt, 40);
     for (int32_t k = 0; k < fires; ++k) start_fire(at.x, at.y >> 5, at.z, kind);
 }
@@ -120,7 +117,7 @@ void destroy_scenery(int16_t sprite) {
     if (!is_simple_thing_index(sprite)) return;
     SimpleThing& s = *simple_thing_at(sprite);
     if (s.type == THING_TYPE_NONE) return;
-    s.state = kStateBurning;
+    s.state = ST_PERSON_BURNING;
     s.frame_period = 10;
     s.flags |= THING_FLAG_DESTROYED;
     break_lights(s);
@@ -182,7 +179,7 @@ void destroy_scenery(int16_t sprite) {
             break;
         }
         case 1030:
-            s.state = kStateDying;
+            s.state = ST_DIEING;
             s.frame_timer = 40;
             break;
         default:

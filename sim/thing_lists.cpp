@@ -6,13 +6,13 @@
 #include "shell/services/used_things.h"
 #include "shell/services/world_state.h"
 #include "sim/group_counts.h"
+#include "sim/projectiles.h"
 #include "sim/vehicle_fields.h"
 
 uint16_t thing_lists[kThingLists] = {};
 
 namespace {
 
-constexpr uint8_t kSentryGun = 48;
 constexpr uint8_t kGunTurret = 32;
 
 void push(int list, Thing* t, int32_t index) {
@@ -45,7 +45,7 @@ void build_thing_type_lists() {
                 push(t->subtype == kGunTurret ? kTurretList : kBuildingList, t, i);
                 break;
             case THING_TYPE_MINE:
-                if (t->subtype == kSentryGun) push(kMineList, t, i);
+                if (t->subtype == kSentryGunKind) push(kMineList, t, i);
                 break;
             default:
                 break;

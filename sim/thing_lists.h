@@ -15,6 +15,8 @@ inline constexpr int kNodeVehicleList = 5;
 inline constexpr int kMineList = 6;
 inline constexpr int kTurretList = 7;
 inline constexpr int kGroupListBase = 256;  // + home group 0 to 31
+// A walk of the person list gives up after this many entries.
+inline constexpr int32_t kPersonListLimit = 1000;
 
 extern uint16_t thing_lists[kThingLists];
 

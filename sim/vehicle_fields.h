@@ -15,21 +15,6 @@
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
 
-// The model byte (`subtype`) of a vehicle.
-enum VehicleKind : uint8_t {
-    VEHICLE_TRAIN_CARRIAGE = 29,
-    VEHICLE_ROAD_CAR = 40,
-    VEHICLE_LIFT_CARRIER = 41,
-    // Updated like a road car, but it takes no orders, a hit does not flatten it when parked
-    // and other cars do not count it as parked.
-    VEHICLE_ROAD_CAR_2 = 43,
-    VEHICLE_FLYER = 50,
-    VEHICLE_HOVER = 51,
-    VEHICLE_NODE_FOLLOWER = 54,
-    VEHICLE_MECH = 59,
-};
-static_assert(VEHICLE_FLYER == kVehicleFlyer && VEHICLE_HOVER == kVehicleHover);
-static_assert(VEHICLE_NODE_FOLLOWER == kVehicleNodeFollower && VEHICLE_MECH == kVehicleMech);
 
 // Vehicle meanings of the state word; people share the numbering (shell/services/thing_states.h,
 // which also names ST_V_PARKED, ST_V_DRIVEN and ST_V_GOTO_POINT_FLY). A vehicle's ST_NONE is

@@ -34,7 +34,7 @@ constexpr int32_t kBobLoop = 26;
 constexpr int32_t kHoverBand = 0x6000;
 constexpr int32_t kCruiseReached = 4000;
 constexpr int32_t kAlignedTurn = 15;
-constexpr int64_t kWayPointReached = 0x40000;
+constexpr int64_t kFlyerWayPointReached = 0x40000;
 constexpr int32_t kEdgeTries = 32;
 constexpr int32_t kLandingFloat = 0x5DC0;
 constexpr int32_t kFlyClearance = 0x19000;
@@ -178,7 +178,7 @@ void cruise_flyer(Thing* flyer) {
     const int32_t h = flyer_cruise_height(&v);
     v.y += v.y < h ? (h - v.y) >> 2 : (h - v.y) >> 4;
     turn_to_way_point(v);
-    if (squared_to_way_point(v) < kWayPointReached) {
+    if (squared_to_way_point(v) < kFlyerWayPointReached) {
         if (v.state == ST_V_FLY_TO_EDGE) {
             reenter_flyer_at_edge(&v);
         } else if (advance_route(v) == 0) {

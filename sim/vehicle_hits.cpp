@@ -10,6 +10,7 @@
 #include "sim/damage_credit.h"
 #include "sim/electric_arcs.h"
 #include "sim/gas_effects.h"
+#include "sim/person_checks.h"
 #include "sim/person_death.h"
 #include "sim/person_frames.h"
 #include "sim/person_weapon_use.h"
@@ -32,26 +33,18 @@ constexpr int32_t kArcTurns = 4;
 constexpr int32_t kDischargeRadius = -700;
 constexpr int32_t kMaxPeopleWalked = kThingRecords;
 
-int32_t player_of(const Thing& agent) {
-    return agent.comcur >> 2;
-}
-
-bool is_agent(const Thing& t) {
-    return (t.flags & THING_FLAG_PLAYER_AGENT) != 0;
-}
-
 // The driver (the vehicle's first passenger) is credited with a run-over agent.
 void credit_driver(const Thing& victim, const Thing& vehicle) {
     if (!is_thing_index(vehicle.vehicle)) return;
     const Thing& driver = *thing_at(vehicle.vehicle);
     if (network_game) {
-        if (is_agent(driver) && is_agent(victim))
+        if (is_player_agent(driver) && is_player_agent(victim))
             sim_hooks.count_player_kill(player_of(driver), player_of(victim));
         return;
     }
     if (driver.effective_group != player_group) return;
     // The side's own agent counts as lost, not as a kill.
-    if (is_agent(victim) && victim.effective_group == player_group) return;
+    if (is_player_agent(victim) && victim.effective_group == player_group) return;
     const int32_t k = kill_class(victim.subtype);
     if (k >= 0) sim_hooks.count_class_kill(k);
 }
@@ -91,7 +84,7 @@ void person_hit_by_vehicle(Thing* person, Thing* vehicle) {
         if (p.weapons & weapon_bit(WEAPON_ENERGY_SHIELD)) p.flags |= THING_FLAG_SHIELD_ON;
         return;
     }
-    if (!is_agent(p)) {
+    if (!is_player_agent(p)) {
         if (p.subtype != kKindThatStands) knock_out(&p);
         return;
     }

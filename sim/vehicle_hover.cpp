@@ -27,7 +27,7 @@ constexpr uint16_t kSampleTurretStop = 47;
 constexpr uint16_t kSampleMechStep = 99;
 constexpr int32_t kHoverHeight = 3500;
 constexpr uint8_t kCellForbidden = 0x01 | 0x04;
-constexpr int64_t kWayPointReached = 0x30000;
+constexpr int64_t kHoverWayPointReached = 0x30000;
 constexpr int16_t kNoTurret = 1000;
 constexpr int16_t kNothingToAim = 20000;
 
@@ -76,7 +76,7 @@ int32_t angle_to(const Thing& v, int32_t x, int32_t z) {
 // The next way point, or the end of the route: then the vehicle stops.
 void follow_route(Thing& v) {
     const int64_t dx = way_point_x(v) - (v.x >> 8), dz = way_point_z(v) - (v.z >> 8);
-    if (dx * dx + dz * dz >= kWayPointReached) return;
+    if (dx * dx + dz * dz >= kHoverWayPointReached) return;
     if (advance_route(v) != 0) {
         v.route = 0;
         v.state = ST_V_STOPPING;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int32_t kMuzzleHeight = 5120;
+constexpr int32_t kMuzzleHeightFine = 5120;
 constexpr int32_t kTargetHeight = 10;
 
 }  // namespace
@@ -24,7 +24,7 @@ int32_t live_target(const Thing& shooter) {
 bool aim_shot(Thing& s, int32_t range_cells, bool ahead_allowed, ShotLine& line) {
     const int32_t f = s.facing & 7;
     line = {};
-    line.mx = s.x, line.mz = s.z, line.my = s.y + kMuzzleHeight;
+    line.mx = s.x, line.mz = s.z, line.my = s.y + kMuzzleHeightFine;
     if (!is_fixed_gun(s)) {
         line.mx += kFacingX[f] * 128;
         line.mz += kFacingZ[f] * 128;

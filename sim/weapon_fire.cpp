@@ -6,8 +6,10 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
 #include "sim/person_actions.h"
+#include "sim/person_checks.h"
 #include "sim/person_frames.h"
 #include "sim/person_items.h"
+#include "sim/person_states.h"
 #include "sim/person_voice.h"
 #include "sim/person_weapon_use.h"
 #include "sim/projectiles.h"
@@ -32,20 +34,7 @@ constexpr uint16_t kFlamerRestart = 10;
 constexpr int32_t kGrenadeChoiceDistance = 1280;
 constexpr uint32_t kVoiceEvery = 128;
 constexpr uint8_t kLoop = 255;
-// The stack counts of the player record hold weapons 12, 13, 6, 10 and 11 in this order.
-constexpr uint8_t kStackOrder[kStackableWeapons] = {12, 13, 6, 10, 11};
 
-bool is_agent(const Thing& p) {
-    return (p.flags & THING_FLAG_PLAYER_AGENT) != 0;
-}
-
-Player& player_of(const Thing& agent) {
-    return players[comcur_player(agent.comcur) % kMaxPlayers];
-}
-
-int32_t slot_of(const Thing& agent) {
-    return agent.comcur & 3;
-}
 
 void play(const Thing& p, uint16_t sample, uint16_t rate, uint8_t loops, uint8_t mode) {
     sim_hooks.play_sound_at(p.index, sample, 127, 64, rate, loops, mode);
@@ -69,7 +58,7 @@ void reload(Thing& p, const WeaponDef& row) {
 // Automatic target selection keeps a target an agent has fired at.
 void lock(Thing& p) {
     const int32_t t = live_target(p);
-    if (is_agent(p) && t != 0 && !(thing_at(t)->flags & THING_FLAG_DESTROYED))
+    if (is_player_agent(p) && t != 0 && !(thing_at(t)->flags & THING_FLAG_DESTROYED))
         p.flags2 |= THING_FLAG2_TARGET_LOCKED;
 }
 
@@ -80,8 +69,8 @@ void drop_carried_bit(Thing& p, uint32_t weapon) {
 // The bullet guns' sound loops from the first shot until the trigger is let go.
 void start_gun_loop(Thing& p, uint16_t base, uint16_t other_rate) {
     if (p.flags2 & THING_FLAG2_LOOP_SOUND) return;
-    const bool agent = is_agent(p);
-    play(p, static_cast<uint16_t>(agent ? base + slot_of(p) : base), agent ? 100 : other_rate,
+    const bool agent = is_player_agent(p);
+    play(p, static_cast<uint16_t>(agent ? base + agent_slot(p) : base), agent ? 100 : other_rate,
          kLoop, 3);
     p.flags2 |= THING_FLAG2_LOOP_SOUND;
 }
@@ -111,23 +100,23 @@ void start_charge(Thing& p, bool with_sound) {
 // the throw is measured by): an agent's stack of them goes down by one.
 void throw_canister(Thing& p, uint32_t w, const WeaponDef& row) {
     throw_weapon(&p);
-    if (is_agent(p)) {
-        Player& player = player_of(p);
+    if (is_player_agent(p)) {
+        Player& player = agent_player(p);
         for (int32_t k = 0; k < kStackableWeapons; ++k) {
-            if (kStackOrder[k] != w) continue;
-            uint8_t& count = player.weapon_counts[k][slot_of(p)];
+            if (kStackableWeaponNumbers[k] != w) continue;
+            uint8_t& count = player.weapon_counts[k][agent_slot(p)];
             if (count > 0) --count;
             if (count == 0) {
                 p.current_weapon = 0;
                 drop_carried_bit(p, w);
-                player.agent_weapon_bytes[slot_of(p)] = get_nth_weapon(p.index, 1);
+                player.agent_weapon_bytes[agent_slot(p)] = get_nth_weapon(p.index, 1);
             }
         }
     }
     pay(p, row);
     play(p, kThrowSample, 100, 0, 2);
     reload(p, row);
-    if (!is_agent(p)) choose_best_weapon(&p, kGrenadeChoiceDistance);
+    if (!is_player_agent(p)) choose_best_weapon(&p, kGrenadeChoiceDistance);
 }
 
 void single_shot(Thing& p, const WeaponDef& row) {
@@ -196,7 +185,7 @@ void fire_by_weapon(Thing& p, uint32_t w, const WeaponDef& row) {
             p.current_weapon = 0;
             p.shot_effect = 0;
             drop_carried_bit(p, w);
-            if (is_agent(p)) player_of(p).agent_weapon_bytes[slot_of(p)] = 0;
+            if (is_player_agent(p)) agent_player(p).agent_weapon_bytes[agent_slot(p)] = 0;
             break;
         default:
             break;

@@ -7,11 +7,14 @@
 #include "shell/services/ground_height.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/random.h"
+#include "shell/services/thing_checks.h"
 #include "shell/services/thing_creators.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
+#include "shell/services/weapon_kinds.h"
 #include "sim/explosions.h"
+#include "sim/projectiles.h"
 
 namespace {
 
@@ -35,11 +38,8 @@ constexpr uint16_t kItemPicture = 1004;
 constexpr int32_t kCellDraws = 480, kCellDrawStart = 16, kCellDrawStep = 16384;
 // The free-cell search gives up after this many draws; a full map places nothing.
 constexpr int32_t kCellAttempts = 4096;
-constexpr uint8_t kElectricMine = 12, kExplosiveMine = 13;
-constexpr uint8_t kMedikit1 = 27, kMedikit2 = 28;
 constexpr uint16_t kMineTimer = 999;
 constexpr int16_t kMineRadius = 50;
-constexpr uint8_t kSentryGun = 48;
 constexpr uint16_t kCullExplosion = 55;
 constexpr int32_t kItemAgeLimit = 600, kYoungestCulled = 30;
 
@@ -55,7 +55,7 @@ void place_new_weapon(uint8_t weapon) {
         const int32_t mx = x >> 8, mz = z >> 8;
         const int16_t item =
             create_item(mx, ground_height_at(mx, mz) >> 8, mz, kItemPicture, weapon);
-        if (item != 0 && (weapon == kElectricMine || weapon == kExplosiveMine)) {
+        if (item != 0 && (weapon == WEAPON_ELECTRIC_MINE || weapon == WEAPON_EXPLOSIVE_MINE)) {
             SimpleThing* s = simple_thing_at(item);
             s->radius = kMineRadius;
             s->frame_timer = s->frame_period = kMineTimer;
@@ -122,9 +122,9 @@ int32_t cull_dead_things(int32_t count) {
         if (!(t->flags & THING_FLAG_DESTROYED)) continue;
         const bool drawn = (game_random() & 3) == 0;
         const bool dead_person =
-            (t->type == THING_TYPE_PERSON || t->type == THING_TYPE_PERSON_ALT) &&
+            is_person(*t) &&
             !(t->flags & THING_FLAG_PLAYER_AGENT) && t->state == ST_DEAD;
-        const bool sentry = t->type == THING_TYPE_MINE && t->subtype == kSentryGun;
+        const bool sentry = t->type == THING_TYPE_MINE && t->subtype == kSentryGunKind;
         if (!drawn || !(dead_person || sentry)) continue;
         create_explosion(t->x, t->y, t->z, kCullExplosion);
         unlink_thing_from_mapwho(t);
@@ -144,7 +144,7 @@ int32_t cull_dropped_items(int32_t count) {
         const int16_t self = index;
         index = s->next;
         if (s->type != THING_TYPE_ITEM) continue;
-        if ((s->subtype == kMedikit1 || s->subtype == kMedikit2) && (game_random() & 1)) continue;
+        if ((s->subtype == WEAPON_MEDI_1 || s->subtype == WEAPON_MEDI_2) && (game_random() & 1)) continue;
         if (s->age < minimum_age) continue;
         create_explosion(s->x, s->y, s->z, kCullExplosion);
         unlink_from_mapwho(self);

@@ -21,6 +21,7 @@
 #include "sim/sim_hooks.h"
 #include "sim/weapon_aim.h"
 #include "sim/weapon_table.h"
+#include "sim/world_samples.h"
 
 namespace pf = projectile_fields;
 
@@ -30,7 +31,6 @@ constexpr int32_t kShotRadius = 50;
 constexpr uint16_t kKillAnimation = 1054;
 constexpr int16_t kKillTimer = 40;
 constexpr uint16_t kKillSample = 68;
-constexpr uint16_t kSplashSample = 3;
 constexpr int32_t kMissRadius = -50;
 constexpr int16_t kSparkTurns = 3;
 constexpr int16_t kHitSparkColour = 2;

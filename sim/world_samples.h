@@ -4,6 +4,9 @@
 #include <cstdint>
 
 inline constexpr uint16_t kBlastSample = 1;
+inline constexpr uint16_t kSplashSample = 3;
+inline constexpr uint16_t kFireSound = 29;  // something burning
+inline constexpr uint16_t kSelfDestructSample = 37;
 inline constexpr uint16_t kChargeSound = 7, kChargedHum = 52;
 inline constexpr uint16_t kFlamerLoop = 14;
 inline constexpr uint16_t kKnockoutGasLoop = 31, kCrazyGasLoop = 32;

@@ -2,38 +2,38 @@
 
 #include "shell/services/animation_tables.h"
 #include "shell/services/mapwho.h"
+#include "shell/services/thing_checks.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
 #include "shell/services/world_state.h"
 #include "sim/debris.h"
 #include "sim/sim_hooks.h"
+#include "sim/world_samples.h"
 
 int16_t collapse_sound_thing = 0;
 
 namespace {
 
-constexpr uint16_t kStateBurning = 36, kStateFalling = 12, kStateBurnt = 13;
-constexpr uint16_t kFireSound = 29, kRumble = 46, kCrash = 47;
+constexpr uint16_t kRumble = 46, kCrash = 47;
 constexpr uint16_t kRumbling = 1, kSettled = 2;
 
 bool is_person(int32_t index) {
     if (!is_thing_index(index)) return false;
-    const uint8_t type = thing_at(index)->type;
-    return type == THING_TYPE_PERSON || type == THING_TYPE_PERSON_ALT;
+    return is_person(*thing_at(index));
 }
 
 }  // namespace
 
 void update_burning_scenery(SimpleThing* s, int16_t index) {
-    if (s->state != kStateBurning && s->state != kStateFalling) return;
-    if (s->state == kStateBurning) sim_hooks.play_sound_at(index, kFireSound, 127, 64, 100, 0, 2);
+    if (s->state != ST_PERSON_BURNING && s->state != ST_DIEING) return;
+    if (s->state == ST_PERSON_BURNING) sim_hooks.play_sound_at(index, kFireSound, 127, 64, 100, 0, 2);
     s->frame_timer = static_cast<int16_t>(s->frame_timer - 1);
     if (s->frame_timer == 0) burn_down_scenery(s, index);
 }
 
 void burn_down_scenery(SimpleThing* s, int16_t index) {
     s->frame = anim_start(s->anim_base);
-    s->state = kStateBurnt;
+    s->state = ST_DEAD;
     sim_hooks.stop_sample(index, kFireSound);
 }
 

@@ -10,6 +10,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
+#include "shell/services/weapon_kinds.h"
 #include "shell/services/world_state.h"
 #include "sim/building_behaviours.h"
 #include "sim/debris.h"
@@ -42,7 +43,7 @@ constexpr uint16_t kCrowdedThings = 900, kBusyThings = 700;
 constexpr int16_t kLowestShield = -300;
 constexpr int16_t kThermalDrain = 3;
 constexpr uint8_t kTimerWeaponKind = 31;
-constexpr uint8_t kPlacedMineKinds[] = {12, 13};
+constexpr uint8_t kPlacedMineKinds[] = {WEAPON_ELECTRIC_MINE, WEAPON_EXPLOSIVE_MINE};
 constexpr uint16_t kFireLoop = 16, kFireOut = 23;
 constexpr uint32_t kCullSeed = 0x5EED1234u;
 

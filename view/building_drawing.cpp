@@ -6,6 +6,7 @@
 #include "shell/services/record_fields.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/thing_pools.h"
+#include "sim/building_collapse.h"
 #include "view/camera.h"
 #include "view/mouse_picking.h"
 #include "view/object_emitters.h"
@@ -53,7 +54,7 @@ void draw_building(Thing* t) {
             // A rotor's height is kept at a finer scale than a turret's.
             draw_rotated_building(dx, t->y >> 8, dz, first, t);
             return;
-        case kTurretBuilding:
+        case BUILDING_GUN_TURRET:
             if (local_pick_kind() < PICK_TURRET) pick_thing_under_mouse(t, PICK_TURRET);
             draw_rotated_building(dx, t->y >> 5, dz, first, t);
             return;

@@ -8,7 +8,6 @@ struct Thing;
 
 inline constexpr uint8_t kVideoScreenBuilding = 61;
 inline constexpr uint8_t kRotorBuilding = 54;
-inline constexpr uint8_t kTurretBuilding = 32;
 
 // Counts the frames the view has drawn; a building drawn in this frame carries it.
 extern uint32_t view_frame_number;

@@ -8,6 +8,7 @@
 #include "shell/services/map_sections.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_objects.h"
+#include "sim/building_collapse.h"
 #include "view/light_records.h"
 
 namespace {
@@ -20,7 +21,6 @@ constexpr int32_t kFarColumn = 123, kFarRow = 122;
 constexpr int32_t kBorderVertexNear = 1536, kBorderVertexFar = 31232;
 constexpr int32_t kMapEnd = 32256;
 constexpr int32_t kBorderVertexLight = 140;
-constexpr uint8_t kTurretBuilding = 32;
 
 int32_t scaled(int32_t value, int32_t factor) {
     return (value * std::clamp(factor, 0, 256)) >> 8;
@@ -77,7 +77,7 @@ const WorldObject* border_building_object(uint16_t object) {
     const WorldObject& o = objects[object];
     if (!is_thing_index(o.owner)) return nullptr;
     const Thing* t = thing_at(o.owner);
-    return t->type == THING_TYPE_BUILDING && t->subtype != kTurretBuilding ? &o : nullptr;
+    return t->type == THING_TYPE_BUILDING && t->subtype != BUILDING_GUN_TURRET ? &o : nullptr;
 }
 
 template <class Face>

@@ -14,6 +14,7 @@
 #include "shell/services/surface_normals.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_objects.h"
+#include "sim/building_collapse.h"
 #include "view/light_records.h"
 
 namespace {
@@ -21,7 +22,6 @@ namespace {
 constexpr uint32_t kMostQuickLights = 64000;
 constexpr int32_t kSmallestWeight = 3;  // (intensity x weight) >> 8 must pass it to show
 constexpr int64_t kCornerReachSquared = 73662464;
-constexpr uint8_t kTurretBuilding = 32;
 constexpr uint16_t kNormalLimit = 10000;
 
 uint32_t quick_light_limit() {
@@ -92,7 +92,7 @@ void for_each_building_object(const MapCell& cell, Fallen fallen, Visit visit) {
             const Thing* t = thing_at(i);
             const bool built = t->type == THING_TYPE_BUILDING ||
                                (fallen == Fallen::kTakenIn && t->type == THING_TYPE_RUIN);
-            if (built && t->subtype != kTurretBuilding) {
+            if (built && t->subtype != BUILDING_GUN_TURRET) {
                 for (int32_t k = 0; k < t->object_count; ++k)
                     visit(static_cast<uint16_t>(t->first_command + k));
             }

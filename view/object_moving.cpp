@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/services/frame_state.h"
+#include "nav/road_vehicle_fields.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/matrices.h"
 #include "shell/services/random.h"
@@ -26,7 +27,6 @@ constexpr int32_t kRotatedBias = 4850 - kBucketDepthOffset;
 constexpr int32_t kMovingBias = 4750 - kBucketDepthOffset;
 constexpr uint16_t kBobbingMap = 9;
 constexpr uint8_t kReflective = 0x80;
-constexpr uint8_t kTrainCarriage = 29;
 constexpr uint16_t kWreckState = 69;
 constexpr int32_t kEdgeNear = 0x80000, kEdgeFar = 0x780000, kMapEnd = 0x800000;
 constexpr int32_t kSparkArcs = 10;
@@ -100,7 +100,7 @@ int32_t edge_level_of(int32_t v) {
     return -1;
 }
 int32_t edge_level(const Thing& t) {
-    if (t.type == THING_TYPE_MECH_PART || t.subtype == kTrainCarriage) return 0;
+    if (t.type == THING_TYPE_MECH_PART || t.subtype == VEHICLE_TRAIN_CARRIAGE) return 0;
     const int32_t from_z = edge_level_of(t.z);
     if (from_z >= 0) return from_z;
     return std::max(0, edge_level_of(t.x));

@@ -11,6 +11,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/world_store_snapshots.h"
+#include "sim/building_collapse.h"
 #include "view/building_drawing.h"
 #include "view/camera.h"
 #include "view/effect_drawers.h"
@@ -94,7 +95,7 @@ void draw_building_thing(Thing* building) {
     const Thing& b = *building;
     const bool drawn_before = building_drawn_this_frame(b.index);
     draw_building(building);
-    if (b.subtype == kTurretBuilding && !drawn_before && building_drawn_this_frame(b.index) &&
+    if (b.subtype == BUILDING_GUN_TURRET && !drawn_before && building_drawn_this_frame(b.index) &&
         b.health < thing_fields::full_health(b))
         draw_health_bar(b);
 }

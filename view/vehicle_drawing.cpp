@@ -1,5 +1,6 @@
 #include "view/vehicle_drawing.h"
 
+#include "nav/road_vehicle_fields.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/matrices.h"
 #include "shell/services/thing_flags.h"
@@ -38,7 +39,6 @@ const VehicleLightPoint vehicle_light_points[kVehicleLightPoints] = {
 namespace {
 
 constexpr uint8_t kLiftCarrier = 41;
-constexpr uint8_t kTrainCarriage = 29;
 constexpr uint8_t kHoverVehicle = 51;
 constexpr uint8_t kWalkingMachine = 59;
 constexpr int32_t kLightGlow = 48;
@@ -99,7 +99,7 @@ void draw_vehicle(Thing* vehicle) {
         const int32_t bucket =
             draw_moving_object((v.x >> 8) - camera_x, v.y >> 5, (v.z >> 8) - camera_z,
                                thing_fields::first_object(v), vehicle);
-        if (v.subtype != kTrainCarriage) draw_vehicle_shadow(v, bucket);
+        if (v.subtype != VEHICLE_TRAIN_CARRIAGE) draw_vehicle_shadow(v, bucket);
     }
     if (v.health < thing_fields::full_health(v)) draw_health_bar(v);
     if (v.subtype == kHoverVehicle && thing_fields::mounted_thing(v) != 0) draw_vehicle_turret(v);

@@ -7,6 +7,7 @@
 #include "frontend/front_end_hooks.h"
 #include "frontend/front_end_pointer.h"
 #include "frontend/front_end_resources.h"
+#include "frontend/front_end_samples.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_texts.h"
 #include "frontend/menu_draw_list.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr uint8_t kPodHovered = 2, kPodPressed = 4;
 constexpr uint32_t kFrameSprite = 139, kPortraitSprite = 140, kHoverSprite = 144;
-constexpr uint16_t kHoverSample = 123, kChooseSample = 111, kEmptySample = 129;
 
 void draw_icon(int32_t x, int32_t y, uint32_t sprite, bool solid) {
     draw_flags = solid ? 0 : DRAW_GHOST;
@@ -56,10 +56,10 @@ void handle_pod(int i, bool take_drops) {
         input &= static_cast<uint8_t>(~kPodPressed);
     } else if (input & kPodPressed) {
         if (i < roster_count) {
-            play_front_end_sample(kChooseSample, kSamplePlayOnce);
+            play_front_end_sample(kClickSample, kSamplePlayOnce);
             select_agent(i);
         } else {
-            play_front_end_sample(kEmptySample, kSamplePlayOnce);
+            play_front_end_sample(kRefusedSample, kSamplePlayOnce);
         }
         input &= static_cast<uint8_t>(~kPodPressed);
     }

@@ -14,6 +14,7 @@
 #include "frontend/front_end_hooks.h"
 #include "frontend/front_end_pointer.h"
 #include "frontend/front_end_resources.h"
+#include "frontend/front_end_samples.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_shapes.h"
 #include "frontend/front_end_texts.h"
@@ -50,7 +51,6 @@ constexpr int32_t kModFactor = 10;
 constexpr uint8_t kNetworkStateMod = 14;
 constexpr uint8_t kHighlightColour = 87;
 constexpr uint8_t kMiddleBarColours[8] = {111, 65, 105, 162, 236, 253, 254, 87};
-constexpr uint16_t kChooseSample = 111, kRefusedSample = 129;
 constexpr int32_t kModAnimations = 32;
 constexpr uint16_t kPriceBoxReopen = 9;
 // The body part each category of the three-level kind is drawn as.
@@ -354,12 +354,12 @@ uint8_t draw_squad_roster(MenuTextBox& box) {
         const bool network = front_end_mode == FRONT_END_MODE_NETWORK;
         if (n < kAgentSlots && is_press_in_box(box.x + 7, top, 25, 23)) {
             left_pressed = 0;
-            play_front_end_sample(network ? kRefusedSample : kChooseSample, kSamplePlayOnce);
+            play_front_end_sample(network ? kRefusedSample : kClickSample, kSamplePlayOnce);
             if (!network) toggle_chosen(n);
         } else if (is_press_in_box(window.left, top - 1, window.right - window.left + 1, 26)) {
             left_pressed = 0;
             const bool refuse = network || selected_agent >= kAgentSlots;
-            play_front_end_sample(refuse ? kRefusedSample : kChooseSample, kSamplePlayOnce);
+            play_front_end_sample(refuse ? kRefusedSample : kClickSample, kSamplePlayOnce);
             if (!refuse) swap_roster_slots(selected_agent, n);
         }
     }

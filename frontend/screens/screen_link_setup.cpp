@@ -12,6 +12,7 @@
 #include "frontend/front_end_hooks.h"
 #include "frontend/front_end_network.h"
 #include "frontend/front_end_pointer.h"
+#include "frontend/front_end_samples.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_services.h"
 #include "frontend/front_end_texts.h"
@@ -52,7 +53,6 @@ constexpr int kListingInterval = 20;
 // in a row have not heard it, or the list would flicker and a press could find it gone.
 constexpr uint8_t kListingsKept = 4;
 constexpr uint8_t kHighlightColour = 87, kListColour = 247;
-constexpr uint16_t kClickSample = 111;
 
 FrontEndWidgets& w() {
     return widgets;

@@ -12,6 +12,7 @@
 #include "frontend/front_end.h"
 #include "frontend/front_end_hooks.h"
 #include "frontend/front_end_pointer.h"
+#include "frontend/front_end_samples.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_shapes.h"
 #include "frontend/front_end_texts.h"
@@ -38,7 +39,6 @@ constexpr uint8_t kHighlightColour = 87;
 constexpr uint8_t kBlipColour = 87;
 constexpr uint8_t kBlipPeriod = 32;
 constexpr uint8_t kBlipSpeedShift = 4;
-constexpr uint16_t kChooseSample = 111;
 constexpr int32_t kFastestTurn = 256;
 
 int32_t briefing_cities() {
@@ -125,7 +125,7 @@ void choose_city(MenuBox& box) {
         if (left_pressed && is_press_in_box(w.left, w.top + y, w.right - w.left + 1, step)) {
             left_pressed = 0;
             briefing_city = c;
-            play_front_end_sample(kChooseSample, kSamplePlayOnce);
+            play_front_end_sample(kClickSample, kSamplePlayOnce);
         }
         y += step;
     }

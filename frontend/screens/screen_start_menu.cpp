@@ -12,6 +12,7 @@
 #include "frontend/front_end.h"
 #include "frontend/front_end_hooks.h"
 #include "frontend/front_end_pointer.h"
+#include "frontend/front_end_samples.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_services.h"
 #include "frontend/front_end_texts.h"
@@ -38,7 +39,6 @@ constexpr uint8_t kEntryFieldColour = 243;
 constexpr uint8_t kHighlightColour = 87;
 constexpr uint32_t kCursorRecord = 14;
 constexpr uint16_t kDeveloperSample = 71;
-constexpr uint16_t kNewMailSample = 119;
 constexpr uint8_t kAllFourAgents = 15;
 constexpr uint16_t kFirstMission[2] = {104, 108};
 constexpr int32_t kBriefingBuyText[2] = {441, 650};

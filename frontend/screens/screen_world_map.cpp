@@ -14,6 +14,7 @@
 #include "frontend/front_end_network.h"
 #include "frontend/front_end_pointer.h"
 #include "frontend/front_end_resources.h"
+#include "frontend/front_end_samples.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_services.h"
 #include "frontend/front_end_texts.h"
@@ -45,10 +46,7 @@ constexpr uint32_t kMarkedSprite = 167;
 constexpr int32_t kConvergeSteps = 24;
 constexpr int32_t kGrowthPerFrame = 4;
 constexpr int32_t kCursorStep = 10;
-constexpr uint16_t kDrawingSample = 110;
-constexpr uint16_t kScreenChangeSample = 113;
 constexpr uint16_t kArrivedSample = 124;
-constexpr uint16_t kHoverSample = 128;
 constexpr uint8_t kNetworkStateCityPicked = 9;
 constexpr int32_t kNotOfferedText = 569;
 constexpr int32_t kFirstInfoLabel = 404, kInfoLabels = 489;
@@ -160,7 +158,7 @@ void converge_on_outline_ends(MenuBox& box) {
 
 void grow_outlines(MenuBox& box) {
     if (!front_end_hooks.is_sample_playing(0, kScreenChangeSample))
-        play_front_end_sample(kDrawingSample, kSamplePlayNew);
+        play_front_end_sample(kTracingSample, kSamplePlayNew);
     outline_step = box.step;
     add_menu_draw_callback(draw_growing_outlines);
     bool complete = world_map_view.all_at_once;
@@ -226,7 +224,7 @@ void move_cross_hair(const MenuBox& box) {
     if (world_map_cursor_x != target.x || world_map_cursor_y != target.y)
         world_map_view.cursor_arrived = 0;
     if (world_map_view.cursor_arrived) return;
-    play_front_end_sample(kDrawingSample, kSamplePlayNew);
+    play_front_end_sample(kTracingSample, kSamplePlayNew);
     world_map_cursor_x = static_cast<int16_t>(
         world_map_cursor_x + std::clamp(target.x - world_map_cursor_x, -kCursorStep, kCursorStep));
     world_map_cursor_y = static_cast<int16_t>(
@@ -265,7 +263,7 @@ bool pointer_near_city(const MenuBox& box, uint8_t c) {
 void draw_city_label(const MenuBox& box, uint8_t c, const Point& at) {
     City& city = cities[c];
     const bool near = pointer_near_city(box, c);
-    if (near && !(city.flags & CITY_CHOSEN)) play_front_end_sample(kHoverSample, kSamplePlayNew);
+    if (near && !(city.flags & CITY_CHOSEN)) play_front_end_sample(kMapHoverSample, kSamplePlayNew);
     city.flags = static_cast<uint8_t>(near ? city.flags | CITY_CHOSEN : city.flags & ~CITY_CHOSEN);
     const bool offered = city.flags & (CITY_MISSION | CITY_FAILURE_ALLOWED);
     if (!offered && !near && c != world_map_city) return;

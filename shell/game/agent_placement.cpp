@@ -33,7 +33,6 @@ namespace {
 constexpr uint8_t kOpcodeHardAsAgent = 136;
 constexpr uint8_t kOpcodeStop = 144;
 constexpr uint8_t kOpcodeExecuteCommands = 38;
-constexpr uint8_t kStackable[kStackableWeapons] = {12, 13, 6, 10, 11};
 constexpr uint8_t kLookKinds[] = {1, 2, 9};
 constexpr uint16_t kGameTypeDirect = 2;
 constexpr uint16_t kGameTypeCampaign = 3;
@@ -47,7 +46,7 @@ void take_weapon_counts(const Thing* t, CountSource source) {
     const int32_t player = comcur_player(t->comcur);
     Player& record = players[player];
     for (int w = 0; w < kStackableWeapons; ++w) {
-        const bool carried = carries_weapon(*t, kStackable[w]);
+        const bool carried = carries_weapon(*t, kStackableWeaponNumbers[w]);
         uint8_t& count = record.weapon_counts[w][slot];
         if (source == CountSource::kFielded && game_type == kGameTypeCampaign) {
             if (network_game) {

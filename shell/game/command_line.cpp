@@ -11,6 +11,7 @@
 #include "net/transport.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/start_up_settings.h"
+#include "shell/services/text_fields.h"
 #include "view/camera.h"
 
 CommandLineCalls command_line_calls = {
@@ -75,12 +76,6 @@ int32_t read_number_after_gap(int argc, const char* const* argv, int word, size_
     return word + 1 < argc ? read_number(argv[word + 1]) : 0;
 }
 
-// Text longer than the field is cut to it, leaving room for the terminator.
-void copy_text(char* field, size_t size, const char* text) {
-    std::memset(field, 0, size);
-    std::strncpy(field, text, size - 1);
-}
-
 // Applies one switch letter. Returns false when the rest of the word is not to be read.
 bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bool& start) {
     const char* const text = argv[word];
@@ -143,13 +138,13 @@ bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bo
             replay_number = static_cast<uint8_t>(read_number(rest));
             return false;
         case 's':
-            copy_text(player_name, sizeof player_name, rest);
+            copy_text(player_name, rest, sizeof player_name);
             return false;
         case 't':
             rebuild_tables = 1;
             return true;
         case 'u':
-            copy_text(temp_path, sizeof temp_path, rest);
+            copy_text(temp_path, rest, sizeof temp_path);
             return false;
         case 'w':
             small_memory_mode = 1;

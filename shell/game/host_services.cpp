@@ -49,7 +49,6 @@ constexpr SpritesNeeded kPointerSpritesNeeded{kPointerShapes, "the pointer shape
 constexpr uint32_t kBankRecordsNeeded = 1;
 constexpr int32_t kPointerRatio = 2;
 constexpr int32_t kStartUpPanelStyle = -2;
-constexpr int32_t kGhostPercent = 50;
 constexpr char kGhostTableFile[] = "data\\VNTGHOST.TAB";
 constexpr char kTitlePicture[] = "qdata/title-00.dat";
 constexpr char kTitlePalette[] = "qdata/title-00.pal";
@@ -262,7 +261,7 @@ int32_t setup_host() {
     set_up_anim_bank();
     set_up_people_bank();
     // Missing, the table is made from the palette; damaged, it has been named.
-    if (make_ghost_table(palette, kGhostPercent, kGhostTableFile) < 0) quit_to_dos();
+    if (make_ghost_table(palette, kViewGhostPercent, kGhostTableFile) < 0) quit_to_dos();
     lay_out_main_buffer();
     start_sound();
     load_sound_bank(0);

@@ -36,6 +36,7 @@
 #include "shell/services/world_objects.h"
 #include "shell/services/world_store_snapshots.h"
 #include "sim/area_destruction.h"
+#include "sim/building_collapse.h"
 #include "sim/craters.h"
 #include "sim/debris.h"
 #include "sim/effect_detail.h"
@@ -60,7 +61,6 @@ namespace {
 
 constexpr uint8_t kCarriageModel = 29;
 constexpr int kTrainSettlingPasses = 50;
-constexpr uint8_t kTurretBuilding = 32;
 constexpr uint8_t kOpcodeHardAsAgent = 136;
 constexpr uint8_t kOpcodeStop = 144;
 constexpr uint16_t kViewDistance = 120;
@@ -217,7 +217,7 @@ void start_things() {
                 break;
             case THING_TYPE_BUILDING:
                 t->flags &= ~THING_FLAG_TRIGGER;
-                if (t->subtype == kTurretBuilding) {
+                if (t->subtype == BUILDING_GUN_TURRET) {
                     t->PTARG = 0;
                     t->effective_group = t->home_group;
                 }

@@ -14,6 +14,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/used_things.h"
 #include "shell/services/world_objects.h"
+#include "sim/building_collapse.h"
 #include "sim/train_stations.h"
 #include "sim/walk_faces.h"
 #include "view/camera.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr size_t kSimpleThingSerial = 58;
 constexpr int32_t kSearchCells = 20;
 constexpr uint8_t kDomeBuilding = 24;
-constexpr uint8_t kTurretBuilding = 32;
 constexpr uint8_t kWalkableFlag = 0x04;
 constexpr uint8_t kPlatformKey = 2;
 constexpr uint8_t kCameraExtra = 1;
@@ -245,7 +245,7 @@ void apply_level_extras() {
         camera_x = misc.x;
         camera_z = misc.z;
         camera_height = 0;
-        const int16_t turret = find_building_near_camera(kTurretBuilding);
+        const int16_t turret = find_building_near_camera(BUILDING_GUN_TURRET);
         if (turret == 0) {
             delete_level_misc(m);
             continue;

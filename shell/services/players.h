@@ -7,10 +7,22 @@
 #include <cstdint>
 #include <cstring>
 
+#include "shell/services/weapon_kinds.h"
+
 inline constexpr int kMaxPlayers = 8;
 inline constexpr int kAgentSlots = 4;
 inline constexpr int kAgentControlBytes = 34;
-inline constexpr int kStackableWeapons = 5;  // weapons 12, 13, 6, 10 and 11, in this order
+inline constexpr int kStackableWeapons = 5;
+// The weapons counted per agent slot in the player's record (`weapon_counts`), in its order.
+inline constexpr uint8_t kStackableWeaponNumbers[kStackableWeapons] = {
+    WEAPON_ELECTRIC_MINE, WEAPON_EXPLOSIVE_MINE, WEAPON_NUCLEAR_GRENADE, WEAPON_CRAZY_GAS,
+    WEAPON_KNOCKOUT_GAS};
+// The row of `weapon_counts` that counts weapon w, or -1 when w does not stack.
+inline constexpr int32_t stackable_row(int32_t w) {
+    for (int32_t i = 0; i < kStackableWeapons; ++i)
+        if (kStackableWeaponNumbers[i] == w) return i;
+    return -1;
+}
 inline constexpr int kWeaponTimerSlots = 32;
 
 #pragma pack(push, 1)

@@ -1,6 +1,7 @@
 // The state word of a Thing (`state`): people and vehicles share one numbering. Bit 15 is a
 // modifier that the person's dispatch masks off; values above 59 are vehicle states, named by
-// the vehicle code.
+// the vehicle code. Scenery SimpleThings use the same numbers for falling (12), burnt (13) and
+// burning (36).
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 // Weapon numbers: the table's row, bit n - 1 of a person's carried-weapons mask and the
 // person's current weapon (0 = none).
@@ -45,3 +46,21 @@ inline constexpr int32_t kLastWeapon = 32;
 inline constexpr uint32_t weapon_bit(uint32_t weapon) {
     return weapon >= 1 && weapon <= static_cast<uint32_t>(kLastWeapon) ? 1u << (weapon - 1) : 0;
 }
+
+// The carried-weapons mask of a list of weapon numbers.
+inline constexpr uint32_t weapon_bits(std::initializer_list<uint32_t> weapons) {
+    uint32_t bits = 0;
+    for (uint32_t w : weapons) bits |= weapon_bit(w);
+    return bits;
+}
+
+// The weapons that make others take their carrier for a fighter.
+inline constexpr uint32_t kFightingWeapons = weapon_bits(
+    {WEAPON_UZI, WEAPON_MINIGUN, WEAPON_LASER, WEAPON_ELECTRIC_LASER, WEAPON_RAP,
+     WEAPON_NUCLEAR_GRENADE, WEAPON_PERSUADERTRON, WEAPON_FLAMER, WEAPON_CRAZY_GAS,
+     WEAPON_KNOCKOUT_GAS, WEAPON_ELECTRIC_MINE, WEAPON_LONG_RANGE, WEAPON_AIR_STRIKE, WEAPON_BEAM,
+     WEAPON_RAZOR_WIRE, WEAPON_SOUL_GUN, WEAPON_CEREBUS_IFF});
+static_assert(kFightingWeapons == 0x0283CEFFu);
+
+// Either medikit.
+inline constexpr uint32_t kMedikitBits = weapon_bits({WEAPON_MEDI_1, WEAPON_MEDI_2});

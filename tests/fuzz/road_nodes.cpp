@@ -95,7 +95,7 @@ void exercise(uint32_t count) {
         }
     }
     const int32_t start = follower_sources.count > 0 ? follower_sources.nodes[0] : 1;
-    Thing& follower = vehicle(60, kVehicleNodeFollower, 9000, 9100);
+    Thing& follower = vehicle(60, VEHICLE_NODE_FOLLOWER, 9000, 9100);
     init_vehicle_drive(follower);
     set_road_node(follower, static_cast<int16_t>(start));
     follower.state = kVehicleRoamNodes;

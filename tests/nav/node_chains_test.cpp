@@ -34,7 +34,7 @@ class NodeChains : public RoadTest {
         link(a, x);
         link(c, d);
         node(x).next_node = 55;
-        vehicle_ = &add_vehicle(20, kVehicleNodeFollower, 1000, 1100);
+        vehicle_ = &add_vehicle(20, VEHICLE_NODE_FOLLOWER, 1000, 1100);
         set_road_node(*vehicle_, int16_t(s));
     }
     std::vector<int16_t> next_nodes() {
@@ -87,7 +87,7 @@ TEST_F(NodeChainGrid, LargeNetworksGiveAChainThatEnds) {
             if (r > 0) link(at(col, r), at(col, r - 1));
             if (r + 1 < kSide) link(at(col, r), at(col, r + 1));
         }
-    Thing& v = add_vehicle(20, kVehicleNodeFollower, 3200, 3200);
+    Thing& v = add_vehicle(20, VEHICLE_NODE_FOLLOWER, 3200, 3200);
     const int32_t start = at(10, 10);
     set_road_node(v, int16_t(start));
     for (auto [px, pz] : {std::pair{200, 200}, {5900, 5900}, {3300, 200}}) {

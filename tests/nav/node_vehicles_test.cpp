@@ -13,7 +13,7 @@ class NodeFollowers : public RoadTest {
   protected:
     // A roaming follower at (x, z) map units heading for node `target`.
     Thing& follower(int32_t index, int32_t x, int32_t z, int32_t target) {
-        Thing& v = add_vehicle(index, kVehicleNodeFollower, x, z);
+        Thing& v = add_vehicle(index, VEHICLE_NODE_FOLLOWER, x, z);
         v.y = 7 * 256;
         v.state = kVehicleRoamNodes;
         set_road_node(v, int16_t(target));

@@ -52,10 +52,10 @@ TEST_F(VehiclePlacement, OffRoadVehiclesGetTheCommonSetUp) {
         int16_t health;
     };
     const Case cases[] = {
-        {kVehicleHover, kVehicleParked, 77, 398, 7960},  // 398 x 5 x 4
-        {kVehicleNodeFollower, 17, 0, 398, 7960},
-        {kVehicleFlyer, 17, 77, 398, 7960},
-        {kVehicleMech, 17, 77, 300, 25000},
+        {VEHICLE_HOVER, kVehicleParked, 77, 398, 7960},  // 398 x 5 x 4
+        {VEHICLE_NODE_FOLLOWER, 17, 0, 398, 7960},
+        {VEHICLE_FLYER, 17, 77, 398, 7960},
+        {VEHICLE_MECH, 17, 77, 300, 25000},
     };
     for (const Case& c : cases) {
         Thing& v = vehicle(c.model);
@@ -69,7 +69,7 @@ TEST_F(VehiclePlacement, OffRoadVehiclesGetTheCommonSetUp) {
         EXPECT_EQ(start_health2(v), c.health) << int(c.model);
         EXPECT_EQ(road_target(v), 0x12345678u) << "not a road vehicle";
     }
-    Thing& strong = vehicle(kVehicleFlyer);
+    Thing& strong = vehicle(VEHICLE_FLYER);
     set_health_factor(strong, 20);
     init_vehicle_drive(strong);
     EXPECT_EQ(strong.health, 32000) << "398 x 5 x 20 is capped";
