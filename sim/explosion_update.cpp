@@ -17,6 +17,7 @@
 #include "sim/explosions.h"
 #include "sim/map_traces.h"
 #include "sim/projectile_effects.h"
+#include "sim/projectiles.h"
 #include "sim/sim_hooks.h"
 #include "sim/world_samples.h"
 
@@ -26,8 +27,6 @@ constexpr uint16_t kFlashRising = 100;
 constexpr uint16_t kFlashRisingEnd = 104;
 constexpr int8_t kFragmentGravity = 3;
 constexpr int8_t kFireballBurstSpeed = 20;
-constexpr uint16_t kSplashAnimation = 1087;
-constexpr int16_t kSplashTimer = 8;
 constexpr uint16_t kLandingSamples[3] = {60, 62, 63};
 constexpr int32_t kBurningLandingRadius = 512;
 constexpr int32_t kBurningLandingPower = 800;
@@ -83,12 +82,7 @@ void land_fragment(const Fragment& f, bool below_ground, int32_t ground) {
     const int32_t x = f.x >> 8, z = f.z >> 8;
     const MapCell& cell = map_cell_at(f.x, f.z);
     if (below_ground && is_water_tile(cell.texture & kTextureIndexMask)) {
-        const int16_t splash = spawn_effect_sprite(x, f.y >> 8, z, kSplashAnimation, kSplashTimer);
-        if (splash != 0) {
-            SimpleThing& s = *simple_thing_at(splash);
-            s.subtype = EFFECT_SPLASH;
-            s.radius = static_cast<int16_t>(62 + (game_random() & 127));
-        }
+        spawn_splash(x, f.y >> 8, z);
         sim_hooks.create_sound_emitter(x, ground >> 8, z, kSplashSample, 127, 0);
         return;
     }

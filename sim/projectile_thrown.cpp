@@ -7,6 +7,7 @@
 #include "sim/craters.h"
 #include "sim/effect_sprites.h"
 #include "sim/map_traces.h"
+#include "sim/projectile_effects.h"
 #include "sim/projectile_fields.h"
 #include "sim/projectiles.h"
 #include "sim/sim_hooks.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr uint16_t kLandingSample = 34;
 constexpr uint16_t kSplashAnimation = 1087;
 constexpr int16_t kSplashTimer = 8;
-constexpr uint8_t kEffectSplash = 60;
 
 void remove_thrown(Thing& t) {
     unlink_thing_from_mapwho(&t);
@@ -57,7 +57,7 @@ int16_t spawn_splash(int32_t x, int32_t y, int32_t z) {
     const int16_t splash = spawn_effect_sprite(x, y, z, kSplashAnimation, kSplashTimer);
     if (splash == 0) return 0;
     SimpleThing& s = *simple_thing_at(splash);
-    s.subtype = kEffectSplash;
+    s.subtype = EFFECT_SPLASH;
     s.radius = static_cast<int16_t>(62 + (game_random() & 127));
     return splash;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "sim/projectile_effects.h"
+
 struct Thing;
 struct SimpleThing;
 
@@ -15,8 +17,8 @@ inline constexpr uint32_t kMineFuseLit = 0x00040000;
 inline constexpr int16_t kInertMine = 999;
 // What a thrown object (a Thing of type 16) becomes where it lands: its subtype.
 inline constexpr uint8_t kLandsAsGrenade = 3;
-inline constexpr uint8_t kLandsAsCrazyGas = 4;
-inline constexpr uint8_t kLandsAsKnockoutGas = 5;
+inline constexpr uint8_t kLandsAsCrazyGas = GAS_CRAZY;
+inline constexpr uint8_t kLandsAsKnockoutGas = GAS_KNOCKOUT;
 // A thrown object falls this much faster (world units a turn) every turn.
 inline constexpr int32_t kThrownGravity = 500;
 
