@@ -102,13 +102,12 @@ uint8_t session_player_mask() {
     return mask;
 }
 
-// The session still has the host it had at Begin, and this station in it: without them the
-// exchange would go on with no one to start the game.
+// The session's table still holds the host and this station: without them the exchange would
+// go on with no one to start the game. A link whose table names no players says nothing.
 bool host_still_there() {
     const uint8_t players = session_player_mask();
-    const bool hosting = local_player == host_player;
-    return front_end_hooks.host_player_number() == host_player && (players >> local_player & 1u) &&
-           (hosting || count_stations(players) > 1);
+    if (players == 0) return true;
+    return (players >> local_player & 1u) && (players >> host_player & 1u);
 }
 
 // The exchange ended well: every station's record came (some may have been dropped).

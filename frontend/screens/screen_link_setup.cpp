@@ -367,6 +367,8 @@ uint8_t begin_network_game(uint8_t) {
 }
 
 void network_start_failed(bool host_left) {
+    char host[kPlayerNameBytes + 1] = {};
+    std::memcpy(host, player_names[host_player % kMaxPlayers], kPlayerNameBytes);
     return_to_single_play();
     front_end_mode = FRONT_END_MODE_CAMPAIGN;
     front_end_hooks.leave_session();
@@ -379,8 +381,6 @@ void network_start_failed(bool host_left) {
     system_menu_page = 1;
     system_menu_page_changed = 1;
     if (host_left) {
-        char host[kPlayerNameBytes + 1] = {};
-        std::memcpy(host, player_names[host_player % kMaxPlayers], kPlayerNameBytes);
         std::snprintf(popup_text, sizeof popup_text, "%s %s", host, game_text(kPlayerLeftText));
         popup_request = 1;
     }
