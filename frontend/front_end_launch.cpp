@@ -141,7 +141,7 @@ int32_t exchange_network_seed() {
     if (front_end_hooks.own_player_number() == host_player) {
         host.random_seed = calendar_seconds();
         put_chosen_mission(host, network_city_mission());
-        put_host_choices(host);
+        put_host_choices(host, true);
     } else {
         // What the table held of an earlier game says nothing of this one.
         host.state_code = 0;

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr uint8_t kTwoStationLink = 3;
+bool groups_dealt = true;
 
 }  // namespace
 
@@ -37,18 +38,19 @@ void deal_player_groups() {
 
 }  // namespace
 
-void put_host_choices(NetworkPlayerState& host) {
+void put_host_choices(NetworkPlayerState& host, bool deal_groups) {
     host.rest[kNetworkOptionsByte] = network_options;
-    host.rest[kGameTypeByte] = static_cast<uint8_t>(game_type);
+    host.rest[kGroupsDealtByte] = deal_groups ? 1 : 0;
 }
 
 void take_host_choices(const NetworkPlayerState& host) {
     network_options = host.rest[kNetworkOptionsByte];
-    game_type = host.rest[kGameTypeByte];
+    groups_dealt = host.rest[kGroupsDealtByte] != 0;
 }
 
 void set_up_network_players() {
-    deal_player_groups();
+    if (groups_dealt) deal_player_groups();
+    game_type = kGameTypeDirect;
     for (Player& p : players) {
         std::memset(p.controlled_agents, 0, sizeof p.controlled_agents);
         std::memset(p.agents, 0, sizeof p.agents);

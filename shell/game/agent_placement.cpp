@@ -35,7 +35,6 @@ constexpr uint8_t kOpcodeStop = 144;
 constexpr uint8_t kOpcodeExecuteCommands = 38;
 constexpr uint8_t kStackable[kStackableWeapons] = {12, 13, 6, 10, 11};
 constexpr uint8_t kLookKinds[] = {1, 2, 9};
-constexpr uint16_t kGameTypeDirect = 2;
 constexpr uint16_t kGameTypeCampaign = 3;
 constexpr uint8_t kFullSquadCount = 4;
 

@@ -167,7 +167,7 @@ Waited wait_for_players() {
             mine.state_code = kNetworkStateStarted;
             mine.random_seed = random_seed;
             put_chosen_mission(mine, current_mission);
-            put_host_choices(mine);
+            put_host_choices(mine, false);
         } else {
             mine.state_code = kNetworkStateWaiting;
         }

@@ -380,7 +380,8 @@ TEST_P(CommandLineStationsTest, EndWithTheDebriefWhenTheHostLeaves) {
         EXPECT_TRUE(shows_the_network_debrief(shots[0]));
     }
     // The joining station played the host's turns and stopped where the host left (a killed
-    // host's log is left unfinished; the turn the joining station ended without it may differ).
+    // host's log may lack the last lines it had not yet written out, and the turn the joining
+    // station ended without it may differ).
     const std::vector<std::string> host_turns =
         played_turns(dir_ / (killed ? "host.log.tmp" : "host.log"));
     std::vector<std::string> joining_turns = played_turns(dir_ / "joining.log");
@@ -389,8 +390,10 @@ TEST_P(CommandLineStationsTest, EndWithTheDebriefWhenTheHostLeaves) {
     if (killed) {
         EXPECT_NE(read_all(dir_ / "joining.out").find(" Host Connection Lost"), std::string::npos);
         joining_turns.pop_back();
-        ASSERT_LE(joining_turns.size(), host_turns.size());
-        EXPECT_TRUE(std::equal(joining_turns.begin(), joining_turns.end(), host_turns.begin()));
+        const size_t both = std::min(joining_turns.size(), host_turns.size());
+        ASSERT_GE(both, 90u);
+        EXPECT_TRUE(
+            std::equal(joining_turns.begin(), joining_turns.begin() + both, host_turns.begin()));
     } else {
         EXPECT_EQ(joining_turns, host_turns);
     }
