@@ -15,6 +15,7 @@
 #include "frontend/cities.h"
 #include "frontend/front_end_network.h"
 #include "frontend/front_end_screens.h"
+#include "frontend/front_end_services.h"
 #include "frontend/front_end_texts.h"
 #include "frontend/roster.h"
 #include "frontend/widget_set.h"
