@@ -29,6 +29,8 @@
 #include "gfx/screenshot.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/player_settings.h"
+#include "shell/services/players.h"
+#include "shell/services/start_up_settings.h"
 
 uint8_t front_end_state = FRONT_END_FIRST_ENTRY;
 uint8_t front_end_screen = SCREEN_NONE;
@@ -125,6 +127,16 @@ void run_screen_frame() {
     }
 }
 
+// A program that played its network game past the menus has nothing more to offer once the
+// game is debriefed: the player's first click, Return or Esc on the debrief ends it.
+void end_after_network_debrief() {
+    if (!skip_menus || front_end_screen != SCREEN_NETWORK_DEBRIEF) return;
+    const bool pressed = left_pressed || take_key(KEY_ESC) || take_key(KEY_ENTER);
+    if (!pressed) return;
+    left_pressed = 0;
+    quit_game = 1;
+}
+
 void take_function_keys() {
     if (front_end_screen == SCREEN_START_MENU || front_end_screen == SCREEN_NEW_GAME ||
         tab_bar_locked || front_end_screen == SCREEN_POPUP)
@@ -203,9 +215,13 @@ void reset_front_end() {
 }
 
 void run_front_end() {
-    if (front_end_state == FRONT_END_FIRST_ENTRY)
+    if (front_end_state == FRONT_END_FIRST_ENTRY) {
         perform_first_entry();
-    else if (front_end_state == FRONT_END_RETURNING)
+        // A network game started past the menus reaches the front end only at its end: its
+        // stations are debriefed like those of a game begun on the link set-up.
+        if (network_game && skip_menus && front_end_state == FRONT_END_RUNNING)
+            return_from_mission();
+    } else if (front_end_state == FRONT_END_RETURNING)
         return_from_mission();
     if (display_state != DISPLAY_STATE_FRONT_END) return;
     set_up_screen();
@@ -220,6 +236,7 @@ void run_front_end() {
         screen_request == REQUEST_MESSAGE)
         open_message_from_debrief();
     run_screen_frame();
+    end_after_network_debrief();
     if (front_end_mode == FRONT_END_MODE_NETWORK_START) start_network_game();
     // A press is offered to the screens for one whole frame.
     if (left_was_pending && left_pressed) left_pressed = 0;

@@ -14,10 +14,13 @@
 #include "frontend/front_end_background.h"
 #include "frontend/front_end_hooks.h"
 #include "frontend/front_end_network.h"
+#include "frontend/front_end_pointer.h"
 #include "frontend/front_end_resources.h"
+#include "frontend/front_end_screens.h"
 #include "frontend/front_end_services.h"
 #include "frontend/front_end_texts.h"
 #include "frontend/menu_draw_list.h"
+#include "frontend/network_launch.h"
 #include "frontend/station_controls.h"
 #include "frontend/widget_set.h"
 #include "gfx/colour_tables_load.h"
@@ -36,7 +39,6 @@
 #include "shell/services/players.h"
 #include "shell/services/random.h"
 #include "shell/services/start_up_settings.h"
-#include "sim/effect_detail.h"
 #include "view/lighting.h"
 
 namespace {
@@ -44,8 +46,11 @@ namespace {
 constexpr uint16_t kLaunchSample = 118;
 constexpr int32_t kLaunchBoxFrames = 2000;  // far more than its text ever takes
 constexpr uint32_t kWaitTicks = 500;        // five seconds
-constexpr uint8_t kTwoStationLink = 3;
 constexpr uint8_t kEveryPlayer = 0xFF;
+// What the link's waits answer when Esc gives them up, and what the start's exchange answers
+// when the host is gone.
+constexpr int32_t kWaitGivenUp = -7;
+constexpr int32_t kHostGone = -8;
 
 bool is_mission(uint16_t mission) {
     return mission >= 1 && mission < mission_count;
@@ -85,25 +90,84 @@ uint16_t network_city_mission() {
     return 1;
 }
 
+// The players of the session, by the names its table holds.
+uint8_t session_player_mask() {
+    uint8_t mask = 0;
+    for (uint8_t p = 0; p < kMaxPlayers; ++p) {
+        char name[kPlayerNameBytes + 1] = {};
+        if (front_end_hooks.session_player_name(name, p) == 1)
+            mask = static_cast<uint8_t>(mask | 1u << p);
+    }
+    return mask;
+}
+
+// The session's table still holds the host and this station: without them the exchange would
+// go on with no one to start the game. A link whose table names no players says nothing.
+bool host_still_there() {
+    const uint8_t players = session_player_mask();
+    if (players == 0) return true;
+    return (players >> local_player & 1u) && (players >> host_player & 1u);
+}
+
+// The exchange ended well: every station's record came (some may have been dropped).
+bool exchange_completed(int32_t result) {
+    return result == 1 || result == -1;
+}
+
+// The stations exchange their start records until the host's says the game has started (1).
+// A host begun on the link set-up says so in its first; one started from the command line
+// waits until every station's table holds every player. A lost host ends the exchange with
+// kHostGone, a wait given up with kWaitGivenUp.
+int32_t exchange_start_records() {
+    NetworkPlayerState& own = network_player_states[local_player % kMaxPlayers];
+    const NetworkPlayerState& host = network_player_states[host_player % kMaxPlayers];
+    for (;;) {
+        put_own_controller_count(own);
+        own.rest[kStationsSeenByte] = count_stations(session_player_mask());
+        const int32_t r =
+            front_end_hooks.exchange_turn_data(network_player_states, sizeof(NetworkPlayerState));
+        if (r == kWaitGivenUp) return r;
+        if (!exchange_completed(r) || !host_still_there()) return kHostGone;
+        if (host.state_code == kNetworkStateStarted) return 1;
+    }
+}
+
 // The host gives the seed and its mission choice in its record; every station takes both
 // from it, so that all play one mission whatever city each station's own front end holds.
-void exchange_network_seed() {
+// The exchange's result: 1 when the game starts.
+int32_t exchange_network_seed() {
     NetworkPlayerState& host = network_player_states[host_player % kMaxPlayers];
     if (front_end_hooks.own_player_number() == host_player) {
         host.random_seed = calendar_seconds();
         put_chosen_mission(host, network_city_mission());
+        put_host_choices(host, true);
+    } else {
+        // What the table held of an earlier game says nothing of this one.
+        host.state_code = 0;
     }
-    put_own_controller_count(network_player_states[local_player % kMaxPlayers]);
-    front_end_hooks.exchange_turn_data(network_player_states, sizeof(NetworkPlayerState));
+    if (const int32_t r = exchange_start_records(); r != 1) return r;
     // The players taking part are marked only after the launch: every record's count is
     // taken; that of a player not in the game fields no agent.
     take_controller_counts(network_player_states, kEveryPlayer);
     random_seed = host.random_seed;
+    take_host_choices(host);
     // A record that names no mission of this station's missions file plays the first.
     current_mission = is_playable_mission(chosen_mission(host)) ? chosen_mission(host) : 1;
     open_missions[1] = static_cast<int16_t>(current_mission);
     open_missions[2] = 0;
     open_mission_results[1] = open_mission_results[2] = 0;
+    return 1;
+}
+
+// While a station that pressed Begin waits for the others, the network page's Close still
+// works: it gives the wait up, as Esc does.
+bool network_page_closed() {
+    if (front_end_screen != SCREEN_SYSTEM_MENU || system_menu_page != kNetworkPage || !left_pressed)
+        return false;
+    const MenuButton& close = widgets.network_page_buttons[1];
+    if (!is_press_in_box(close.x, close.y, close.w, close.h)) return false;
+    left_pressed = 0;
+    return true;
 }
 
 void show_launch_box() {
@@ -122,23 +186,12 @@ void show_launch_box() {
     wait_for_sample_end(kLaunchSample);
 }
 
-// Players' groups are dealt from 0 to 7 without replacement.
-void deal_player_groups() {
-    uint8_t left[kMaxPlayers] = {0, 1, 2, 3, 4, 5, 6, 7};
-    for (int i = 0; i < kMaxPlayers; ++i) {
-        const int remaining = kMaxPlayers - i;
-        const int pick = game_random() % remaining;
-        player_groups[i] = left[pick];
-        left[pick] = left[remaining - 1];
-    }
-}
-
 void load_network_mission() {
     if (is_playable_mission(current_mission)) {
         front_end_hooks.change_map(missions[current_mission].map);
         front_end_hooks.load_level(-missions[current_mission].level);
     }
-    deal_player_groups();
+    set_up_network_players();
 }
 
 void load_campaign_mission() {
@@ -195,15 +248,6 @@ void start_campaign_mission() {
     forced_mission_result = 0;
 }
 
-void start_network_mission() {
-    if (front_end_hooks.transport_kind() != TRANSPORT_IPX) active_players = kTwoStationLink;
-    low_effect_detail = 0;
-    set_effect_detail(effect_level_of_setting(low_effect_detail));
-    account_mission_time(1);
-    std::memset(mission_stats, 0, kMaxPlayers * sizeof mission_stats[0]);
-    game_turn = 0;
-}
-
 void start_mission_play() {
     front_end_hooks.load_pointer_sprites();
     if (high_resolution_mission)
@@ -213,7 +257,7 @@ void start_mission_play() {
     front_end_hooks.prepare_level();
     front_end_hooks.open_launch_film();
     if (network_game)
-        start_network_mission();
+        start_network_world(front_end_hooks.transport_kind());
     else
         start_campaign_mission();
     left_button = left_pressed = 0;
@@ -239,9 +283,8 @@ uint32_t calendar_seconds() {
 }
 
 int32_t front_end_link_idle() {
-    constexpr int32_t kAbort = -7;
     present_frame();
-    return key_table[KEY_ESC] ? kAbort : 0;
+    return key_table[KEY_ESC] || network_page_closed() ? kWaitGivenUp : 0;
 }
 
 void wait_for_sample_end(uint16_t sample) {
@@ -262,7 +305,12 @@ void run_launch_sequence() {
         }
     }
     if (launching && network_game) {
-        exchange_network_seed();
+        // Without its host the game cannot begin: the station is back on the link set-up.
+        if (const int32_t r = exchange_network_seed(); r != 1) {
+            launch_mission = leave_front_end = 0;
+            network_start_failed(r != kWaitGivenUp);
+            return;
+        }
     } else {
         random_seed = calendar_seconds();
     }

@@ -219,6 +219,10 @@ void restart_link_setup_widgets();
 // Back from a network game: the station has left its session; its link closes and the link
 // set-up starts again with no session, ready to host or join the next game.
 void reset_link_setup();
+// A game begun on the network page that could not start, its host gone or the wait given up:
+// the station leaves the session, keeps its link and is back on the link set-up, told that
+// the host left when it did.
+void network_start_failed(bool host_left);
 void finish_link_setup_widgets();
 // The price column of the modification table for entry n (0 holds no mod), and whether an
 // agent has a modification choice pending.

@@ -41,7 +41,7 @@ namespace {
 
 constexpr uint16_t kLargestSocketOffset = 2746;
 constexpr int32_t kBaudRates[8] = {9600, 14400, 19200, 28800, 38400, 57600, 76800, 115200};
-constexpr int32_t kLinkFailedText = 568, kRateText = 499;
+constexpr int32_t kLinkFailedText = 568, kRateText = 499, kPlayerLeftText = 651;
 constexpr uint8_t kNetworkClass = 2, kPointToPointClass = 1;
 // The kinds of link by their usual names, which no language changes.
 constexpr const char* kTransportNames[kTransportKinds] = {"",     "IPX",  "COM1",    "COM2",
@@ -364,6 +364,27 @@ uint8_t begin_network_game(uint8_t) {
     }
     front_end_mode = FRONT_END_MODE_NETWORK_START;
     return 1;
+}
+
+void network_start_failed(bool host_left) {
+    char host[kPlayerNameBytes + 1] = {};
+    std::memcpy(host, player_names[host_player % kMaxPlayers], kPlayerNameBytes);
+    return_to_single_play();
+    front_end_mode = FRONT_END_MODE_CAMPAIGN;
+    front_end_hooks.leave_session();
+    LinkSetUp& s = link_setup;
+    s.in_session = LINK_NO_SESSION;
+    s.session_count = 0;
+    s.chosen_session = kNothing;
+    s.list_timer = 0;
+    show_session_lock();
+    system_menu_page = 1;
+    system_menu_page_changed = 1;
+    if (host_left) {
+        std::snprintf(popup_text, sizeof popup_text, "%s %s", host, game_text(kPlayerLeftText));
+        popup_request = 1;
+    }
+    forget_players();
 }
 
 uint8_t leave_link_session(uint8_t) {

@@ -34,7 +34,6 @@ constexpr uint8_t kOpcodeHardAsAgent = 136;
 constexpr uint8_t kOpcodeStop = 144;
 constexpr uint8_t kOpcodeExecuteCommands = 38;
 constexpr uint8_t kLookKinds[] = {1, 2, 9};
-constexpr uint16_t kGameTypeDirect = 2;
 constexpr uint16_t kGameTypeCampaign = 3;
 constexpr uint8_t kFullSquadCount = 4;
 

@@ -11,9 +11,11 @@
 #include "frontend/front_end_hooks.h"
 #include "frontend/front_end_network.h"
 #include "frontend/front_end_texts.h"
+#include "frontend/network_launch.h"
 #include "frontend/station_controls.h"
 #include "mission_ui/chat_lines.h"
 #include "mission_ui/command_packets.h"
+#include "mission_ui/mission_frame.h"
 #include "net/chat_lines.h"
 #include "net/ipx_sessions.h"
 #include "net/packet_applier.h"
@@ -21,6 +23,8 @@
 #include "net/turn_exchange.h"
 #include "platform/host.h"
 #include "platform/ipx_udp.h"
+#include "shell/game/level_loader.h"
+#include "shell/game/level_preparation.h"
 #include "shell/game/map_loader.h"
 #include "shell/game/mission_start.h"
 #include "shell/game/recordings.h"
@@ -30,6 +34,7 @@
 #include "shell/services/players.h"
 #include "shell/services/random.h"
 #include "shell/services/start_up_settings.h"
+#include "view/lighting.h"
 
 namespace {
 
@@ -123,9 +128,6 @@ bool host_new_session() {
     return false;
 }
 
-// The byte of a waiting station's set-up record that says how many stations its session
-// table holds: a table learns of a newcomer only from the host's next advertisement.
-constexpr size_t kStationsSeen = 0;
 uint8_t count_present(const uint8_t present[kMaxPlayers]) {
     uint8_t n = 0;
     for (int p = 0; p < kMaxPlayers; ++p) n = static_cast<uint8_t>(n + (present[p] ? 1 : 0));
@@ -138,24 +140,26 @@ bool every_station_sees_all(const uint8_t present[kMaxPlayers], uint8_t own) {
     const auto count = static_cast<uint8_t>(get_session_player_count());
     if (count < players_wanted || count_present(present) != count) return false;
     for (int p = 0; p < kMaxPlayers; ++p)
-        if (present[p] && p != own && network_player_states[p].rest[kStationsSeen] != count)
+        if (present[p] && p != own && network_player_states[p].rest[kStationsSeenByte] != count)
             return false;
     return true;
 }
 
+enum class Waited { kStarted, kLeft, kHostLeft };
+
 // The stations exchange their set-up records until the host has all its players; the host
 // then marks its record started and gives its random seed, which every station takes.
-bool wait_for_players() {
+Waited wait_for_players() {
     for (;;) {
         const int32_t own = get_own_player_number();
         uint8_t present[kMaxPlayers];
         present_players(present);
         // Closing the window ends the wait; a station the host dropped is out.
-        if (own < 0 || !present[own] || host_quit_requested()) return false;
+        if (own < 0 || !present[own] || host_quit_requested()) return Waited::kLeft;
         host_player = static_cast<uint8_t>(get_host_player_number());
         NetworkPlayerState& mine = network_player_states[own];
         const bool hosting = own == host_player;
-        mine.rest[kStationsSeen] = count_present(present);
+        mine.rest[kStationsSeenByte] = count_present(present);
         put_own_controller_count(mine);
         if (hosting && every_station_sees_all(present, static_cast<uint8_t>(own))) {
             // As from the link set-up, the host takes no more players once the game begins.
@@ -163,12 +167,14 @@ bool wait_for_players() {
             mine.state_code = kNetworkStateStarted;
             mine.random_seed = random_seed;
             put_chosen_mission(mine, current_mission);
+            put_host_choices(mine, false);
         } else {
             mine.state_code = kNetworkStateWaiting;
         }
         if (get_session_player_count() > 1) {
             const int32_t r = exchange_turn_data(network_player_states, sizeof(NetworkPlayerState));
-            if (r == kHostLost || r == kHookAbort) return false;
+            if (r == kHostLost) return Waited::kHostLeft;
+            if (r == kHookAbort) return Waited::kLeft;
         }
         if (hosting && get_session_player_count() == 1) poll_session();
         const NetworkPlayerState& host = network_player_states[host_player % kMaxPlayers];
@@ -176,7 +182,8 @@ bool wait_for_players() {
             random_seed = host.random_seed;
             std::srand(random_seed);
             current_mission = chosen_mission(host);
-            return true;
+            take_host_choices(host);
+            return Waited::kStarted;
         }
     }
 }
@@ -298,11 +305,12 @@ namespace {
 // their exchange, and a round held up by a lost datagram waits for a resend: with several
 // stations joining at once, the last may wait longer than a join request lasts.
 bool enter_session() {
-    if (role == Role::kHost) return host_new_session() && wait_for_players();
+    if (role == Role::kHost) return host_new_session() && wait_for_players() == Waited::kStarted;
     // A serial line has no sessions to find: the station at its other end is the host.
     if (serial_link()) {
         SessionInfo info = {};
-        if (join_session(info, own_name()) == 1 && wait_for_players()) return true;
+        if (join_session(info, own_name()) == 1 && wait_for_players() == Waited::kStarted)
+            return true;
         std::fprintf(stderr, "game: no host answered on the serial line\n");
         return false;
     }
@@ -310,12 +318,52 @@ bool enter_session() {
         SessionInfo info = {};
         if (!find_session(info)) return false;
         if (join_session(info, own_name()) != 1) continue;
-        if (wait_for_players()) return true;
+        const Waited waited = wait_for_players();
+        if (waited == Waited::kStarted) return true;
         if (get_own_player_number() >= 0)
             remove_session_player(static_cast<uint8_t>(get_own_player_number()));
+        // A host that went away took its session along: there is nothing left to join.
+        if (waited == Waited::kHostLeft) {
+            std::fprintf(stderr, "game: the host of the session %s left before the game began\n",
+                         session_name.c_str());
+            return false;
+        }
     }
     std::fprintf(stderr, "game: the session %s did not take this station\n", session_name.c_str());
     return false;
+}
+
+}  // namespace
+
+namespace {
+
+// The mission's map and level are loaded and prepared as a launch from the link set-up does
+// it, and the station plays as one begun there: stations begun either way start one world.
+bool load_network_mission() {
+    if (!missions || current_mission == 0 || current_mission >= mission_count ||
+        is_empty_mission(missions[current_mission])) {
+        std::fprintf(stderr, "game: there is no mission %u\n", unsigned{current_mission});
+        return false;
+    }
+    const Mission& mission = missions[current_mission];
+    // The map is loaded afresh: one the start-up loaded for -m holds that level's store.
+    loaded_map_number = 0;
+    game_flags &= ~GAME_FLAG_DIRECT_START;
+    front_end_start = 1;
+    game_turn = 0;
+    display_state = DISPLAY_STATE_MISSION;
+    level_running = 0;
+    if (change_map(mission.map) != 1 || load_level(-static_cast<int32_t>(mission.level)) < 0) {
+        std::fprintf(stderr, "game: mission %u cannot start.\n", unsigned{current_mission});
+        return false;
+    }
+    set_up_network_players();
+    mission_status = 0;
+    distance_shading = 1;
+    level_running = 1;
+    prepare_level();
+    start_network_world(link_kind);
+    return true;
 }
 
 }  // namespace
@@ -328,12 +376,7 @@ bool start_command_line_network_game() {
         return false;
     }
     take_session_players();
-    // Every station starts the host's choice past the menus, as the host's -m does, so that
-    // every station loads the level the same way whatever its own command line said.
-    game_flags |= GAME_FLAG_DIRECT_START;
-    loaded_map_number = 0;
-    game_turn = 0;
-    return start_mission(0) == 1;
+    return load_network_mission();
 }
 
 void leave_network_session() {

@@ -40,6 +40,9 @@ inline constexpr int kTempPathSize = 50;    // with the terminator
 inline constexpr int kPlayerNameSize = 20;  // with the terminator
 
 extern uint16_t game_type;
+// The kind of a game started past the menus (-m), and of every network game: the squads keep
+// the weapons the level gives them.
+inline constexpr uint16_t kGameTypeDirect = 2;
 extern uint16_t small_memory_mode;
 extern uint32_t game_flags;
 extern uint8_t front_end_start;  // any non-zero value starts in the front end

@@ -15,6 +15,7 @@
 #include "frontend/cities.h"
 #include "frontend/front_end_network.h"
 #include "frontend/front_end_screens.h"
+#include "frontend/front_end_services.h"
 #include "frontend/front_end_texts.h"
 #include "frontend/roster.h"
 #include "frontend/widget_set.h"
@@ -571,6 +572,7 @@ TEST_F(FrontEndGameTest, AJoiningStationPlaysTheMissionTheHostSends) {
         front_end_hooks.exchange_turn_data = [](void* table, int32_t entry) {
             EXPECT_EQ(entry, int32_t{sizeof(NetworkPlayerState)});
             auto* states = static_cast<NetworkPlayerState*>(table);
+            states[1].state_code = kNetworkStateStarted;
             states[1].random_seed = 4242;
             put_chosen_mission(states[1], sent);
             return int32_t{1};
@@ -583,6 +585,44 @@ TEST_F(FrontEndGameTest, AJoiningStationPlaysTheMissionTheHostSends) {
         display_state = DISPLAY_STATE_FRONT_END;
         network_game = 1;
         run_frames(1);
+    }
+}
+
+// A joining station that pressed Begin waits in the start's exchange; when the host has gone
+// (the exchange says so) or the player gives the wait up (Esc or Close), no mission is
+// launched: the station is back on the link set-up, out of the session, and only a lost host
+// is reported, by its name.
+TEST_F(FrontEndGameTest, AJoiningStationWhoseStartFailsIsBackOnTheLinkSetUp) {
+    struct Case {
+        int32_t exchange;
+        bool told;
+    };
+    for (const Case c : {Case{-8, true}, Case{-7, false}}) {
+        SCOPED_TRACE(c.exchange);
+        run_frames(2);
+        launch_network_game_of_two();
+        host_player = 1;
+        std::memcpy(player_names[1], "ALICE", 6);
+        static int32_t result;
+        result = c.exchange;
+        static int left;
+        left = 0;
+        front_end_hooks.exchange_turn_data = [](void*, int32_t) { return result; };
+        front_end_hooks.leave_session = [] { ++left; };
+        popup_text[0] = 0;
+        run_frames(1);
+        EXPECT_EQ(display_state, DISPLAY_STATE_FRONT_END);
+        EXPECT_EQ(launch_mission, 0);
+        EXPECT_EQ(network_game, 0);
+        EXPECT_EQ(front_end_state, FRONT_END_RUNNING);
+        EXPECT_EQ(left, 1);
+        EXPECT_EQ(system_menu_page, 1);
+        run_frames(1);
+        EXPECT_EQ(front_end_screen == SCREEN_POPUP, c.told);
+        if (c.told) {
+            EXPECT_STREQ(popup_text, "ALICE HAS LEFT THE GAME");
+        }
+        front_end_screen = SCREEN_SYSTEM_MENU;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "tests/fixtures/demo_network.h"
 #include "tests/fixtures/scratch_dir.h"
 #include "tests/fixtures/screenshot_files.h"
+#include "tests/net/free_socket.h"
 #include "tests/net/station_programs.h"
 
 namespace {
@@ -160,6 +161,40 @@ std::vector<std::string> lines_of(const fs::path& log) {
     return lines;
 }
 
+// The turn lines of a station's digest log: the turns its world played.
+std::vector<std::string> played_turns(const fs::path& log) {
+    std::vector<std::string> played;
+    for (const std::string& line : lines_of(log))
+        if (line.rfind("turn ", 0) == 0) played.push_back(line);
+    return played;
+}
+
+std::string command_line_host(const std::string& session, int socket, int players = 2) {
+    return "--host " + session + " --players " + std::to_string(players) + " -m" +
+           std::to_string(fixtures::kDemoNetworkMission) + " --socket " + std::to_string(socket) +
+           " -sALICE";
+}
+
+std::string command_line_joiner(const std::string& session, int socket) {
+    return "--join " + session + " --socket " + std::to_string(socket) + " -sBOB";
+}
+
+// A station back from its network game shows the debrief by turn 300, where a shot is taken;
+// then Esc (which does nothing in a network mission) ends a program started from the command
+// line, so that the shot due at turn 600 is never taken.
+void read_the_debrief_and_leave(Script& s) {
+    s.line("300 shot");
+    for (int turn = 320; turn < 560; turn += 40) s.key(turn, "ESC");
+    s.line("600 shot");
+}
+
+// The debriefing's names, in the box's text colour.
+bool shows_the_network_debrief(const fixtures::Shot& shot) {
+    constexpr uint8_t kText = 247;
+    return shot.width == 640 &&
+           std::ranges::count(fixtures::region(shot, 16, 286, 70, 14), kText) > 40;
+}
+
 class FrontEndStationsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -185,15 +220,30 @@ class FrontEndStationsTest : public ::testing::Test {
                "' && break; sleep 0.25; done";
     }
 
-    std::string station(const std::string& who, const std::string& script, int quit_turns) {
+    // A station's program in its own folder, with its script and digest log; `args` are its
+    // command line (none: it starts at the title and goes through the front end). A killable
+    // one is the shell's own process ($! names it) and leaves no exit code.
+    std::string station(const std::string& who, const std::string& script, int quit_turns,
+                        const std::string& args = "", bool killable = false) {
         const fs::path script_file = dir_ / (who + ".script");
         std::ofstream(script_file) << script;
+        const std::string run =
+            killable ? std::string("exec '") + GAME_BINARY + "'"
+                     : "timeout " + std::to_string(kHangSeconds) + " '" + GAME_BINARY + "'";
         return "(cd '" + (dir_ / who).string() +
                "' && GAME_QUIT_AFTER_TURNS=" + std::to_string(quit_turns) + " GAME_INPUT_SCRIPT='" +
                script_file.string() + "' GAME_DIGEST_LOG='" + (dir_ / (who + ".log")).string() +
-               "' timeout " + std::to_string(kHangSeconds) + " '" + GAME_BINARY + "' > '" +
-               (dir_ / (who + ".out")).string() + "' 2>&1; echo $? > '" +
-               (dir_ / (who + ".rc")).string() + "')";
+               "' " + run + " " + args + " > '" + (dir_ / (who + ".out")).string() +
+               "' 2>&1; echo $? > '" + (dir_ / (who + ".rc")).string() + "')";
+    }
+
+    // Kills the station ($victim) outright once its digest log holds that many turns (or
+    // after a while).
+    std::string kill_after_turns(const std::string& who, int turns) const {
+        const std::string log = (dir_ / (who + ".log.tmp")).string();
+        return "(i=0; while [ \"$(cat '" + log + "' 2>/dev/null | grep -c '^turn ')\" -lt " +
+               std::to_string(turns) + " ] && [ $i -lt " + std::to_string(kHangSeconds * 20) +
+               " ]; do sleep 0.05; i=$((i+1)); done; kill -9 $victim) &";
     }
 
     int exit_code(const std::string& who) const {
@@ -284,6 +334,194 @@ TEST_F(FrontEndStationsTest, BothStationsDebriefTheNetworkGameAlike) {
                                table = fixtures::region(shots[0], 100, 262, 160, 70);
     EXPECT_GT(std::ranges::count(names, kText), 40);
     EXPECT_GT(std::ranges::count(table, kTable), 40);
+}
+
+struct HostLeaving {
+    const char* name;
+    bool killed;  // else the host's player leaves with Shift and Esc
+};
+
+class CommandLineStationsTest : public FrontEndStationsTest,
+                                public ::testing::WithParamInterface<HostLeaving> {};
+
+// Started from the command line, the stations of a network game do not run on when the host
+// leaves: every station left shows the network debrief, and the player's Esc there ends its
+// program.
+TEST_P(CommandLineStationsTest, EndWithTheDebriefWhenTheHostLeaves) {
+    const bool killed = GetParam().killed;
+    const int socket = free_socket_offset();
+    for (const char* who : {"host", "joining"}) fs::create_directories(dir_ / who / "tmp");
+    Script host, joining;
+    if (!killed) {
+        host.line("100 key down LEFT_SHIFT");
+        host.key(102, "ESC");
+        host.line("105 key up LEFT_SHIFT");
+    }
+    read_the_debrief_and_leave(host);
+    read_the_debrief_and_leave(joining);
+    const std::string session = "END" + std::to_string(socket % 1000);
+    std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + "; " +
+        station("host", host.text(), 900, command_line_host(session, socket), killed) + " & ";
+    if (killed) script += "victim=$!; " + kill_after_turns("host", 100) + " ";
+    script += "sleep 0.5; " +
+              station("joining", joining.text(), 900, command_line_joiner(session, socket)) +
+              " & wait";
+    EXPECT_EQ(station_programs::run_script(script), 0);
+    std::vector<const char*> left = {"joining"};
+    if (!killed) left.push_back("host");
+    for (const char* who : left) {
+        SCOPED_TRACE(who);
+        const std::string out = read_all(dir_ / (std::string(who) + ".out"));
+        EXPECT_EQ(exit_code(who), 0) << out;
+        const std::vector<fixtures::Shot> shots = fixtures::shots_in(dir_ / who / "tmp");
+        ASSERT_EQ(shots.size(), 1u) << "the program ran on past the debrief";
+        EXPECT_TRUE(shows_the_network_debrief(shots[0]));
+    }
+    // The joining station played the host's turns and stopped where the host left (a killed
+    // host's log may lack the last lines it had not yet written out, and the turn the joining
+    // station ended without it may differ).
+    const std::vector<std::string> host_turns =
+        played_turns(dir_ / (killed ? "host.log.tmp" : "host.log"));
+    std::vector<std::string> joining_turns = played_turns(dir_ / "joining.log");
+    ASSERT_GE(joining_turns.size(), 100u);
+    EXPECT_LT(joining_turns.size(), 200u);
+    if (killed) {
+        EXPECT_NE(read_all(dir_ / "joining.out").find(" Host Connection Lost"), std::string::npos);
+        joining_turns.pop_back();
+        const size_t both = std::min(joining_turns.size(), host_turns.size());
+        ASSERT_GE(both, 90u);
+        EXPECT_TRUE(
+            std::equal(joining_turns.begin(), joining_turns.begin() + both, host_turns.begin()));
+    } else {
+        EXPECT_EQ(joining_turns, host_turns);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShiftEscOrKilled, CommandLineStationsTest,
+                         ::testing::Values(HostLeaving{"ShiftEsc", false},
+                                           HostLeaving{"Killed", true}),
+                         [](const ::testing::TestParamInfo<HostLeaving>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct StartMix {
+    const char* name;
+    bool host_from_front_end;
+    bool joiner_from_front_end;
+};
+
+class MixedStartsTest : public FrontEndStationsTest,
+                        public ::testing::WithParamInterface<StartMix> {};
+
+// A station begun on the link set-up and one started from the command line, in either role,
+// start one world: the same mission, the same players' groups and settings, and every turn's
+// deep digest the same on both, with no check error on the way.
+TEST_P(MixedStartsTest, BothStationsPlayOneWorld) {
+    const StartMix mix = GetParam();
+    const int socket = free_front_end_socket();
+    ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
+    const std::string session = mix.host_from_front_end ? "Alice" : "MIX";
+    Script joining_script = into_link_set_up("BOB", socket);
+    join_until_begun(joining_script);
+    const std::string host = mix.host_from_front_end
+                                 ? station("host", host_script(socket), 1000)
+                                 : station("host", "", 300, command_line_host(session, socket));
+    const std::string joining =
+        mix.joiner_from_front_end
+            ? station("joining", joining_script.text(), 1600)
+            : station("joining", "", 1600, command_line_joiner(session, socket));
+    // A joiner started from the command line looks for the session once it is heard.
+    const std::string before_joining =
+        mix.joiner_from_front_end ? "" : listen_for(session, socket) + "; ";
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+        "GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " + host + " & " + before_joining +
+        joining + " & wait";
+    EXPECT_EQ(station_programs::run_script(script), 0);
+    for (const char* who : {"host", "joining"}) {
+        SCOPED_TRACE(who);
+        const std::string out = read_all(dir_ / (std::string(who) + ".out"));
+        EXPECT_EQ(exit_code(who), 0) << out;
+        EXPECT_EQ(out.find("CHECK ERROR"), std::string::npos) << out;
+    }
+    std::vector<std::string> host_turns = played_turns(dir_ / "host.log");
+    std::vector<std::string> joining_turns = played_turns(dir_ / "joining.log");
+    ASSERT_GE(host_turns.size(), 200u);
+    ASSERT_GE(joining_turns.size(), 200u);
+    EXPECT_EQ(host_turns.front().rfind("turn 0 ", 0), 0u) << host_turns.front();
+    // The last turn of the host's leaving may differ (a station that takes the host for lost
+    // ends it without the host's players).
+    const size_t common = std::min(host_turns.size(), joining_turns.size()) - 1;
+    host_turns.resize(common);
+    joining_turns.resize(common);
+    EXPECT_EQ(joining_turns, host_turns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontEndOrCommandLine, MixedStartsTest,
+    ::testing::Values(StartMix{"FrontEndHostFrontEndJoiner", true, true},
+                      StartMix{"FrontEndHostCommandLineJoiner", true, false},
+                      StartMix{"CommandLineHostFrontEndJoiner", false, true},
+                      StartMix{"CommandLineHostCommandLineJoiner", false, false}),
+    [](const ::testing::TestParamInfo<StartMix>& info) { return std::string(info.param.name); });
+
+constexpr int kCloseButton[2] = {90, 412};
+constexpr int kPopupOk[2] = {320, 275};
+
+// The host closes its session on the network page after the joining station pressed Begin:
+// the joining station is told and is back on the link set-up, its link still open, where it
+// hosts a game of its own. No mission is launched for it alone.
+TEST_F(FrontEndStationsTest, AJoinerWhoseHostClosedTheSessionIsBackOnTheLinkSetUp) {
+    const int socket = free_front_end_socket();
+    ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
+    Script host = into_link_set_up("ALICE", socket);
+    host.click(300, kHostButton[0], kHostButton[1]);
+    host.click(700, kCloseButton[0], kCloseButton[1]);
+    Script joining = into_link_set_up("BOB", socket);
+    join_until_begun(joining);
+    // The wait for the host's start counts on the script's clock as it shows its frames: the
+    // clicks after it are spread far enough for any length of it.
+    for (int turn = 800; turn < 8000; turn += 40) {
+        joining.click(turn, kPopupOk[0], kPopupOk[1]);
+        joining.click(turn + 20, kHostButton[0], kHostButton[1]);
+    }
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + "; " + station("host", host.text(), 1000) + " & " +
+        station("joining", joining.text(), 2600) + " & sleep 2; " + listen_for("Bob", socket) +
+        "; wait";
+    EXPECT_EQ(station_programs::run_script(script), 0);
+    for (const char* who : {"host", "joining"}) {
+        SCOPED_TRACE(who);
+        EXPECT_EQ(exit_code(who), 0) << read_all(dir_ / (std::string(who) + ".out"));
+        EXPECT_TRUE(played_turns(dir_ / (std::string(who) + ".log")).empty());
+    }
+    const std::string heard = read_all(dir_ / "heard");
+    EXPECT_NE(heard.find("session Bob: 1 of 8 players"), std::string::npos) << heard;
+}
+
+// A station started from the command line that joined a session whose host then went away
+// before the game began is told that the host left, and its program ends.
+TEST_F(FrontEndStationsTest, ACommandLineJoinerIsToldItsHostLeftBeforeTheStart) {
+    const int socket = free_socket_offset();
+    const std::string session = "GONE" + std::to_string(socket % 1000);
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + "; " +
+        station("host", "", 300, command_line_host(session, socket, 3), true) +
+        " & victim=$!; sleep 0.5; " +
+        station("joining", "", 300, command_line_joiner(session, socket)) +
+        " & sleep 2; kill -9 $victim; wait";
+    EXPECT_EQ(station_programs::run_script(script), 0);
+    const std::string out = read_all(dir_ / "joining.out");
+    EXPECT_EQ(exit_code("joining"), 1) << out;
+    EXPECT_NE(out.find("game: the host of the session " + session + " left before the game began"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("no session named"), std::string::npos) << out;
 }
 
 }  // namespace

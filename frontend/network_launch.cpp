@@ -1,0 +1,70 @@
+#include "frontend/network_launch.h"
+
+#include <cstring>
+
+#include "frontend/calendar.h"
+#include "frontend/campaign_state.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/player_settings.h"
+#include "shell/services/players.h"
+#include "shell/services/random.h"
+#include "shell/services/start_up_settings.h"
+#include "sim/effect_detail.h"
+
+namespace {
+
+constexpr uint8_t kTwoStationLink = 3;
+bool groups_dealt = true;
+
+}  // namespace
+
+uint8_t count_stations(uint8_t mask) {
+    uint8_t n = 0;
+    for (int p = 0; p < kMaxPlayers; ++p) n = static_cast<uint8_t>(n + ((mask >> p) & 1u));
+    return n;
+}
+
+namespace {
+
+void deal_player_groups() {
+    uint8_t left[kMaxPlayers] = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        const int remaining = kMaxPlayers - i;
+        const int pick = game_random() % remaining;
+        player_groups[i] = left[pick];
+        left[pick] = left[remaining - 1];
+    }
+}
+
+}  // namespace
+
+void put_host_choices(NetworkPlayerState& host, bool deal_groups) {
+    host.rest[kNetworkOptionsByte] = network_options;
+    host.rest[kGroupsDealtByte] = deal_groups ? 1 : 0;
+}
+
+void take_host_choices(const NetworkPlayerState& host) {
+    network_options = host.rest[kNetworkOptionsByte];
+    groups_dealt = host.rest[kGroupsDealtByte] != 0;
+}
+
+void set_up_network_players() {
+    if (groups_dealt) deal_player_groups();
+    game_type = kGameTypeDirect;
+    for (Player& p : players) {
+        std::memset(p.controlled_agents, 0, sizeof p.controlled_agents);
+        std::memset(p.agents, 0, sizeof p.agents);
+        std::memset(p.agent_weapon_bytes, 0, sizeof p.agent_weapon_bytes);
+        std::memset(p.agent_weapons, 0, sizeof p.agent_weapons);
+        std::memset(p.agent_mods, 0, sizeof p.agent_mods);
+    }
+}
+
+void start_network_world(uint16_t transport_kind) {
+    if (transport_kind != TRANSPORT_IPX) active_players = kTwoStationLink;
+    low_effect_detail = 0;
+    set_effect_detail(effect_level_of_setting(low_effect_detail));
+    account_mission_time(1);
+    std::memset(mission_stats, 0, kMaxPlayers * sizeof mission_stats[0]);
+    game_turn = 0;
+}

@@ -1,0 +1,42 @@
+// What the launch of a network game does to the shared world. The stations of one game may
+// have begun it on the link set-up or from the command line, in any mix: each takes these
+// same steps, in the same places of its start, so that all of them start one world.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "frontend/front_end_network.h"
+
+// The byte of a waiting station's start record that says how many stations its session table
+// holds: a table learns of a newcomer only from the host's next advertisement, and the host
+// starts only once every station's table holds every player.
+inline constexpr size_t kStationsSeenByte = 0;
+
+// The stations present in the mask.
+uint8_t count_stations(uint8_t mask);
+
+// The host's network options go to every station in its start record, with its seed and its
+// mission, so that all play alike; and whether the players' groups are dealt anew: a host
+// begun on the link set-up deals them, one started from the command line keeps the groups the
+// level gives the players (each squad starts where the level puts it).
+inline constexpr size_t kNetworkOptionsByte = 3;
+inline constexpr size_t kGroupsDealtByte = 4;
+
+// What the host puts in its start record, and what every station takes from the host's.
+void put_host_choices(NetworkPlayerState& host, bool deal_groups);
+void take_host_choices(const NetworkPlayerState& host);
+
+// After the level is loaded and before it is prepared: when the host deals them, the eight
+// players' agent groups are dealt anew from 0 to 7 without replacement, with the world's
+// generator; and no player keeps
+// the agents or the equipment of a level the station played before, or of its own campaign
+// (the record of player 0 holds what the station's own squad carried, which differs from
+// station to station): every squad is fielded afresh with what the level gives it, as in a
+// game started past the menus.
+void set_up_network_players();
+
+// After the level is prepared: on a link of two stations the first two players take part;
+// every station plays the dense effects, the mission's time starts, the debrief's numbers of
+// the eight players start at nothing and the turns count from 0.
+void start_network_world(uint16_t transport_kind);
