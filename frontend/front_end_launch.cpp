@@ -90,17 +90,6 @@ uint16_t network_city_mission() {
     return 1;
 }
 
-// The players of the session, by the names its table holds.
-uint8_t session_player_mask() {
-    uint8_t mask = 0;
-    for (uint8_t p = 0; p < kMaxPlayers; ++p) {
-        char name[kPlayerNameBytes + 1] = {};
-        if (front_end_hooks.session_player_name(name, p) == 1)
-            mask = static_cast<uint8_t>(mask | 1u << p);
-    }
-    return mask;
-}
-
 // The session's table still holds the host and this station: without them the exchange would
 // go on with no one to start the game. A link whose table names no players says nothing.
 bool host_still_there() {

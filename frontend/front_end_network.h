@@ -95,3 +95,6 @@ struct LinkSetUp {
     uint8_t in_session = 0;  // LinkSession
     uint32_t list_timer = 0;
 };
+
+// The players of the session entered, by the names its table holds: bit p for player p.
+uint8_t session_player_mask();

@@ -178,17 +178,22 @@ void draw_new_game_setup() {
     draw_menu_button(w.setup_back_button);
 }
 
-namespace {
-
-// The players of a session are its stations, each with its squad; the level is prepared for
-// them at the launch, so they are known before it.
-uint8_t session_players() {
+uint8_t session_player_mask() {
     uint8_t mask = 0;
     for (uint8_t p = 0; p < kMaxPlayers; ++p) {
         char name[kPlayerNameBytes + 1] = {};
         if (front_end_hooks.session_player_name(name, p) == 1)
             mask = static_cast<uint8_t>(mask | 1u << p);
     }
+    return mask;
+}
+
+namespace {
+
+// The players of a session are its stations, each with its squad; the level is prepared for
+// them at the launch, so they are known before it.
+uint8_t session_players() {
+    const uint8_t mask = session_player_mask();
     return mask ? mask : 1;
 }
 
