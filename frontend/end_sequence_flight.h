@@ -3,13 +3,8 @@
 
 #include <cstdint>
 
-// What a road node's flags and link kinds tell the flight (the traffic reads the same bits
-// otherwise). The speed bits are looked at in this order, the last that is set winning.
-inline constexpr uint16_t kFlightStartNode = 0x1000;
-inline constexpr uint16_t kFlightSpeed1024 = 0x0400, kFlightSpeed2048 = 0x0008,
-                          kFlightSpeed4096 = 0x0800;
-inline constexpr uint16_t kFlightShallowPitch = 0x0010, kFlightSteepPitch = 0x0020;
-inline constexpr uint8_t kFlightLookOnly = 0xC0;  // a link only looked along, not followed
+#include "nav/traffic_nodes.h"
+
 
 struct CameraFlight {
     int32_t x, y, z;      // map units

@@ -54,6 +54,15 @@ enum TrafficNodeFlag : uint16_t {
 inline constexpr uint16_t kNodeBlockedForSearch = 0x2000;
 inline constexpr uint16_t kNodeVacant = 0x00FF;  // the whole flags word
 
+// What a road node's flags and link kinds tell the credits' camera flight (the traffic reads
+// the same bits otherwise). The speed bits are looked at in this order, the last that is set
+// winning.
+inline constexpr uint16_t kFlightStartNode = 0x1000;
+inline constexpr uint16_t kFlightSpeed1024 = 0x0400, kFlightSpeed2048 = 0x0008,
+                          kFlightSpeed4096 = 0x0800;
+inline constexpr uint16_t kFlightShallowPitch = 0x0010, kFlightSteepPitch = 0x0020;
+inline constexpr uint8_t kFlightLookOnly = 0xC0;  // a link only looked along, not followed
+
 // Link kind bits. The two bits together form the link's group.
 inline constexpr uint8_t LINK_PENALISED = 0x40;
 inline constexpr uint8_t kLinkGroupMask = 0xC0;

@@ -128,6 +128,7 @@ TEST_F(HookWiringTest, StartUpLeavesNoCallAtItsDefault) {
             {ENTRY(SimHooks, play_sound_at),
              ENTRY(SimHooks, stop_sample),
              ENTRY(SimHooks, stop_sample_looping),
+             ENTRY(SimHooks, update_sound_volume_by_distance),
              ENTRY(SimHooks, create_sound_emitter),
              ENTRY(SimHooks, add_view_light),
              ENTRY(SimHooks, clear_scanner_map),
