@@ -1296,8 +1296,9 @@ TEST_F(DemoContentPlayTest, ThePersuaderInTheBonusAreaStartsTheBonusGame) {
 // the district at 320 x 200.
 TEST_F(DemoContentPlayTest, TheLooksDistrictShowsItsFacesLightsAndRain) {
     const Played district = play_script("looks_district", "-m11");
-    fs::copy_file(demo() / "maps" / "map001.mad", demo() / "maps" / "map007.mad",
-                  fs::copy_options::overwrite_existing);
+    // In place of the district's map, not written into it: it is a link to the shared tree.
+    fs::remove(demo() / "maps" / "map007.mad");
+    fs::copy_file(demo() / "maps" / "map001.mad", demo() / "maps" / "map007.mad");
     const Played plain = play_script("looks_district", "-m11");
     ASSERT_EQ(district.shots.size(), 7u);
     ASSERT_EQ(plain.shots.size(), 7u);
