@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "audio/audio_log.h"
 #include "audio/audio_state.h"
@@ -18,6 +19,7 @@
 #include "audio/sound_banks.h"
 #include "audio/sound_stream.h"
 #include "audio/soundfont.h"
+#include "platform/dos_paths.h"
 #include "platform/environment.h"
 #include "shell/services/file_services.h"
 #include "shell/services/memory_manager.h"
@@ -271,7 +273,8 @@ bool allocate_music_bank() {
     AIL_uninstall_MDI_driver(music_driver);
     music_driver = nullptr;
     char why[kAudioPathSize + 64];
-    std::snprintf(why, sizeof why, "%s/MUSIC.DAT is %s", audio_data_folder,
+    const std::string music_file = std::string(audio_data_folder) + "/MUSIC.DAT";
+    std::snprintf(why, sizeof why, "%s is %s", dos_display_name(music_file.c_str()).c_str(),
                   result == -1 ? "missing or damaged" : "without music for this driver");
     music_failed(result == 0 ? "there is no memory for the music" : why);
     return false;

@@ -44,7 +44,7 @@ constexpr int32_t kNetworkStartMoney = 2000000;
 enum MissingNote { kNoShades, kNoPalette, kNoCities, kMissingNotes };
 constexpr const char* kMissingNoteTexts[kMissingNotes] = {
     "data/bgtables.dat is missing; the front end keeps the game's shade table",
-    "data\\s-proj.pal is missing; the front end keeps the game's palette",
+    "data/s-proj.pal is missing; the front end keeps the game's palette",
     "data/cities.dat is missing; the world map has no cities",
 };
 bool missing_noted[kMissingNotes] = {};

@@ -23,8 +23,18 @@ constexpr uint32_t kLeastRecords = 2;
 constexpr uint32_t kLargestTable = 6 * 1024;
 constexpr uint32_t kDataAlignment = 4;
 
-constexpr const char* kBankNames[kFrontEndBanks] = {"data/icons0-0", "data/w-icons",
-                                                    "data/panel0-0", "data/mouse-0"};
+// Each bank's files, and the records the front end draws from it.
+struct BankFiles {
+    const char* base;
+    uint32_t records;
+    const char* users;
+};
+constexpr BankFiles kBanks[kFrontEndBanks] = {
+    {"data/icons0-0", kLeastRecords, ""},
+    {"data/w-icons", kWideIconRecords, "the equipment screen uses"},
+    {"data/panel0-0", kLeastRecords, ""},
+    {"data/mouse-0", kLeastRecords, ""},
+};
 
 SpriteBank banks[kFrontEndBanks];
 // The tables are relocated in place, so each keeps memory of its own.
@@ -61,7 +71,7 @@ bool load_table(const char* name, std::vector<uint8_t>& table) {
 
 // A pair of files named base.tab and base.dat, in the order the loader reads them.
 bool load_bank(Area& area, const char* base, bool table_first, std::vector<uint8_t>& table,
-               SpriteBank& bank) {
+               SpriteBank& bank, uint32_t records = kLeastRecords, const char* users = "") {
     char table_name[40], data_name[40];
     std::snprintf(table_name, sizeof table_name, "%s.tab", base);
     std::snprintf(data_name, sizeof data_name, "%s.dat", base);
@@ -71,12 +81,17 @@ bool load_bank(Area& area, const char* base, bool table_first, std::vector<uint8
         table_first ? load_table(table_name, table) && load_pixels(area, data_name, data, length)
                     : load_pixels(area, data_name, data, length) && load_table(table_name, table);
     if (!loaded) return false;
+    const auto held = static_cast<uint32_t>(table.size() / sizeof(Sprite));
+    if (users[0] != 0 && held < records && table.size() % sizeof(Sprite) == 0) {
+        char why[96];
+        std::snprintf(why, sizeof why, "%u sprites, but %s %u", held, users, records);
+        return refuse(table_name, why);
+    }
     const int32_t result = setup_sprite_bank(table.data(), static_cast<uint32_t>(table.size()),
-                                             data, length, kLeastRecords, table_name, &bank);
+                                             data, length, records, table_name, &bank);
     if (result == SPRITE_BANK_READY) return true;
-    // A table that is whole but points past the pixels may as well be a short pixel file.
-    const bool table_fault =
-        result == SPRITE_BANK_TABLE_TRUNCATED || result == SPRITE_BANK_TOO_FEW_RECORDS;
+    const bool table_fault = sprite_bank_table_at_fault(
+        result, table.data(), static_cast<uint32_t>(table.size()), length);
     return refuse(table_fault ? table_name : data_name, sprite_bank_error_text(result));
 }
 
@@ -96,8 +111,11 @@ bool load_values(const char* name, int16_t* values, uint32_t count) {
 
 bool load_everything() {
     Area area{map_file_buffer, map_file_room()};
-    for (int b = 0; b < kFrontEndBanks; ++b)
-        if (!load_bank(area, kBankNames[b], true, tables[b], banks[b])) return false;
+    for (int b = 0; b < kFrontEndBanks; ++b) {
+        const BankFiles& files = kBanks[b];
+        if (!load_bank(area, files.base, true, tables[b], banks[b], files.records, files.users))
+            return false;
+    }
     for (int f = FONT_1; f < kFrontEndFonts; ++f) {
         char base[24];
         std::snprintf(base, sizeof base, "data/font0-%d", f);

@@ -18,6 +18,9 @@ enum FrontEndBank : uint8_t {
     kFrontEndBanks = 4,
 };
 
+// The equipment screen draws weapon w's wide icon from record w + 1, for the 32 weapon numbers.
+inline constexpr uint32_t kWideIconRecords = 33;
+
 // Record n of a bank, or null when the bank is not loaded or has no such record.
 const Sprite* front_end_sprite(FrontEndBank bank, uint32_t record);
 

@@ -1,5 +1,6 @@
 #include "gfx/sprite_banks.h"
 
+#include <cstring>
 #include <vector>
 
 #include "shell/services/error_log.h"
@@ -78,6 +79,23 @@ int32_t check_bank(uint8_t* table, uint32_t table_length, uint8_t* data, uint32_
 }
 
 }  // namespace
+
+bool sprite_bank_table_at_fault(int32_t result, const uint8_t* table, uint32_t table_length,
+                                uint32_t data_length) {
+    if (result == SPRITE_BANK_TABLE_TRUNCATED || result == SPRITE_BANK_TOO_FEW_RECORDS) return true;
+    if (table == nullptr || data_length == 0) return false;
+    bool inside_seen = false, outside_seen = false;
+    for (uint32_t at = 0; at + sizeof(Sprite) <= table_length; at += sizeof(Sprite)) {
+        Sprite sprite;
+        std::memcpy(&sprite, table + at, sizeof sprite);
+        if (sprite_is_empty(sprite)) continue;
+        const bool inside = sprite.data < data_length;
+        if (inside && outside_seen) return true;  // past the end, then inside again
+        inside_seen = inside_seen || inside;
+        outside_seen = outside_seen || !inside;
+    }
+    return !inside_seen;
+}
 
 const char* sprite_bank_error_text(int32_t result) {
     switch (result) {

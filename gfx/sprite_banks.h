@@ -24,6 +24,13 @@ enum SpriteBankResult : int32_t {
 
 const char* sprite_bank_error_text(int32_t result);
 
+// Which file of a refused pair is damaged, for its refusal: a table that is not whole records,
+// or too few of them, or whose records point past the pixels out of their order (a pixel file
+// cut short leaves the table's last records past its end, after others inside it), is the
+// table's fault; otherwise the pixel file's. The table is the one refused, not relocated.
+bool sprite_bank_table_at_fault(int32_t result, const uint8_t* table, uint32_t table_length,
+                                uint32_t data_length);
+
 // Checks a freshly loaded bank and relocates it in place: every record's rows must lie
 // wholly inside the pixel file, so that no blitter can read past it. Refuses a damaged bank
 // (logging why, with name) and leaves it untouched; SPRITE_BANK_READY when bank is filled.

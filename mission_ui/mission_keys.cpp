@@ -163,12 +163,19 @@ void volume_and_panel_keys() {
         true);
 }
 
+// Space or Esc held (or repeated by the keyboard) over a mission's opening: a restart starts
+// the opening again, so each press restarts once, not on every turn it is held.
+bool opening_restart_key_held = false;
+
 bool restart_asked() {
     if (network_game) return false;
     if (key_table[KEY_R]) return true;
     const bool opening_holds = (game_flags & GAME_FLAG_AGENT_COMMANDS) != 0;
     const bool esc = key_table[KEY_ESC] && !(shift_state & SHIFT_STATE_SHIFT);
-    return opening_holds && (key_table[KEY_SPACE] || esc);
+    const bool down = key_table[KEY_SPACE] || esc;
+    const bool pressed = down && !opening_restart_key_held;
+    opening_restart_key_held = down;
+    return opening_holds && pressed;
 }
 
 void restart_mission() {

@@ -102,7 +102,7 @@ void read_disc() {
         tracks[number].file = open_cd_track_file(entry.path().string(), &why);
         if (!tracks[number].file) {
             std::fprintf(stderr, "game: the CD track %s cannot be played: %s.\n",
-                         entry.path().c_str(), why.c_str());
+                         dos_display_name(entry.path().c_str()).c_str(), why.c_str());
             continue;
         }
         tracks[number].audio = true;

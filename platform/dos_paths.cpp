@@ -125,6 +125,14 @@ bool dos_resolve(const char* dos_name, DosPath* path) {
     return true;
 }
 
+std::string dos_display_name(const char* dos_name) {
+    DosPath path;
+    if (!dos_resolve(dos_name, &path) || path.components.empty()) return dos_name ? dos_name : "";
+    std::string shown = path.components[0];
+    for (size_t i = 1; i < path.components.size(); ++i) shown += "/" + path.components[i];
+    return shown;
+}
+
 int dos_change_directory(const char* dos_name) {
     DosPath path;
     struct stat info;

@@ -23,6 +23,11 @@ struct DosPath {
 // folders are found whatever their case; a name that does not exist keeps the case given.
 bool dos_resolve(const char* dos_name, DosPath* path);
 
+// A DOS name as a message shows it: the file's place below the game's folder, with "/" between
+// the folders and each name in the case found on the host ("data\VNTGHOST.TAB" is shown as
+// "data/vntghost.tab" when so stored). A name that cannot be mapped is shown as given.
+std::string dos_display_name(const char* dos_name);
+
 // The current DOS directory (the root at first). Changing it needs an existing folder.
 int dos_change_directory(const char* dos_name);  // 0, or -1
 // The current directory as DOS gives it: the drive, a colon and "\" followed by the folders

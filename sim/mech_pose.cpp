@@ -49,15 +49,22 @@ bool has_zero_row(const MechMatrix& m) {
     return false;
 }
 
+// Component i of a part's place: its parent's place plus the turned offset. A data file's
+// translations and a matrix's entries may be anything, so the products and sums wrap round
+// (64 bits for the turned vector, then 32 bits for the place) instead of trapping.
+int32_t placed(int32_t parent, const MechMatrix& m, const int64_t v[3], int i) {
+    uint64_t sum = 0;
+    for (int r = 0; r < 3; ++r)
+        sum += static_cast<uint64_t>(int64_t{m[r][i]}) * static_cast<uint64_t>(v[r]);
+    return wrapped(int64_t{parent} + wrapped(static_cast<int64_t>(sum) >> 14));
+}
+
 void transform_part(int32_t number, const int32_t parent[3], const MechMatrix& m, int32_t depth) {
     if (part_of(number) < 0 || depth > kPartsPerMech) return;
     MechPart& part = mech_arena.parts[number];
     int64_t v[3];
     for (int i = 0; i < 3; ++i) v[i] = int64_t{part.offset[i]} + part.translation[i];
-    for (int i = 0; i < 3; ++i)
-        part.position[i] =
-            parent[i] +
-            static_cast<int32_t>((m[0][i] * v[0] + m[1][i] * v[1] + m[2][i] * v[2]) >> 14);
+    for (int i = 0; i < 3; ++i) part.position[i] = placed(parent[i], m, v, i);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) part.orientation[r][c] = m[r][c];
     bool turned = false;

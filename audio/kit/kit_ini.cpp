@@ -6,6 +6,7 @@
 #include "audio/kit/kit_drivers.h"
 #include "audio/kit/kit_internal.h"
 #include "platform/dos_files.h"
+#include "platform/dos_paths.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ bool same_name(std::string_view a, const char* b) {
 bool read_whole(const char* file_name, std::string& text) {
     const int32_t handle = dos_open_file(file_name, DosAccess::read);
     if (handle < 0) {
-        kit_fail("%s is missing", file_name);
+        kit_fail("%s is missing", dos_display_name(file_name).c_str());
         return false;
     }
     text.assign(kLargestIni + 1, '\0');

@@ -115,9 +115,9 @@ void connect_front_end() {
     hooks.prepare_level = prepare_level;
     hooks.setup_screen_mode = setup_screen_mode;
     hooks.clear_and_present_screen = clear_and_present_screen;
-    hooks.load_pointer_sprites = [] { load_anim_sprites(); };
-    hooks.load_person_sprites_low = [] { load_person_sprites_low(); };
-    hooks.load_person_sprites_high = [] { load_person_sprites_high(); };
+    hooks.load_pointer_sprites = require_anim_sprites;
+    hooks.load_person_sprites_low = [] { require_person_sprites(false); };
+    hooks.load_person_sprites_high = [] { require_person_sprites(true); };
     hooks.build_person_texture_page = build_person_texture_page;
     hooks.use_high_resolution_view = [] {
         zoom = kHighResolutionZoom;

@@ -126,12 +126,10 @@ void stop_keyboard() {
 }
 
 // The large screen's people sprites, loaded at start-up, are replaced by the small screen's
-// here and read again only when the large screen is chosen; a table too short is refused now,
-// not then.
+// here and read again only when the large screen is chosen; a damaged pair is refused now, not
+// then.
 void set_up_people_bank() {
-    const LoadListEntry& high_table = load_list[LOAD_PEOPLE_TABLE];
-    if (!table_holds_sprites(high_table.name, high_table.size, people_sprites_needed()))
-        quit_to_dos();
+    require_loaded_bank(LOAD_PEOPLE_TABLE, LOAD_PEOPLE_DATA, people_sprites_needed());
     panel_style = kStartUpPanelStyle;
     if (load_person_sprites_low() != SPRITE_BANK_READY) {
         stop_start_up("game: cannot start: the people sprites data/pop%d-0 are missing or damaged.",
@@ -207,6 +205,15 @@ int32_t load_person_sprites_low() {
 
 int32_t load_person_sprites_high() {
     return load_person_sprites("data\\pop%d-1.tab", "data\\pop%d-1.dat", PANEL_HIGH_RESOLUTION);
+}
+
+void require_person_sprites(bool high) {
+    const int32_t result = high ? load_person_sprites_high() : load_person_sprites_low();
+    if (result != SPRITE_BANK_READY) quit_to_dos();
+}
+
+void require_anim_sprites() {
+    if (load_anim_sprites() != SPRITE_BANK_READY) quit_to_dos();
 }
 
 int32_t load_anim_sprites() {

@@ -29,3 +29,7 @@ int32_t load_person_sprites_low();
 int32_t load_person_sprites_high();
 // Loads data/mspr-%d with anim_sprite_bank as the animation bank; 1 or negative as above.
 int32_t load_anim_sprites();
+// The same where the game cannot go on without the bank: a pair that cannot be read or is
+// damaged has been named, and ends the game (exit status 1).
+void require_person_sprites(bool high);
+void require_anim_sprites();

@@ -85,12 +85,7 @@ void connect_mission_ui() {
     h.record_local_packet = [] { replay_command_packet(&local_command_packet()); };
     h.confirm_critical_action = confirm_critical_action;
     h.setup_screen_mode = setup_screen_mode;
-    h.load_person_sprites = [](int32_t high) {
-        if (high)
-            load_person_sprites_high();
-        else
-            load_person_sprites_low();
-    };
+    h.load_person_sprites = [](int32_t high) { require_person_sprites(high != 0); };
     h.set_sound_master_volume = [](int32_t v) { player_options_calls.set_sound_master_volume(v); };
     h.set_music_master_volume = [](int32_t v) { player_options_calls.set_music_master_volume(v); };
     h.set_cd_volume = [](int32_t v) {

@@ -23,7 +23,9 @@
 #include "shell/game/sprite_bank_loading.h"
 #include "shell/game/start_up_load_list.h"
 #include "shell/game/world_state_setup.h"
+#include "shell/services/animation_tables.h"
 #include "shell/services/configuration.h"
+#include "shell/services/data_file_loading.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/memory_manager.h"
@@ -111,10 +113,19 @@ void load_required_texture_pages() {
 }
 
 void require_whole_records(const LoadListEntry& entry, uint32_t record_bytes) {
-    if (entry.size % record_bytes != 0) {
-        stop_start_up("ERROR: File %s: %u bytes is not a whole number of %u-byte records.",
-                      entry.name, entry.size, record_bytes);
-    }
+    if (entry.size % record_bytes == 0) return;
+    report_bad_data_file(entry.name, "%u bytes is not a whole number of %u-byte records",
+                         entry.size, record_bytes);
+    quit_to_dos();
+}
+
+void require_whole_animations() {
+    const AnimTablesCheck check = check_animation_tables();
+    if (check.fault == AnimTableFault::kNone) return;
+    const bool starts = check.fault == AnimTableFault::kStarts;
+    report_bad_data_file(load_list[starts ? LOAD_ANIM_STARTS : LOAD_ANIM_FRAMES].name, "%s",
+                         check.why);
+    quit_to_dos();
 }
 
 void load_start_up_files() {
@@ -123,11 +134,12 @@ void load_start_up_files() {
         stop_start_up("game: cannot start: %u of its data files could not be loaded.", failures);
     const LoadListEntry& colours = load_list[LOAD_PALETTE];
     if (colours.size != kPaletteBytes) {
-        stop_start_up("ERROR: File %s: %u bytes, not %d.", colours.name, colours.size,
-                      kPaletteBytes);
+        report_bad_data_file(colours.name, "%u bytes, not %d", colours.size, kPaletteBytes);
+        quit_to_dos();
     }
     for (const RecordSize& table : kAnimationRecords)
         require_whole_records(load_list[table.entry], table.bytes);
+    require_whole_animations();
 }
 
 void set_up_font_bank() {
@@ -158,6 +170,16 @@ void load_required_colour_tables() {
     quit_to_dos();  // damaged: named with its reason
 }
 
+// Every text the game shows has its string: a language text cut short would leave the labels
+// past its end blank.
+void require_whole_language_text() {
+    const uint32_t held = split_language_strings();
+    if (held == static_cast<uint32_t>(kLanguageStringCount)) return;
+    report_bad_data_file(language_text_name(), "it holds %u strings, not %d", held,
+                         kLanguageStringCount);
+    quit_to_dos();
+}
+
 // The people's kinds have built-in values to fall back on; the missions file has none. A
 // damaged file of either has been named with its reason.
 void load_campaign_files() {
@@ -165,7 +187,7 @@ void load_campaign_files() {
     if (kinds < 0) quit_to_dos();
     if (kinds == 0)
         std::fprintf(stderr,
-                     "game: data\\peepdefs.dat is missing; people take the built-in "
+                     "game: data/peepdefs.dat is missing; people take the built-in "
                      "kinds.\n");
     const DataFileResult missions_read = load_missions(0);
     if (missions_read == DataFileResult::kMissing)
@@ -200,7 +222,7 @@ void init_game() {
     init_fire_pool();
     projectile_object_count = 0;
     load_required_colour_tables();
-    split_language_strings();
+    require_whole_language_text();
     // The switches' mode (-h the large screen, else the small one), before the title picture
     // sets the large one for itself.
     const uint16_t asked_mode = screen_mode;

@@ -1,6 +1,7 @@
 #include "shell/services/animation_tables.h"
 
 #include <algorithm>
+#include <cstdio>
 
 uint16_t* anim_starts = nullptr;
 uint16_t* anim_starts_end = nullptr;
@@ -22,4 +23,29 @@ uint32_t anim_sprites_named() {
         named = std::max(named, offset / kSpriteRecordBytes + 1);
     }
     return named;
+}
+
+AnimTablesCheck check_animation_tables() {
+    constexpr uint32_t kFrameBytes = 8;
+    AnimTablesCheck check;
+    const uint32_t starts = anim_starts && anim_starts_end > anim_starts
+                                ? static_cast<uint32_t>(anim_starts_end - anim_starts)
+                                : 0;
+    if (starts < kAnimStartsNamed) {
+        check.fault = AnimTableFault::kStarts;
+        std::snprintf(check.why, sizeof check.why, "%u animations, but the game uses %u", starts,
+                      kAnimStartsNamed);
+        return check;
+    }
+    const uint32_t frames = anim_frames && anim_frames_end > anim_frames
+                                ? static_cast<uint32_t>(anim_frames_end - anim_frames) / kFrameBytes
+                                : 0;
+    for (uint32_t a = 0; a < starts; ++a) {
+        if (anim_starts[a] < frames) continue;
+        check.fault = AnimTableFault::kFrames;
+        std::snprintf(check.why, sizeof check.why, "%u frames, but animation %u starts at frame %u",
+                      frames, a, anim_starts[a]);
+        return check;
+    }
+    return check;
 }

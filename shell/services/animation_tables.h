@@ -19,6 +19,21 @@ inline uint16_t anim_start(uint32_t n) {
     return anim_starts[n];
 }
 
+// The animations the game reads by number reach entry 1089 of `anim_starts` (the first frame of
+// the items' animation 1088).
+inline constexpr uint32_t kAnimStartsNamed = 1090;
+
+// Where the tables do not hold together: the table at fault and why, for its file's refusal.
+enum class AnimTableFault { kNone, kStarts, kFrames };
+struct AnimTablesCheck {
+    AnimTableFault fault = AnimTableFault::kNone;
+    char why[96] = {};
+};
+// Every animation the game names has its entry in `anim_starts` (else the starts are at fault),
+// and every entry's first frame lies within `anim_frames` (else the frames, which a short file
+// would leave without the later animations).
+AnimTablesCheck check_animation_tables();
+
 // One past the highest animation sprite an element names (its sprite field is a byte offset
 // into the sprite table; 0 and offsets between records name none), so that a sprite table too
 // short for the animations can be refused; 0 without elements.

@@ -109,6 +109,8 @@ void free_language_text() {
 
 namespace {
 
+char text_name[200] = "data/text.dat";
+
 // The language text's name comes from config.ini: without a language there, the name has no
 // folder of its own and it is config.ini that needs mending.
 void report_missing_text(const char* name, bool config_found) {
@@ -137,11 +139,12 @@ int32_t load_config() {
         if (n > 0) read_config_text(text, static_cast<uint32_t>(n));
     }
 
-    char name[200];
+    char* name = text_name;
     if (data_redirected()) {
-        std::snprintf(name, sizeof name, "%slanguage/%s/text.dat", install_path, language_code);
+        std::snprintf(name, sizeof text_name, "%slanguage/%s/text.dat", install_path,
+                      language_code);
     } else {
-        std::snprintf(name, sizeof name, "data/text.dat");
+        std::snprintf(name, sizeof text_name, "data/text.dat");
     }
     free_language_text();
     int32_t unpacked = packed_file_length(name);
@@ -186,6 +189,15 @@ const char* split_text_strings(const char* text, uint32_t length, const char** t
     return text ? text + at : nullptr;
 }
 
-void split_language_strings() {
+uint32_t split_language_strings() {
     split_text_strings(language_text, language_text_length, language_strings, kLanguageStringCount);
+    constexpr auto kWhole = static_cast<uint32_t>(kLanguageStringCount);
+    uint32_t held = 0;
+    for (uint32_t at = 0; language_text && at < language_text_length && held < kWhole; ++held)
+        at += static_cast<uint32_t>(strnlen(language_text + at, language_text_length - at)) + 1;
+    return held;
+}
+
+const char* language_text_name() {
+    return text_name;
 }

@@ -31,8 +31,10 @@ void read_config_text(const char* text, uint32_t length);
 
 // Points language_strings at the successive zero-terminated strings of the language text.
 // The walk stays within the loaded length: strings past the end of a missing or short text
-// are empty.
-void split_language_strings();
+// are empty. Returns how many of them the text held (kLanguageStringCount when it is whole).
+uint32_t split_language_strings();
+// The name load_config read the language text from ("data/text.dat" or the language folder's).
+const char* language_text_name();
 // The same over any text: points the n entries of `table` at the successive strings of the
 // `length` bytes of `text` (followed by a zero), empty ones past its end; returns where the
 // next string starts.

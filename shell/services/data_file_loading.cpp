@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/dos_paths.h"
 #include "shell/services/file_services.h"
 #include "shell/services/packed_files.h"
 
@@ -26,7 +27,7 @@ void report_bad_data_file(const char* name, const char* format, ...) {
     va_start(arguments, format);
     std::vsnprintf(why, sizeof why, format, arguments);
     va_end(arguments);
-    std::fprintf(stderr, "ERROR: File %s: %s.\n", name ? name : "", why);
+    std::fprintf(stderr, "ERROR: File %s: %s.\n", dos_display_name(name).c_str(), why);
 }
 
 bool RefusalText::fail(const char* format, ...) const {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/dos_paths.h"
 #include "shell/services/memory_manager.h"
 #include "shell/services/packed_files.h"
 
@@ -79,7 +80,7 @@ void report_failure(const LoadListEntry* entry, int32_t result) {
     if (result == LOAD_DATA_NO_MEMORY) {
         std::fprintf(stderr, "ERROR: Allocation %s.\n", name);
     } else {
-        std::fprintf(stderr, "ERROR: File %s.\n", name);
+        std::fprintf(stderr, "ERROR: File %s.\n", dos_display_name(name).c_str());
     }
     std::fprintf(stderr, "Press return to continue\n");
     wait_for_console_line();

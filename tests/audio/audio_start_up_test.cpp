@@ -89,7 +89,7 @@ TEST_F(AudioStartUpTest, EveryWayDigitalSoundFailsLeavesItOffAndSaysWhyOnce) {
         {"DIG.INI says None", "None", nullptr, true, "TW12 - user requests no sound in VOXPRIME   ",
          "it is switched off in DIG.INI"},
         {"no DIG.INI", nullptr, nullptr, true, "TW15 - Search for DIG.INI - failed",
-         "Sound/DIG.INI is missing"},
+         "sound/DIG.INI is missing"},
         {"an unknown driver", "GUS.DIG", nullptr, true, "TW14 - DIG.INI driver installation - ",
          "there is no digital driver called GUS.DIG"},
         {"no audio device", "HOST.DIG", nullptr, false,
@@ -213,7 +213,7 @@ TEST_F(AudioStartUpTest, MusicThatFailsLeavesSoundOnAndSaysWhy) {
          "game: no music: there is no music driver called ADLIB.MDI; the game plays without "
          "music.\n"},
         {"no MDI.INI", nullptr, "TW36 - Search for MDI.INI - failed",
-         "game: no music: Sound/MDI.INI is missing; the game plays without music.\n"},
+         "game: no music: sound/MDI.INI is missing; the game plays without music.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,7 +233,7 @@ TEST_F(AudioStartUpTest, MusicThatFailsLeavesSoundOnAndSaysWhy) {
 TEST_F(AudioStartUpTest, WithoutMusicDatMusicIsOff) {
     std::filesystem::remove(dir_.host("sound/MUSIC.DAT"));
     EXPECT_EQ(start(),
-              "game: no music: Sound/MUSIC.DAT is missing or damaged; the game plays without "
+              "game: no music: sound/MUSIC.DAT is missing or damaged; the game plays without "
               "music.\n");
     EXPECT_TRUE(logged("TW40 - musicg bank allocation - no music.dat")) << log_;
     EXPECT_EQ(MusicAble, 0);

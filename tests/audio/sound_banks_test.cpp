@@ -203,7 +203,7 @@ TEST_F(WholeBankTest, ADamagedSoundBankIsRefusedAndLeavesSoundOff) {
     ASSERT_EQ(alloc_sound_bank_buffers(1622), 1);
     testing::internal::CaptureStderr();
     EXPECT_EQ(load_sound_bank(0), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("ERROR: File sound/SOUND.DAT: ", 0), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("ERROR: File Sound/SOUND.DAT: ", 0), 0u);
     EXPECT_NE(log_.find("TW44 - load sound bank - failed - cannot allocate"), std::string::npos);
     EXPECT_EQ(SoundAble, 0);
     EXPECT_EQ(get_bank_sample_count(), 0);

@@ -203,6 +203,7 @@ TEST_F(DemoGameTest, AMissionWhoseMapOrLevelCannotBeLoadedDoesNotStart) {
             if (missing) {
                 fs::remove(path);
             } else {
+                ASSERT_TRUE(fixtures::detach_demo_file(path));
                 fs::resize_file(path, fs::file_size(path) / 2);
             }
             const Outcome outcome =
@@ -226,9 +227,9 @@ TEST_F(DemoGameTest, MissingDataNeededAtStartUpEndsTheGame) {
         const char* file;
         const char* named;
     } cases[] = {
-        {"data/text.dat", "data/text.dat"},          {"data/tables.dat", "data/tables.dat"},
-        {"qdata/primveh.obj", "qdata/primveh.obj"},  {"data/tex05.dat", "data/tex05.dat"},
-        {"data/textwalk.dat", "data\\textwalk.dat"},
+        {"data/text.dat", "data/text.dat"},         {"data/tables.dat", "data/tables.dat"},
+        {"qdata/primveh.obj", "qdata/primveh.obj"}, {"data/tex05.dat", "data/tex05.dat"},
+        {"data/textwalk.dat", "data/textwalk.dat"},
     };
     for (const auto& [file, named] : cases) {
         SCOPED_TRACE(file);
@@ -264,10 +265,10 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         {"levels/all000.mis", kHalved, "-m1", 1, "ERROR: File levels/all000.mis: it ends "},
         {"data/tex06.dat", kEmpty, "", 1, "ERROR: File data/tex06.dat: 0 bytes, not one page"},
         {"data/tex07.dat", kHalved, "-m1", 1, "ERROR: File data/tex07.dat: 32768 bytes, not one"},
-        {"data/vntghost.tab", kHalved, "", 1, "ERROR: File data\\VNTGHOST.TAB: 32768 bytes, "},
-        {"data/peepdefs.dat", kEmpty, "-m1", 1, "ERROR: File data\\peepdefs.dat: 0 bytes, not"},
+        {"data/vntghost.tab", kHalved, "", 1, "ERROR: File data/vntghost.tab: 32768 bytes, "},
+        {"data/peepdefs.dat", kEmpty, "-m1", 1, "ERROR: File data/peepdefs.dat: 0 bytes, not"},
         {"data/peepdefs.dat", kMissing, "", 0,
-         "game: data\\peepdefs.dat is missing; people take the built-in kinds."},
+         "game: data/peepdefs.dat is missing; people take the built-in kinds."},
         {"data/bgtables.dat", kHalved, "", 1, "ERROR: File data/bgtables.dat: 8192 bytes, not "},
         {"data/bgtables.dat", kMissing, "", 0,
          "game: data/bgtables.dat is missing; the front end keeps the game's shade table."},
@@ -275,7 +276,7 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         {"data/cities.dat", kMissing, "", 0,
          "game: data/cities.dat is missing; the world map has no cities."},
         {"data/cities.dat", kHalved, "", 1, "ERROR: File data/cities.dat: "},
-        {"data/s-proj.pal", kHalved, "", 1, "ERROR: File data\\s-proj.pal: 384 bytes, not 768."},
+        {"data/s-proj.pal", kHalved, "", 1, "ERROR: File data/s-proj.pal: 384 bytes, not 768."},
         {"data/startgho.dat", kEmpty, "", 1, "ERROR: File data/startgho.dat: 0 bytes, not "},
         {"qdata/title-00.dat", kEmpty, "", 1, "ERROR: File qdata/title-00.dat: 0 bytes, not "},
         {"qdata/title-00.dat", kMissing, "-m1", 0,
@@ -289,6 +290,21 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         {"data/pop1-0.tab", kHalfTheRecords, "", 1, "ERROR: File data/pop1-0.tab: ",
          "game: cannot start: the people sprites data/pop1-0 are missing or damaged."},
         {"data/pop1-1.tab", kHalfTheRecords, "-m1", 1, "ERROR: File data/pop1-1.tab: "},
+        // The large screen's people, drawn only at 640 x 480, are checked at start-up.
+        {"data/pop1-1.dat", kHalved, "", 1,
+         "ERROR: File data/pop1-1.dat: a sprite's rows run past the end of the pixel file."},
+        // Of a sprite bank's pair, the file that is damaged is named.
+        {"data/pop1-0.dat", kHalved, "", 1, "ERROR: File data/pop1-0.dat: ",
+         "game: cannot start: the people sprites data/pop1-0 are missing or damaged."},
+        {"data/mspr-0.dat", kHalved, "", 1, "ERROR: File data/mspr-0.dat: "},
+        {"data/w-icons.tab", kHalfTheRecords, "", 1,
+         "ERROR: File data/w-icons.tab: 17 sprites, but the equipment screen uses 33."},
+        {"data/w-icons.dat", kHalved, "", 1, "ERROR: File data/w-icons.dat: "},
+        {"data/text.dat", kHalved, "", 1,
+         "ERROR: File data/text.dat: it holds 340 strings, not 653."},
+        {"data/nsta-0.ani", kHalved, "", 1,
+         "ERROR: File data/nsta-0.ani: 1000 animations, but the game uses 1090."},
+        {"data/nfra-0.ani", kHalved, "", 1, "ERROR: File data/nfra-0.ani: 341 frames, but "},
         {"data/font0-0.tab", kHalfTheRecords, "", 1, "ERROR: File data/font0-0.tab: "},
         {"data/pointers.tab", kHalfTheRecords, "-m1", 1, "ERROR: File data/pointers.tab: "},
         {"data/tex06.dat", kMissing, "", 0,
@@ -303,19 +319,19 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
          "game: qdata/alltext.WAD is missing; what the game reads from it stays empty."},
         // The music and the CD tracks are played even without a sound device.
         {"sound/MUSIC.DAT", kMissing, "-m1", 0,
-         "game: no music: Sound/MUSIC.DAT is missing or damaged; the game plays without music."},
-        {"sound/MUSIC.DAT", kHalved, "", 0, "ERROR: File Sound/MUSIC.DAT: it gives sizes of ",
-         "game: no music: Sound/MUSIC.DAT is missing or damaged; the game plays without music."},
+         "game: no music: sound/MUSIC.DAT is missing or damaged; the game plays without music."},
+        {"sound/MUSIC.DAT", kHalved, "", 0, "ERROR: File sound/MUSIC.DAT: it gives sizes of ",
+         "game: no music: sound/MUSIC.DAT is missing or damaged; the game plays without music."},
         {"sound/MDI.INI", kMissing, "", 0,
-         "game: no music: Sound/MDI.INI is missing; the game plays without music."},
+         "game: no music: sound/MDI.INI is missing; the game plays without music."},
         {"cdaudio/track02.wav", kMissing, "-m1", 0,
          "game: no CD audio: no disc with audio tracks was found; the game plays without its CD "
          "music."},
         // Mission 5 places a walking machine.
         {"data/Mech.dat", kHalved, "-m5", 1,
-         "ERROR: File data\\Mech.dat: it holds 23400 bytes, not 46800.",
+         "ERROR: File data/Mech.dat: it holds 23400 bytes, not 46800.",
          "game: mission 5 cannot start."},
-        {"data/Mech.dat", kMissing, "-m5", 1, "ERROR: File data\\Mech.dat: it is missing.",
+        {"data/Mech.dat", kMissing, "-m5", 1, "ERROR: File data/Mech.dat: it is missing.",
          "game: mission 5 cannot start."},
     };
     for (const auto& c : cases) {
@@ -323,6 +339,7 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         ASSERT_TRUE(fixtures::write_demo_data(demo()));
         const fs::path path = demo() / c.file;
         constexpr uintmax_t kSpriteRecord = 6;
+        ASSERT_TRUE(fixtures::detach_demo_file(path));
         if (c.damage == kMissing) {
             fs::remove(path);
         } else if (c.damage == kHalfTheRecords) {
@@ -359,6 +376,7 @@ TEST_F(DemoGameTest, ThePackedDemoFilesAreReadThroughTheUnpacker) {
     for (const std::string& line : beside_sound_notice(plain.lines)) ADD_FAILURE() << line;
 
     const fs::path map = demo() / "maps" / "map011.mad";
+    ASSERT_TRUE(fixtures::detach_demo_file(map));
     std::fstream file(map, std::ios::binary | std::ios::in | std::ios::out);
     const auto middle = static_cast<std::streamoff>(fs::file_size(map) / 2);
     file.seekg(middle);
@@ -1315,8 +1333,9 @@ TEST_F(DemoContentPlayTest, ThePersuaderInTheBonusAreaStartsTheBonusGame) {
 // the district at 320 x 200.
 TEST_F(DemoContentPlayTest, TheLooksDistrictShowsItsFacesLightsAndRain) {
     const Played district = play_script("looks_district", "-m11");
-    fs::copy_file(demo() / "maps" / "map001.mad", demo() / "maps" / "map007.mad",
-                  fs::copy_options::overwrite_existing);
+    // In place of the district's map, not written into it: it is a link to the shared tree.
+    fs::remove(demo() / "maps" / "map007.mad");
+    fs::copy_file(demo() / "maps" / "map001.mad", demo() / "maps" / "map007.mad");
     const Played plain = play_script("looks_district", "-m11");
     ASSERT_EQ(district.shots.size(), 7u);
     ASSERT_EQ(plain.shots.size(), 7u);
@@ -1932,6 +1951,19 @@ TEST_F(DemoContentPlayTest, TheOrdersSquaresAgentRunsItsOwnCommandsThenTakesOrde
     EXPECT_EQ(own.first >> 8, fixtures::kDemoAgentWalk[0]);
     EXPECT_EQ(own.second >> 8, fixtures::kDemoAgentWalk[1]);
     EXPECT_NE(where.rbegin()->second, own);
+}
+
+// Esc held over the orders square's opening restarts the mission once for the press, not on
+// every turn it is held: the world's turns go back once and then run on to the end of the play.
+TEST_F(DemoContentPlayTest, AKeyHeldOverTheOpeningRestartsTheMissionOnce) {
+    const Played p = play_script("restart_over_the_opening", "-m10");
+    ASSERT_FALSE(p.digests.empty());
+    const auto turn_of = [](const std::string& line) { return std::stoul(line.substr(5)); };
+    int restarts = 0;
+    for (size_t i = 1; i < p.digests.size(); ++i)
+        restarts += turn_of(p.digests[i]) <= turn_of(p.digests[i - 1]);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_GT(turn_of(p.digests.back()), 150u);
 }
 
 // On a map without a level, mission 12, the game makes the squad at the player's start, one

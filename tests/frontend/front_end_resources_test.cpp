@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadResource{"MissingFont", "data/font0-3.dat", -1},
                       BadResource{"ShortFontPixels", "data/font0-2.dat", 10},
                       BadResource{"TableNotWholeRecords", "data/w-icons.tab", 13},
+                      // 32 icons, one short of the weapon numbers' 33.
+                      BadResource{"TooFewWideIcons", "data/w-icons.tab", 32 * 6},
+                      BadResource{"ShortWideIconPixels", "data/w-icons.dat", 100},
                       BadResource{"ShortOutline", "data/mapout03.dat", 100},
                       BadResource{"MissingInnerLines", "data/mapinsid.dat", -1}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -89,12 +89,12 @@ TEST_F(ColourFiles, GhostTableIsLoadedOrElseBuiltFromThePalette) {
     EXPECT_EQ(ghost_table, translucency_table);
     EXPECT_TRUE(std::equal(ghosts.begin(), ghosts.end(), translucency_table));
 
-    // Too short to be a table: built at the percentage instead, with a message, and the result
-    // tells the caller that the file is damaged.
+    // Too short to be a table: built at the percentage instead, with a message naming the file
+    // as it lies on disk, and the result tells the caller that the file is damaged.
     write("data/vntghost.tab", std::vector<uint8_t>(ghosts.begin(), ghosts.end() - 1));
     testing::internal::CaptureStderr();
     EXPECT_EQ(make_ghost_table(palette, 100, "data\\VNTGHOST.TAB"), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("VNTGHOST.TAB"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("data/vntghost.tab"), std::string::npos);
     // At 100 % the entry is the back colour; the demo palette's colours 0 to 12 are unique.
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 13; ++b) ASSERT_EQ(translucency_table[a * 256 + b], b);

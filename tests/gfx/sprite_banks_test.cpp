@@ -147,6 +147,36 @@ TEST_F(SpriteBanks, DamagedBanksAreRefusedAndLeftAsTheyWere) {
     }
 }
 
+// A refusal names the file that is damaged: a pixel file cut short leaves the table's last
+// records past its end, after others inside it; a damaged table points past the pixels out of
+// that order, or before any record lies inside them.
+TEST_F(SpriteBanks, ARefusalBlamesTheTableOrThePixelFile) {
+    const struct {
+        const char* name;
+        int32_t result;
+        std::vector<uint8_t> table;
+        uint32_t data_length;
+        bool table_fault;
+    } cases[] = {
+        {"table cut inside a record", SPRITE_BANK_TABLE_TRUNCATED, {0, 0, 0}, 3, true},
+        {"too few records", SPRITE_BANK_TOO_FEW_RECORDS, record(0, 1, 1), 3, true},
+        {"pixels cut short", SPRITE_BANK_OFFSET_OUTSIDE,
+         join(join(record(0, 1, 1), record(3, 1, 1)), record(6, 1, 1)), 4, false},
+        {"rows running past the end", SPRITE_BANK_ROWS_OUTSIDE, record(0, 1, 2), 3, false},
+        {"an empty pixel file", SPRITE_BANK_OFFSET_OUTSIDE, record(0, 1, 1), 0, false},
+        {"a record past the pixels before others inside", SPRITE_BANK_OFFSET_OUTSIDE,
+         join(join(record(0, 1, 1), record(100000, 8, 8)), record(3, 1, 1)), 6, true},
+        {"the only drawn record past the pixels", SPRITE_BANK_OFFSET_OUTSIDE,
+         join(record(0, 0, 0), record(100000, 8, 8)), 6, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sprite_bank_table_at_fault(c.result, c.table.data(),
+                                             static_cast<uint32_t>(c.table.size()), c.data_length),
+                  c.table_fault);
+    }
+}
+
 TEST_F(SpriteBanks, APixelFileOutsideTheAddressSpaceIsRefused) {
     std::vector<uint8_t> table = record(0, 1, 1);
     std::vector<uint8_t> data = {1, 3, 0};

@@ -126,6 +126,29 @@ TEST_F(MissionMouseTest, ReleasingAWeaponMenuOrdersTheEntryThePanelDrewUnderTheP
     }
 }
 
+// Dragging an agent's mood bar sets the mood under the pointer, held to the bar's range of
+// -88 to 88 however far past either end the pointer goes.
+TEST_F(MissionMouseTest, AMoodDragIsHeldToTheBarsRangeAtBothEnds) {
+    constexpr uint8_t kFirstAgentsMoodDrag = 9;
+    const struct {
+        int32_t pointer;  // on the panel's scale; the first agent's bar runs from 44 to 132
+        int16_t mood;
+    } cases[] = {{0, -88},  {43, -88}, {44, -88}, {45, -86}, {88, 0},
+                 {131, 86}, {132, 88}, {133, 88}, {639, 88}};
+    screen_mode = MODE_640_480_8;
+    left_button = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        command_packets[0].slots[0].order = 0;
+        players[0].panel_mode[0] = kFirstAgentsMoodDrag;
+        pointer_x = c.pointer;
+        EXPECT_EQ(handle_panel_mode_input(), 1);
+        EXPECT_EQ(slot(0).order, ORDER_SET_MOOD);
+        EXPECT_EQ(slot(0).thing, agents_[0]);
+        EXPECT_EQ(slot(0).word1, c.mood);
+    }
+}
+
 TEST_F(MissionMouseTest, ThePanelSeesThePointerOnTheLargeScale) {
     pointer_x = 100;
     pointer_y = 195;

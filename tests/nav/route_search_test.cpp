@@ -144,6 +144,17 @@ TEST_F(StripSearch, PairedSearchStopsWhenTheGoalComesToTheTop) {
     EXPECT_EQ(triangle_stamps[0], visit_stamp);
 }
 
+// A reached triangle's priority estimates the way from its nearest corner to route point A:
+// the longer of the two distances plus half the shorter. A lies off the strip, at (270, 140).
+TEST_F(StripSearch, AReachedTrianglesPriorityIsItsNearestCornersDistanceEstimate) {
+    route_point_a = {270 * 256, 140 * 256};
+    // The corners (200, 100) and (300, 100) are nearest for 3 and 4 and for 5 to 7: 70 + 40 / 2
+    // and 40 + 30 / 2. (0, 0) to (300, 0) are 140 away in y.
+    const int32_t expected[] = {240, 190, 175, 90, 90, 55, 55, 55, 150, 150, 250};
+    ASSERT_EQ(search_people_single(0, 11, list), 11);
+    for (int32_t t = 0; t <= 10; ++t) EXPECT_EQ(triangle_priorities[t], expected[t]) << t;
+}
+
 TEST_F(NavTest, CorridorLongerThanTheListFails) {
     strip_mesh(1550);  // 3100 triangles in a row
     route_point_a = {1550 * 100 * 256, 0};

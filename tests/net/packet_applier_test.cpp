@@ -176,6 +176,40 @@ TEST_F(PacketApplierTest, TheMedikitOrderUsesTheFirstKitThenTheSecond) {
     EXPECT_EQ(a.weapons, 0u);
 }
 
+// The order takes the first kit when the agent carries it, else the second, and the agent
+// holds nothing afterwards only when the kit taken was the weapon in its hand.
+TEST_F(PacketApplierTest, TheMedikitOrderTakesTheKitByWhatIsCarriedAndDrawn) {
+    constexpr uint32_t kKit1 = 1u << 26, kKit2 = 1u << 27, kPistol = 1u << 0;
+    const struct {
+        uint32_t carried;
+        uint8_t drawn;
+        uint32_t carried_after;
+        uint8_t drawn_after;
+    } cases[] = {
+        {kKit1 | kKit2, 27, kKit2, 0},
+        {kKit1 | kKit2, 28, kKit2, 28},
+        {kKit1, 27, 0, 0},
+        {kKit1, 1, 0, 1},
+        {kKit2, 28, 0, 0},
+        {kKit2, 27, 0, 27},
+        {kKit2 | kPistol, 1, kPistol, 1},
+        {kPistol, 1, kPistol, 1},
+    };
+    Thing& a = agent(0, 0, 4000, 4000);
+    a.max_health = 500;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.carried << " drawn " << int{c.drawn});
+        a.weapons = c.carried;
+        a.current_weapon = c.drawn;
+        a.health = 1;
+        order(0, 0, ORDER_USE_MEDIKIT, a.index);
+        apply_command_packets();
+        EXPECT_EQ(a.health, 500);
+        EXPECT_EQ(a.weapons, c.carried_after);
+        EXPECT_EQ(a.current_weapon, c.drawn_after);
+    }
+}
+
 TEST_F(PacketApplierTest, ASquadSetUpIsStoredAndRecalledAndABadNumberRefused) {
     Thing& a = agent(0, 0, 4000, 4000);
     a.weapons = (1u << 0) | (1u << 1);

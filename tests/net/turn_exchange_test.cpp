@@ -74,6 +74,29 @@ TEST_F(TurnExchangeRecordingTest, PlaybackReadsAndTheRecordingHostWritesEveryAct
     }
 }
 
+// A serial or parallel link carries one slot per station: slot 0 is what the peer sent, and
+// the other three slots of every packet are emptied, so that no order of an earlier turn is
+// applied again.
+TEST_F(TurnExchangeRecordingTest, ALinkOfOneSlotEmptiesTheOtherSlotsOfEveryPacket) {
+    const uint16_t saved_transport = transport_kind;
+    for (uint16_t kind : {uint16_t{TRANSPORT_COM1}, uint16_t{TRANSPORT_PARALLEL}}) {
+        SCOPED_TRACE(kind);
+        transport_kind = kind;
+        network_game = 1;
+        local_player = 0;
+        active_players = 1;  // the peer has left: nothing to wait for
+        for (CommandPacket& packet : command_packets)
+            for (CommandSlot& slot : packet.slots) slot.order = 7;
+        command_packets[0].slots[0].thing = 12;
+        exchange_turn_packets();
+        EXPECT_EQ(command_packets[0].slots[0].order, 7);
+        EXPECT_EQ(command_packets[0].slots[0].thing, 12);
+        for (const CommandPacket& packet : command_packets)
+            for (int s = 1; s < 4; ++s) EXPECT_EQ(packet.slots[s].order, 0) << s;
+    }
+    transport_kind = saved_transport;
+}
+
 uint32_t seed_at_level_start = 0;
 
 // The stations' worlds have parted; the level they start again must come out alike.

@@ -59,6 +59,20 @@ TEST_F(DosPaths, MapsNamesIntoTheGamesFolder) {
     EXPECT_EQ(mapped(nullptr), "refused");
 }
 
+// A message shows a file as it lies in the game's folder, whatever the name the game asked for.
+TEST_F(DosPaths, AMessageShowsTheNameAsItIsOnDisk) {
+    const MappingCase cases[] = {
+        {"data\\peepdefs.dat", "data/PeepDefs.DAT"},
+        {"DATA\\PEEPDEFS.DAT", "data/PeepDefs.DAT"},
+        {"sound\\MUSIC.DAT", "Sound/MUSIC.DAT"},  // missing: the folder as found, the file as given
+        {"data\\Missing.dat", "data/Missing.dat"},
+        {"..\\secret", "..\\secret"},  // not in the folder: as given
+    };
+    for (const MappingCase& c : cases) EXPECT_EQ(dos_display_name(c.name), c.expected) << c.name;
+    EXPECT_EQ(dos_display_name((dir.path() + "/data/peepdefs.dat").c_str()), "data/PeepDefs.DAT");
+    EXPECT_EQ(dos_display_name(nullptr), "");
+}
+
 TEST_F(DosPaths, TakesAHostPathInsideTheFolderAsItStands) {
     EXPECT_EQ(mapped((dir.path() + "/data/peepdefs.dat").c_str()), under_root("data/PeepDefs.DAT"));
     EXPECT_EQ(mapped(dir.path().c_str()), under_root(""));

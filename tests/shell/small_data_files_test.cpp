@@ -157,7 +157,7 @@ TEST_F(PersonKinds, MissingOrWrongSizedFileLeavesTheTable) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(load_person_kinds(), -1) << size;
         std::string message = testing::internal::GetCapturedStderr();
-        EXPECT_NE(message.find("ERROR: File data\\peepdefs.dat"), std::string::npos) << message;
+        EXPECT_NE(message.find("ERROR: File data/peepdefs.dat"), std::string::npos) << message;
         EXPECT_EQ(person_kinds[1].base_health, 1000) << size;
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "shell/services/frame_state.h"
 #include "shell/services/level_state.h"
 #include "shell/services/mapwho.h"
@@ -8,6 +10,7 @@
 #include "shell/services/thing_states.h"
 #include "sim/building_collapse.h"
 #include "sim/damage.h"
+#include "sim/vehicle_fields.h"
 #include "tests/sim/weapon_world_fixture.h"
 
 namespace {
@@ -93,6 +96,49 @@ TEST_F(DamageTest, VehiclesTurretsAndBuildingsTakeTheirShareOfAHit) {
         damage_thing(i, c.amount, 0, 0, 0, 0, c.kind);
         EXPECT_EQ(t.health, c.health_after) << c.what;
         EXPECT_FALSE(t.flags & THING_FLAG_DESTROYED) << c.what;
+    }
+}
+
+// Each vehicle takes half of what is left of a hit after its own share and the kind's: a
+// hover vehicle halves a hit, the walking machine quarters it, and bullets are halved again.
+TEST_F(DamageTest, AVehiclesShareOfAHitFollowsItsKindAndTheKindOfHit) {
+    struct Case {
+        uint8_t subtype, kind;
+        int16_t health_after;
+    };
+    const Case cases[] = {
+        {VEHICLE_ROAD_CAR, DAMAGE_LASER, 900},   {VEHICLE_ROAD_CAR, DAMAGE_UZI, 950},
+        {VEHICLE_ROAD_CAR, DAMAGE_MINIGUN, 950}, {VEHICLE_HOVER, DAMAGE_LASER, 950},
+        {VEHICLE_HOVER, DAMAGE_UZI, 975},        {VEHICLE_HOVER, DAMAGE_MINIGUN, 975},
+        {VEHICLE_MECH, DAMAGE_LASER, 975},       {VEHICLE_MECH, DAMAGE_UZI, 988},
+        {VEHICLE_MECH, DAMAGE_MINIGUN, 988},     {VEHICLE_MECH, DAMAGE_FALL, 975},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.subtype) + " hit by kind " + std::to_string(c.kind));
+        const int16_t i = add_thing(THING_TYPE_VEHICLE, c.subtype, 60, 60);
+        Thing& v = *thing_at(i);
+        v.health = 1000;
+        EXPECT_EQ(damage_thing(i, 200, 0, 0, 0, 0, c.kind), 1000 - c.health_after);
+        EXPECT_EQ(v.health, c.health_after);
+        EXPECT_FALSE(v.flags & THING_FLAG_DESTROYED);
+    }
+}
+
+// Scenery breaks when a hit takes its strength to 0 or below, not before.
+TEST_F(DamageTest, SceneryBreaksWhenAHitTakesAllItsStrength) {
+    struct Case {
+        int16_t amount;
+        int16_t strength_after;
+        bool broken;
+    };
+    const Case cases[] = {{49, 1, false}, {50, 0, true}, {51, -1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const int16_t s = add_scenery(1000, 60, 60);
+        simple_thing_at(s)->strength = 50;
+        EXPECT_EQ(damage_thing(s, c.amount, 0, 0, 0, 0, DAMAGE_LASER), kSceneryHit);
+        EXPECT_EQ(simple_thing_at(s)->strength, c.strength_after);
+        EXPECT_EQ((simple_thing_at(s)->flags & THING_FLAG_DESTROYED) != 0, c.broken);
     }
 }
 

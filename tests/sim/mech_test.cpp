@@ -251,6 +251,40 @@ TEST_F(MechTest, PartsArePlacedInTheWorldsTurn) {
     EXPECT_NE(rotation_matrices[head.comcur].m[0][0], 0x4000);
 }
 
+// A data file's translations and a turned matrix's entries may take the whole 32-bit range:
+// placing the parts wraps round (the turned vector in 64 bits, the place in 32) and never traps.
+TEST_F(MechTest, PartsPlacedFromExtremeTranslationsWrapRound) {
+    const auto wrap32 = [](int64_t value) {
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+    };
+    struct Case {
+        int32_t turn_x, offset, translation;
+        int64_t moved;  // how far x moves from the vehicle's place, before wrapping
+    };
+    const Case cases[] = {
+        {0x4000, 0, INT32_MAX, INT32_MAX},
+        {0x4000, INT32_MAX, INT32_MAX, int64_t{INT32_MAX} * 2},
+        {0x4000, INT32_MIN, INT32_MIN, -(int64_t{1} << 32)},
+        // -2^31 times -2^32 is 2^63, which wraps to -2^63: shifted, a multiple of 2^32.
+        {INT32_MIN, INT32_MIN, INT32_MIN, 0},
+        {0x4000, -300, 44, -256},  // ordinary values
+    };
+    const int16_t v = add_mech(20, 20);
+    const int32_t base_x = thing_at(v)->x >> 8;
+    MechPart& root = mech_arena.parts[0];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moved);
+        mech_arena.instances[0].orientation[0][0] = c.turn_x;
+        root.offset[0] = c.offset;
+        root.translation[0] = c.translation;
+        pose_mech_parts(thing_at(v));
+        EXPECT_EQ(root.position[0], wrap32(base_x + c.moved));
+        EXPECT_EQ(thing_at(root.thing)->x, root.position[0]);
+        // The head hangs straight above the root: it takes the root's x, wrapped or not.
+        EXPECT_EQ(mech_arena.parts[11].position[0], root.position[0]);
+    }
+}
+
 TEST_F(MechTest, DestroyingOneMachineThrowsOnlyItsOwnPartsWhichBurnOutOnTheGround) {
     const int16_t first = add_mech(20, 20);
     const int16_t second = add_mech(40, 40);

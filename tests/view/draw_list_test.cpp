@@ -98,6 +98,22 @@ TEST_F(DrawListTest, AFullDrawListRefusesNewEntries) {
     reset_draw_pools();
 }
 
+// Only the buckets there are take entries: one past either end is refused, and leaves the
+// list as it was.
+TEST_F(DrawListTest, ABucketOutsideTheDepthRangeIsRefused) {
+    const struct {
+        int32_t bucket;
+        bool taken;
+    } cases[] = {{-1, false}, {0, true}, {kFarthestBucket, true}, {kDepthBuckets, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bucket);
+        const uint32_t before = draw_list_count;
+        EXPECT_EQ(queue_draw_entry(DRAW_FACE, 1, c.bucket), c.taken);
+        EXPECT_EQ(draw_list_count, before + (c.taken ? 1 : 0));
+    }
+    reset_draw_pools();
+}
+
 TEST_F(DrawListTest, KindsWithoutARendererAreSkipped) {
     queue_draw_entry(2, 1, 40);
     queue_draw_entry(27, 1, 40);
