@@ -185,9 +185,12 @@ class StationsTest : public ::testing::Test {
             own = "GAME_INPUT_SCRIPT='" + file(".script", k).string() + "' GAME_AGENT_LOG='" +
                   file(".agents", k).string() + "' ";
         }
-        const std::string mission = s.network_mission && k == 0
-                                        ? " -m" + std::to_string(fixtures::kDemoNetworkMission)
-                                        : "";
+        std::string mission = s.network_mission && k == 0
+                                  ? " -m" + std::to_string(fixtures::kDemoNetworkMission)
+                                  : "";
+        // The scripts click at the places of the large screen, which a station started from
+        // the command line plays on only when asked (-h).
+        if (!own.empty()) mission += " -h";
         return "(cd '" + where.string() + "' && " + own + "GAME_DIGEST_LOG='" +
                file(".log", k).string() + "' " + game + " " + role + mission + " --socket " +
                std::to_string(s.socket) + " -sP" + std::to_string(k) + " > '" +
