@@ -22,10 +22,12 @@
 #include "platform/ports.h"
 #include "platform/test/test_host.h"
 #include "platform/video_devices.h"
+#include "shell/game/map_loader.h"
 #include "shell/game/start_up.h"
 #include "shell/services/configuration.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/level_arrays.h"
+#include "shell/services/map_sections.h"
 #include "shell/services/memory_manager.h"
 #include "shell/services/players.h"
 #include "shell/services/start_up_settings.h"
@@ -61,6 +63,9 @@ class StartUpTest : public ::testing::Test {
         reset_screen_state();
         reset_start_up_settings();
         reset_memory_arena_table();
+        // A fresh address space holds no map: the next mission loads its own again.
+        loaded_map_number = 0;
+        map_things_start = nullptr;
         front_end_start = 1;      // as the program's entry leaves it without -m or -p
         return_to_single_play();  // an earlier test's network game is over
         quit_game = 0;
