@@ -20,21 +20,11 @@ namespace {
 constexpr uint8_t kPersuasionStage = 2;
 constexpr int32_t kBesideOffset = 300 << 8;  // within a persuader's reach at the lowest brain
 
-// The agent of the local squad that carries the persuader, or none.
-Thing* squad_persuader() {
-    for (int32_t index : players[0].agents) {
-        if (!is_thing_index(index)) continue;
-        Thing* t = thing_at(index);
-        if (t->weapons & (1u << (WEAPON_PERSUADERTRON - 1))) return t;
-    }
-    return nullptr;
-}
-
 TEST_F(LockstepTest, TheFirstMissionsPersuasionStageIsDoneWithTheSquadsPersuader) {
     start_demo_mission(false);
     Mission& mission = missions[current_mission];
     Thing* civilian = saved_person(fixtures::kDemoPersuadedPerson);
-    Thing* persuader = squad_persuader();
+    Thing* persuader = squad_agent_carrying(WEAPON_PERSUADERTRON);
     ASSERT_NE(civilian, nullptr);
     ASSERT_NE(persuader, nullptr);
     // The earlier stages are taken as done: the persuasion is what the banner asks for now.

@@ -25,16 +25,6 @@ namespace {
 constexpr int32_t kThrowerOffset = 1400;
 constexpr int32_t kThrowTurns = 120;
 
-// The agent of the local squad that carries grenades, or none.
-Thing* grenade_carrier() {
-    for (int32_t index : players[0].agents) {
-        if (!is_thing_index(index)) continue;
-        Thing* t = thing_at(index);
-        if (t->weapons & (1u << (WEAPON_NUCLEAR_GRENADE - 1))) return t;
-    }
-    return nullptr;
-}
-
 std::vector<Thing*> members_of(uint8_t group) {
     std::vector<Thing*> found;
     for_each_used_thing([&](Thing* t, int32_t) {
@@ -64,7 +54,7 @@ class GrenadeLockstepTest : public LockstepTest {
     // and throws it at the point between them.
     Throw throw_into_the_pair(bool other_station_state) {
         Throw result;
-        Thing* carrier = grenade_carrier();
+        Thing* carrier = squad_agent_carrying(WEAPON_NUCLEAR_GRENADE);
         const std::vector<Thing*> pair = members_of(fixtures::kDemoNeutralGroup);
         EXPECT_NE(carrier, nullptr);
         EXPECT_EQ(pair.size(), 2u);

@@ -6,9 +6,12 @@
 #include "shell/game/map_loader.h"
 #include "shell/game/mission_start.h"
 #include "shell/services/missions.h"
+#include "shell/services/players.h"
 #include "shell/services/random.h"
+#include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/used_things.h"
+#include "shell/services/weapon_kinds.h"
 #include "shell/services/world_state.h"
 #include "sim/world_update.h"
 #include "view/camera_position.h"
@@ -148,6 +151,15 @@ Thing* first_of(uint8_t type, uint8_t subtype) {
         return found == nullptr;
     });
     return found;
+}
+
+Thing* squad_agent_carrying(uint8_t weapon) {
+    for (int32_t index : players[0].agents) {
+        if (!is_thing_index(index)) continue;
+        Thing* t = thing_at(index);
+        if (t->weapons & weapon_bit(weapon)) return t;
+    }
+    return nullptr;
 }
 
 Thing* saved_person(int16_t saved) {

@@ -41,6 +41,8 @@ LocalState other_station(int32_t pass);
 Thing* saved_person(int16_t saved);
 // The first used Thing of that type and subtype, or none.
 Thing* first_of(uint8_t type, uint8_t subtype);
+// The first agent of the local squad (player 0) that carries the weapon, or none.
+Thing* squad_agent_carrying(uint8_t weapon);
 
 class LockstepTest : public StartUpTest {
   protected:
