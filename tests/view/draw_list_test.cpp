@@ -56,6 +56,18 @@ TEST_F(DrawListTest, FartherBucketsAreDrawnFirstWhateverTheOrderOfQueuing) {
     }
 }
 
+// Every bucket is drawn, the two ends as well: an entry alone in any of them shows.
+TEST_F(DrawListTest, AnEntryAloneInAnyBucketIsDrawn) {
+    for (const int32_t bucket : {0, 1, 8, kFarthestBucket - 1, kFarthestBucket}) {
+        SCOPED_TRACE(bucket);
+        canvas().fill(0);
+        ASSERT_TRUE(queue_box(0, 0, 10, 10, 6, bucket));
+        render_draw_list();
+        EXPECT_EQ(canvas().at(5, 5), 6);
+        EXPECT_EQ(depth_buckets[bucket], 0);
+    }
+}
+
 TEST_F(DrawListTest, ABucketDrawsAtMost2000EntriesAndTheNextFrameStartsEmpty) {
     queue_box(0, 0, 10, 10, 9, 7);  // drawn last, so left out
     for (int i = 0; i < kMaxEntriesPerBucket; ++i) queue_box(0, 0, 10, 10, 1, 7);
