@@ -1,5 +1,7 @@
 // A long run of the demo mission with its people wandering, every list of the world checked
-// after every turn. Long: CTest labels it "soak" (ctest -LE soak leaves it out).
+// after every turn. The test command runs it: it is not one of the runs labelled "long", which
+// only `ctest -L long` runs. CTest labels it "soak", so that `ctest -LE soak` leaves it out of a
+// quick run.
 #include <gtest/gtest.h>
 
 #include <map>
