@@ -148,7 +148,6 @@ TEST_F(PersonWalksTest, AnApproachTurnedAsideByABumpStillReachesItsWayPoint) {
     int32_t nearest = INT32_MAX;
     for (int32_t turn = 1; turn <= 200 && p->waypoint == 0; ++turn) {
         walk_route_to_thing(p);
-        SCOPED_TRACE(turn);
         nearest = std::min(nearest, std::abs(1536 - (p->x >> 8)) + std::abs(1152 - (p->z >> 8)));
     }
     EXPECT_EQ(p->waypoint, 1);
