@@ -154,6 +154,38 @@ TEST_F(PersonWalksTest, AnApproachTurnedAsideByABumpStillReachesItsWayPoint) {
     EXPECT_LT(nearest, 40) << "the way point was passed by without coming near it";
 }
 
+// A target that rides (a lift took it from the cell it stood in and keeps that cell's middle as
+// its goal), or a follower that goes straight for it, is walked to at the target's own goal:
+// not at the goal the follower last took from it.
+TEST_F(PersonWalksTest, AnApproachWithoutARouteMakesForTheTargetsOwnGoal) {
+    const struct {
+        const char* name;
+        bool carried, direct;
+    } cases[] = {{"a target carried", true, false}, {"a follower going straight", false, true}};
+    int32_t z = 3000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        z += 2000;
+        Thing* t = add_person(3000, z);
+        t->goal_x = 3000;
+        t->goal_z = static_cast<int16_t>(z + 600);
+        if (c.carried) t->flags |= THING_FLAG_CARRIED;
+        Thing* p = goer(2000, z, 512);
+        p->state = ST_GOTO_PERSON;
+        p->gotoTI = t->index;
+        p->sub_state = 1;
+        // The goal taken from the target before it was picked up, level with the follower.
+        p->goal_x = 2600;
+        p->goal_z = static_cast<int16_t>(z);
+        if (c.direct) p->flags2 |= THING_FLAG2_DIRECT;
+        walk_route_to_thing(p);
+        ASSERT_NE(p->route, 0);
+        // The new aim points at the target's goal, up and to the right of the follower.
+        EXPECT_GT(p->vx, 0);
+        EXPECT_GT(p->vz, 0) << "the follower made for its own goal, level with it";
+    }
+}
+
 TEST_F(PersonWalksTest, AnApproachStopsWithinItsNearDistanceWithoutMoving) {
     Thing* target = add_person(3000, 3000);
     Thing* p = goer(3000 + 60, 3000, 512);

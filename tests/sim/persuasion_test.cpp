@@ -252,6 +252,25 @@ TEST_F(PersuasionTest, AFollowerKeepsItsDistanceByItsLeadersMood) {
     EXPECT_EQ(f->mood, -40);
 }
 
+// A follower takes its leader's mood, and answers the leader's new route, before it looks
+// whether the leader still lives: the turn that releases it from a dead leader does both first.
+TEST_F(PersuasionTest, AFollowerTakesItsDeadLeadersMoodAndRouteWordBeforeItIsReleased) {
+    Thing* leader = add_persuader(0, 1000);
+    leader->mood = -40;
+    Thing* f = add_fighter(4500, 4000, 4, 2, 0, 0);
+    persuade_target(f, leader, 30);
+    finish_persuasion(f);
+    f->mood = 0;
+    f->state_timer = 7;
+    leader->flags2 |= THING_FLAG2_ROUTED_TO_THING;
+    leader->state = ST_DEAD;
+    follow_leader_turn(f);
+    EXPECT_FALSE(f->flags & THING_FLAG_PERSUADED);
+    EXPECT_EQ(f->mood, -40);
+    EXPECT_EQ(f->state_timer, -1);
+    EXPECT_FALSE(leader->flags2 & THING_FLAG2_ROUTED_TO_THING);
+}
+
 TEST_F(PersuasionTest, AFollowerDrawsAndPutsAwayItsWeaponAsTheLeaderDoes) {
     Thing* leader = add_fighter(4000, 4000, 3, 1, weapon_bit(kUzi), kUzi);
     Thing* f = add_fighter(4100, 4000, 4, 1, weapon_bit(kUzi), 0);
