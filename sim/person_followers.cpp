@@ -371,15 +371,20 @@ void follow_leader_turn(Thing* f) {
         f->TARG2 != 0 && (t == nullptr || is_dead_or_dying(*t)))
         f->TARG2 = 0;
     Thing* l = person_or_null(f->leader);
-    if (l == nullptr || is_dead_or_dying(*l)) {
+    if (l == nullptr) {
         release_follower(f);
         return;
     }
+    // A leader who has just died still hands on its mood and its route request, then lets go.
     follow_mood(f, *l);
     if (l->flags2 & THING_FLAG2_ROUTED_TO_THING) {
         l->flags2 &= ~THING_FLAG2_ROUTED_TO_THING;
         free_route(*f);
         f->state_timer = -1;
+    }
+    if (is_dead_or_dying(*l)) {
+        release_follower(f);
+        return;
     }
     if (f->flags2 & THING_FLAG2_FETCHING) {
         fetch_for_group(f);

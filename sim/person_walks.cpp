@@ -271,8 +271,11 @@ void walk_route_to_thing(Thing* p) {
     }
     if (p->state_timer < 0) {
         if (p->route == 0) {
-            if (t == nullptr || direct || (t->flags & THING_FLAG_CARRIED)) {
+            if (t == nullptr) {
                 route_to_point(*p, p->goal_x, p->goal_z);
+            } else if (direct || (t->flags & THING_FLAG_CARRIED)) {
+                // A carried target (on a lift) makes for where its carrier takes it.
+                route_to_point(*p, t->goal_x, t->goal_z);
             } else {
                 route_to_thing(*p, *t);
             }

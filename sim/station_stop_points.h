@@ -1,6 +1,7 @@
-// Where a vehicle sent onto a station stops. A station here is a chain of building pieces of
-// kind 21 (the road network's bridges are built of the same pieces), and a vehicle ordered onto
-// one of its faces makes for the end of the chain nearer to it rather than for the point given.
+// Where a vehicle sent onto a stopping place of the road stops. Such a place is a chain of
+// building pieces of kind 21, the bridge pieces, whose end pieces meet road nodes: a vehicle
+// ordered onto one of its faces makes for the end of the chain nearer to it rather than for the
+// point given, as a car cannot stop on the span.
 #pragma once
 
 #include <cstdint>
