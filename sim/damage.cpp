@@ -157,13 +157,6 @@ uint8_t death_kind(uint8_t kind) {
     }
 }
 
-void play_pain(const Thing& p) {
-    const bool high = p.subtype == 3 || p.subtype == 5 || p.subtype == 13;
-    const uint32_t pick = static_cast<uint32_t>(p.index) + game_turn;
-    const uint16_t sample = high ? kHighPainSamples[pick & 1] : kPainSamples[pick & 7];
-    play(p.index, sample, 2);
-}
-
 // The victim's group and the attacker's become enemies, and the victim calls for help.
 void answer_attack(Thing& p, Thing& a, uint8_t kind) {
     if (kind == DAMAGE_ELECTRIC_SHOCK || at_truce(a.effective_group, p.effective_group)) return;
@@ -205,7 +198,7 @@ int32_t damage_person(Thing& p, int32_t amount, int32_t dx, int32_t dy, int32_t 
         unheld = -p.shield;
         p.health = clamp16(p.health + p.shield);
     } else {
-        if (p.effect_timer <= 1) play_pain(p);
+        if (p.effect_timer <= 1) play_pain_sound(p);
         p.health = clamp16(p.health - amount);
         p.shield = clamp16(p.shield - amount);
     }
@@ -220,10 +213,18 @@ int32_t damage_person(Thing& p, int32_t amount, int32_t dx, int32_t dy, int32_t 
 
 }  // namespace
 
+void play_pain_sound(const Thing& p) {
+    const bool high = p.subtype == 3 || p.subtype == 5 || p.subtype == 13;
+    const uint32_t pick = static_cast<uint32_t>(p.index) + game_turn;
+    const uint16_t sample = high ? kHighPainSamples[pick & 1] : kPainSamples[pick & 7];
+    play(p.index, sample, 2);
+}
+
 int32_t damage_thing(int32_t victim, int16_t amount, int32_t dx, int32_t dy, int32_t dz,
                      int32_t attacker, uint8_t kind) {
     if (is_simple_thing_index(victim)) return damage_scenery(victim, amount);
-    if (!is_thing_index(victim)) return kHitIgnored;
+    // No Thing at all takes no damage, like any other Thing that cannot be hurt.
+    if (!is_thing_index(victim)) return 0;
     Thing& t = *thing_at(victim);
     if (t.flags & THING_FLAG_BURNING) return kHitIgnored;
     if (is_person(t)) {

@@ -22,8 +22,9 @@ inline constexpr int32_t kSceneryHit = 100;
 
 // The one entry through which a hit hurts a Thing (index > 0) or a scenery SimpleThing
 // (index < 0). (dx, dz) is where the hit came from (for the recoil); attacker is a Thing
-// index or 0. Returns kHitIgnored (burning, already dead, ally, no such thing), kSceneryHit
-// for scenery, 0 when a person survives or its shield holds, else the damage the victim took.
+// index or 0. Returns kHitIgnored (burning, already dead, ally), kSceneryHit for scenery, 0
+// when a person survives or its shield holds or the victim cannot be hurt (no such thing
+// among them), else the damage the victim took.
 int32_t damage_thing(int32_t victim, int16_t amount, int32_t dx, int32_t dy, int32_t dz,
                      int32_t attacker, uint8_t kind);
 
@@ -33,6 +34,9 @@ void damage_wall(int32_t link, int16_t amount);
 // The same for a given building; and its collapse at its own position.
 void damage_building(Thing* building, int16_t amount);
 void collapse_building_thing(Thing* building);
+
+// A pain sound at the person: kinds 3, 5 and 13 cry out from a table of their own.
+void play_pain_sound(const Thing& person);
 
 // The wire strikes the person who walked into it: 1 when the person is dead or destroyed by
 // it, else 0.

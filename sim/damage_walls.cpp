@@ -32,7 +32,6 @@ constexpr int32_t kWireReach = 6656;
 constexpr uint8_t kWireProofKind = 7;
 constexpr uint8_t kWireDeath = 11;
 constexpr int32_t kMaxWireLinks = 4096;
-constexpr uint16_t kPainSamples[8] = {11, 26, 41, 42, 43, 11, 26, 41};
 
 int16_t clamp16(int32_t v) {
     return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
@@ -144,9 +143,7 @@ int32_t razor_wire_strike(Thing* person, int16_t wire) {
         spark.age = static_cast<uint16_t>(static_cast<int16_t>(spark.age) / 2);
         spark.frame_timer = 13;
     }
-    if ((game_turn & 7) == 0 && (game_random() & 1))
-        sim_hooks.play_sound_at(p.index, kPainSamples[(p.index + game_turn) & 7], 127, 64, 100, 0,
-                                2);
+    if ((game_turn & 7) == 0 && (game_random() & 1)) play_pain_sound(p);
     const int32_t loss = (p.mods >> 12) == 1 ? weapon_def(WEAPON_RAZOR_WIRE).damage / 2
                                              : weapon_def(WEAPON_RAZOR_WIRE).damage;
     p.health = clamp16(p.health - loss);

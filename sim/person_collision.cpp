@@ -42,7 +42,6 @@ constexpr uint16_t kScenerySizes[100] = {
     40,  40, 80, 100, 0,  0,  0,  0,   0,  0,   // 1049 to 1058
 };
 
-
 bool within_height(int32_t y, int32_t other_y) {
     return y - kBelow <= other_y && other_y < y + kAbove;
 }
@@ -143,12 +142,13 @@ int32_t check_cell_col_vects(Thing* p, int32_t dx, int32_t dz, int32_t cx, int32
             l = next;
             continue;
         }
-        const bool door = is_door_wall(*link, *v);
-        if (step_walls.door_vector != 0 && link->col_vect != step_walls.door_vector && !door) {
+        // Past a door wall met in this step, any other wall, another door's too, is the one
+        // the step runs into.
+        if (step_walls.door_vector != 0 && link->col_vect != step_walls.door_vector) {
             step_walls.wall_link = l;
             return link->col_vect;
         }
-        if (door && step_walls.door_vector == 0) {
+        if (is_door_wall(*link, *v)) {
             step_walls.door_vector = link->col_vect;
             step_walls.door_link = l;
             step_walls.door_side = door_side(*p, *v, px, pz, dx, dz);

@@ -35,8 +35,6 @@ constexpr uint8_t kDomeKind = 24;
 constexpr uint32_t kBuildingOpenDome = 0x40;
 constexpr uint32_t kBuildingCloseDome = 0x80;
 constexpr uint32_t kBuildingLocked = 0x800;
-// A vehicle flag that scripts set and clear: the vehicle waits on its passenger's orders.
-constexpr uint32_t kVehicleHeld = 0x2000;
 constexpr uint16_t kScriptSprite = 900;
 constexpr int16_t kScriptSpriteValue = 10;
 constexpr uint8_t kAgentKind = 1;

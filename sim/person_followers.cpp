@@ -166,18 +166,22 @@ void keep_pace(Thing* g, const Thing& l) {
     }
 }
 
-// True when the guard's turn ends in or at a vehicle.
-bool guard_vehicle(Thing* g, const Thing& l) {
+// A guard rides along while its leader rides and gets out when the leader is on foot; a guard
+// on foot whose leader rides makes for the leader's vehicle. True when the guard boards it,
+// which ends its turn: a guard riding on, or still aboard after asking to get out, goes on to
+// share its leader's fight from the vehicle.
+bool board_or_leave_vehicle(Thing* g, const Thing& l) {
     if (in_vehicle(*g)) {
         if (in_vehicle(l)) {
             g->flags2 &= ~THING_FLAG2_IGNORE_ENEMIES;
-            return true;
+        } else {
+            exit_vehicle(g);
+            g->near_distance = is_player_agent(*g)
+                                   ? formation_distance(agent_slot(l), agent_slot(*g))
+                                   : kGuardNear;
+            g->state = ST_PROTECT_PERSON;
         }
-        exit_vehicle(g);
-        g->near_distance =
-            is_player_agent(*g) ? formation_distance(agent_slot(l), agent_slot(*g)) : kGuardNear;
-        g->state = ST_PROTECT_PERSON;
-        return in_vehicle(*g);
+        return false;
     }
     if (!in_vehicle(l)) return false;
     g->near_distance = 0;
@@ -308,7 +312,7 @@ void protect_person_turn(Thing* g) {
     if (reform(g, *l)) return;
     follow_carried_leader(g, *l);
     keep_pace(g, *l);
-    if (guard_vehicle(g, *l)) return;
+    if (board_or_leave_vehicle(g, *l)) return;
     if (is_dead_or_dying(*l)) {
         g->state = ST_NONE;
         return;
@@ -367,15 +371,20 @@ void follow_leader_turn(Thing* f) {
         f->TARG2 != 0 && (t == nullptr || is_dead_or_dying(*t)))
         f->TARG2 = 0;
     Thing* l = person_or_null(f->leader);
-    if (l == nullptr || is_dead_or_dying(*l)) {
+    if (l == nullptr) {
         release_follower(f);
         return;
     }
+    // A leader who has just died still hands on its mood and its route request, then lets go.
     follow_mood(f, *l);
     if (l->flags2 & THING_FLAG2_ROUTED_TO_THING) {
         l->flags2 &= ~THING_FLAG2_ROUTED_TO_THING;
         free_route(*f);
         f->state_timer = -1;
+    }
+    if (is_dead_or_dying(*l)) {
+        release_follower(f);
+        return;
     }
     if (f->flags2 & THING_FLAG2_FETCHING) {
         fetch_for_group(f);

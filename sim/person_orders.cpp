@@ -12,6 +12,8 @@
 #include "sim/person_order_helpers.h"
 #include "sim/person_reactions.h"
 #include "sim/person_stats.h"
+#include "sim/station_stop_points.h"
+#include "sim/vehicle_fields.h"
 #include "sim/vehicle_orders.h"
 #include "sim/walk_faces.h"
 #include "sim/weapon_table.h"
@@ -41,6 +43,17 @@ void order_vehicle(Thing* p, int32_t x, int32_t z) {
     } else {
         p->flags2 |= THING_FLAG2_ROUTE_FAILED;
     }
+}
+
+// A rider sends its vehicle to a point on a face; onto a station it stops at the station's end
+// nearer to it. Face 0 sends it nowhere.
+void order_vehicle_to_face(Thing* p, int32_t x, int32_t z, int32_t face) {
+    if (face == 0) return;
+    if (Thing* v = ridden_vehicle(*p)) {
+        train_stop_point(face, *v, x, z);
+        v->flags &= ~kVehicleHeld;
+    }
+    order_vehicle(p, x, z);
 }
 
 bool may_take_walk_order(uint16_t state) {
@@ -86,9 +99,7 @@ Thing* player_agent(int32_t player, int32_t slot) {
 
 Thing* person_at(int32_t index) {
     Thing* t = checked_thing(index);
-    return t != nullptr && is_person(*t)
-               ? t
-               : nullptr;
+    return t != nullptr && is_person(*t) ? t : nullptr;
 }
 
 Thing* vehicle_at(int32_t index) {
@@ -170,9 +181,7 @@ void order_go_to_face_point(Thing* p, int32_t x, int32_t z, int32_t face) {
     if (p->flags & (kNoWalk | THING_FLAG_STATIONARY)) return;
     p->flags2 &= ~kRouteBits;
     if (in_vehicle(*p)) {
-        // A vehicle is sent to the point; stopping at a station platform waits for the
-        // station's stop points.
-        if (face != 0) order_vehicle(p, x, z);
+        order_vehicle_to_face(p, x, z, face);
         return;
     }
     if (p->flags & THING_FLAG_SQUAD_MEMBER) cancel_protectors_routes(p);
@@ -182,7 +191,7 @@ void order_go_to_face_point(Thing* p, int32_t x, int32_t z, int32_t face) {
         start_walk(p, x, z);
         route_to_face_point(*p, face, x, z);
     } else if (state == ST_DRIVING_VEHICLE) {
-        if (face != 0) order_vehicle(p, x, z);
+        order_vehicle_to_face(p, x, z, face);
         return;
     } else {
         return;

@@ -36,6 +36,7 @@ constexpr uint8_t kWaitingPose = 21;
 constexpr int32_t kGoalThreshold = 30, kApproachThreshold = 20;
 constexpr int32_t kTargetMoved = 512;
 constexpr int32_t kDeadTargetNear = 4194304;
+constexpr int16_t kSteerSoonerWhenHit = 25;
 
 bool is_aiming(const Thing& p) {
     return p.anim_kind == kAimingOneHanded || p.anim_kind == kAimingTwoHanded;
@@ -55,10 +56,11 @@ bool at_last_waypoint(const Thing& p) {
     return p.waypoint + 1 >= routes[p.route].waypoint_count;
 }
 
+// The walks measure a way point by the larger offset and half the smaller.
 int32_t waypoint_distance(const Thing& p) {
     int32_t wx, wz;
     current_waypoint(p, wx, wz);
-    return octagonal_distance(std::abs(wx - (p.x >> 8)), std::abs(wz - (p.z >> 8)));
+    return quick_distance(wx - (p.x >> 8), wz - (p.z >> 8));
 }
 
 // The facing of the step vector; the frame keeps its place in the walking cycle.
@@ -162,6 +164,13 @@ void turn_when_blocked(Thing* p, const WalkRules& rules) {
     }
 }
 
+// The start of a walk's turn. A person turned aside by a bump measures its way point afresh:
+// the step aside took it away from the point, which is no sign of having passed it.
+void start_walk_turn(Thing* p) {
+    if (p->flags & THING_FLAG_STRAY) p->lastdist = kNotMeasured;
+    if (is_aiming(*p)) start_person_anim(p, get_weapon_anim_kind(p, 0));
+}
+
 void step_and_react(Thing* p, const WalkRules& rules) {
     p->state_timer = static_cast<int16_t>(p->state_timer - 1);
     if (move_person(p) != 0 && is_alive(*p)) turn_when_blocked(p, rules);
@@ -191,10 +200,15 @@ bool within_near_distance(const Thing& p, int32_t d2) {
     return d2 < p.near_distance * p.near_distance * 4096;
 }
 
-// A passenger steers its vehicle round the target.
+// A passenger steers its vehicle round the target; a flyer hit since the passenger last looked
+// is steered again sooner.
 void steer_vehicle(Thing* p, const Thing& t) {
     if (!is_thing_index(p->vehicle)) return;
     Thing* v = thing_at(p->vehicle);
+    if (v->subtype == VEHICLE_FLYER && v->health != health_last_seen(*v)) {
+        p->state_timer = static_cast<int16_t>(p->state_timer - kSteerSoonerWhenHit);
+        set_health_last_seen(*v, v->health);
+    }
     const int16_t before = p->state_timer;
     p->state_timer = static_cast<int16_t>(before - 1);
     if (before >= 0) return;
@@ -230,8 +244,7 @@ bool pause_over(Thing* p) {
 }  // namespace
 
 void walk_to_goal(Thing* p) {
-    if (p->flags & THING_FLAG_STRAY) p->lastdist = kNotMeasured;
-    if (is_aiming(*p)) start_person_anim(p, get_weapon_anim_kind(p, 0));
+    start_walk_turn(p);
     test_arrival(p, kGoalWalk);
     if (p->state_timer < 0) {
         if (p->route == 0) route_to_point(*p, p->goal_x, p->goal_z);
@@ -244,6 +257,7 @@ void walk_to_goal(Thing* p) {
 void walk_route_to_thing(Thing* p) {
     Thing* t = goto_target(*p);
     const bool direct = (p->flags2 & THING_FLAG2_DIRECT) != 0;
+    start_walk_turn(p);
     if (direct) {
         p->lastdist = kNotMeasured;
     } else {
@@ -257,8 +271,11 @@ void walk_route_to_thing(Thing* p) {
     }
     if (p->state_timer < 0) {
         if (p->route == 0) {
-            if (t == nullptr || direct || (t->flags & THING_FLAG_CARRIED)) {
+            if (t == nullptr) {
                 route_to_point(*p, p->goal_x, p->goal_z);
+            } else if (direct || (t->flags & THING_FLAG_CARRIED)) {
+                // A carried target (on a lift) makes for where its carrier takes it.
+                route_to_point(*p, t->goal_x, t->goal_z);
             } else {
                 route_to_thing(*p, *t);
             }

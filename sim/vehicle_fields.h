@@ -15,7 +15,6 @@
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
 
-
 // Vehicle meanings of the state word; people share the numbering (shell/services/thing_states.h,
 // which also names ST_V_PARKED, ST_V_DRIVEN and ST_V_GOTO_POINT_FLY). A vehicle's ST_NONE is
 // idle and its ST_DEAD a finished wreck.
@@ -50,6 +49,9 @@ inline constexpr uint32_t kVehicleStanding = 0x00000004;  // parked, out of traf
 // Set from bit 0 of the kind of the link being driven; a carriage: running along the
 // previous links; a station: not used.
 inline constexpr uint32_t kVehicleReverse = 0x08000000;
+// The vehicle waits on its passenger's orders: set when a script sends the passenger to kill,
+// cleared when the passenger sends the vehicle to a point.
+inline constexpr uint32_t kVehicleHeld = 0x00002000;
 // Bits of `flags2`.
 inline constexpr uint32_t kVehicleCarriesSquadMember = 0x00002000;
 inline constexpr uint32_t kTurretMotorSound = 0x00000200;  // of the turret Thing
@@ -143,6 +145,14 @@ inline int16_t way_point_x(const Thing& v) {
 }
 inline int16_t way_point_z(const Thing& v) {
     return v.goal_z;
+}
+// The health a flyer had when its steering passenger last looked at it, in the word that the
+// level start fills with its starting health.
+inline int16_t health_last_seen(const Thing& v) {
+    return start_health(v);
+}
+inline void set_health_last_seen(Thing& v, int16_t health) {
+    set_start_health(v, health);
 }
 // Flyers keep their vertical speed in the next-node word.
 inline int16_t vertical_speed(const Thing& v) {

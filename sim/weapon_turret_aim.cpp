@@ -42,7 +42,9 @@ void pass_aim_to_turret(Thing* vehicle, Thing* person) {
             const int32_t slot = p.comcur & 3;
             x = player.agent_aim_x[slot];
             z = player.agent_aim_z[slot];
-            // A height given with the point is used once; the turret aims in x and z only.
+            // A height given with the point serves this one aim and is then cleared. The
+            // vehicle keeps only the x and z of its aim point, so the height itself (that one,
+            // or the ground's at the point + 20 without it) goes no further.
             player.agent_aim_y[slot] = 0;
         }
         if (x != aim_x(v) || z != aim_z(v)) v.previous_target = kNewPointTurns;

@@ -1893,8 +1893,8 @@ TEST_F(ProvingGroundPlayTest, TheFourthAgentGetsIntoTheCarAndLeavesIt) {
     EXPECT_EQ(orders_of(p, 21), 1u);
     constexpr long kCarX = 33 * 256 + 128, kCarZ = 54 * 256 + 128;
     EXPECT_NE(agent_field(p, 30, "x", 3), kCarX);
-    EXPECT_EQ(agent_field(p, 80, "x", 3), kCarX);
-    EXPECT_EQ(agent_field(p, 80, "z", 3), kCarZ);
+    EXPECT_EQ(agent_field(p, 60, "x", 3), kCarX);
+    EXPECT_EQ(agent_field(p, 60, "z", 3), kCarZ);
     EXPECT_NE(agent_field(p, 130, "x", 3), kCarX);
 }
 

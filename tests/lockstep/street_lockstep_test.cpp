@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "mission_ui/command_slots.h"
+#include "shell/services/level_arrays.h"
 #include "shell/services/players.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
 #include "shell/services/used_things.h"
+#include "shell/services/world_store_records.h"
 #include "sim/building_collapse.h"
 #include "sim/building_fields.h"
 #include "sim/person_orders.h"
@@ -32,6 +34,7 @@ constexpr int32_t kCell = 256;
 constexpr int32_t kHoverGoal[2] = {51, 55};
 constexpr int32_t kHoverTurns = 500;
 constexpr int32_t kFlyerTurns = 3000;
+constexpr int32_t kBridgeTurns = 1000;
 
 Thing* door() {
     return first_of(THING_TYPE_BUILDING, BUILDING_SLIDING_DOOR);
@@ -165,6 +168,67 @@ TEST_F(LockstepTest, AnAgentBoardsTheHoverVehicleAndDrivesItAcrossTheStreet) {
     const Thing& a = *thing_at(agent);
     EXPECT_EQ(a.vehicle, hover->index);
     EXPECT_LT(away(a, goal_x, goal_z), kCell * 3 / 2);
+}
+
+// The bridge piece of the ring's south side whose end meets the road at the ring's middle: the
+// east one.
+const Thing* east_bridge_piece() {
+    const Thing* east = nullptr;
+    for_each_used_thing([&](Thing* t, int32_t) {
+        if (t->type == THING_TYPE_BUILDING && t->subtype == BUILDING_BRIDGE &&
+            (east == nullptr || t->x > east->x))
+            east = t;
+        return true;
+    });
+    return east;
+}
+
+// A quad of the building's first object, as a face reference.
+int16_t quad_of(const Thing& building) {
+    const WorldObject& o = objects[building.first_command];
+    return static_cast<int16_t>(-o.first_quad);
+}
+
+// The agent in the hover vehicle sends it onto the east end of the bridge of the ring's south
+// side. A bridge is a station to a vehicle: it makes for the end of the bridge nearer to it,
+// the west end, and not for the point clicked. The agent waits until the ferry car has gone
+// north through the door with its rider, as the hover's way south runs along the ring's west
+// side.
+TEST_F(LockstepTest, AHoverVehicleSentOntoTheBridgeStopsAtItsNearerEnd) {
+    apply_local_state(LocalState{});
+    start_demo_mission(false, fixtures::kDemoStreetMission);
+    Thing* hover = first_of(THING_TYPE_VEHICLE, VEHICLE_HOVER);
+    const Thing* rider = saved_person(fixtures::kDemoFerryRider);
+    ASSERT_NE(hover, nullptr);
+    ASSERT_NE(rider, nullptr);
+    const Thing* east = east_bridge_piece();
+    ASSERT_NE(east, nullptr);
+    const Thing* west = thing_or_null(chain_next(*east));
+    ASSERT_NE(west, nullptr);
+    ASSERT_EQ(west->subtype, BUILDING_BRIDGE);
+    const int32_t click_x = (east->x >> 8) + 2 * kCell, click_z = east->z >> 8;
+    const auto agent = static_cast<int16_t>(local_player_record().agents[0]);
+    int32_t sent = -1;
+    run_turns_after_input(kBridgeTurns, [&](int32_t pass) {
+        const bool aboard = thing_at(agent)->vehicle == hover->index;
+        if (pass == 1)
+            agent_command_writer(&local_command_packet(), ORDER_USE_VEHICLE, agent, hover->index, 0,
+                                 0);
+        if (aboard && sent < 0 && (rider->z >> 16) < fixtures::kDemoDoor[1]) {
+            sent = pass;
+            agent_command_writer(&local_command_packet(), ORDER_GO_TO_FACE_POINT, agent,
+                                 static_cast<int16_t>(click_x), quad_of(*east),
+                                 static_cast<int16_t>(click_z));
+        }
+    });
+    ASSERT_GE(sent, 0) << "the agent never got into the hover vehicle";
+    const auto away = [](const Thing& t, int32_t x, int32_t z) {
+        return std::max(std::abs((t.x >> 8) - x), std::abs((t.z >> 8) - z));
+    };
+    EXPECT_EQ(hover->state, ST_V_PARKED);
+    EXPECT_LT(away(*hover, west->x >> 8, west->z >> 8), kCell * 3 / 2);
+    EXPECT_GT(away(*hover, click_x, click_z), 4 * kCell);
+    EXPECT_EQ(thing_at(agent)->vehicle, hover->index);
 }
 
 }  // namespace street_lockstep

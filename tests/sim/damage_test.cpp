@@ -62,8 +62,15 @@ TEST_F(DamageTest, AnAlliesBulletAndABurningVictimAreIgnored) {
     p.flags |= THING_FLAG_BURNING;
     EXPECT_EQ(damage_thing(p.index, 200, 0, 0, 0, 0, DAMAGE_UZI), kHitIgnored);
     EXPECT_EQ(p.health, 1000);
-    EXPECT_EQ(damage_thing(0, 200, 0, 0, 0, 0, DAMAGE_UZI), kHitIgnored) << "no such thing";
-    EXPECT_EQ(damage_thing(2000, 200, 0, 0, 0, 0, DAMAGE_UZI), kHitIgnored);
+}
+
+// An index of neither pool names nothing that could be hurt: like an item or an effect, it
+// takes no damage and answers 0, not the 1 of a hit ignored.
+TEST_F(DamageTest, NoThingAtAllTakesNoDamage) {
+    for (const int32_t index : {0, 1000, 2000}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(damage_thing(index, 200, 0, 0, 0, 0, DAMAGE_UZI), 0);
+    }
 }
 
 TEST_F(DamageTest, AnAgentShootingItsTargetMakesTheTargetsGroupAnEnemy) {
@@ -168,6 +175,43 @@ TEST_F(DamageTest, AWireStrikeRemovesTheSegmentAtMostOnce) {
     EXPECT_EQ(live_thing(w), nullptr);
     EXPECT_EQ(razor_wire_strike(&p, w), 0) << "a freed wire strikes nobody";
     EXPECT_EQ(things_in_use, in_use - 1);
+}
+
+// A razor wire hurts as a shot does: kinds 3, 5 and 13 cry out from their own two samples,
+// the others from the eight of everyone.
+TEST_F(DamageTest, ARazorWiresPainSoundIsTheVictimsKinds) {
+    const struct {
+        uint8_t kind;
+        bool own_table;
+    } cases[] = {{3, true}, {5, true}, {13, true}, {4, false}, {1, false}};
+    const uint16_t everyone[8] = {11, 26, 41, 42, 43, 11, 26, 41};
+    const uint16_t own[2] = {12, 27};
+    int32_t cell = 50;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        cell += 4;
+        const int16_t w = add_thing(50, 0, cell, 60);  // razor wire
+        Thing& wire = *thing_at(w);
+        wire.health = 100;
+        wire.home_group = 5;
+        wire.vx = wire.x >> 8;
+        wire.vy = 30;
+        wire.vz = (wire.z >> 8) + 512;
+        Thing& p = add_person_at(wire.x >> 8, (wire.z >> 8) + 100, 2, c.kind);
+        // Strikes on turns that are multiples of 8 until the wire draws a cry.
+        std::string cry;
+        for (uint32_t turn = 8; turn < 8 * 64 && cry.empty(); turn += 8) {
+            game_turn = turn;
+            calls().clear();
+            p.health = 1000;
+            razor_wire_strike(&p, w);
+            for (const std::string& call : calls())
+                if (call.rfind("sound ", 0) == 0) cry = call;
+        }
+        const uint32_t pick = static_cast<uint32_t>(p.index) + game_turn;
+        const uint16_t sample = c.own_table ? own[pick & 1] : everyone[pick & 7];
+        EXPECT_EQ(cry, "sound " + std::to_string(sample) + " at " + std::to_string(p.index));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "shell/services/random.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_states.h"
+#include "sim/person_collision.h"
 #include "sim/sim_hooks.h"
 #include "tests/sim/sim_world_fixture.h"
 
@@ -164,6 +165,42 @@ TEST_F(PersonMovesTest, APersonChattersEveryHundredAndTwentyEightTurnsByItsIndex
         EXPECT_EQ((32u * p->index + game_turn) & 127, 0u);
     }
     EXPECT_EQ(draws, 2);
+}
+
+// The walls one step crosses in a cell, in the order of its list: the last blocking wall is
+// the answer, but once a door wall is met the next wall that is not that door's ends the
+// search, a second door among them.
+TEST_F(PersonMovesTest, AfterADoorTheNextOtherWallEndsTheSearch) {
+    const struct {
+        const char* name;
+        bool door[3];                   // the walls in the order the list holds them
+        int32_t result, door_recorded;  // wall 0, 1 or 2; -1 none
+    } cases[] = {
+        {"two doors and a wall", {true, true, false}, 1, 0},
+        {"a door and two walls", {true, false, false}, 1, 0},
+        {"a wall, a door and a wall", {false, true, false}, 2, 1},
+        {"two walls and a door", {false, false, true}, 2, 2},
+        {"no door", {false, false, false}, 2, -1},
+    };
+    int32_t cx = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cx += 4;
+        const int32_t x = cx * kCell + 100, z = 20 * kCell + 100;
+        // A cell's list holds the last wall entered first.
+        uint16_t walls[3];
+        for (int32_t k = 2; k >= 0; --k) {
+            add_object(0, 0);
+            const uint16_t p = add_point(0, 0, 0);
+            const int32_t quad = add_quad(p, p, p, p, c.door[k] ? kQuadDoorOrPiece : 0);
+            walls[k] = add_wall(x + 10 + 10 * k, z - 60, x + 10 + 10 * k, z + 60, 0,
+                                static_cast<int16_t>(quad), 1);
+        }
+        Thing* p = walker(x, z, 256, 0, 256);
+        clear_step_walls();
+        EXPECT_EQ(check_cell_col_vects(p, 20 * 256, 0, cx, 20), walls[c.result]);
+        EXPECT_EQ(step_walls.door_vector, c.door_recorded < 0 ? 0 : walls[c.door_recorded]);
+    }
 }
 
 }  // namespace

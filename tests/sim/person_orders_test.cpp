@@ -4,10 +4,12 @@
 
 #include <cstring>
 
+#include "shell/services/level_arrays.h"
 #include "shell/services/players.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
+#include "sim/building_collapse.h"
 #include "sim/person_orders.h"
 #include "sim/vehicle_fields.h"
 #include "sim/weapon_choice.h"
@@ -241,6 +243,45 @@ TEST_F(PersonOrdersTest, SelfDestructNeedsABodyModAndLeavesABlast) {
     EXPECT_EQ(blast.type, THING_TYPE_BLAST);
     EXPECT_EQ(blast.radius, -5);
     EXPECT_EQ(blast.frame_timer, 19);
+}
+
+// A rider who sends its vehicle onto a station (a chain of kind-21 pieces) sends it to the end
+// of the chain nearer to it, wherever on the station the point lies; onto any other face, to
+// the point. Either way the vehicle no longer waits on its passenger; face 0 sends it nowhere.
+TEST_F(PersonOrdersTest, ARiderSendsItsVehicleOntoAStationToTheNearerEnd) {
+    const struct {
+        const char* name;
+        int32_t vehicle_x;
+        uint8_t kind;
+        bool face;
+        int32_t goal_x;
+    } cases[] = {
+        {"from the west", 1500, BUILDING_BRIDGE, true, 2000},
+        {"from the east", 4500, BUILDING_BRIDGE, true, 4000},
+        {"onto another building", 1500, 1, true, 3100},
+        {"no face", 1500, BUILDING_BRIDGE, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Thing* pieces[3];
+        for (int32_t k = 0; k < 3; ++k) pieces[k] = &add_building(c.kind, 2000 + 1000 * k, 5000);
+        set_chain_prev(*pieces[0], -5);  // a road node at the west end
+        set_chain_next(*pieces[0], pieces[1]->index);
+        set_chain_prev(*pieces[1], pieces[0]->index);
+        set_chain_next(*pieces[1], pieces[2]->index);
+        set_chain_prev(*pieces[2], pieces[1]->index);
+        const uint16_t object = add_object(3000, 5000);
+        objects[object].owner = pieces[1]->index;
+        const int32_t deck = -add_flat_quad(-500, -80, 500, 80, 0x04);
+        Thing& v = add_vehicle(VEHICLE_FLYER, c.vehicle_x, 5000, 0, ST_V_PARKED);
+        v.flags |= kVehicleHeld;
+        Thing& rider = agent(0, c.vehicle_x, 5000);
+        seat(rider, v);
+        order_go_to_face_point(&rider, 3100, 5000, c.face ? deck : 0);
+        EXPECT_EQ((v.flags & kVehicleHeld) != 0, !c.face);
+        EXPECT_EQ(rider.goal_x, c.goal_x);
+        EXPECT_EQ(rider.goal_z, c.face ? 5000 : 0);
+    }
 }
 
 }  // namespace

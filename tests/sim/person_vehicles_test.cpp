@@ -7,6 +7,7 @@
 #include "shell/services/thing_states.h"
 #include "sim/command_opcodes.h"
 #include "sim/person_vehicles.h"
+#include "sim/person_walks.h"
 #include "sim/sim_hooks.h"
 #include "sim/vehicle_fields.h"
 #include "tests/sim/vehicle_world_fixture.h"
@@ -119,6 +120,38 @@ TEST_F(PersonVehiclesTest, AtTheEndOfItsWalkAPersonWaitsOnThePlatformOrAsksAgain
     catch_train_turn(&p);
     EXPECT_EQ(p.state, ST_WAIT_TRAIN);
     EXPECT_EQ(p.sub_state, 0);
+}
+
+// A passenger approaching someone steers its vehicle round them, and re-steers a flyer that was
+// hit since it last looked 25 turns sooner: at once when that brings its count below 0.
+TEST_F(PersonVehiclesTest, APassengerReSteersAFlyerThatWasHitSooner) {
+    const struct {
+        const char* name;
+        uint8_t kind;
+        int16_t health;
+        int16_t timer, expected_timer;
+    } cases[] = {
+        {"a flyer hit", VEHICLE_FLYER, 900, 10, 20},
+        {"a flyer hit, a long way to steer", VEHICLE_FLYER, 900, 30, 4},
+        {"a flyer not hit", VEHICLE_FLYER, 1000, 10, 9},
+        {"a car hit", VEHICLE_ROAD_CAR, 900, 10, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Thing& target = add_person(3000, 3000);
+        Thing& v = add_vehicle(c.kind, 8000, 8000, 0, ST_V_PARKED);
+        set_health_last_seen(v, v.health);
+        v.health = c.health;
+        Thing& p = add_person(8000, 8000);
+        seat(p, v);
+        p.state = ST_GOTO_PERSON;
+        p.gotoTI = target.index;
+        p.near_distance = 1;
+        p.state_timer = c.timer;
+        approach_thing(&p);
+        EXPECT_EQ(p.state_timer, c.expected_timer);
+        EXPECT_EQ(health_last_seen(v), c.kind == VEHICLE_FLYER ? c.health : 1000);
+    }
 }
 
 int32_t lines_drawn = 0;

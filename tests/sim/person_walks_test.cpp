@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
 #include "nav/route_path.h"
 #include "nav/route_store.h"
 #include "shell/services/frame_state.h"
@@ -40,22 +44,34 @@ class PersonWalksTest : public SimWorldTest {
     }
 };
 
-// A way point 25 away finishes the goal walk (threshold 30) but not the approach (20).
+// The way point's distance is the larger offset and half the smaller: a way point 25 away
+// finishes the goal walk (threshold 30) but not the approach (20), one at (20, 20), 30 away,
+// neither.
 TEST_F(PersonWalksTest, ArrivalThresholdsOfTheGoalWalkAndTheApproach) {
-    Thing* p = goer(1000, 1000, 8);
-    give_route(p, {{1025, 1000}});
-    walk_to_goal(p);
-    EXPECT_EQ(p->state, ST_NONE);
-    EXPECT_EQ(p->route, 0);
+    const struct {
+        int32_t dx, dz;
+        bool goal_walk_ends, approach_ends;
+    } cases[] = {
+        {25, 0, true, false}, {20, 20, false, false}, {19, 19, true, false}, {12, 12, true, true}};
+    int32_t z = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dz);
+        z += 1000;
+        Thing* p = goer(1000, z, 8);
+        give_route(p, {{1000 + c.dx, z + c.dz}});
+        walk_to_goal(p);
+        EXPECT_EQ(p->state == ST_NONE, c.goal_walk_ends);
+        EXPECT_EQ(p->route == 0, c.goal_walk_ends);
 
-    Thing* target = add_person(2025, 1000);
-    Thing* q = goer(2000, 1000, 8);
-    q->state = ST_GOTO_PERSON;
-    q->gotoTI = target->index;
-    give_route(q, {{2025, 1000}});
-    walk_route_to_thing(q);
-    EXPECT_EQ(q->state, ST_GOTO_PERSON);
-    EXPECT_NE(q->route, 0);
+        Thing* target = add_person(3000, z + c.dz);
+        Thing* q = goer(2000, z, 8);
+        q->state = ST_GOTO_PERSON;
+        q->gotoTI = target->index;
+        give_route(q, {{2000 + c.dx, z + c.dz}});
+        walk_route_to_thing(q);
+        EXPECT_EQ(q->state == ST_NONE, c.approach_ends);
+        EXPECT_EQ(q->route == 0, c.approach_ends);
+    }
 }
 
 // A way point so far away that its distance estimate passes 32000, the value that means "not
@@ -113,6 +129,61 @@ TEST_F(PersonWalksTest, ABlockedStepTurnsAQuarterForThreeTurnsThenBack) {
     EXPECT_EQ(p->vx, 0);
     EXPECT_EQ(p->vz, 256);
     EXPECT_EQ(p->state_timer, 3);
+}
+
+// A bump sends the approaching person aside, and the step aside carries it away from its way
+// point. Until it aims again that is no sign of having passed the point: it walks on to it and
+// reaches it before it takes the next.
+TEST_F(PersonWalksTest, AnApproachTurnedAsideByABumpStillReachesItsWayPoint) {
+    Thing* target = add_person(3000, 1400);
+    Thing* p = goer(1274, 1152, 512);
+    p->state = ST_GOTO_PERSON;
+    p->gotoTI = target->index;
+    give_route(p, {{1536, 1152}, {2000, 1152}, {3000, 1152}});
+    p->state_timer = 5;
+    p->vx = 256;
+    p->vz = 0;
+    Thing* ahead = add_person(1350, 1152);
+    ahead->state = ST_WAIT;
+    int32_t nearest = INT32_MAX;
+    for (int32_t turn = 1; turn <= 200 && p->waypoint == 0; ++turn) {
+        walk_route_to_thing(p);
+        nearest = std::min(nearest, std::abs(1536 - (p->x >> 8)) + std::abs(1152 - (p->z >> 8)));
+    }
+    EXPECT_EQ(p->waypoint, 1);
+    EXPECT_LT(nearest, 40) << "the way point was passed by without coming near it";
+}
+
+// A target that rides (a lift took it from the cell it stood in and keeps that cell's middle as
+// its goal), or a follower that goes straight for it, is walked to at the target's own goal:
+// not at the goal the follower last took from it.
+TEST_F(PersonWalksTest, AnApproachWithoutARouteMakesForTheTargetsOwnGoal) {
+    const struct {
+        const char* name;
+        bool carried, direct;
+    } cases[] = {{"a target carried", true, false}, {"a follower going straight", false, true}};
+    int32_t z = 3000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        z += 2000;
+        Thing* t = add_person(3000, z);
+        t->goal_x = 3000;
+        t->goal_z = static_cast<int16_t>(z + 600);
+        if (c.carried) t->flags |= THING_FLAG_CARRIED;
+        Thing* p = goer(2000, z, 512);
+        p->state = ST_GOTO_PERSON;
+        p->gotoTI = t->index;
+        p->sub_state = 1;
+        // The goal taken from the target before it was picked up, level with the follower.
+        p->goal_x = 2600;
+        p->goal_z = static_cast<int16_t>(z);
+        if (c.direct) p->flags2 |= THING_FLAG2_DIRECT;
+        walk_route_to_thing(p);
+        ASSERT_NE(p->route, 0);
+        // The new aim points at the target's goal, up and to the right of the follower.
+        EXPECT_GT(p->vx, 0);
+        EXPECT_GT(p->vz, 0) << "the follower made for its own goal, level with it";
+    }
 }
 
 TEST_F(PersonWalksTest, AnApproachStopsWithinItsNearDistanceWithoutMoving) {

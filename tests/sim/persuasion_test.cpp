@@ -13,6 +13,8 @@
 #include "sim/person_followers.h"
 #include "sim/persuasion.h"
 #include "sim/sim_hooks.h"
+#include "sim/vehicle_fields.h"
+#include "tests/fixtures/world_things.h"
 #include "tests/sim/case_names.h"
 #include "tests/sim/combat_world_fixture.h"
 
@@ -250,6 +252,25 @@ TEST_F(PersuasionTest, AFollowerKeepsItsDistanceByItsLeadersMood) {
     EXPECT_EQ(f->mood, -40);
 }
 
+// A follower takes its leader's mood, and answers the leader's new route, before it looks
+// whether the leader still lives: the turn that releases it from a dead leader does both first.
+TEST_F(PersuasionTest, AFollowerTakesItsDeadLeadersMoodAndRouteWordBeforeItIsReleased) {
+    Thing* leader = add_persuader(0, 1000);
+    leader->mood = -40;
+    Thing* f = add_fighter(4500, 4000, 4, 2, 0, 0);
+    persuade_target(f, leader, 30);
+    finish_persuasion(f);
+    f->mood = 0;
+    f->state_timer = 7;
+    leader->flags2 |= THING_FLAG2_ROUTED_TO_THING;
+    leader->state = ST_DEAD;
+    follow_leader_turn(f);
+    EXPECT_FALSE(f->flags & THING_FLAG_PERSUADED);
+    EXPECT_EQ(f->mood, -40);
+    EXPECT_EQ(f->state_timer, -1);
+    EXPECT_FALSE(leader->flags2 & THING_FLAG2_ROUTED_TO_THING);
+}
+
 TEST_F(PersuasionTest, AFollowerDrawsAndPutsAwayItsWeaponAsTheLeaderDoes) {
     Thing* leader = add_fighter(4000, 4000, 3, 1, weapon_bit(kUzi), kUzi);
     Thing* f = add_fighter(4100, 4000, 4, 1, weapon_bit(kUzi), 0);
@@ -329,6 +350,49 @@ TEST_F(GuardTest, AGuardWhoseLeaderHoldsAMineTakesNoTarget) {
     leader->current_weapon = kUzi;
     protect_person_turn(guard);
     EXPECT_EQ(guard->PTARG, static_cast<uint32_t>(enemy->index));
+}
+
+// A guard takes on its firing leader's target on foot and from a vehicle alike: riding with its
+// leader, or still aboard after asking to get out, it goes on to the fight, and its shot makes
+// the vehicle fire.
+TEST_F(GuardTest, AGuardSharesItsLeadersFightFromAVehicle) {
+    const struct {
+        const char* name;
+        bool guard_aboard, leader_aboard;
+    } cases[] = {
+        {"both on foot", false, false},
+        {"riding together", true, true},
+        {"the guard aboard a flyer in the air, its leader on foot", true, false},
+    };
+    int32_t z = 4000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        z += 1000;
+        Thing* l = add_fighter(4000, z, 3, 1, weapon_bit(kUzi), kUzi);
+        make_agent(l, 0);
+        Thing* g = add_fighter(4100, z, 3, 1, weapon_bit(kUzi), kUzi);
+        make_agent(g, 1);
+        g->state = ST_PROTECT_PERSON;
+        g->gotoTI = g->leader = l->index;
+        Thing& flyer = fixtures::place_new_thing(THING_TYPE_VEHICLE, VEHICLE_FLYER, 4100, z);
+        flyer.state = ST_V_FLY_ROUTE;
+        flyer.health = 1000;
+        for (Thing* p : {c.guard_aboard ? g : nullptr, c.leader_aboard ? l : nullptr}) {
+            if (p == nullptr) continue;
+            p->flags |= THING_FLAG_IN_VEHICLE;
+            p->vehicle = flyer.index;
+            p->x = flyer.x;
+            p->z = flyer.z;
+        }
+        Thing* enemy = add_fighter(4600, z, 3, 2, 0, 0);
+        l->PTARG = static_cast<uint32_t>(enemy->index);
+        l->flags |= THING_FLAG_TRIGGER;
+        protect_person_turn(g);
+        EXPECT_EQ(g->PTARG, static_cast<uint32_t>(enemy->index));
+        EXPECT_TRUE(g->flags & THING_FLAG_TRIGGER);
+        EXPECT_EQ((flyer.flags & THING_FLAG_AT_VEHICLE) != 0, c.guard_aboard);
+        EXPECT_EQ(g->state, ST_PROTECT_PERSON);
+    }
 }
 
 TEST_F(GuardTest, ReformingLeavesTheGuardsOtherFlagsAlone) {
