@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "gfx/controllers.h"
 #include "gfx/keyboard.h"
@@ -32,7 +33,7 @@ constexpr char kSwitchList[] =
     "  -g          the front end as a direct start (game type 3)\n"
     "  -h          640 x 480 in place of 320 x 200\n"
     "  -i N        the network launcher's block at address N\n"
-    "  -mN         start mission N straight away, with the developer keys\n"
+    "  -mN         start mission N straight away (-m N too), with the developer keys\n"
     "  -n          accepted; does nothing\n"
     "  -pN         play back recording N\n"
     "  -q          no title picture\n"
@@ -41,6 +42,7 @@ constexpr char kSwitchList[] =
     "  -t          accepted; does nothing\n"
     "  -uPATH      the temporary folder\n"
     "  -w          the small-memory sizes (lower case only)\n"
+    "  --help      this list\n"
     "  --host NAME, --join NAME, --list, --players N, --socket N, --link KIND\n"
     "              a network game from the command line (see the README)\n";
 
@@ -76,8 +78,28 @@ int32_t read_number_after_gap(int argc, const char* const* argv, int word, size_
     return word + 1 < argc ? read_number(argv[word + 1]) : 0;
 }
 
+bool is_number_word(const char* text) {
+    if (!is_digit(*text)) return false;
+    while (is_digit(*text)) ++text;
+    return *text == '\0';
+}
+
+// The mission's number of -m: right after the letter (-m12), or, when the word ends with the
+// letter, the next word when that is a number (-m 12; a plain word, which no switch reads).
+// Null when neither holds one.
+const char* mission_number_text(int argc, const char* const* argv, int word, const char* rest) {
+    const char* digits = rest;
+    while (is_blank(*digits)) ++digits;
+    if (*digits == '+' || *digits == '-') ++digits;
+    if (is_digit(*digits)) return rest;
+    if (*rest == '\0' && word + 1 < argc && is_number_word(argv[word + 1])) return argv[word + 1];
+    return nullptr;
+}
+
 // Applies one switch letter. Returns false when the rest of the word is not to be read.
-bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bool& start) {
+// `mistake` names a switch whose value is wrong; the game is then not started either.
+bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bool& start,
+                  std::string& mistake) {
     const char* const text = argv[word];
     const char* const rest = text + letter + 1;
     // Upper and lower case are the same letter, except that only a lower-case w is a switch.
@@ -115,7 +137,15 @@ bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bo
                 static_cast<uint32_t>(read_number_after_gap(argc, argv, word, letter)));
             return false;
         case 'm': {
-            const auto mission = static_cast<uint16_t>(read_number(rest));
+            const char* value = mission_number_text(argc, argv, word, rest);
+            if (!value) {
+                // Read as 0, the number left out would start the front end without a word.
+                start = false;
+                mistake = std::string(1, text[0]) + "m wants the mission's number (" + text[0] +
+                          "m1, or " + text[0] + "m 1)";
+                return false;
+            }
+            const auto mission = static_cast<uint16_t>(read_number(value));
             skip_menus = 1;
             map_number = mission;
             current_mission = mission;
@@ -173,12 +203,20 @@ bool read_switches(int argc, const char* const* argv, std::string* unknown) {
         if (text[0] != '-' && text[0] != '/') continue;
         for (size_t letter = 1; text[letter] != '\0'; ++letter) {
             const bool started_before = start;
-            const bool rest_of_word = apply_switch(argc, argv, word, letter, start);
-            if (unknown && started_before && !start) *unknown = unknown_switch_line(text, letter);
+            std::string mistake;
+            const bool rest_of_word = apply_switch(argc, argv, word, letter, start, mistake);
+            if (unknown && started_before && !start)
+                *unknown = mistake.empty() ? unknown_switch_line(text, letter) : mistake;
             if (!rest_of_word) break;
         }
     }
     return start;
+}
+
+bool help_asked(int argc, const char* const* argv) {
+    for (int word = 1; word < argc; ++word)
+        if (std::strcmp(argv[word], "--help") == 0) return true;
+    return false;
 }
 
 void print_switch_list(std::FILE* out) {

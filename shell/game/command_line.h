@@ -14,9 +14,13 @@ extern CommandLineCalls command_line_calls;
 
 // Reads the switches of the argument words (the first word, the program's name, is not
 // read). Returns false when a character that is no switch was met: the game is then not to
-// be started, although every switch on the line has taken effect. `unknown`, when given,
-// receives a line that names the first such character and its word.
+// be started, although every switch on the line has taken effect; so does -m without its
+// number. `unknown`, when given, receives a line that names the first such character and its
+// word, or the switch whose value is missing.
 bool read_switches(int argc, const char* const* argv, std::string* unknown = nullptr);
+
+// Whether a word of the line asks for the switch list (--help).
+bool help_asked(int argc, const char* const* argv);
 
 // The switches the game knows, one a line, for a player who gave one it does not.
 void print_switch_list(std::FILE* out);

@@ -36,6 +36,12 @@ int game_main(int argc, const char* const* argv) {
     small_memory_mode = 0;
     game_flags = 0;
     program_entry_calls.init_controllers();
+    // The list asked for is an answer, not a mistake: on the standard output, and no game.
+    if (help_asked(argc, argv)) {
+        print_switch_list(stdout);
+        program_entry_calls.shutdown_controllers();
+        return 0;
+    }
     std::vector<std::string> words(argv, argv + argc);
     if (!read_network_options(words)) {
         program_entry_calls.shutdown_controllers();

@@ -144,17 +144,36 @@ TEST_F(DemoGameTest, ACommandLineItCannotFollowIsNamedAndRefused) {
         {"--host", "game: --host wants the session's name (1 to 7 characters)"},
         {"--join -m1", "game: --join wants the session's name (1 to 7 characters)"},
         {"--players", "game: --players wants a value"},
+        // The number as the next word is taken; without one, -m is named.
+        {"-m 99", "game: there is no mission 99"},
+        {"-m", "game: -m wants the mission's number (-m1, or -m 1)"},
+        {"-m -q", "game: -m wants the mission's number (-m1, or -m 1)"},
     };
     for (const auto& [switches, named] : cases) {
         SCOPED_TRACE(switches);
         const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=5", switches, "< /dev/null");
         EXPECT_EQ(outcome.exit_code, 1);
         EXPECT_NE(std::ranges::find(outcome.lines, named), outcome.lines.end());
-        // An unknown switch comes with the list of those the game knows.
-        const bool unknown = std::string(named).starts_with("game: unknown switch");
+        // An unknown switch, or -m without its number, comes with the list of those the game
+        // knows.
+        const bool unknown = std::string(named).starts_with("game: unknown switch") ||
+                             std::string(named).starts_with("game: -m ");
         const bool listed = std::ranges::any_of(
             outcome.lines, [](const std::string& line) { return line.starts_with("  -mN "); });
         EXPECT_EQ(listed, unknown);
+    }
+}
+
+// The switch list asked for is the answer: printed, exit code 0, and no game started (in a
+// folder without data, which a start would name).
+TEST_F(GameProgramTest, HelpPrintsTheSwitchesAndEndsWell) {
+    const Outcome outcome = run("--help", "< /dev/null");
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_NE(std::ranges::find(outcome.lines, "  -h          640 x 480 in place of 320 x 200"),
+              outcome.lines.end());
+    for (const std::string& line : outcome.lines) {
+        EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+        EXPECT_EQ(line.find("unknown"), std::string::npos) << line;
     }
 }
 
@@ -173,6 +192,39 @@ TEST_F(GameProgramTest, TheStartScriptNamesAGameFolderThatIsNotThere) {
         std::string line;
         std::getline(text, line);
         EXPECT_EQ(line, std::string("run_game.sh: the game folder ") + folder + " does not exist");
+    }
+}
+
+// A folder that is there but holds none of the game's folders (data/, maps/, levels/) is no
+// game folder: named, with the folder above it when that one holds the game, and nothing is
+// built or started.
+TEST_F(GameProgramTest, TheStartScriptNamesAFolderThatHoldsNoGame) {
+    fs::create_directories(folder_ / "game" / "DATA" / "equip");
+    fs::create_directories(folder_ / "game" / "maps");
+    const std::string game = (folder_ / "game").string();
+    const struct {
+        std::string folder;
+        std::string named;
+    } cases[] = {
+        {"game/DATA", "give the game folder above it, game"},
+        {game + "/DATA/", "give the game folder above it, " + game},
+        {"game/DATA/equip", "give the folder that holds them"},
+        {"empty", "give the folder that holds them"},
+    };
+    for (const auto& [folder, named] : cases) {
+        SCOPED_TRACE(folder);
+        const fs::path output = folder_ / "script.txt";
+        const std::string command = "cd '" + folder_.string() + "' && '" + RUN_GAME_SCRIPT +
+                                    "' '" + folder + "' -m1 > '" + output.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        std::ifstream text(output);
+        std::string line;
+        std::getline(text, line);
+        EXPECT_EQ(line, "run_game.sh: the folder " + folder +
+                            " holds no game (no data/, maps/ or levels/); " + named);
+        EXPECT_FALSE(std::getline(text, line)) << line;
     }
 }
 

@@ -88,9 +88,29 @@ TEST_F(CommandLineTest, SwitchTable) {
           .map_number = 12,
           .current_mission = 12,
           .cheat_flags = 4}},
-        // The number must touch the letter; the 12 is then a plain word.
-        {{"-m", "12"},
-         {.game_flags = kDirect, .front_end_start = 0, .skip_menus = 1, .cheat_flags = 4}},
+        // A word that ends with the letter takes the next word when that is a number, a plain
+        // word no switch reads.
+        {{"-m", "12", "-h"},
+         {.screen_mode = 13,
+          .game_flags = kDirect,
+          .front_end_start = 0,
+          .skip_menus = 1,
+          .map_number = 12,
+          .current_mission = 12,
+          .cheat_flags = 4}},
+        {{"/m", "7"},
+         {.game_flags = kDirect,
+          .front_end_start = 0,
+          .skip_menus = 1,
+          .map_number = 7,
+          .current_mission = 7,
+          .cheat_flags = 4}},
+        {{"-m0"}, {.game_flags = kDirect, .front_end_start = 0, .skip_menus = 1, .cheat_flags = 4}},
+        // Without a number the game does not start; the switch after it is still read.
+        {{"-m", "-h"}, {.start = false, .screen_mode = 13}},
+        {{"-m"}, {.start = false}},
+        {{"-m", "1x"}, {.start = false}},
+        {{"-mx"}, {.start = false}},
         {{"-M65535"},
          {.game_flags = kDirect,
           .front_end_start = 0,
@@ -171,7 +191,7 @@ TEST_F(CommandLineTest, SwitchTable) {
 }
 
 // The line a player sees names the first character that is no switch, and the word it is in
-// when the word holds more than that character.
+// when the word holds more than that character; or the -m that came without its number.
 TEST_F(CommandLineTest, TheFirstUnknownSwitchIsNamed) {
     const struct {
         std::vector<const char*> words;
@@ -184,6 +204,10 @@ TEST_F(CommandLineTest, TheFirstUnknownSwitchIsNamed) {
         {{"/h", "/1", "-z"}, "unknown switch /1"},
         {{"-h", "-jk"}, "unknown switch -j (in -jk)"},
         {{"-h", "plain", "-m12x"}, ""},
+        {{"-m", "12"}, ""},
+        {{"-m"}, "-m wants the mission's number (-m1, or -m 1)"},
+        {{"/m", "demo"}, "/m wants the mission's number (/m1, or /m 1)"},
+        {{"-qm", "-x"}, "-m wants the mission's number (-m1, or -m 1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
