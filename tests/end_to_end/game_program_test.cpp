@@ -214,8 +214,8 @@ TEST_F(GameProgramTest, TheStartScriptNamesAFolderThatHoldsNoGame) {
     for (const auto& [folder, named] : cases) {
         SCOPED_TRACE(folder);
         const fs::path output = folder_ / "script.txt";
-        const std::string command = "cd '" + folder_.string() + "' && '" + RUN_GAME_SCRIPT +
-                                    "' '" + folder + "' -m1 > '" + output.string() + "' 2>&1";
+        const std::string command = "cd '" + folder_.string() + "' && '" + RUN_GAME_SCRIPT + "' '" +
+                                    folder + "' -m1 > '" + output.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);
