@@ -105,6 +105,10 @@ void host_pace_turn() {
     host().pace_turn();
 }
 
+bool host_screen_seen() {
+    return host().screen_seen();
+}
+
 bool host_quit_requested() {
     return quit_requested;
 }

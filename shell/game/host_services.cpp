@@ -216,6 +216,9 @@ void show_title_picture() {
 uint32_t hold_title_picture() {
     if (!title_on_screen) return 0;
     title_on_screen = false;
+    // Only a person needs the time to see it; a run without a display goes on at once, its
+    // time (which seeds the missions) the same with the title as without.
+    if (!host_screen_seen()) return 0;
     left_pressed = right_pressed = 0;
     key_table[KEY_FIRST_MAKE] = 0;
     // Each clock read lets the keyboard and the mouse in, so a key or a click is seen at once.
@@ -300,6 +303,9 @@ int32_t setup_host() {
     start_keyboard();
     init_mouse(game_pointer(), kPointerRatio, kPointerRatio);
     set_pointer_sprite(nullptr);
+    // Held once the keys and the mouse can end it, and before the sound starts, whose timers
+    // would otherwise find the time of the wait gone at once.
+    hold_title_picture();
     set_up_anim_bank();
     set_up_people_bank();
     // Missing, the table is made from the palette; damaged, it has been named.

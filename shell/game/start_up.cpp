@@ -235,7 +235,6 @@ void init_game() {
     players[local_player < kMaxPlayers ? local_player : 0].chosen_agents = kAllFourAgents;
     if (skip_menus || front_end_start) prepare_world_data();
     init_view();
-    hold_title_picture();
     if (!front_end_start) {
         clear_and_present_screen();
         set_palette(palette);

@@ -99,9 +99,17 @@ TEST_F(StartUpTest, WithoutTheTitleNoScreenModeIsSet) {
     EXPECT_LT(clock_microseconds(), kSecond);  // nothing to hold
 }
 
-// Start-up takes a moment here: the title is held until three seconds after it came, or
-// until a key or a click, which the screen after it does not take.
+TEST_F(StartUpTest, NobodySeesTheTitleWithoutADisplaySoItIsNotHeld) {
+    start();
+    EXPECT_LT(clock_microseconds(), kSecond);
+    EXPECT_EQ(screen_pixels(), demo_file("qdata/title-00.dat"));
+}
+
+// Start-up takes a moment here: where a person sees the screen, the title is held until three
+// seconds after it came, or until a key or a click, which the screen after it does not take.
+// Where nobody sees it, the time goes on as without the title.
 TEST_F(StartUpTest, TheTitlePictureStaysThreeSecondsUnlessAKeyOrAClickEndsIt) {
+    host_->set_screen_seen(true);
     start();
     EXPECT_GE(clock_microseconds(), 3 * kSecond);
     EXPECT_LT(clock_microseconds(), 3 * kSecond + kSecond / 10);
@@ -122,6 +130,7 @@ TEST_F(StartUpTest, AKeyOrAClickEndsTheTitleSooner) {
                 mouse_driver_press(MOUSE_LEFT);
         });
         attach_input_devices();
+        host_->set_screen_seen(true);
         start();
         EXPECT_GE(clock_microseconds(), kSecond);
         EXPECT_LT(clock_microseconds(), kSecond + kSecond / 10);
