@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gfx/controllers.h"
 #include "gfx/keyboard.h"
@@ -33,7 +34,7 @@ constexpr char kSwitchList[] =
     "  -g          the front end as a direct start (game type 3)\n"
     "  -h          640 x 480 in place of 320 x 200\n"
     "  -i N        the network launcher's block at address N\n"
-    "  -mN         start mission N straight away (-m N too), with the developer keys\n"
+    "  -mN         start mission N straight away, with the developer keys\n"
     "  -n          accepted; does nothing\n"
     "  -pN         play back recording N\n"
     "  -q          no title picture\n"
@@ -84,22 +85,20 @@ bool is_number_word(const char* text) {
     return *text == '\0';
 }
 
-// The mission's number of -m: right after the letter (-m12), or, when the word ends with the
-// letter, the next word when that is a number (-m 12; a plain word, which no switch reads).
-// Null when neither holds one.
-const char* mission_number_text(int argc, const char* const* argv, int word, const char* rest) {
-    const char* digits = rest;
-    while (is_blank(*digits)) ++digits;
-    if (*digits == '+' || *digits == '-') ++digits;
-    if (is_digit(*digits)) return rest;
-    if (*rest == '\0' && word + 1 < argc && is_number_word(argv[word + 1])) return argv[word + 1];
-    return nullptr;
+// -m, -p and -r read their number only where it touches the letter: "-m 12" is -m0 and a plain
+// word 12. A player who wrote the gap gets the switch as read, and a line that says why.
+void note_number_apart(int argc, const char* const* argv, int word, const char* rest,
+                       std::vector<std::string>* notes) {
+    if (!notes || *rest != '\0' || word + 1 >= argc || !is_number_word(argv[word + 1])) return;
+    const std::string written = std::string(argv[word]) + " " + argv[word + 1];
+    const std::string joined = std::string(argv[word]) + argv[word + 1];
+    notes->push_back(written + " is read as " + argv[word] + "0 and a plain word " +
+                     argv[word + 1] + ": the number goes against its letter (" + joined + ")");
 }
 
 // Applies one switch letter. Returns false when the rest of the word is not to be read.
-// `mistake` names a switch whose value is wrong; the game is then not started either.
 bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bool& start,
-                  std::string& mistake) {
+                  std::vector<std::string>* notes) {
     const char* const text = argv[word];
     const char* const rest = text + letter + 1;
     // Upper and lower case are the same letter, except that only a lower-case w is a switch.
@@ -137,15 +136,8 @@ bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bo
                 static_cast<uint32_t>(read_number_after_gap(argc, argv, word, letter)));
             return false;
         case 'm': {
-            const char* value = mission_number_text(argc, argv, word, rest);
-            if (!value) {
-                // Read as 0, the number left out would start the front end without a word.
-                start = false;
-                mistake = std::string(1, text[0]) + "m wants the mission's number (" + text[0] +
-                          "m1, or " + text[0] + "m 1)";
-                return false;
-            }
-            const auto mission = static_cast<uint16_t>(read_number(value));
+            note_number_apart(argc, argv, word, rest, notes);
+            const auto mission = static_cast<uint16_t>(read_number(rest));
             skip_menus = 1;
             map_number = mission;
             current_mission = mission;
@@ -156,6 +148,7 @@ bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bo
         case 'n':
             return false;
         case 'p':
+            note_number_apart(argc, argv, word, rest, notes);
             skip_menus = 1;
             replay_mode = REPLAY_PLAY_BACK;
             replay_number = static_cast<uint8_t>(read_number(rest));
@@ -164,6 +157,7 @@ bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bo
             game_flags |= GAME_FLAG_NO_TITLE;
             return true;
         case 'r':
+            note_number_apart(argc, argv, word, rest, notes);
             replay_mode = REPLAY_RECORD;
             replay_number = static_cast<uint8_t>(read_number(rest));
             return false;
@@ -196,17 +190,16 @@ std::string unknown_switch_line(const char* word, size_t letter) {
 
 }  // namespace
 
-bool read_switches(int argc, const char* const* argv, std::string* unknown) {
+bool read_switches(int argc, const char* const* argv, std::string* unknown,
+                   std::vector<std::string>* notes) {
     bool start = true;
     for (int word = 1; word < argc; ++word) {
         const char* text = argv[word];
         if (text[0] != '-' && text[0] != '/') continue;
         for (size_t letter = 1; text[letter] != '\0'; ++letter) {
             const bool started_before = start;
-            std::string mistake;
-            const bool rest_of_word = apply_switch(argc, argv, word, letter, start, mistake);
-            if (unknown && started_before && !start)
-                *unknown = mistake.empty() ? unknown_switch_line(text, letter) : mistake;
+            const bool rest_of_word = apply_switch(argc, argv, word, letter, start, notes);
+            if (unknown && started_before && !start) *unknown = unknown_switch_line(text, letter);
             if (!rest_of_word) break;
         }
     }

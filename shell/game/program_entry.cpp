@@ -50,7 +50,10 @@ int game_main(int argc, const char* const* argv) {
     std::vector<const char*> switches;
     for (const std::string& word : words) switches.push_back(word.c_str());
     std::string unknown;
-    const bool start = read_switches(static_cast<int>(switches.size()), switches.data(), &unknown);
+    std::vector<std::string> notes;
+    const bool start =
+        read_switches(static_cast<int>(switches.size()), switches.data(), &unknown, &notes);
+    for (const std::string& note : notes) std::fprintf(stderr, "game: %s\n", note.c_str());
     if (listing_asked()) {
         program_entry_calls.shutdown_controllers();
         return list_network_sessions();

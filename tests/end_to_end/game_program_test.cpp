@@ -144,24 +144,27 @@ TEST_F(DemoGameTest, ACommandLineItCannotFollowIsNamedAndRefused) {
         {"--host", "game: --host wants the session's name (1 to 7 characters)"},
         {"--join -m1", "game: --join wants the session's name (1 to 7 characters)"},
         {"--players", "game: --players wants a value"},
-        // The number as the next word is taken; without one, -m is named.
-        {"-m 99", "game: there is no mission 99"},
-        {"-m", "game: -m wants the mission's number (-m1, or -m 1)"},
-        {"-m -q", "game: -m wants the mission's number (-m1, or -m 1)"},
     };
     for (const auto& [switches, named] : cases) {
         SCOPED_TRACE(switches);
         const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=5", switches, "< /dev/null");
         EXPECT_EQ(outcome.exit_code, 1);
         EXPECT_NE(std::ranges::find(outcome.lines, named), outcome.lines.end());
-        // An unknown switch, or -m without its number, comes with the list of those the game
-        // knows.
-        const bool unknown = std::string(named).starts_with("game: unknown switch") ||
-                             std::string(named).starts_with("game: -m ");
+        // An unknown switch comes with the list of those the game knows.
+        const bool unknown = std::string(named).starts_with("game: unknown switch");
         const bool listed = std::ranges::any_of(
             outcome.lines, [](const std::string& line) { return line.starts_with("  -mN "); });
         EXPECT_EQ(listed, unknown);
     }
+}
+
+// "-m 1" is read as the game reads it, -m0 and the front end, and the player is told why.
+TEST_F(DemoGameTest, AMissionNumberApartFromItsLetterIsNamedAndTheFrontEndStarts) {
+    const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=5", "-q -m 1", "< /dev/null");
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_NE(std::ranges::find(outcome.lines, "game: -m 1 is read as -m0 and a plain word 1: the "
+                                               "number goes against its letter (-m1)"),
+              outcome.lines.end());
 }
 
 // The switch list asked for is the answer: printed, exit code 0, and no game started (in a

@@ -88,29 +88,10 @@ TEST_F(CommandLineTest, SwitchTable) {
           .map_number = 12,
           .current_mission = 12,
           .cheat_flags = 4}},
-        // A word that ends with the letter takes the next word when that is a number, a plain
-        // word no switch reads.
-        {{"-m", "12", "-h"},
-         {.screen_mode = 13,
-          .game_flags = kDirect,
-          .front_end_start = 0,
-          .skip_menus = 1,
-          .map_number = 12,
-          .current_mission = 12,
-          .cheat_flags = 4}},
-        {{"/m", "7"},
-         {.game_flags = kDirect,
-          .front_end_start = 0,
-          .skip_menus = 1,
-          .map_number = 7,
-          .current_mission = 7,
-          .cheat_flags = 4}},
-        {{"-m0"}, {.game_flags = kDirect, .front_end_start = 0, .skip_menus = 1, .cheat_flags = 4}},
-        // Without a number the game does not start; the switch after it is still read.
-        {{"-m", "-h"}, {.start = false, .screen_mode = 13}},
-        {{"-m"}, {.start = false}},
-        {{"-m", "1x"}, {.start = false}},
-        {{"-mx"}, {.start = false}},
+        // The number must touch the letter; the 12 is then a plain word.
+        {{"-m", "12"},
+         {.game_flags = kDirect, .front_end_start = 0, .skip_menus = 1, .cheat_flags = 4}},
+        {{"-m"}, {.game_flags = kDirect, .front_end_start = 0, .skip_menus = 1, .cheat_flags = 4}},
         {{"-M65535"},
          {.game_flags = kDirect,
           .front_end_start = 0,
@@ -191,7 +172,7 @@ TEST_F(CommandLineTest, SwitchTable) {
 }
 
 // The line a player sees names the first character that is no switch, and the word it is in
-// when the word holds more than that character; or the -m that came without its number.
+// when the word holds more than that character.
 TEST_F(CommandLineTest, TheFirstUnknownSwitchIsNamed) {
     const struct {
         std::vector<const char*> words;
@@ -205,9 +186,6 @@ TEST_F(CommandLineTest, TheFirstUnknownSwitchIsNamed) {
         {{"-h", "-jk"}, "unknown switch -j (in -jk)"},
         {{"-h", "plain", "-m12x"}, ""},
         {{"-m", "12"}, ""},
-        {{"-m"}, "-m wants the mission's number (-m1, or -m 1)"},
-        {{"/m", "demo"}, "/m wants the mission's number (/m1, or /m 1)"},
-        {{"-qm", "-x"}, "-m wants the mission's number (-m1, or -m 1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
@@ -218,6 +196,36 @@ TEST_F(CommandLineTest, TheFirstUnknownSwitchIsNamed) {
         EXPECT_EQ(read_switches(static_cast<int>(words.size()), words.data(), &unknown),
                   c.named[0] == '\0');
         EXPECT_EQ(unknown, c.named);
+    }
+}
+
+// A number written apart from its letter is read as the game reads it (none, so 0), and the
+// player is told why; a number against its letter, or a word that is no number, says nothing.
+TEST_F(CommandLineTest, ANumberApartFromItsLetterIsNoted) {
+    const struct {
+        std::vector<const char*> words;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {{"-m", "1"},
+         {"-m 1 is read as -m0 and a plain word 1: the number goes against its letter (-m1)"}},
+        {{"/p", "3", "-r", "12"},
+         {"/p 3 is read as /p0 and a plain word 3: the number goes against its letter (/p3)",
+          "-r 12 is read as -r0 and a plain word 12: the number goes against its letter (-r12)"}},
+        {{"-qm", "4"},
+         {"-qm 4 is read as -qm0 and a plain word 4: the number goes against its letter (-qm4)"}},
+        {{"-m1", "2"}, {}},
+        {{"-m", "demo"}, {}},
+        {{"-m", "1x"}, {}},
+        {{"-m"}, {}},
+        {{"-e", "1234"}, {}},
+    };
+    for (const auto& c : cases) {
+        reset();
+        std::vector<const char*> words = c.words;
+        words.insert(words.begin(), "game");
+        std::vector<std::string> notes;
+        EXPECT_TRUE(read_switches(static_cast<int>(words.size()), words.data(), nullptr, &notes));
+        EXPECT_EQ(notes, c.notes) << words[1];
     }
 }
 
