@@ -2265,6 +2265,33 @@ TEST_F(MaintainerRunTest, AMissionFromTheCommandLineStartsInItsSwitchesMode) {
     }
 }
 
+// The front end shows on the large screen however the game was started: with the title
+// picture or without it (-q), and with the large screen asked for (-h) or not. The start menu
+// is drawn there, not left black.
+TEST_F(MaintainerRunTest, TheFrontEndIsShownWithOrWithoutTheTitleOnEitherScreen) {
+    fs::create_directories(demo() / "tmp");
+    const fs::path shot = demo() / "tmp" / "vntgm001.LBM", script = folder_ / "menu.txt";
+    write(script, "40 shot\n41 quit\n");
+    std::vector<fixtures::Shot> shots;
+    for (const char* switches : {"", "-q", "-h", "-q -h"}) {
+        SCOPED_TRACE(switches);
+        fs::remove(shot);
+        const Outcome outcome =
+            run_in(demo(), "GAME_INPUT_SCRIPT='" + script.string() + "'", switches, "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 0);
+        for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
+        ASSERT_TRUE(fs::exists(shot)) << "no screenshot";
+        const fixtures::Shot s = fixtures::read_shot(shot);
+        EXPECT_EQ(s.width, 640);
+        EXPECT_EQ(s.height, 480);
+        const std::set<uint8_t> colours(s.pixels.begin(), s.pixels.end());
+        EXPECT_GT(colours.size(), 2u) << "the menu is not drawn";
+        shots.push_back(s);
+    }
+    // The same start menu each time.
+    for (size_t i = 1; i < shots.size(); ++i) EXPECT_TRUE(shots[i].pixels == shots[0].pixels) << i;
+}
+
 // The pause key stops the world's turns until it is pressed again; the world then goes on.
 TEST_F(MissionPlayTest, PauseStopsTheWorldTurnsAndResumesThem) {
     const Run plain = play("running", "100 quit\n");
