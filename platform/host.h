@@ -46,7 +46,7 @@ void shutdown_host_backend();
 void pump_point();
 // A loop that only waits for time to pass (a message shown for two seconds) calls this each
 // round: on the virtual clock a millisecond passes, so such a wait costs a few thousand
-// pumps rather than a million a second; on the real clock it does nothing.
+// pumps rather than a million a second; on the real clock it sleeps a millisecond.
 void idle_point();
 // Pumps the host now (the frame loop's poll).
 void host_pump();

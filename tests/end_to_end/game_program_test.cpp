@@ -162,8 +162,9 @@ TEST_F(DemoGameTest, ACommandLineItCannotFollowIsNamedAndRefused) {
 TEST_F(DemoGameTest, AMissionNumberApartFromItsLetterIsNamedAndTheFrontEndStarts) {
     const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=5", "-q -m 1", "< /dev/null");
     EXPECT_EQ(outcome.exit_code, 0);
-    EXPECT_NE(std::ranges::find(outcome.lines, "game: -m 1 is read as -m0 and a plain word 1: the "
-                                               "number goes against its letter (-m1)"),
+    EXPECT_NE(std::ranges::find(outcome.lines,
+                                "game: -m 1 is read as -m0 and a plain word 1: the "
+                                "number goes against its letter (-m1)"),
               outcome.lines.end());
 }
 
