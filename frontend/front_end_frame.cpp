@@ -62,12 +62,16 @@ bool screen_ready = false;
 bool controller_latch = false;
 
 // The mode, pointer and rasteriser of the front end; also on its first frame, since the
-// title picture may have left the right mode set, without the front end's pointer.
+// title picture may have left the right mode set, without the front end's pointer. -h names
+// the large mode before any is set (with -q no title sets it), so the screen's own size says
+// whether the mode is really there.
 void set_up_screen() {
-    if (screen_mode == MODE_640_480_8 && screen_ready) return;
+    const bool mode_set = screen_mode == MODE_640_480_8 && screen_width == kFrontEndWidth &&
+                          screen_height == kFrontEndHeight;
+    if (mode_set && screen_ready) return;
     screen_ready = true;
     close_mouse();
-    if (screen_mode != MODE_640_480_8) {
+    if (!mode_set) {
         high_resolution_mission = 0;
         if (back_buffer && screen_width > 0)
             std::fill_n(back_buffer, static_cast<size_t>(screen_width) * screen_height, 0);

@@ -45,7 +45,7 @@ void enter_cybernetics_screen() {
     price.w = 198;
     widgets.info_caption.text = modification_text;
     if (selected_mod != kNothing)
-        front_end_hooks.open_equipment_fli(selected_mod + kModAnimations);
+        open_item_film(selected_mod + kModAnimations);
     else
         modification_text[0] = 0;
     widgets.buy_button.text = game_text(kBuyText);
@@ -73,7 +73,7 @@ void enter_equipment_screen() {
         widgets.info_caption.text = nullptr;
         return;
     }
-    front_end_hooks.open_equipment_fli(selected_weapon);
+    open_item_film(selected_weapon);
     const int32_t side_texts = player_side == 1 ? kSideOneWeaponTexts : 0;
     widgets.info_caption.text = game_text(
         weapon_available(selected_weapon) ? side_texts + selected_weapon : kUnavailableWeaponText);

@@ -124,7 +124,13 @@ extern uint8_t pick_source;
 // The info box's lower area shows the item's description in place of its film: typed again
 // from its start.
 void show_item_description(MenuTextBox& box, const char* text);
-// The lower area of an info box: the selected item's film, or its description.
+// Opens the film of an item of the equipment screens (weapon 0..31, or 32 + the modification)
+// for the info box.
+void open_item_film(int32_t item);
+// Whether that film has shown a frame since it was opened: its page then holds its picture.
+extern bool item_film_shown;
+// The lower area of an info box: the selected item's film, or its description. A film that
+// has ended stays on its last frame.
 void draw_item_film_or_text(MenuTextBox& box, bool item_selected);
 // The agent pods' hover (2) and pressed (4) bits, and whether each screen's pods (equipment,
 // cybernetics) have opened.

@@ -8,6 +8,7 @@
 #include "frontend/front_end_background.h"
 #include "frontend/front_end_hooks.h"
 #include "frontend/front_end_resources.h"
+#include "frontend/front_end_screens.h"
 #include "frontend/front_end_services.h"
 #include "gfx/sprite_draw.h"
 #include "shell/services/data_file_loading.h"
@@ -54,7 +55,7 @@ void load_world_map_background() {
     else
         load_map_picture();
     if (front_end_screen == SCREEN_EQUIPMENT && selected_weapon != kNothing)
-        front_end_hooks.open_equipment_fli(selected_weapon);
+        open_item_film(selected_weapon);
     else if (front_end_screen == SCREEN_CYBERNETICS && selected_mod != kNothing)
-        front_end_hooks.open_equipment_fli(selected_mod + kModAnimations);
+        open_item_film(selected_mod + kModAnimations);
 }

@@ -1,7 +1,9 @@
 #include "platform/host.h"
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/clock.h"
@@ -58,7 +60,13 @@ void pump_point() {
 }
 
 void idle_point() {
-    if (clock_is_virtual()) clock_advance_microseconds(999);
+    if (clock_is_virtual()) {
+        clock_advance_microseconds(999);
+        return;
+    }
+    // Nothing to do but wait: the processor is given back for a millisecond, after which the
+    // next clock read pumps the host.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void set_pump_hook(const char* device, std::function<void()> hook) {
@@ -103,6 +111,10 @@ void set_held_frame_hook(std::function<void()> hook) {
 
 void host_pace_turn() {
     host().pace_turn();
+}
+
+bool host_screen_seen() {
+    return host().screen_seen();
 }
 
 bool host_quit_requested() {

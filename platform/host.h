@@ -20,6 +20,9 @@ class HostBackend {
     virtual void pump() = 0;
     // Called once per pass of the frame loop, after the present: waits for the turn's slot.
     virtual void pace_turn() {}
+    // Whether a person sees the screen (a window on a real display). A wait that is there only
+    // to be seen is skipped where nobody sees it, as the pace is lifted there.
+    virtual bool screen_seen() const { return false; }
     virtual void shutdown() {}
     // Why the host could not start (no video, no window), or null when it runs.
     virtual const char* start_failure() const { return nullptr; }
@@ -43,11 +46,12 @@ void shutdown_host_backend();
 void pump_point();
 // A loop that only waits for time to pass (a message shown for two seconds) calls this each
 // round: on the virtual clock a millisecond passes, so such a wait costs a few thousand
-// pumps rather than a million a second; on the real clock it does nothing.
+// pumps rather than a million a second; on the real clock it sleeps a millisecond.
 void idle_point();
 // Pumps the host now (the frame loop's poll).
 void host_pump();
 void host_pace_turn();
+bool host_screen_seen();
 
 // Input frames. Each pass of the frame loop, and each frame a held loop shows, begins its
 // poll of the input with host_begin_frame_poll() and ends it with host_end_frame_poll()

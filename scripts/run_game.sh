@@ -16,12 +16,28 @@ names_folder() {
         *) return 0 ;;
     esac
 }
+# The game reads its folders' names in any case (DATA, Maps).
+holds_game() {
+    [ -n "$(find "$1" -mindepth 1 -maxdepth 1 -type d \( -iname data -o -iname maps -o -iname levels \) -print -quit 2>/dev/null)" ]
+}
 if [ $# -gt 0 ] && names_folder "$1"; then
     if [ ! -d "$1" ]; then
         echo "run_game.sh: the game folder $1 does not exist" >&2
         exit 1
     fi
     data=$(cd "$1" && pwd)
+    # A game folder holds the game's own folders; a folder below one (its data/) is a slip.
+    if ! holds_game "$data"; then
+        parent=$(dirname "$data")
+        if holds_game "$parent"; then
+            above=$(dirname "$1")
+            [ "$above" = . ] && above=$parent
+            echo "run_game.sh: the folder $1 holds no game (no data/, maps/ or levels/); give the game folder above it, $above" >&2
+        else
+            echo "run_game.sh: the folder $1 holds no game (no data/, maps/ or levels/); give the folder that holds them" >&2
+        fi
+        exit 1
+    fi
     shift
 fi
 "$root/scripts/install_deps.sh"

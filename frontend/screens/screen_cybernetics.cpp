@@ -155,7 +155,7 @@ void select_mod(int mod) {
     if (show_item_text)
         show_mod_description(mod);
     else
-        front_end_hooks.open_equipment_fli(mod + kModAnimations);
+        open_item_film(mod + kModAnimations);
 }
 
 void list_mods(MenuTextBox& box) {
@@ -215,7 +215,7 @@ void show_selected_mod(MenuTextBox& box) {
         if (show_item_text)
             show_mod_description(mod);
         else
-            front_end_hooks.open_equipment_fli(mod + kModAnimations);
+            open_item_film(mod + kModAnimations);
     }
     draw_menu_button(widgets.buy_button);
     draw_menu_button(widgets.cybernetics_back_button);

@@ -30,6 +30,7 @@
 uint8_t show_item_text = 0;
 uint8_t pick_source = kNothing;
 uint8_t weapon_list_marker = 0;
+bool item_film_shown = false;
 
 namespace {
 
@@ -133,7 +134,7 @@ void select_weapon(uint8_t w, bool for_sale) {
     button.text = game_text(for_sale ? kSellText : kBuyText);
     button.click = for_sale ? sell_weapon : buy_item;
     show_price(price_of(w) * (for_sale ? kSellFactor : kBuyFactor));
-    front_end_hooks.open_equipment_fli(w);
+    open_item_film(w);
 }
 
 // One agent's purchase, when the money and the agent allow it.
@@ -227,10 +228,19 @@ void show_item_description(MenuTextBox& box, const char* text) {
     box.line_count = 0;
 }
 
+void open_item_film(int32_t item) {
+    item_film_shown = false;
+    front_end_hooks.open_equipment_fli(item);
+}
+
 void draw_item_film_or_text(MenuTextBox& box, bool item_selected) {
     if (!show_item_text) {
-        if (item_selected && !front_end_hooks.play_fli_frame(kFliEquipment))
-            add_menu_draw_callback(blit_equipment_animation);
+        if (!item_selected) return;
+        if (!front_end_hooks.play_fli_frame(kFliEquipment)) item_film_shown = true;
+        // A film that has ended stays on its last frame, which its page still holds, rather
+        // than leave the area empty a moment after the item was chosen. An item whose film
+        // could not be opened shows none, not the last item's.
+        if (item_film_shown) add_menu_draw_callback(blit_equipment_animation);
     } else if (box.text) {
         use_font(FONT_GAME);
         set_menu_text_window(box.x + 4, box.y + 4, box.w - 20, 140);
@@ -406,7 +416,7 @@ uint8_t draw_weapon_info(MenuTextBox& box) {
         if (show_item_text && w < kWeaponIndices)
             show_description(weapon_description(w));
         else if (w < kWeaponIndices)
-            front_end_hooks.open_equipment_fli(w);
+            open_item_film(w);
     }
     return 0;
 }

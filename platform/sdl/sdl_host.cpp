@@ -53,6 +53,7 @@ class SdlHost : public HostBackend {
     ~SdlHost() override { shutdown(); }
 
     const char* name() const override { return "sdl2"; }
+    bool screen_seen() const override { return real_display; }
 
     void pump() override {
         // Without a display the only event is the quit a signal asks for, and the game's own

@@ -15,6 +15,9 @@ class TestHost : public HostBackend {
     const char* name() const override { return "test"; }
     void pump() override;
     void pace_turn() override { ++turns_paced_; }
+    // Nobody sees the test host's screen, unless a test says someone does.
+    bool screen_seen() const override { return screen_seen_; }
+    void set_screen_seen(bool seen) { screen_seen_ = seen; }
     bool open_audio(uint32_t rate, AudioRender render, std::string& why) override;
     void close_audio() override { audio_render_ = nullptr; }
 
@@ -39,6 +42,7 @@ class TestHost : public HostBackend {
     uint64_t turns_paced_ = 0;
     uint64_t pumps_ = 0;
     bool audio_device_ = true;
+    bool screen_seen_ = false;
     AudioRender audio_render_ = nullptr;
     uint32_t audio_rate_ = 0;
 };

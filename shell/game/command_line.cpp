@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "gfx/controllers.h"
 #include "gfx/keyboard.h"
@@ -41,6 +43,7 @@ constexpr char kSwitchList[] =
     "  -t          accepted; does nothing\n"
     "  -uPATH      the temporary folder\n"
     "  -w          the small-memory sizes (lower case only)\n"
+    "  --help      this list\n"
     "  --host NAME, --join NAME, --list, --players N, --socket N, --link KIND\n"
     "              a network game from the command line (see the README)\n";
 
@@ -76,8 +79,26 @@ int32_t read_number_after_gap(int argc, const char* const* argv, int word, size_
     return word + 1 < argc ? read_number(argv[word + 1]) : 0;
 }
 
+bool is_number_word(const char* text) {
+    if (!is_digit(*text)) return false;
+    while (is_digit(*text)) ++text;
+    return *text == '\0';
+}
+
+// -m, -p and -r read their number only where it touches the letter: "-m 12" is -m0 and a plain
+// word 12. A player who wrote the gap gets the switch as read, and a line that says why.
+void note_number_apart(int argc, const char* const* argv, int word, const char* rest,
+                       std::vector<std::string>* notes) {
+    if (!notes || *rest != '\0' || word + 1 >= argc || !is_number_word(argv[word + 1])) return;
+    const std::string written = std::string(argv[word]) + " " + argv[word + 1];
+    const std::string joined = std::string(argv[word]) + argv[word + 1];
+    notes->push_back(written + " is read as " + argv[word] + "0 and a plain word " +
+                     argv[word + 1] + ": the number goes against its letter (" + joined + ")");
+}
+
 // Applies one switch letter. Returns false when the rest of the word is not to be read.
-bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bool& start) {
+bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bool& start,
+                  std::vector<std::string>* notes) {
     const char* const text = argv[word];
     const char* const rest = text + letter + 1;
     // Upper and lower case are the same letter, except that only a lower-case w is a switch.
@@ -115,6 +136,7 @@ bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bo
                 static_cast<uint32_t>(read_number_after_gap(argc, argv, word, letter)));
             return false;
         case 'm': {
+            note_number_apart(argc, argv, word, rest, notes);
             const auto mission = static_cast<uint16_t>(read_number(rest));
             skip_menus = 1;
             map_number = mission;
@@ -126,6 +148,7 @@ bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bo
         case 'n':
             return false;
         case 'p':
+            note_number_apart(argc, argv, word, rest, notes);
             skip_menus = 1;
             replay_mode = REPLAY_PLAY_BACK;
             replay_number = static_cast<uint8_t>(read_number(rest));
@@ -134,6 +157,7 @@ bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bo
             game_flags |= GAME_FLAG_NO_TITLE;
             return true;
         case 'r':
+            note_number_apart(argc, argv, word, rest, notes);
             replay_mode = REPLAY_RECORD;
             replay_number = static_cast<uint8_t>(read_number(rest));
             return false;
@@ -166,19 +190,26 @@ std::string unknown_switch_line(const char* word, size_t letter) {
 
 }  // namespace
 
-bool read_switches(int argc, const char* const* argv, std::string* unknown) {
+bool read_switches(int argc, const char* const* argv, std::string* unknown,
+                   std::vector<std::string>* notes) {
     bool start = true;
     for (int word = 1; word < argc; ++word) {
         const char* text = argv[word];
         if (text[0] != '-' && text[0] != '/') continue;
         for (size_t letter = 1; text[letter] != '\0'; ++letter) {
             const bool started_before = start;
-            const bool rest_of_word = apply_switch(argc, argv, word, letter, start);
+            const bool rest_of_word = apply_switch(argc, argv, word, letter, start, notes);
             if (unknown && started_before && !start) *unknown = unknown_switch_line(text, letter);
             if (!rest_of_word) break;
         }
     }
     return start;
+}
+
+bool help_asked(int argc, const char* const* argv) {
+    for (int word = 1; word < argc; ++word)
+        if (std::strcmp(argv[word], "--help") == 0) return true;
+    return false;
 }
 
 void print_switch_list(std::FILE* out) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // What reading the switches calls outside this module; tests replace the entries.
 struct CommandLineCalls {
@@ -15,8 +16,14 @@ extern CommandLineCalls command_line_calls;
 // Reads the switches of the argument words (the first word, the program's name, is not
 // read). Returns false when a character that is no switch was met: the game is then not to
 // be started, although every switch on the line has taken effect. `unknown`, when given,
-// receives a line that names the first such character and its word.
-bool read_switches(int argc, const char* const* argv, std::string* unknown = nullptr);
+// receives a line that names the first such character and its word. `notes`, when given,
+// receives a line for each switch that was read otherwise than its writer likely meant (a
+// number apart from its letter: "-m 1" is -m0).
+bool read_switches(int argc, const char* const* argv, std::string* unknown = nullptr,
+                   std::vector<std::string>* notes = nullptr);
+
+// Whether a word of the line asks for the switch list (--help).
+bool help_asked(int argc, const char* const* argv);
 
 // The switches the game knows, one a line, for a player who gave one it does not.
 void print_switch_list(std::FILE* out);

@@ -25,6 +25,7 @@
 #include "mission_ui/agent_panel.h"
 #include "mission_ui/mission_mouse.h"
 #include "net/transport.h"
+#include "platform/host.h"
 #include "shell/game/audio_links.h"
 #include "shell/game/movie_memory.h"
 #include "shell/game/screen_setup.h"
@@ -34,6 +35,7 @@
 #include "shell/services/animation_tables.h"
 #include "shell/services/bonus_area.h"
 #include "shell/services/data_file_loading.h"
+#include "shell/services/game_clock.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/object_text.h"
 #include "shell/services/packed_files.h"
@@ -56,6 +58,15 @@ constexpr uint32_t kTitlePictureBytes = 640 * 480;
 constexpr int32_t kFilmPlayType = 1;
 // The bonus game draws into texture page 4.
 constexpr int32_t kBonusGamePage = 4;
+
+// Start-up here loads in a moment what took seconds on the machines the game was made for,
+// behind its title picture: the picture stays this long from its showing (hundredths of a
+// second), unless a key or a click ends it sooner.
+constexpr uint32_t kTitleHeldTicks = 300;
+
+// When the title picture came on the screen, while it is there to be held.
+bool title_on_screen = false;
+uint32_t title_shown_at = 0;
 
 // What start-up set up, so that shutdown (also after a start-up that stopped half way) undoes
 // only that.
@@ -187,8 +198,11 @@ void show_title_picture() {
     // Missing, the picture and its palette leave the screen as it was and the game's palette
     // (said once); there but of another size, they are damaged, and the game ends.
     std::vector<uint8_t> picture;
-    if (read_whole_file(kTitlePicture, kTitlePictureBytes, picture) && back_buffer)
+    if (read_whole_file(kTitlePicture, kTitlePictureBytes, picture) && back_buffer) {
         std::memcpy(back_buffer, picture.data(), kTitlePictureBytes);
+        title_on_screen = true;
+        title_shown_at = get_ticks();
+    }
     uint8_t colours[kPaletteBytes] = {};
     if (palette) std::memcpy(colours, palette, kPaletteBytes);
     std::vector<uint8_t> loaded;
@@ -197,6 +211,30 @@ void show_title_picture() {
     set_palette(colours);
     present_frame();
     movie_memory_used = 0;
+}
+
+uint32_t hold_title_picture() {
+    if (!title_on_screen) return 0;
+    title_on_screen = false;
+    // Only a person needs the time to see it; a run without a display goes on at once, its
+    // time (which seeds the missions) the same with the title as without.
+    if (!host_screen_seen()) return 0;
+    left_pressed = right_pressed = 0;
+    key_table[KEY_FIRST_MAKE] = 0;
+    // Each clock read lets the keyboard and the mouse in, so a key or a click is seen at once.
+    uint32_t held = get_ticks() - title_shown_at;
+    while (held < kTitleHeldTicks && !host_quit_requested()) {
+        if (left_pressed || right_pressed || key_table[KEY_FIRST_MAKE]) break;
+        idle_point();
+        held = get_ticks() - title_shown_at;
+    }
+    // The key or click that ended the wait was for the title: the screen after it does not
+    // take it.
+    const uint8_t key = key_table[KEY_FIRST_MAKE];
+    key_table[key] = 0;
+    key_table[KEY_FIRST_MAKE] = 0;
+    left_pressed = right_pressed = 0;
+    return held;
 }
 
 int32_t load_person_sprites_low() {
@@ -265,6 +303,9 @@ int32_t setup_host() {
     start_keyboard();
     init_mouse(game_pointer(), kPointerRatio, kPointerRatio);
     set_pointer_sprite(nullptr);
+    // Held once the keys and the mouse can end it, and before the sound starts, whose timers
+    // would otherwise find the time of the wait gone at once.
+    hold_title_picture();
     set_up_anim_bank();
     set_up_people_bank();
     // Missing, the table is made from the palette; damaged, it has been named.

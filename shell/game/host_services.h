@@ -21,6 +21,10 @@ void clear_and_present_screen();
 void clear_and_set_palette(const uint8_t* colours);
 // Shows qdata/title-00.dat with its palette qdata/title-00.pal in 640 x 480.
 void show_title_picture();
+// Keeps the title picture on the screen until three seconds have passed since it came, or a
+// key or a click ends it, where a person sees the screen; returns the hundredths of a second it
+// was shown (0 when no picture was shown or nobody sees it). setup_host holds it.
+uint32_t hold_title_picture();
 
 // Load the people and panel bank data/pop%d-0 (low) or data/pop%d-1 (high) numbered
 // -1 - panel_style, and select the panel layout of that resolution. 1, or a negative value

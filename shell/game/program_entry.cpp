@@ -36,6 +36,12 @@ int game_main(int argc, const char* const* argv) {
     small_memory_mode = 0;
     game_flags = 0;
     program_entry_calls.init_controllers();
+    // The list asked for is an answer, not a mistake: on the standard output, and no game.
+    if (help_asked(argc, argv)) {
+        print_switch_list(stdout);
+        program_entry_calls.shutdown_controllers();
+        return 0;
+    }
     std::vector<std::string> words(argv, argv + argc);
     if (!read_network_options(words)) {
         program_entry_calls.shutdown_controllers();
@@ -44,7 +50,10 @@ int game_main(int argc, const char* const* argv) {
     std::vector<const char*> switches;
     for (const std::string& word : words) switches.push_back(word.c_str());
     std::string unknown;
-    const bool start = read_switches(static_cast<int>(switches.size()), switches.data(), &unknown);
+    std::vector<std::string> notes;
+    const bool start =
+        read_switches(static_cast<int>(switches.size()), switches.data(), &unknown, &notes);
+    for (const std::string& note : notes) std::fprintf(stderr, "game: %s\n", note.c_str());
     if (listing_asked()) {
         program_entry_calls.shutdown_controllers();
         return list_network_sessions();

@@ -158,6 +158,29 @@ TEST_F(DemoGameTest, ACommandLineItCannotFollowIsNamedAndRefused) {
     }
 }
 
+// "-m 1" is read as the game reads it, -m0 and the front end, and the player is told why.
+TEST_F(DemoGameTest, AMissionNumberApartFromItsLetterIsNamedAndTheFrontEndStarts) {
+    const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=5", "-q -m 1", "< /dev/null");
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_NE(std::ranges::find(outcome.lines,
+                                "game: -m 1 is read as -m0 and a plain word 1: the "
+                                "number goes against its letter (-m1)"),
+              outcome.lines.end());
+}
+
+// The switch list asked for is the answer: printed, exit code 0, and no game started (in a
+// folder without data, which a start would name).
+TEST_F(GameProgramTest, HelpPrintsTheSwitchesAndEndsWell) {
+    const Outcome outcome = run("--help", "< /dev/null");
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_NE(std::ranges::find(outcome.lines, "  -h          640 x 480 in place of 320 x 200"),
+              outcome.lines.end());
+    for (const std::string& line : outcome.lines) {
+        EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+        EXPECT_EQ(line.find("unknown"), std::string::npos) << line;
+    }
+}
+
 // The start script takes its first word for the game folder unless it is a switch: a folder
 // that is not there is named, before anything is built, and not passed on to the game.
 TEST_F(GameProgramTest, TheStartScriptNamesAGameFolderThatIsNotThere) {
@@ -173,6 +196,39 @@ TEST_F(GameProgramTest, TheStartScriptNamesAGameFolderThatIsNotThere) {
         std::string line;
         std::getline(text, line);
         EXPECT_EQ(line, std::string("run_game.sh: the game folder ") + folder + " does not exist");
+    }
+}
+
+// A folder that is there but holds none of the game's folders (data/, maps/, levels/) is no
+// game folder: named, with the folder above it when that one holds the game, and nothing is
+// built or started.
+TEST_F(GameProgramTest, TheStartScriptNamesAFolderThatHoldsNoGame) {
+    fs::create_directories(folder_ / "game" / "DATA" / "equip");
+    fs::create_directories(folder_ / "game" / "maps");
+    const std::string game = (folder_ / "game").string();
+    const struct {
+        std::string folder;
+        std::string named;
+    } cases[] = {
+        {"game/DATA", "give the game folder above it, game"},
+        {game + "/DATA/", "give the game folder above it, " + game},
+        {"game/DATA/equip", "give the folder that holds them"},
+        {"empty", "give the folder that holds them"},
+    };
+    for (const auto& [folder, named] : cases) {
+        SCOPED_TRACE(folder);
+        const fs::path output = folder_ / "script.txt";
+        const std::string command = "cd '" + folder_.string() + "' && '" + RUN_GAME_SCRIPT + "' '" +
+                                    folder + "' -m1 > '" + output.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        std::ifstream text(output);
+        std::string line;
+        std::getline(text, line);
+        EXPECT_EQ(line, "run_game.sh: the folder " + folder +
+                            " holds no game (no data/, maps/ or levels/); " + named);
+        EXPECT_FALSE(std::getline(text, line)) << line;
     }
 }
 
@@ -2208,6 +2264,33 @@ TEST_F(MaintainerRunTest, AMissionFromTheCommandLineStartsInItsSwitchesMode) {
         EXPECT_EQ(s.pixels[static_cast<size_t>(icon_y[i / 2] * s.width + icon_x[i / 2])],
                   kIconColour);
     }
+}
+
+// The front end shows on the large screen however the game was started: with the title
+// picture or without it (-q), and with the large screen asked for (-h) or not. The start menu
+// is drawn there, not left black.
+TEST_F(MaintainerRunTest, TheFrontEndIsShownWithOrWithoutTheTitleOnEitherScreen) {
+    fs::create_directories(demo() / "tmp");
+    const fs::path shot = demo() / "tmp" / "vntgm001.LBM", script = folder_ / "menu.txt";
+    write(script, "40 shot\n41 quit\n");
+    std::vector<fixtures::Shot> shots;
+    for (const char* switches : {"", "-q", "-h", "-q -h"}) {
+        SCOPED_TRACE(switches);
+        fs::remove(shot);
+        const Outcome outcome =
+            run_in(demo(), "GAME_INPUT_SCRIPT='" + script.string() + "'", switches, "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 0);
+        for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
+        ASSERT_TRUE(fs::exists(shot)) << "no screenshot";
+        const fixtures::Shot s = fixtures::read_shot(shot);
+        EXPECT_EQ(s.width, 640);
+        EXPECT_EQ(s.height, 480);
+        const std::set<uint8_t> colours(s.pixels.begin(), s.pixels.end());
+        EXPECT_GT(colours.size(), 2u) << "the menu is not drawn";
+        shots.push_back(s);
+    }
+    // The same start menu each time.
+    for (size_t i = 1; i < shots.size(); ++i) EXPECT_TRUE(shots[i].pixels == shots[0].pixels) << i;
 }
 
 // The pause key stops the world's turns until it is pressed again; the world then goes on.

@@ -348,7 +348,7 @@ TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
     EXPECT_NE(local_player_record().agent_weapons[3] & 2u, 0u);
     EXPECT_NE(roster_weapons[3] & 2u, 0u);
     run_frames(20);
-    expect_screen("equipment", 0x1c07a3c47e8a6f88ull);
+    expect_screen("equipment", 0xa78cc48395e14040ull);
 }
 
 TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
@@ -378,7 +378,7 @@ TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
     click(info.x + 40, info.y + 8);
     EXPECT_EQ(selected_mod, 0);
     run_frames(40);
-    expect_screen("cybernetics_mod", 0x46a8de7f0060a2f1ull);
+    expect_screen("cybernetics_mod", 0x7b89025c5637af75ull);
     // Its description in place of its film, then back to the list.
     click(info.x + 60, info.y + 60);
     EXPECT_EQ(show_item_text, 1);

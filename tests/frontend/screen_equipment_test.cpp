@@ -7,6 +7,8 @@
 #include "frontend/campaign_state.h"
 #include "frontend/front_end_network.h"
 #include "frontend/front_end_screens.h"
+#include "frontend/front_end_shapes.h"
+#include "frontend/menu_draw_list.h"
 #include "frontend/roster.h"
 #include "frontend/widget_set.h"
 #include "shell/services/frame_state.h"
@@ -218,6 +220,36 @@ TEST_F(EquipmentTest, AWeaponCannotBePickedWithAllFourSelected) {
     draw_agent_inventory(box);
     EXPECT_EQ(picked_weapon, kMinigun);
     EXPECT_EQ(pick_source, 0);
+}
+
+// The info box shows an item's film while it plays and its last frame once it has ended; an
+// item whose film does not open shows no picture, not the one before it.
+TEST_F(EquipmentTest, AnEndedFilmStaysOnItsLastFrame) {
+    static int frames_left;
+    static int opened;
+    front_end_hooks.open_equipment_fli = [](int32_t item) {
+        ++opened;
+        frames_left = item == kGas ? 0 : 3;  // the gas's film is missing
+    };
+    front_end_hooks.play_fli_frame = [](int32_t type) {
+        EXPECT_EQ(type, kFliEquipment);
+        return int32_t{frames_left-- > 0 ? 0 : 1};
+    };
+    auto film_drawn = [] {
+        clear_menu_draw_list();
+        MenuTextBox box{};
+        draw_item_film_or_text(box, true);
+        for (uint16_t i = 0; i < menu_draw_count; ++i)
+            if (menu_draw_entries[i].callback == blit_equipment_animation) return true;
+        return false;
+    };
+    show_item_text = 0;
+    opened = 0;
+    open_item_film(kMinigun);
+    EXPECT_EQ(opened, 1);
+    for (int frame = 0; frame < 6; ++frame) EXPECT_TRUE(film_drawn()) << frame;
+    open_item_film(kGas);
+    for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(film_drawn()) << frame;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/small_font.h"
+#include "gfx/sprite_draw.h"
 #include "mission_ui/mission_ui_hooks.h"
 #include "mission_ui/pause_panel.h"
 #include "shell/game/mission_ui_links.h"
@@ -324,6 +325,31 @@ struct Screen {
     int32_t width, height;
 };
 const Screen kScreens[] = {{MODE_320_200_8, 320, 200}, {MODE_640_480_8, 640, 480}};
+
+// The demo's English pictures on the panel: the title ends two rows above the mission's name
+// on the small screen, where the name is printed 13 rows below the title's top, and four on the
+// large one (26 rows), and the effects label is as tall on the large screen as on the small one,
+// where it is the size of the panel's other labels (the game font prints them alike on both).
+TEST_F(PausePanelTest, TheDemosTitleClearsTheMissionNameAndItsEffectsLabelIsALabel) {
+    // The rows of a picture that hold a pixel, drawn alone.
+    auto inked_rows = [this](const SpriteBank& bank, int32_t record) {
+        make_buffer(320, 64);
+        draw_sprite(0, 0, &bank.first[record]);
+        int32_t last = -1;
+        for (int32_t y = 0; y < 64; ++y)
+            for (int32_t x = 0; x < 320; ++x)
+                if (pixel(x, y) != kBackground) last = y;
+        return last + 1;
+    };
+    const SpriteBank low = load_bank(fixtures::demo_people_bank(12, 107));
+    const SpriteBank high = load_bank(fixtures::demo_people_bank(24, 107));
+    EXPECT_LE(inked_rows(low, fixtures::kDemoPauseTitleSprite), 13 - 2);
+    EXPECT_LE(inked_rows(high, fixtures::kDemoPauseTitleSprite), 26 - 4);
+    EXPECT_LE(inked_rows(high, fixtures::kDemoPauseTitleTailSprite), 26 - 4);
+    const int32_t label = inked_rows(low, fixtures::kDemoPauseEffectsSprite);
+    EXPECT_GT(label, 4);
+    EXPECT_EQ(inked_rows(high, fixtures::kDemoPauseEffectsSprite), label);
+}
 
 // Each volume arrow is its picture from the panel bank: in its own colours, and all white
 // while the pointer is over it; the arrow beside it keeps its colours meanwhile.

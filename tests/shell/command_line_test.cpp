@@ -91,6 +91,7 @@ TEST_F(CommandLineTest, SwitchTable) {
         // The number must touch the letter; the 12 is then a plain word.
         {{"-m", "12"},
          {.game_flags = kDirect, .front_end_start = 0, .skip_menus = 1, .cheat_flags = 4}},
+        {{"-m"}, {.game_flags = kDirect, .front_end_start = 0, .skip_menus = 1, .cheat_flags = 4}},
         {{"-M65535"},
          {.game_flags = kDirect,
           .front_end_start = 0,
@@ -184,6 +185,7 @@ TEST_F(CommandLineTest, TheFirstUnknownSwitchIsNamed) {
         {{"/h", "/1", "-z"}, "unknown switch /1"},
         {{"-h", "-jk"}, "unknown switch -j (in -jk)"},
         {{"-h", "plain", "-m12x"}, ""},
+        {{"-m", "12"}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
@@ -194,6 +196,36 @@ TEST_F(CommandLineTest, TheFirstUnknownSwitchIsNamed) {
         EXPECT_EQ(read_switches(static_cast<int>(words.size()), words.data(), &unknown),
                   c.named[0] == '\0');
         EXPECT_EQ(unknown, c.named);
+    }
+}
+
+// A number written apart from its letter is read as the game reads it (none, so 0), and the
+// player is told why; a number against its letter, or a word that is no number, says nothing.
+TEST_F(CommandLineTest, ANumberApartFromItsLetterIsNoted) {
+    const struct {
+        std::vector<const char*> words;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {{"-m", "1"},
+         {"-m 1 is read as -m0 and a plain word 1: the number goes against its letter (-m1)"}},
+        {{"/p", "3", "-r", "12"},
+         {"/p 3 is read as /p0 and a plain word 3: the number goes against its letter (/p3)",
+          "-r 12 is read as -r0 and a plain word 12: the number goes against its letter (-r12)"}},
+        {{"-qm", "4"},
+         {"-qm 4 is read as -qm0 and a plain word 4: the number goes against its letter (-qm4)"}},
+        {{"-m1", "2"}, {}},
+        {{"-m", "demo"}, {}},
+        {{"-m", "1x"}, {}},
+        {{"-m"}, {}},
+        {{"-e", "1234"}, {}},
+    };
+    for (const auto& c : cases) {
+        reset();
+        std::vector<const char*> words = c.words;
+        words.insert(words.begin(), "game");
+        std::vector<std::string> notes;
+        EXPECT_TRUE(read_switches(static_cast<int>(words.size()), words.data(), nullptr, &notes));
+        EXPECT_EQ(notes, c.notes) << words[1];
     }
 }
 

@@ -106,6 +106,22 @@ TEST_F(ProgramEntryTest, ALetterThatIsNoSwitchEndsWithoutStarting) {
     EXPECT_EQ(screen_mode, 13);
 }
 
+// The switch list asked for is printed on the standard output, and the program ends well
+// without starting, whatever else the line holds.
+TEST_F(ProgramEntryTest, HelpPrintsTheSwitchListAndEndsWithoutStarting) {
+    for (const std::vector<const char*>& words :
+         {std::vector<const char*>{"--help"}, {"-m1", "--help"}, {"-x", "--help", "--host"}}) {
+        call_log().clear();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(run(words), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("\n  -mN "), std::string::npos) << out;
+        EXPECT_NE(out.find("\n  --help "), std::string::npos) << out;
+        EXPECT_EQ(call_log(),
+                  (std::vector<std::string>{"init_controllers", "shutdown_controllers"}));
+    }
+}
+
 TEST_F(ProgramEntryTest, EntrySetsItsDefaultsBeforeTheSwitches) {
     screen_mode = 13;
     game_type = 3;

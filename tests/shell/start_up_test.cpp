@@ -11,9 +11,16 @@
 #include "audio/movie/movie_alloc.h"
 #include "gfx/fonts.h"
 #include "gfx/game_sprite_banks.h"
+#include "gfx/key_codes.h"
+#include "gfx/keyboard.h"
+#include "gfx/mouse_pointer.h"
 #include "gfx/palette.h"
 #include "gfx/screen_state.h"
 #include "platform/address_space.h"
+#include "platform/clock.h"
+#include "platform/input_devices.h"
+#include "platform/keyboard_controller.h"
+#include "platform/mouse_driver.h"
 #include "shell/game/host_services.h"
 #include "shell/game/movie_memory.h"
 #include "shell/game/start_up_load_list.h"
@@ -37,6 +44,7 @@ namespace {
 using fixtures::Bytes;
 
 constexpr uint32_t kTitleBytes = 640 * 480;
+constexpr uint64_t kSecond = 1000000;
 
 std::vector<uint8_t> bytes_at(const void* start, size_t count) {
     const auto* bytes = static_cast<const uint8_t*>(start);
@@ -88,6 +96,48 @@ TEST_F(StartUpTest, WithoutTheTitleNoScreenModeIsSet) {
     start();
     EXPECT_EQ(screen_mode_set, 0);
     EXPECT_EQ(display_state, DISPLAY_STATE_FRONT_END);
+    EXPECT_LT(clock_microseconds(), kSecond);  // nothing to hold
+}
+
+TEST_F(StartUpTest, NobodySeesTheTitleWithoutADisplaySoItIsNotHeld) {
+    start();
+    EXPECT_LT(clock_microseconds(), kSecond);
+    EXPECT_EQ(screen_pixels(), demo_file("qdata/title-00.dat"));
+}
+
+// Start-up takes a moment here: where a person sees the screen, the title is held until three
+// seconds after it came, or until a key or a click, which the screen after it does not take.
+// Where nobody sees it, the time goes on as without the title.
+TEST_F(StartUpTest, TheTitlePictureStaysThreeSecondsUnlessAKeyOrAClickEndsIt) {
+    host_->set_screen_seen(true);
+    start();
+    EXPECT_GE(clock_microseconds(), 3 * kSecond);
+    EXPECT_LT(clock_microseconds(), 3 * kSecond + kSecond / 10);
+    EXPECT_EQ(screen_pixels(), demo_file("qdata/title-00.dat"));
+}
+
+TEST_F(StartUpTest, AKeyOrAClickEndsTheTitleSooner) {
+    for (const bool key : {true, false}) {
+        SCOPED_TRACE(key ? "key" : "click");
+        if (!key) {
+            take_down_machine();
+            bring_up_machine();
+        }
+        host_->at(kSecond, [key] {
+            if (key)
+                keyboard_controller_press(KEY_ESC);
+            else
+                mouse_driver_press(MOUSE_LEFT);
+        });
+        attach_input_devices();
+        host_->set_screen_seen(true);
+        start();
+        EXPECT_GE(clock_microseconds(), kSecond);
+        EXPECT_LT(clock_microseconds(), kSecond + kSecond / 10);
+        EXPECT_EQ(key_table[KEY_ESC], 0);
+        EXPECT_EQ(left_pressed, 0);
+        if (key) keyboard_controller_release(KEY_ESC);
+    }
 }
 
 TEST_F(StartUpTest, TheLoadListFilesAreLoadedWhole) {
