@@ -175,6 +175,10 @@ void read_simple_things(const uint8_t* bytes, const LevelLayout& layout) {
             continue;
         }
         if (s->type == THING_TYPE_ITEM) s->frame = anim_start(uint32_t{s->anim_base} + 1);
+        // The level's start empties the fragment and particle pools: the chains a saved
+        // explosion names would be records the pools hand out again to other chains, which
+        // then run into one another. It keeps none, and goes at its first turn.
+        if (s->type == THING_TYPE_EXPLOSION) s->value = s->value2 = 0;
         link_simple_thing_to_mapwho(index);
     }
 }

@@ -192,6 +192,25 @@ TEST_F(LevelLoaderTest, PeopleItemsAndPositionsAreTakenIn) {
     EXPECT_EQ(simple_thing_at(used_simple_thing_head)->frame, test_anim_start(1004));
 }
 
+// The level's start empties the fragment and particle pools, so the chains a saved explosion
+// names would be records the pools hand out again: it is read without them.
+TEST_F(LevelLoaderTest, AnExplosionSavedInALevelKeepsNoChains) {
+    LevelFileSpec spec;
+    SimpleThing explosion{};
+    explosion.type = THING_TYPE_EXPLOSION;
+    explosion.x = explosion.z = 43 * 65536;
+    explosion.value = 3;   // its first fragment
+    explosion.value2 = 5;  // its first particle
+    spec.simple_things = {explosion};
+    write_level(kMap, 1, spec);
+    ASSERT_EQ(load_level(-1), 1);
+    ASSERT_EQ(simple_things_in_use, 1);
+    const SimpleThing& loaded = *simple_thing_at(used_simple_thing_head);
+    EXPECT_EQ(loaded.type, THING_TYPE_EXPLOSION);
+    EXPECT_EQ(loaded.value, 0);
+    EXPECT_EQ(loaded.value2, 0);
+}
+
 TEST_F(LevelLoaderTest, VehiclesGetTheirMatrixObjectAndHeading) {
     const struct {
         uint32_t version;
