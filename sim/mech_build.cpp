@@ -137,14 +137,22 @@ int16_t create_mech_part(uint16_t matrix, int32_t x, int32_t y, int32_t z, uint1
     return index;
 }
 
+bool mech_has_room() {
+    return mech_instances_used < kMechInstances && mech_parts_used + kPartsPerMech <= kMechParts;
+}
+
 void create_mech(int16_t vehicle) {
-    // The arena holds eight machines; a ninth vehicle of the model stays a plain vehicle.
-    if (!is_thing_index(vehicle) || mech_instances_used >= kMechInstances ||
-        mech_parts_used + kPartsPerMech > kMechParts)
-        return;
+    if (!is_thing_index(vehicle)) return;
     Thing& v = *thing_at(vehicle);
+    // The arena holds eight machines. A vehicle refused one has no instance: the number its
+    // record came with names another vehicle's machine.
+    if (!mech_has_room()) {
+        v.leader = kNoMechInstance;
+        return;
+    }
     const int32_t n = mech_instances_used, base = mech_parts_used;
     MechInstance& mi = mech_arena.instances[n];
+    mi.vehicle = vehicle;
     mi.first_part = base;
     mi.part_count = 0;
     set_identity(mi.orientation);
@@ -165,9 +173,16 @@ void create_mech(int16_t vehicle) {
     set_record_field<int16_t>(&v, kLastHealthAt, v.health);
 }
 
+int32_t mech_instance_of(const Thing& v) {
+    const int32_t n = v.leader;
+    if (n < 0 || n >= mech_instances_used) return -1;
+    const int16_t owner = mech_arena.instances[n].vehicle;
+    return is_thing_index(owner) && thing_at(owner) == &v ? n : -1;
+}
+
 void update_mech(Thing* v) {
-    const int32_t n = v->leader;
-    if (n < 0 || n >= mech_instances_used) return;
+    const int32_t n = mech_instance_of(*v);
+    if (n < 0) return;
     MechInstance& mi = mech_arena.instances[n];
     if (v->comcur < kRotationMatrixCapacity) {
         const RotationMatrix& m = rotation_matrices[v->comcur];
@@ -209,11 +224,11 @@ void destroy_mech(Thing* v) {
     deform_ground(v->x >> 16, v->z >> 16, 2);
     v->flags = THING_FLAG_DESTROYED;
     v->state = ST_DEAD;
-    const int32_t vx = v->x, vz = v->z, n = v->leader;
+    const int32_t vx = v->x, vz = v->z, n = mech_instance_of(*v);
     unlink_thing_from_mapwho(v);
     free_thing(v->index);
     // Only this machine's own parts fly apart: another machine in the level keeps its body.
-    if (n < 0 || n >= mech_instances_used) return;
+    if (n < 0) return;
     const MechInstance& mi = mech_arena.instances[n];
     for (int32_t i = 0; i < mi.part_count; ++i) {
         const int32_t number = mi.first_part + i;

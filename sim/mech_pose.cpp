@@ -147,8 +147,8 @@ void interpolate_mech_joints(int32_t n) {
 }
 
 void pose_mech_parts(const Thing* v) {
-    const int32_t n = v->leader;
-    if (n < 0 || n >= mech_instances_used) return;
+    const int32_t n = mech_instance_of(*v);
+    if (n < 0) return;
     const MechInstance& mi = mech_arena.instances[n];
     const int32_t root[3] = {v->x >> 8, (v->y >> 5) + 600, v->z >> 8};
     transform_part(mi.first_part, root, mi.orientation, 0);

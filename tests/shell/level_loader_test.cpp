@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "shell/services/mapwho.h"
 #include "shell/services/record_fields.h"
 #include "shell/services/thing_flags.h"
+#include "sim/mech.h"
+#include "tests/fixtures/mech_file_builder.h"
 #include "view/camera.h"
 
 namespace {
@@ -261,6 +264,81 @@ TEST_F(LevelLoaderTest, VehiclesGetTheirMatrixObjectAndHeading) {
         EXPECT_EQ(objects[object].owner, cars[0]);
         EXPECT_EQ(v->state_timer, c.heading);
     }
+}
+
+// Walking machines (vehicles of model 59) in a level, saved indices from 600 on, along row 50.
+LevelFileSpec level_of_machines(int count) {
+    LevelFileSpec spec;
+    for (int n = 0; n < count; ++n) {
+        fixtures::LevelThingSpec machine;
+        machine.record.type = THING_TYPE_VEHICLE;
+        machine.record.subtype = 59;
+        machine.record.anim_base = 1;
+        machine.record.index = static_cast<int16_t>(600 + n);
+        machine.record.serial = static_cast<uint16_t>(1600 + n);
+        machine.record.x = (20 + 2 * n) * 65536;
+        machine.record.z = 50 * 65536;
+        machine.matrix.m[0][0] = machine.matrix.m[1][1] = machine.matrix.m[2][2] = 0x4000;
+        spec.things.push_back(machine);
+    }
+    return spec;
+}
+
+// Without data/Mech.dat, or with a damaged one, a level's walking machine is built and plays
+// all the same, with every joint angle and translation 0; the file is named with its reason, a
+// missing one once. A sound file poses the joints.
+TEST_F(LevelLoaderTest, AWalkingMachineWithoutItsDataFilePlaysInTheZeroPose) {
+    const fixtures::Bytes sound = fixtures::mech_file(fixtures::walking_mech());
+    struct Case {
+        const char* name;
+        fixtures::Bytes file;  // none: missing
+        const char* said;
+        bool posed;
+    } cases[] = {
+        {"missing",
+         {},
+         "game: data/Mech.dat is missing; the walking machines keep every joint "
+         "still.\n",
+         false},
+        {"halved", fixtures::Bytes(sound.begin(), sound.begin() + 23400),
+         "ERROR: File data/Mech.dat: it holds 23400 bytes, not 46800.\n", false},
+        {"sound", sound, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(change_map(kMap), 1);
+        write_level(kMap, 1, level_of_machines(1));
+        std::filesystem::remove(std::filesystem::path(dir.path()) / "data" / "Mech.dat");
+        if (!c.file.empty()) dir.write("data/Mech.dat", c.file);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(load_level(-1), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        ASSERT_EQ(mech_instances_used, 1);
+        Thing* machine = thing_at(loaded(600));
+        for (int turn = 0; turn < 3; ++turn) update_mech(machine);
+        int moved = 0;
+        for (int k = 0; k < kPartsPerMech; ++k) {
+            const MechPart& part = mech_arena.parts[k];
+            for (int a = 0; a < 3; ++a) moved += part.angle[a] != 0 || part.translation[a] != 0;
+        }
+        EXPECT_EQ(moved != 0, c.posed);
+        // A machine's level loaded again reads the file again: a missing one is not said twice.
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(load_level(-1), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.file.empty() ? "" : c.said);
+    }
+}
+
+// The arena holds eight machines: a level's ninth is not placed, as a record past a full pool.
+TEST_F(LevelLoaderTest, ALevelPlacesAtMostEightWalkingMachines) {
+    ASSERT_EQ(change_map(kMap), 1);
+    dir.write("data/Mech.dat", fixtures::mech_file(fixtures::walking_mech()));
+    write_level(kMap, 1, level_of_machines(9));
+    ASSERT_EQ(load_level(-1), 1);
+    EXPECT_EQ(mech_instances_used, 8);
+    EXPECT_EQ(used_things(THING_TYPE_VEHICLE).size(), 8u);
+    for (int n = 0; n < 8; ++n) EXPECT_EQ(mech_instance_of(*thing_at(loaded(600 + n))), n);
+    EXPECT_EQ(loaded(608), 0);
 }
 
 TEST_F(LevelLoaderTest, SerialsAreBroughtIntoTheirRange) {

@@ -146,10 +146,48 @@ TEST_F(MechTest, AMachineIsBuiltOfTwelvePartsInItsSkeleton) {
     }
 }
 
-TEST_F(MechTest, ANinthMachineIsNotBuilt) {
-    for (int n = 0; n < 9; ++n) add_mech(10 + n, 20);
-    EXPECT_EQ(mech_instances_used, 8);
-    EXPECT_EQ(mech_parts_used, 96);
+// The arena holds eight machines. A ninth vehicle of the model, whose record came with the
+// number of the first machine, is refused one: it has no instance, and the machine's turn, its
+// placing and its destruction called on it leave the first machine's body as it was.
+TEST_F(MechTest, ANinthMachineHasNoInstanceAndNothingActsOnAnother) {
+    struct Case {
+        const char* call;
+        void (*call_on)(Thing*);
+    };
+    const Case cases[] = {
+        {"update_mech", update_mech},
+        {"pose_mech_parts", [](Thing* v) { pose_mech_parts(v); }},
+        {"destroy_mech", destroy_mech},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        SetUp();
+        std::vector<int16_t> machines;
+        for (int n = 0; n < 9; ++n) machines.push_back(add_mech(10 + 2 * n, 20));
+        EXPECT_EQ(mech_instances_used, 8);
+        EXPECT_EQ(mech_parts_used, 96);
+        Thing& first = *thing_at(machines[0]);
+        Thing& ninth = *thing_at(machines[8]);
+        EXPECT_EQ(ninth.leader, kNoMechInstance);
+        EXPECT_EQ(mech_instance_of(ninth), -1);
+        EXPECT_EQ(mech_instance_of(first), 0);
+        update_mech(&first);
+        MechInstance& mi = mech_arena.instances[0];
+        mi.active[0] = 1;
+        mi.timer[0] = 5;
+        const Thing root = *thing_at(mech_arena.parts[0].thing);
+
+        ninth.leader = 0;  // as the level's record named it
+        c.call_on(&ninth);
+        EXPECT_EQ(mi.timer[0], 5) << "the first machine's animation did not step";
+        const Thing& after = *thing_at(mech_arena.parts[0].thing);
+        EXPECT_EQ(after.x, root.x) << "its root part stays at its own vehicle";
+        EXPECT_EQ(after.z, root.z);
+        for (int k = 0; k < kPartsPerMech; ++k) {
+            ASSERT_TRUE(is_thing_index(mech_arena.parts[k].thing));
+            EXPECT_NE(thing_at(mech_arena.parts[k].thing)->state, ST_DEAD) << "part " << k;
+        }
+    }
 }
 
 TEST_F(MechTest, JointsReachThePoseAsTheTimerRunsOutTakingTheShorterWayRound) {
