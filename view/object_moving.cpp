@@ -205,7 +205,9 @@ int32_t draw_turned_object(int32_t dx, int32_t y, int32_t dz, uint16_t object, c
     if (record == nullptr) return 0;
     const WorldObject& o = *record;
     const int32_t edge = edge_level(thing);
-    // A thing hit this turn flickers while the world keeps its hit flag.
+    // A thing hit (or firing) in the world's last turn flickers. The view only reads the bit:
+    // the world clears it at the start of its next turn, so that a station that did not draw
+    // this frame keeps the same world as one that did.
     const int32_t flicker = (thing.flags & THING_FLAG_AT_VEHICLE) ? 11 - (game_turn & 3) : 0;
     const auto dimming = static_cast<uint8_t>((edge + flicker) & 7);
     if (!screen_point_pool_has_room()) return 0;

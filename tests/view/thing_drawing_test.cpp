@@ -300,6 +300,9 @@ TEST_F(MovingObjectTest, AVehicleDarkensNearTheMapsEdgeAndFlickersWhenHit) {
         game_turn = c.turn;
         EXPECT_GT(draw_moving_object(0, 0, 0, o, vehicle_), 0);
         EXPECT_EQ(moving_quad_dimming[objects[o].first_quad], c.dimming);
+        // The hit is the world's, which ends it at the start of its next turn: a station
+        // that drew the frame keeps the same world as one that did not.
+        EXPECT_EQ((vehicle_->flags & THING_FLAG_AT_VEHICLE) != 0, c.hit);
     }
 }
 
