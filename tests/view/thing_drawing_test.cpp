@@ -306,6 +306,37 @@ TEST_F(MovingObjectTest, AVehicleDarkensNearTheMapsEdgeAndFlickersWhenHit) {
     }
 }
 
+// A walking machine's parts may lie anywhere in the 32-bit range (a data file's extreme joint
+// translations): an object's corners are placed by sums that wrap round as the parts' places
+// do, and are projected from there.
+TEST_F(MovingObjectTest, CornersOfAnObjectFarOutArePlacedBySumsThatWrap) {
+    struct Case {
+        int32_t dx, y, dz;
+    };
+    const Case cases[] = {
+        {INT32_MAX - 8, 0, 0}, {0, INT32_MAX - 4, 0}, {0, 0, INT32_MAX - 8}, {0, 0, 0}};
+    const auto wrapped = [](int64_t v) {
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.y << ", " << c.dz);
+        reset_draw_pools();
+        const uint16_t o = vehicle_at(0x400000, 0x400000);  // turned by the identity
+        draw_moving_object(c.dx, c.y, c.dz, o, vehicle_);
+        for (uint32_t p = objects[o].first_point; p <= objects[o].last_point; ++p) {
+            const ObjectPoint& corner = object_points[p];
+            ProjectedPoint expected{};
+            expected.X = wrapped(int64_t{c.dx} + corner.x);
+            expected.Y = wrapped(int64_t{c.y} + corner.y);
+            expected.Z = wrapped(int64_t{c.dz} + corner.z);
+            project_point(&expected);
+            const ScreenPoint& seen = screen_point_pool[object_point_view[p].screen_point];
+            EXPECT_EQ(seen.x, static_cast<int16_t>(expected.sx)) << "corner " << p;
+            EXPECT_EQ(seen.y, static_cast<int16_t>(expected.sy)) << "corner " << p;
+        }
+    }
+}
+
 // A vehicle or a turret must land nearer than the static faces and the ground around it: the
 // moving emitter queues 250 buckets nearer than a static face of the same depth, the turned
 // building part 150.
