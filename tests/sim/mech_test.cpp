@@ -384,4 +384,36 @@ TEST_F(MechTest, AMachineWornDownByAParkedHoverVehicleBreaksUpAndPutsItsAgentOut
     EXPECT_FALSE(p.state == ST_DIEING || p.state == ST_DEAD) << p.state;
 }
 
+// A data file's pose may carry a joint anywhere in the 32-bit range, so the parts stand there
+// when the machine is destroyed: their places go to world units and their steps are taken by
+// sums that wrap as the places do, and the fragments fly on by sums that wrap the same way.
+TEST_F(MechTest, PartsFarOutAreThrownApartBySumsThatWrap) {
+    const auto wrap32 = [](int64_t value) {
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+    };
+    // The root's x in drawing units: world units from 2^31 on (wrapped negative) and just below.
+    for (const int32_t root_x : {0x00800000, 0x007FFFFF, -0x00800000}) {
+        SCOPED_TRACE(root_x);
+        SetUp();
+        const int16_t v = add_mech(20, 20);
+        const int32_t vehicle_x = thing_at(v)->x;
+        mech_arena.parts[0].translation[0] = root_x - (vehicle_x >> 8);
+        update_mech(thing_at(v));
+        int32_t places[kPartsPerMech];
+        int16_t things[kPartsPerMech];
+        for (int k = 0; k < kPartsPerMech; ++k) {
+            places[k] = mech_arena.parts[k].position[0];
+            things[k] = mech_arena.parts[k].thing;
+        }
+        destroy_mech(thing_at(v));
+        for (int k = 0; k < kPartsPerMech; ++k) {
+            const Thing& t = *thing_at(things[k]);
+            ASSERT_EQ(t.state, ST_DEAD) << "part " << k;
+            EXPECT_EQ(t.x, wrap32(int64_t{places[k]} * 256)) << "part " << k;
+            EXPECT_EQ(t.vx, wrap32(int64_t{t.x} - vehicle_x) >> 4) << "part " << k;
+        }
+        for (int turn = 0; turn < 50; ++turn) run_turn();
+    }
+}
+
 }  // namespace
