@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "level_world_fixture.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/record_fields.h"
 #include "shell/services/thing_flags.h"
+#include "sim/fire.h"
 #include "sim/mech.h"
 #include "tests/fixtures/mech_file_builder.h"
 #include "view/camera.h"
@@ -212,6 +214,31 @@ TEST_F(LevelLoaderTest, AnExplosionSavedInALevelKeepsNoChains) {
     EXPECT_EQ(loaded.type, THING_TYPE_EXPLOSION);
     EXPECT_EQ(loaded.value, 0);
     EXPECT_EQ(loaded.value2, 0);
+}
+
+// A fire saved in a level names flames of a pool the level's start empties: those records are
+// handed out again to the fires started after it, and no record may then stand in two chains.
+TEST_F(LevelLoaderTest, AFireSavedInALevelSharesNoFlameWithALaterFire) {
+    LevelFileSpec spec;
+    SimpleThing fire{};
+    fire.type = THING_TYPE_FLAME;
+    fire.x = fire.z = 43 * 65536;
+    fire.value = 3;  // its first flame
+    spec.simple_things = {fire};
+    write_level(kMap, 1, spec);
+    ASSERT_EQ(load_level(-1), 1);
+    init_fire_pool();  // as the level's start does
+    start_fire(40 * 65536 + 32768, 0, 40 * 65536 + 32768, 3);
+    std::vector<int> chains(kFlameRecords, 0);
+    int shared = 0;
+    for (int16_t i = used_simple_thing_head; i != 0; i = simple_thing_at(i)->next) {
+        if (simple_thing_at(i)->type != THING_TYPE_FLAME) continue;
+        int walked = 0;
+        for (uint16_t f = simple_thing_at(i)->value;
+             f != 0 && f < kFlameRecords && walked < kFlameRecords; f = flames[f].next, ++walked)
+            shared += ++chains[f] == 2;
+    }
+    EXPECT_EQ(shared, 0);
 }
 
 TEST_F(LevelLoaderTest, VehiclesGetTheirMatrixObjectAndHeading) {
