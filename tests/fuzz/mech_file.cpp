@@ -1,6 +1,7 @@
 // Feeds arbitrary walking-machine data files to their reader, in memory, then builds the demo's
 // machine on the demo city, gives it whatever was accepted to play and, turn after turn, places
-// its parts down a skeleton and draws them.
+// its parts down a skeleton and draws them; at last the machine is destroyed where its parts
+// stand and the fragments fly.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -14,6 +15,8 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
+#include "shell/services/thing_states.h"
+#include "shell/services/used_things.h"
 #include "shell/services/world_state.h"
 #include "sim/mech.h"
 #include "sim/vehicle_fields.h"
@@ -28,6 +31,7 @@ namespace {
 
 constexpr int kTurns = 64;
 constexpr int kDrawnEvery = 8;
+constexpr int kFragmentTurns = 16;
 constexpr int kWidth = 160, kHeight = 100;
 constexpr int32_t kMachineCell = 50;
 
@@ -83,6 +87,17 @@ void draw_machine(Thing* v) {
     render_draw_list();
 }
 
+// The parts are thrown from wherever the file's joints put them, however far out.
+void break_up(Thing* v) {
+    destroy_mech(v);
+    for (int turn = 0; turn < kFragmentTurns; ++turn) {
+        for_each_used_thing([](Thing* t, int32_t) {
+            if (t->type == THING_TYPE_MECH_PART && t->state == ST_DEAD) update_mech_fragment(t);
+            return true;
+        });
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -110,5 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         update_mech(thing_at(v));
         if (turn % kDrawnEvery == kDrawnEvery - 1) draw_machine(thing_at(v));
     }
+    break_up(thing_at(v));
     return 0;
 }
