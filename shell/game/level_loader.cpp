@@ -166,6 +166,22 @@ void read_groups(const uint8_t* bytes, const LevelLayout& layout) {
             if (aid >= kGroupCount) aid = 0;
 }
 
+// The level's start empties the flame, fragment and particle pools: the chains a saved fire
+// or explosion names would be records the pools hand out again to other chains, which then run
+// into one another. Neither keeps its chains, and each goes at its first turn.
+void drop_effect_chains(SimpleThing* s) {
+    switch (s->type) {
+        case THING_TYPE_EXPLOSION:
+            s->value = s->value2 = 0;
+            break;
+        case THING_TYPE_FLAME:
+            s->value = 0;
+            break;
+        default:
+            break;
+    }
+}
+
 void read_simple_things(const uint8_t* bytes, const LevelLayout& layout) {
     for (uint32_t i = 0; i < layout.simple_thing_count; ++i) {
         const int16_t index = allocate_simple_thing();
@@ -177,10 +193,7 @@ void read_simple_things(const uint8_t* bytes, const LevelLayout& layout) {
             continue;
         }
         if (s->type == THING_TYPE_ITEM) s->frame = anim_start(uint32_t{s->anim_base} + 1);
-        // The level's start empties the fragment and particle pools: the chains a saved
-        // explosion names would be records the pools hand out again to other chains, which
-        // then run into one another. It keeps none, and goes at its first turn.
-        if (s->type == THING_TYPE_EXPLOSION) s->value = s->value2 = 0;
+        drop_effect_chains(s);
         link_simple_thing_to_mapwho(index);
     }
 }
