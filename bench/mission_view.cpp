@@ -127,6 +127,14 @@ void BM_ScreenMemset(benchmark::State& state) {
     share_of_a_60hz_frame(state);
 }
 
+std::vector<int16_t> explosions_in_world() {
+    std::vector<int16_t> found;
+    for (int16_t i = used_simple_thing_head; i != 0; i = simple_thing_at(i)->next) {
+        if (simple_thing_at(i)->type == THING_TYPE_EXPLOSION) found.push_back(i);
+    }
+    return found;
+}
+
 // 64 people in an 8 x 8 grid about the first camera's focus, two to a cell.
 class Crowd {
   public:
@@ -146,15 +154,16 @@ class Crowd {
             create_explosion((kCameras[0].x + side * 300) << 8, 0, (kCameras[0].z - 1200) << 8,
                              kExplosionLarge);
         }
-        for (int16_t i = used_simple_thing_head; i != 0; i = simple_thing_at(i)->next) {
-            if (simple_thing_at(i)->type == THING_TYPE_EXPLOSION) explosions_.push_back(i);
-        }
+        explosions_ = explosions_in_world();
         for (int turn = 0; turn < 3; ++turn) {
             for (int16_t e : explosions_) update_explosion(simple_thing_at(e));
         }
     }
     ~Crowd() {
-        for (int16_t e : explosions_) remove_simple_thing(e);
+        // Every explosion goes before the pools are emptied, those the fragments left behind
+        // in the crowd's turns too: one that stayed would still name records of the emptied
+        // pools, and the next crowd's explosions would take the same records into their chains.
+        for (int16_t e : explosions_in_world()) remove_simple_thing(e);
         init_explosion_pools();
         weather = WEATHER_NONE;
         for (int16_t p : people_) {

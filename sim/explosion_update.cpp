@@ -60,9 +60,20 @@ void move_particle(Particle& p) {
     }
 }
 
+// A sound chain holds a record of its pool at most once. A walk that meets a record beyond the
+// pool, or goes on longer than the pool has records, has found a chain that comes back on itself
+// (its records freed while it still held them and taken again): the chain is cut there, so that
+// the turn ends whatever the pools hold.
+bool chain_ends_here(uint16_t* link, int32_t visited, int32_t records) {
+    if (*link < records && visited < records) return false;
+    *link = 0;
+    return true;
+}
+
 void update_particles(SimpleThing& e) {
     uint16_t* link = &e.value2;
-    while (*link != 0) {
+    for (int32_t visited = 0; *link != 0; ++visited) {
+        if (chain_ends_here(link, visited, kParticleRecords)) break;
         const uint16_t index = *link;
         Particle& p = particles[index];
         // The children stand between the link and the particle: they move from next turn.
@@ -135,7 +146,8 @@ void update_fragments(SimpleThing& e) {
     // Nothing a fragment does changes the turn or the level of detail.
     const bool trail_turn = (game_turn & effect_detail().trail_mask) == 0;
     uint16_t* link = &e.value;
-    while (*link != 0) {
+    for (int32_t visited = 0; *link != 0; ++visited) {
+        if (chain_ends_here(link, visited, kFragmentRecords)) break;
         const uint16_t index = *link;
         Fragment& f = fragments[index];
         const uint16_t after = f.next;

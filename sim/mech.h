@@ -48,6 +48,7 @@ struct MechKeyframe {
     int32_t previous, next, pose, duration;
 };
 struct MechInstance {
+    int16_t vehicle;  // the vehicle whose body this is
     int32_t first_part;
     int32_t part_count;
     MechMatrix orientation;  // the transpose of the vehicle's rotation matrix
@@ -84,19 +85,28 @@ inline constexpr const char* kMechDataFile = "data\\Mech.dat";
 // Reads the file image into the arena's poses, sequences and keyframes; false with the reason
 // when the image is damaged (the arena's animation data are then left as they were).
 bool parse_mech_data(std::span<const uint8_t> bytes, MechArena& arena, std::string& reason);
-// 1 loaded, 0 missing or refused (the machines then stand with every joint at 0).
+// 1 loaded, 0 missing or refused. A damaged file is named with the reason each time, a missing
+// one said once; either way the arena keeps no animation, and the machines are built and drawn
+// with every joint angle and translation 0.
 int32_t load_mech_file(const char* dat_name, const char* txt_name);
-
-// A level that places a machine cannot be played without its animation: true when
-// kMechDataFile is there and sound, else false with the file named and the reason.
-bool mech_data_ready();
+// Forgets that a missing file was said, as at the start of a run: the next level that finds it
+// missing says so again. For a run that starts over in the same process (each test does).
+void reset_mech_file_notice();
 
 void init_mech_system();
 void reset_mechs();
 // No machine built and no animation loaded, as before the first level that has one: a level
 // without machines must not inherit the last level's.
 void clear_mech_system();
+// The vehicle's instance field when the vehicle has no machine.
+inline constexpr int16_t kNoMechInstance = -1;
+// Whether the arena has room for one more machine (eight in all).
+bool mech_has_room();
+// Builds the vehicle's machine; without room, the vehicle gets no instance (kNoMechInstance).
 void create_mech(int16_t vehicle);
+// The instance that is the vehicle's body, or -1 when it has none: the machine calls below
+// act only on a machine the vehicle owns.
+int32_t mech_instance_of(const Thing& vehicle);
 int16_t create_mech_part(uint16_t matrix, int32_t x, int32_t y, int32_t z, uint16_t prototype);
 void update_mech(Thing* vehicle);
 // The pose reached by the last channel that moved to a new keyframe, or INT32_MAX.

@@ -16,6 +16,7 @@
 #include "shell/services/thing_states.h"
 #include "shell/services/world_objects.h"
 #include "shell/services/world_state.h"
+#include "shell/services/wrapping_arith.h"
 #include "sim/craters.h"
 #include "sim/explosions.h"
 #include "sim/mech.h"
@@ -137,14 +138,22 @@ int16_t create_mech_part(uint16_t matrix, int32_t x, int32_t y, int32_t z, uint1
     return index;
 }
 
+bool mech_has_room() {
+    return mech_instances_used < kMechInstances && mech_parts_used + kPartsPerMech <= kMechParts;
+}
+
 void create_mech(int16_t vehicle) {
-    // The arena holds eight machines; a ninth vehicle of the model stays a plain vehicle.
-    if (!is_thing_index(vehicle) || mech_instances_used >= kMechInstances ||
-        mech_parts_used + kPartsPerMech > kMechParts)
-        return;
+    if (!is_thing_index(vehicle)) return;
     Thing& v = *thing_at(vehicle);
+    // The arena holds eight machines. A vehicle refused one has no instance: the number its
+    // record came with names another vehicle's machine.
+    if (!mech_has_room()) {
+        v.leader = kNoMechInstance;
+        return;
+    }
     const int32_t n = mech_instances_used, base = mech_parts_used;
     MechInstance& mi = mech_arena.instances[n];
+    mi.vehicle = vehicle;
     mi.first_part = base;
     mi.part_count = 0;
     set_identity(mi.orientation);
@@ -165,9 +174,16 @@ void create_mech(int16_t vehicle) {
     set_record_field<int16_t>(&v, kLastHealthAt, v.health);
 }
 
+int32_t mech_instance_of(const Thing& v) {
+    const int32_t n = v.leader;
+    if (n < 0 || n >= mech_instances_used) return -1;
+    const int16_t owner = mech_arena.instances[n].vehicle;
+    return is_thing_index(owner) && thing_at(owner) == &v ? n : -1;
+}
+
 void update_mech(Thing* v) {
-    const int32_t n = v->leader;
-    if (n < 0 || n >= mech_instances_used) return;
+    const int32_t n = mech_instance_of(*v);
+    if (n < 0) return;
     MechInstance& mi = mech_arena.instances[n];
     if (v->comcur < kRotationMatrixCapacity) {
         const RotationMatrix& m = rotation_matrices[v->comcur];
@@ -209,11 +225,15 @@ void destroy_mech(Thing* v) {
     deform_ground(v->x >> 16, v->z >> 16, 2);
     v->flags = THING_FLAG_DESTROYED;
     v->state = ST_DEAD;
-    const int32_t vx = v->x, vz = v->z, n = v->leader;
+    const int32_t vx = v->x, vz = v->z, n = mech_instance_of(*v);
     unlink_thing_from_mapwho(v);
     free_thing(v->index);
-    // Only this machine's own parts fly apart: another machine in the level keeps its body.
-    if (n < 0 || n >= mech_instances_used) return;
+    // Only the parts of the machine this vehicle owns fly apart. The instance number in its
+    // record may name another machine's (a vehicle the arena had no room for, a damaged
+    // level), and that machine goes on placing and drawing its parts by their records every
+    // turn: thrown and freed here, they would be records handed out again to other things,
+    // moved and drawn as parts of a machine still standing.
+    if (n < 0) return;
     const MechInstance& mi = mech_arena.instances[n];
     for (int32_t i = 0; i < mi.part_count; ++i) {
         const int32_t number = mi.first_part + i;
@@ -224,21 +244,23 @@ void destroy_mech(Thing* v) {
         part.thing = 0;
         t->state = ST_DEAD;
         t->flags |= THING_FLAG_DESTROYED;
-        t->x = static_cast<int32_t>(static_cast<uint32_t>(t->x) << 8);
-        t->y = static_cast<int32_t>(static_cast<uint32_t>(t->y) << 8);
-        t->z = static_cast<int32_t>(static_cast<uint32_t>(t->z) << 8);
-        t->vx = (t->x - vx) >> 4;
-        t->vz = (t->z - vz) >> 4;
+        // A data file's joints may put the parts anywhere in the 32-bit range: their places
+        // and the steps away from the body wrap round as the places do.
+        t->x = mul32(t->x, 256);
+        t->y = mul32(t->y, 256);
+        t->z = mul32(t->z, 256);
+        t->vx = sub32(t->x, vx) >> 4;
+        t->vz = sub32(t->z, vz) >> 4;
         t->vy = kFragmentRise;
         link_thing_to_mapwho(t->index);
     }
 }
 
 void update_mech_fragment(Thing* t) {
-    move_thing(t, t->x + t->vx, t->y + t->vy, t->z + t->vz);
+    move_thing(t, add32(t->x, t->vx), add32(t->y, t->vy), add32(t->z, t->vz));
     t->vx -= t->vx >> 4;
     t->vz -= t->vz >> 4;
-    t->vy -= 512 + (game_random() & 127);
+    t->vy = sub32(t->vy, 512 + static_cast<int32_t>(game_random() & 127));
     if (ground_height_at(t->x >> 8, t->z >> 8) > t->y) {
         create_explosion(t->x, t->y, t->z, kFragmentLands);
         unlink_thing_from_mapwho(t);

@@ -1,12 +1,16 @@
 // data\Mech.dat: the walking machine's poses, sequences and keyframes.
+#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "platform/dos_paths.h"
 #include "shell/services/data_file_loading.h"
 #include "sim/mech.h"
 
 namespace {
+
+// Whether this run has said that the file is missing.
+bool missing_file_said = false;
 
 int32_t file_i32(const uint8_t* p) {
     return static_cast<int32_t>(file_u32(p));
@@ -70,22 +74,24 @@ bool parse_mech_data(std::span<const uint8_t> bytes, MechArena& arena, std::stri
     return true;
 }
 
-bool mech_data_ready() {
-    std::vector<uint8_t> bytes;
-    if (read_needed_data_file(kMechDataFile, kMechFileSize + 1, bytes) != DataFileResult::kLoaded)
-        return false;
-    // Checked apart from the machines of the level still running.
-    auto scratch = std::make_unique<MechArena>();
-    std::string reason;
-    if (parse_mech_data(bytes, *scratch, reason)) return true;
-    report_bad_data_file(kMechDataFile, "%s", reason.c_str());
-    return false;
+void reset_mech_file_notice() {
+    missing_file_said = false;
 }
 
 // The companion text file is named by the callers but never read.
 int32_t load_mech_file(const char* dat_name, const char*) {
     std::vector<uint8_t> bytes;
-    if (read_data_file(dat_name, kMechFileSize + 1, bytes) != DataFileResult::kLoaded) return 0;
+    const DataFileResult read = read_data_file(dat_name, kMechFileSize + 1, bytes);
+    if (read == DataFileResult::kMissing) {
+        // Every level with a machine reads it again: said once, as the game plays on.
+        if (!missing_file_said)
+            std::fprintf(stderr,
+                         "game: %s is missing; the walking machines keep every joint still.\n",
+                         dos_display_name(dat_name).c_str());
+        missing_file_said = true;
+        return 0;
+    }
+    if (read != DataFileResult::kLoaded) return 0;
     std::string reason;
     if (!parse_mech_data(bytes, mech_arena, reason)) {
         report_bad_data_file(dat_name, "%s", reason.c_str());

@@ -6,6 +6,7 @@
 
 #include "shell/services/matrices.h"
 #include "shell/services/thing_pools.h"
+#include "shell/services/wrapping_arith.h"
 #include "sim/mech.h"
 
 namespace {
@@ -17,25 +18,21 @@ bool is_keyframe(int32_t keyframe) {
     return keyframe >= 0 && keyframe < kMechKeyframes;
 }
 
-// The machine's sums wrap round in 32 bits as they always have: a data file's translations
-// and durations may be anything, and the whole range must neither trap nor change the result
-// of ordinary values.
-int32_t wrapped(int64_t value) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
-}
+// The machine's sums wrap round in 32 bits (wrapping_arith.h): a data file's translations and
+// durations may be anything.
 int32_t wrapped_abs(int32_t value) {
-    return wrapped(std::abs(int64_t{value}));
+    return wrap32(std::abs(int64_t{value}));
 }
 // A step of `difference` over `turns` turns (the whole of it when none are left).
 int32_t step_over(int32_t difference, int32_t turns) {
-    return turns == 0 ? difference : wrapped(int64_t{difference} / turns);
+    return turns == 0 ? difference : wrap32(int64_t{difference} / turns);
 }
 
 // The way from a to b round the turn that is shorter.
 int32_t shorter_way(int32_t a, int32_t b) {
-    const int32_t d = wrapped(int64_t{b} - a);
+    const int32_t d = wrap32(int64_t{b} - a);
     const int32_t s = d < 0 ? -1 : 1;
-    const int32_t other = wrapped(-s * (int64_t{2048} - wrapped_abs(d)));
+    const int32_t other = wrap32(-s * (int64_t{2048} - wrapped_abs(d)));
     return wrapped_abs(other) < wrapped_abs(d) ? other : d;
 }
 
@@ -56,7 +53,7 @@ int32_t placed(int32_t parent, const MechMatrix& m, const int64_t v[3], int i) {
     uint64_t sum = 0;
     for (int r = 0; r < 3; ++r)
         sum += static_cast<uint64_t>(int64_t{m[r][i]}) * static_cast<uint64_t>(v[r]);
-    return wrapped(int64_t{parent} + wrapped(static_cast<int64_t>(sum) >> 14));
+    return wrap32(int64_t{parent} + wrap32(static_cast<int64_t>(sum) >> 14));
 }
 
 void transform_part(int32_t number, const int32_t parent[3], const MechMatrix& m, int32_t depth) {
@@ -139,16 +136,16 @@ void interpolate_mech_joints(int32_t n) {
         const int32_t t = mi.timer[ch];
         for (int a = 0; a < 3; ++a) {
             const int32_t d = shorter_way(part.angle[a], j.angle[a]);
-            part.angle[a] = wrapped(int64_t{part.angle[a]} + step_over(d, t)) & 2047;
-            const int32_t dt = wrapped(int64_t{j.translation[a]} - part.translation[a]);
-            part.translation[a] = wrapped(int64_t{part.translation[a]} + step_over(dt, t));
+            part.angle[a] = wrap32(int64_t{part.angle[a]} + step_over(d, t)) & 2047;
+            const int32_t dt = wrap32(int64_t{j.translation[a]} - part.translation[a]);
+            part.translation[a] = wrap32(int64_t{part.translation[a]} + step_over(dt, t));
         }
     }
 }
 
 void pose_mech_parts(const Thing* v) {
-    const int32_t n = v->leader;
-    if (n < 0 || n >= mech_instances_used) return;
+    const int32_t n = mech_instance_of(*v);
+    if (n < 0) return;
     const MechInstance& mi = mech_arena.instances[n];
     const int32_t root[3] = {v->x >> 8, (v->y >> 5) + 600, v->z >> 8};
     transform_part(mi.first_part, root, mi.orientation, 0);

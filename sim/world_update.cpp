@@ -6,10 +6,12 @@
 #include "shell/services/person_kinds.h"
 #include "shell/services/players.h"
 #include "shell/services/start_up_settings.h"
+#include "shell/services/thing_checks.h"
 #include "shell/services/thing_creators.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
+#include "shell/services/used_things.h"
 #include "shell/services/weapon_kinds.h"
 #include "shell/services/world_state.h"
 #include "sim/building_behaviours.h"
@@ -89,6 +91,17 @@ void drain_thermal_view() {
     if (t->weapon_energy > 0) return;
     game_flags &= ~GAME_FLAG_THERMAL_VIEW;
     sim_hooks.end_thermal_view();
+}
+
+// A vehicle or turret hit, or firing, in a turn flickers in the frame drawn after it: the bit
+// that says so lasts that one turn. The world clears it at the start of the next, on every
+// station alike, whether or not a station's view drew the flicker or the thing at all. On
+// people the same bit says they touch a vehicle, and stays.
+void end_last_turns_hits() {
+    for_each_used_thing([](Thing* t, int32_t) {
+        if (!is_person(*t)) t->flags &= ~THING_FLAG_AT_VEHICLE;
+        return true;
+    });
 }
 
 // A single-player game may run its things only every 16th turn.
@@ -301,6 +314,7 @@ void update_relink_delay(Thing* t) {
 }
 
 void update_world() {
+    end_last_turns_hits();
     mark_selected_agents();
     sim_hooks.release_key(kKeyN);
     if (network_game) network_housekeeping();

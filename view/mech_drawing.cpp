@@ -7,8 +7,8 @@
 #include "view/raster_arith.h"
 
 void render_mech(Thing* v) {
-    const int32_t n = v->leader;
-    if (n < 0 || n >= mech_instances_used) return;
+    const int32_t n = mech_instance_of(*v);
+    if (n < 0) return;
     const MechInstance& mi = mech_arena.instances[n];
     for (int32_t i = 0; i < mi.part_count; ++i) {
         const int32_t number = mi.first_part + i;

@@ -2,8 +2,8 @@
 // rotors) and objects that move and turn with a thing (vehicles, projectiles, mounted turrets).
 #include <algorithm>
 
-#include "shell/services/frame_state.h"
 #include "nav/road_vehicle_fields.h"
+#include "shell/services/frame_state.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/matrices.h"
 #include "shell/services/random.h"
@@ -16,6 +16,7 @@
 #include "view/ground_pass.h"
 #include "view/object_emitters.h"
 #include "view/object_queue.h"
+#include "view/raster_arith.h"
 #include "view/thing_fields.h"
 
 namespace {
@@ -68,7 +69,10 @@ void turn_point(uint16_t point, const Turning& at) {
     const ObjectPoint& p = object_points[point];
     Vector3 r;
     transform_vector(r, at.matrix, Vector3{2 * p.x, 2 * p.y, 2 * p.z});
-    project_object_point(point, at.dx + (r.x >> 15), at.y + (r.y >> 15), at.dz + (r.z >> 15));
+    // A walking machine's parts may lie anywhere in the 32-bit range (a data file's extreme
+    // joint translations): the sums wrap as the parts' places do.
+    project_object_point(point, raster::add32(at.dx, r.x >> 15), raster::add32(at.y, r.y >> 15),
+                         raster::add32(at.dz, r.z >> 15));
 }
 
 template <class Face>
@@ -205,11 +209,13 @@ int32_t draw_turned_object(int32_t dx, int32_t y, int32_t dz, uint16_t object, c
     if (record == nullptr) return 0;
     const WorldObject& o = *record;
     const int32_t edge = edge_level(thing);
-    // A thing hit this turn flickers while the world keeps its hit flag.
+    // A thing hit (or firing) in the world's last turn flickers. The view only reads the bit:
+    // the world clears it at the start of its next turn, so that a station that did not draw
+    // this frame keeps the same world as one that did.
     const int32_t flicker = (thing.flags & THING_FLAG_AT_VEHICLE) ? 11 - (game_turn & 3) : 0;
     const auto dimming = static_cast<uint8_t>((edge + flicker) & 7);
     if (!screen_point_pool_has_room()) return 0;
-    if (map_number == kBobbingMap) y += sway_table[game_turn & 31];
+    if (map_number == kBobbingMap) y = raster::add32(y, sway_table[game_turn & 31]);
     for (uint32_t p = o.first_point; p <= o.last_point && p < kObjectPointSlots; ++p)
         forget_point(static_cast<uint16_t>(p));
     turn_normals(o, matrix);

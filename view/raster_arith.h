@@ -5,23 +5,18 @@
 
 #include <cstdint>
 
+#include "shell/services/wrapping_arith.h"
+
 namespace raster {
 
 static_assert((-1 >> 1) == -1, "right shifts of negative values must be arithmetic");
 
-// The low 32 bits of a value, as a signed number.
-constexpr int32_t wrap32(int64_t v) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
-}
-constexpr int32_t add32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-constexpr int32_t sub32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-constexpr int32_t mul32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
+// The 32-bit sums of the whole game.
+using ::add32;
+using ::mul32;
+using ::sub32;
+using ::wrap32;
+
 // A whole number as 16.16, keeping the low 32 bits.
 constexpr int32_t to_fixed(int32_t whole) {
     return static_cast<int32_t>(static_cast<uint32_t>(whole) << 16);

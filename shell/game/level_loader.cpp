@@ -96,8 +96,10 @@ void take_vehicle(Thing* t, int16_t index, const uint8_t* matrix, uint32_t versi
     t->vehicle = 0;
     t->flags2 &= kVehicleFlags2Kept;
     if (version <= 8) t->y >>= 3;
-    if (next_rotation_matrix + 1 >= kRotationMatrixCapacity) {
-        // No matrix left (the one after the last is the 3D view's): dropped like a full pool.
+    // No matrix left (the one after the last is the 3D view's), or a walking machine past the
+    // eight the arena holds: dropped like a record past a full pool.
+    if (next_rotation_matrix + 1 >= kRotationMatrixCapacity ||
+        (t->subtype == kMechModel && !mech_has_room())) {
         unlink_thing_from_mapwho(t);
         free_thing(index);
         return;
@@ -164,6 +166,22 @@ void read_groups(const uint8_t* bytes, const LevelLayout& layout) {
             if (aid >= kGroupCount) aid = 0;
 }
 
+// The level's start empties the flame, fragment and particle pools: the chains a saved fire
+// or explosion names would be records the pools hand out again to other chains, which then run
+// into one another. Neither keeps its chains, and each goes at its first turn.
+void drop_effect_chains(SimpleThing* s) {
+    switch (s->type) {
+        case THING_TYPE_EXPLOSION:
+            s->value = s->value2 = 0;
+            break;
+        case THING_TYPE_FLAME:
+            s->value = 0;
+            break;
+        default:
+            break;
+    }
+}
+
 void read_simple_things(const uint8_t* bytes, const LevelLayout& layout) {
     for (uint32_t i = 0; i < layout.simple_thing_count; ++i) {
         const int16_t index = allocate_simple_thing();
@@ -175,6 +193,7 @@ void read_simple_things(const uint8_t* bytes, const LevelLayout& layout) {
             continue;
         }
         if (s->type == THING_TYPE_ITEM) s->frame = anim_start(uint32_t{s->anim_base} + 1);
+        drop_effect_chains(s);
         link_simple_thing_to_mapwho(index);
     }
 }
@@ -231,15 +250,6 @@ void clear_last_level() {
     clear_mech_system();
 }
 
-bool places_mech(const uint8_t* bytes, const LevelLayout& layout) {
-    for (uint32_t at : layout.things) {
-        Thing t{};
-        std::memcpy(&t, bytes + at, sizeof(Thing));
-        if (t.type == THING_TYPE_VEHICLE && t.subtype == kMechModel) return true;
-    }
-    return false;
-}
-
 // Checks the image and, when it is sound, reads it into the world (steps 5 to 8).
 int32_t take_level_image(const char* name, const uint8_t* bytes, size_t size) {
     const LevelRoom room = {level_array_capacity(LEVEL_ARRAY_COMMANDS),
@@ -250,8 +260,6 @@ int32_t take_level_image(const char* name, const uint8_t* bytes, size_t size) {
         report_bad_data_file(name, "%s", why);
         return -1;
     }
-    // Refused before the world changes, so that the caller stays where it was.
-    if (places_mech(bytes, layout) && !mech_data_ready()) return -1;
     clear_last_level();
     read_things(bytes, layout);
     read_groups(bytes, layout);

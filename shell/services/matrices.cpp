@@ -5,16 +5,12 @@
 #include "shell/services/sine_table.h"
 #include "shell/services/square_root_angle.h"
 #include "shell/services/world_state.h"
+#include "shell/services/wrapping_arith.h"
 
 RotationMatrix rotation_matrices[kRotationMatrixCapacity];
 uint16_t next_rotation_matrix = 1;
 
 namespace {
-
-// Results are kept to 32 bits as the machine the game was made for kept them.
-int32_t wrap32(int64_t v) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
-}
 
 int32_t shift_down(int64_t v, int32_t bits) {
     return wrap32(v >> bits);

@@ -383,12 +383,11 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         {"cdaudio/track02.wav", kMissing, "-m1", 0,
          "game: no CD audio: no disc with audio tracks was found; the game plays without its CD "
          "music."},
-        // Mission 5 places a walking machine.
-        {"data/Mech.dat", kHalved, "-m5", 1,
-         "ERROR: File data/Mech.dat: it holds 23400 bytes, not 46800.",
-         "game: mission 5 cannot start."},
-        {"data/Mech.dat", kMissing, "-m5", 1, "ERROR: File data/Mech.dat: it is missing.",
-         "game: mission 5 cannot start."},
+        // Mission 5 places a walking machine: it plays with every joint at rest.
+        {"data/Mech.dat", kHalved, "-m5", 0,
+         "ERROR: File data/Mech.dat: it holds 23400 bytes, not 46800."},
+        {"data/Mech.dat", kMissing, "-m5", 0,
+         "game: data/Mech.dat is missing; the walking machines keep every joint still."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.damage) + " " + c.switches);

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "level_world_fixture.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/record_fields.h"
 #include "shell/services/thing_flags.h"
+#include "sim/fire.h"
+#include "sim/mech.h"
+#include "tests/fixtures/mech_file_builder.h"
 #include "view/camera.h"
 
 namespace {
@@ -192,6 +197,50 @@ TEST_F(LevelLoaderTest, PeopleItemsAndPositionsAreTakenIn) {
     EXPECT_EQ(simple_thing_at(used_simple_thing_head)->frame, test_anim_start(1004));
 }
 
+// The level's start empties the fragment and particle pools, so the chains a saved explosion
+// names would be records the pools hand out again: it is read without them.
+TEST_F(LevelLoaderTest, AnExplosionSavedInALevelKeepsNoChains) {
+    LevelFileSpec spec;
+    SimpleThing explosion{};
+    explosion.type = THING_TYPE_EXPLOSION;
+    explosion.x = explosion.z = 43 * 65536;
+    explosion.value = 3;   // its first fragment
+    explosion.value2 = 5;  // its first particle
+    spec.simple_things = {explosion};
+    write_level(kMap, 1, spec);
+    ASSERT_EQ(load_level(-1), 1);
+    ASSERT_EQ(simple_things_in_use, 1);
+    const SimpleThing& loaded = *simple_thing_at(used_simple_thing_head);
+    EXPECT_EQ(loaded.type, THING_TYPE_EXPLOSION);
+    EXPECT_EQ(loaded.value, 0);
+    EXPECT_EQ(loaded.value2, 0);
+}
+
+// A fire saved in a level names flames of a pool the level's start empties: those records are
+// handed out again to the fires started after it, and no record may then stand in two chains.
+TEST_F(LevelLoaderTest, AFireSavedInALevelSharesNoFlameWithALaterFire) {
+    LevelFileSpec spec;
+    SimpleThing fire{};
+    fire.type = THING_TYPE_FLAME;
+    fire.x = fire.z = 43 * 65536;
+    fire.value = 3;  // its first flame
+    spec.simple_things = {fire};
+    write_level(kMap, 1, spec);
+    ASSERT_EQ(load_level(-1), 1);
+    init_fire_pool();  // as the level's start does
+    start_fire(40 * 65536 + 32768, 0, 40 * 65536 + 32768, 3);
+    std::vector<int> chains(kFlameRecords, 0);
+    int shared = 0;
+    for (int16_t i = used_simple_thing_head; i != 0; i = simple_thing_at(i)->next) {
+        if (simple_thing_at(i)->type != THING_TYPE_FLAME) continue;
+        int walked = 0;
+        for (uint16_t f = simple_thing_at(i)->value;
+             f != 0 && f < kFlameRecords && walked < kFlameRecords; f = flames[f].next, ++walked)
+            shared += ++chains[f] == 2;
+    }
+    EXPECT_EQ(shared, 0);
+}
+
 TEST_F(LevelLoaderTest, VehiclesGetTheirMatrixObjectAndHeading) {
     const struct {
         uint32_t version;
@@ -242,6 +291,81 @@ TEST_F(LevelLoaderTest, VehiclesGetTheirMatrixObjectAndHeading) {
         EXPECT_EQ(objects[object].owner, cars[0]);
         EXPECT_EQ(v->state_timer, c.heading);
     }
+}
+
+// Walking machines (vehicles of model 59) in a level, saved indices from 600 on, along row 50.
+LevelFileSpec level_of_machines(int count) {
+    LevelFileSpec spec;
+    for (int n = 0; n < count; ++n) {
+        fixtures::LevelThingSpec machine;
+        machine.record.type = THING_TYPE_VEHICLE;
+        machine.record.subtype = 59;
+        machine.record.anim_base = 1;
+        machine.record.index = static_cast<int16_t>(600 + n);
+        machine.record.serial = static_cast<uint16_t>(1600 + n);
+        machine.record.x = (20 + 2 * n) * 65536;
+        machine.record.z = 50 * 65536;
+        machine.matrix.m[0][0] = machine.matrix.m[1][1] = machine.matrix.m[2][2] = 0x4000;
+        spec.things.push_back(machine);
+    }
+    return spec;
+}
+
+// Without data/Mech.dat, or with a damaged one, a level's walking machine is built and plays
+// all the same, with every joint angle and translation 0; the file is named with its reason, a
+// missing one once. A sound file poses the joints.
+TEST_F(LevelLoaderTest, AWalkingMachineWithoutItsDataFilePlaysInTheZeroPose) {
+    const fixtures::Bytes sound = fixtures::mech_file(fixtures::walking_mech());
+    struct Case {
+        const char* name;
+        fixtures::Bytes file;  // none: missing
+        const char* said;
+        bool posed;
+    } cases[] = {
+        {"missing",
+         {},
+         "game: data/Mech.dat is missing; the walking machines keep every joint "
+         "still.\n",
+         false},
+        {"halved", fixtures::Bytes(sound.begin(), sound.begin() + 23400),
+         "ERROR: File data/Mech.dat: it holds 23400 bytes, not 46800.\n", false},
+        {"sound", sound, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(change_map(kMap), 1);
+        write_level(kMap, 1, level_of_machines(1));
+        std::filesystem::remove(std::filesystem::path(dir.path()) / "data" / "Mech.dat");
+        if (!c.file.empty()) dir.write("data/Mech.dat", c.file);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(load_level(-1), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        ASSERT_EQ(mech_instances_used, 1);
+        Thing* machine = thing_at(loaded(600));
+        for (int turn = 0; turn < 3; ++turn) update_mech(machine);
+        int moved = 0;
+        for (int k = 0; k < kPartsPerMech; ++k) {
+            const MechPart& part = mech_arena.parts[k];
+            for (int a = 0; a < 3; ++a) moved += part.angle[a] != 0 || part.translation[a] != 0;
+        }
+        EXPECT_EQ(moved != 0, c.posed);
+        // A machine's level loaded again reads the file again: a missing one is not said twice.
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(load_level(-1), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.file.empty() ? "" : c.said);
+    }
+}
+
+// The arena holds eight machines: a level's ninth is not placed, as a record past a full pool.
+TEST_F(LevelLoaderTest, ALevelPlacesAtMostEightWalkingMachines) {
+    ASSERT_EQ(change_map(kMap), 1);
+    dir.write("data/Mech.dat", fixtures::mech_file(fixtures::walking_mech()));
+    write_level(kMap, 1, level_of_machines(9));
+    ASSERT_EQ(load_level(-1), 1);
+    EXPECT_EQ(mech_instances_used, 8);
+    EXPECT_EQ(used_things(THING_TYPE_VEHICLE).size(), 8u);
+    for (int n = 0; n < 8; ++n) EXPECT_EQ(mech_instance_of(*thing_at(loaded(600 + n))), n);
+    EXPECT_EQ(loaded(608), 0);
 }
 
 TEST_F(LevelLoaderTest, SerialsAreBroughtIntoTheirRange) {

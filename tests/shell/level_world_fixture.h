@@ -36,6 +36,7 @@
 #include "shell/services/world_hooks.h"
 #include "shell/services/world_objects.h"
 #include "shell/services/world_store_snapshots.h"
+#include "sim/mech.h"
 #include "tests/fixtures/level_file_builder.h"
 #include "tests/fixtures/map_file_builder.h"
 #include "tests/fixtures/prototype_file_builder.h"
@@ -90,6 +91,8 @@ class LevelWorldTest : public ::testing::Test {
         clear_triangulations();
         reset_thing_pools();
         reset_start_up_settings();
+        // Each test is a run of its own: what an earlier one said once is said again.
+        reset_mech_file_notice();
         fixtures::reset_world_counters();
         prim_object_count = prim_object_point_count = prim_object_face_count = 0;
         prim_object_face4_count = prim4_texture_count = prim_face_texture_count = 0;

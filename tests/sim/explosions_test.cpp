@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "shell/services/animation_tables.h"
 #include "shell/services/frame_state.h"
@@ -12,6 +13,7 @@
 #include "shell/services/sine_table.h"
 #include "shell/services/thing_pools.h"
 #include "sim/effect_detail.h"
+#include "sim/effect_things.h"
 #include "sim/explosions.h"
 #include "sim/map_traces.h"
 #include "tests/sim/effect_world_fixture.h"
@@ -447,6 +449,71 @@ TEST_F(ExplosionTest, AFragmentLandingInWaterSplashesAndOnLandRaisesDust) {
         EXPECT_EQ(simple_things_of(THING_TYPE_EXPLOSION).size(), wet ? 1u : 2u);
         EXPECT_EQ(check_effect_invariants(), "");
     }
+}
+
+// However its records were linked, a chain's walk ends within the pool's size: a chain that
+// comes back on itself, or names a record beyond its pool, is cut there.
+TEST_F(ExplosionTest, AChainThatComesBackOnItselfIsCutAndTheTurnEnds) {
+    struct Case {
+        const char* name;
+        bool particle_chain;
+        std::vector<uint16_t> links;  // the chain from its head; a repeated record closes it
+    };
+    const Case cases[] = {
+        {"particles round three records", true, {5, 6, 7, 5}},
+        {"a particle linked to itself", true, {9, 9}},
+        {"a particle beyond the pool", true, {5, 2000}},
+        {"fragments round two records", false, {5, 6, 5}},
+        {"a fragment beyond the pool", false, {600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_thing_pools();
+        init_explosion_pools();
+        auto [e, unused] = explosion_with_one_fragment(1 << 20, 0, FRAGMENT_PLAIN);
+        free_fragment(unused);
+        uint16_t& head = c.particle_chain ? e.value2 : e.value;
+        head = c.links[0];
+        e.value = c.particle_chain ? 0 : e.value;
+        for (size_t k = 0; k + 1 < c.links.size(); ++k) {
+            const uint16_t at = c.links[k], next = c.links[k + 1];
+            if (c.particle_chain) {
+                particles[at] = Particle{};
+                particles[at].frames_left = 14;
+                particles[at].spawn_timer = 255;
+                particles[at].next = next;
+            } else {
+                fragments[at] = Fragment{};
+                fragments[at].x = fragments[at].z = cell_centre(40);
+                fragments[at].y = 1 << 20;
+                fragments[at].kind = FRAGMENT_PLAIN;
+                fragments[at].next = next;
+            }
+        }
+        for (int turn = 0; turn < 3; ++turn) update_explosion(&e);
+        int length = 0;
+        for (uint16_t i = head; i != 0 && length <= 1024; ++length)
+            i = i >= 1024 ? 0 : c.particle_chain ? particles[i].next : fragments[i].next;
+        EXPECT_LT(length, 1024);
+    }
+}
+
+// The busy frame of the mission view's benchmark, set up twice: two large explosions made and
+// every explosion in the world run for three turns, then those removed and the pools emptied,
+// while the explosions the fragments left in those turns stay, naming records of the emptied
+// pools that the next explosions take again. Every turn still ends.
+TEST_F(ExplosionTest, TheTurnsEndWhenThePoolsWereEmptiedUnderLiveExplosions) {
+    random_seed = 0x2468ACE1;
+    for (int round = 0; round < 2; ++round) {
+        for (int32_t cell : {39, 41})
+            create_explosion(cell_centre(cell), 0, cell_centre(40), kExplosionLarge);
+        const std::vector<int16_t> gathered = simple_things_of(THING_TYPE_EXPLOSION);
+        for (int turn = 0; turn < 3; ++turn)
+            for (int16_t e : gathered) update_explosion(simple_thing_at(e));
+        for (int16_t e : gathered) remove_simple_thing(e);
+        init_explosion_pools();
+    }
+    EXPECT_FALSE(simple_things_of(THING_TYPE_EXPLOSION).empty());
 }
 
 }  // namespace

@@ -146,10 +146,48 @@ TEST_F(MechTest, AMachineIsBuiltOfTwelvePartsInItsSkeleton) {
     }
 }
 
-TEST_F(MechTest, ANinthMachineIsNotBuilt) {
-    for (int n = 0; n < 9; ++n) add_mech(10 + n, 20);
-    EXPECT_EQ(mech_instances_used, 8);
-    EXPECT_EQ(mech_parts_used, 96);
+// The arena holds eight machines. A ninth vehicle of the model, whose record came with the
+// number of the first machine, is refused one: it has no instance, and the machine's turn, its
+// placing and its destruction called on it leave the first machine's body as it was.
+TEST_F(MechTest, ANinthMachineHasNoInstanceAndNothingActsOnAnother) {
+    struct Case {
+        const char* call;
+        void (*call_on)(Thing*);
+    };
+    const Case cases[] = {
+        {"update_mech", update_mech},
+        {"pose_mech_parts", [](Thing* v) { pose_mech_parts(v); }},
+        {"destroy_mech", destroy_mech},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        SetUp();
+        std::vector<int16_t> machines;
+        for (int n = 0; n < 9; ++n) machines.push_back(add_mech(10 + 2 * n, 20));
+        EXPECT_EQ(mech_instances_used, 8);
+        EXPECT_EQ(mech_parts_used, 96);
+        Thing& first = *thing_at(machines[0]);
+        Thing& ninth = *thing_at(machines[8]);
+        EXPECT_EQ(ninth.leader, kNoMechInstance);
+        EXPECT_EQ(mech_instance_of(ninth), -1);
+        EXPECT_EQ(mech_instance_of(first), 0);
+        update_mech(&first);
+        MechInstance& mi = mech_arena.instances[0];
+        mi.active[0] = 1;
+        mi.timer[0] = 5;
+        const Thing root = *thing_at(mech_arena.parts[0].thing);
+
+        ninth.leader = 0;  // as the level's record named it
+        c.call_on(&ninth);
+        EXPECT_EQ(mi.timer[0], 5) << "the first machine's animation did not step";
+        const Thing& after = *thing_at(mech_arena.parts[0].thing);
+        EXPECT_EQ(after.x, root.x) << "its root part stays at its own vehicle";
+        EXPECT_EQ(after.z, root.z);
+        for (int k = 0; k < kPartsPerMech; ++k) {
+            ASSERT_TRUE(is_thing_index(mech_arena.parts[k].thing));
+            EXPECT_NE(thing_at(mech_arena.parts[k].thing)->state, ST_DEAD) << "part " << k;
+        }
+    }
 }
 
 TEST_F(MechTest, JointsReachThePoseAsTheTimerRunsOutTakingTheShorterWayRound) {
@@ -344,6 +382,38 @@ TEST_F(MechTest, AMachineWornDownByAParkedHoverVehicleBreaksUpAndPutsItsAgentOut
     EXPECT_EQ(thing_at(mech)->vehicle, 0);
     EXPECT_EQ(p.health, 1000 - 800) << "hurt getting out, as from any wreck";
     EXPECT_FALSE(p.state == ST_DIEING || p.state == ST_DEAD) << p.state;
+}
+
+// A data file's pose may carry a joint anywhere in the 32-bit range, so the parts stand there
+// when the machine is destroyed: their places go to world units and their steps are taken by
+// sums that wrap as the places do, and the fragments fly on by sums that wrap the same way.
+TEST_F(MechTest, PartsFarOutAreThrownApartBySumsThatWrap) {
+    const auto wrap32 = [](int64_t value) {
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+    };
+    // The root's x in drawing units: world units from 2^31 on (wrapped negative) and just below.
+    for (const int32_t root_x : {0x00800000, 0x007FFFFF, -0x00800000}) {
+        SCOPED_TRACE(root_x);
+        SetUp();
+        const int16_t v = add_mech(20, 20);
+        const int32_t vehicle_x = thing_at(v)->x;
+        mech_arena.parts[0].translation[0] = root_x - (vehicle_x >> 8);
+        update_mech(thing_at(v));
+        int32_t places[kPartsPerMech];
+        int16_t things[kPartsPerMech];
+        for (int k = 0; k < kPartsPerMech; ++k) {
+            places[k] = mech_arena.parts[k].position[0];
+            things[k] = mech_arena.parts[k].thing;
+        }
+        destroy_mech(thing_at(v));
+        for (int k = 0; k < kPartsPerMech; ++k) {
+            const Thing& t = *thing_at(things[k]);
+            ASSERT_EQ(t.state, ST_DEAD) << "part " << k;
+            EXPECT_EQ(t.x, wrap32(int64_t{places[k]} * 256)) << "part " << k;
+            EXPECT_EQ(t.vx, wrap32(int64_t{t.x} - vehicle_x) >> 4) << "part " << k;
+        }
+        for (int turn = 0; turn < 50; ++turn) run_turn();
+    }
 }
 
 }  // namespace

@@ -308,4 +308,35 @@ TEST_F(WorldUpdateTest, NoSelectedAgentTouchesNothing) {
     EXPECT_EQ(thing_at(0)->flags, 0u);
 }
 
+// A vehicle or turret hit (or firing) in a turn flickers in the frame drawn after that turn; the
+// world ends the hit at the start of its next turn, whether or not a view drew it, and whether
+// or not its things run. On a person the same bit says it touches a vehicle, and stays.
+TEST_F(WorldUpdateTest, AHitEndsAtTheStartOfTheNextTurn) {
+    struct Case {
+        const char* thing;
+        uint8_t type;
+        bool things_run;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"vehicle", THING_TYPE_VEHICLE, false, false},
+        {"gun turret", THING_TYPE_BUILDING, false, false},
+        {"vehicle's turret", THING_TYPE_VEHICLE_TURRET, true, false},
+        {"person touching a vehicle", THING_TYPE_PERSON, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thing);
+        if (c.things_run) {
+            game_flags |= GAME_FLAG_THINGS_UPDATED;
+        } else {
+            game_flags &= ~GAME_FLAG_THINGS_UPDATED;
+        }
+        Thing& t = *thing_at(inert_thing(c.type, 0, 0x400000, 0, 0x400000));
+        t.flags |= THING_FLAG_AT_VEHICLE | THING_FLAG_BURNING;
+        update_world();
+        EXPECT_EQ((t.flags & THING_FLAG_AT_VEHICLE) != 0, c.kept);
+        EXPECT_TRUE(t.flags & THING_FLAG_BURNING) << "no other bit goes";
+    }
+}
+
 }  // namespace

@@ -300,6 +300,40 @@ TEST_F(MovingObjectTest, AVehicleDarkensNearTheMapsEdgeAndFlickersWhenHit) {
         game_turn = c.turn;
         EXPECT_GT(draw_moving_object(0, 0, 0, o, vehicle_), 0);
         EXPECT_EQ(moving_quad_dimming[objects[o].first_quad], c.dimming);
+        // The hit is the world's, which ends it at the start of its next turn: a station
+        // that drew the frame keeps the same world as one that did not.
+        EXPECT_EQ((vehicle_->flags & THING_FLAG_AT_VEHICLE) != 0, c.hit);
+    }
+}
+
+// A walking machine's parts may lie anywhere in the 32-bit range (a data file's extreme joint
+// translations): an object's corners are placed by sums that wrap round as the parts' places
+// do, and are projected from there.
+TEST_F(MovingObjectTest, CornersOfAnObjectFarOutArePlacedBySumsThatWrap) {
+    struct Case {
+        int32_t dx, y, dz;
+    };
+    const Case cases[] = {
+        {INT32_MAX - 8, 0, 0}, {0, INT32_MAX - 4, 0}, {0, 0, INT32_MAX - 8}, {0, 0, 0}};
+    const auto wrapped = [](int64_t v) {
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.y << ", " << c.dz);
+        reset_draw_pools();
+        const uint16_t o = vehicle_at(0x400000, 0x400000);  // turned by the identity
+        draw_moving_object(c.dx, c.y, c.dz, o, vehicle_);
+        for (uint32_t p = objects[o].first_point; p <= objects[o].last_point; ++p) {
+            const ObjectPoint& corner = object_points[p];
+            ProjectedPoint expected{};
+            expected.X = wrapped(int64_t{c.dx} + corner.x);
+            expected.Y = wrapped(int64_t{c.y} + corner.y);
+            expected.Z = wrapped(int64_t{c.dz} + corner.z);
+            project_point(&expected);
+            const ScreenPoint& seen = screen_point_pool[object_point_view[p].screen_point];
+            EXPECT_EQ(seen.x, static_cast<int16_t>(expected.sx)) << "corner " << p;
+            EXPECT_EQ(seen.y, static_cast<int16_t>(expected.sy)) << "corner " << p;
+        }
     }
 }
 

@@ -117,6 +117,12 @@ void missions_seeds(const fs::path& root) {
 
 void mech_seeds(const fs::path& root) {
     seed(root, "mech_file", "walking_mech", fixtures::mech_file(fixtures::walking_mech()));
+    // The walk with its root carried out to 2^23 drawing units from the target's machine (in
+    // the middle of cell 50), where the parts' world places wrap round 32 bits.
+    fixtures::MechFileSpec far_out = fixtures::walking_mech();
+    for (fixtures::MechPoseSpec& pose : far_out.poses)
+        pose.joints.push_back({0, 0x00800000 - (50 * 256 + 128), 0, 0, 0, 0, 0});
+    seed(root, "mech_file", "walking_mech_far_out", fixtures::mech_file(far_out));
 }
 
 void road_seeds(const fs::path& root) {
@@ -171,8 +177,8 @@ void self_built_seeds(const fs::path& root) {
     seed(root, "modem_config", "crlf",
          Bytes{'C', '1', '\r', '\n', '3', 'F', '8', '\r', '\n', '4', '\r', '\n'});
     {
-        Bytes packet = {11, 0, 0, 0, 0, 32, 0, 0, 0, 0, 0, 0, 0, 'T', 'A', 0x43, 0x54, 0, 0, 0, 4,
-                        1, 0, 'F', 'U', 'Z', 'Z', 0, 0, 0, 0, 11, 2, 1};
+        Bytes packet = {11, 0, 0, 0, 0, 32, 0,   0,   0,   0,   0, 0, 0, 'T', 'A', 0x43, 0x54,
+                        0,  0, 0, 4, 1, 0,  'F', 'U', 'Z', 'Z', 0, 0, 0, 0,   11,  2,    1};
         packet.resize(1 + 12 + 21 + 11, 7);
         seed(root, "link_packets", "turn_entry", packet);
     }
