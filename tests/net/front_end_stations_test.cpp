@@ -4,6 +4,7 @@
 // the host begins, and both play the network game together, the host's mission, whatever the
 // joining station's own front end would have chosen.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -224,26 +225,28 @@ class FrontEndStationsTest : public ::testing::Test {
     // command line (none: it starts at the title and goes through the front end). A killable
     // one is the shell's own process ($! names it) and leaves no exit code.
     std::string station(const std::string& who, const std::string& script, int quit_turns,
-                        const std::string& args = "", bool killable = false) {
+                        const std::string& args = "", bool killable = false,
+                        const std::string& env = "") {
         const fs::path script_file = dir_ / (who + ".script");
         std::ofstream(script_file) << script;
         const std::string run =
             killable ? std::string("exec '") + GAME_BINARY + "'"
                      : "timeout " + std::to_string(kHangSeconds) + " '" + GAME_BINARY + "'";
-        return "(cd '" + (dir_ / who).string() +
-               "' && GAME_QUIT_AFTER_TURNS=" + std::to_string(quit_turns) + " GAME_INPUT_SCRIPT='" +
+        return "(cd '" + (dir_ / who).string() + "' && " + env +
+               " GAME_QUIT_AFTER_TURNS=" + std::to_string(quit_turns) + " GAME_INPUT_SCRIPT='" +
                script_file.string() + "' GAME_DIGEST_LOG='" + (dir_ / (who + ".log")).string() +
                "' " + run + " " + args + " > '" + (dir_ / (who + ".out")).string() +
                "' 2>&1; echo $? > '" + (dir_ / (who + ".rc")).string() + "')";
     }
 
-    // Kills the station ($victim) outright once its digest log holds that many turns (or
-    // after a while).
-    std::string kill_after_turns(const std::string& who, int turns) const {
+    // Sends the station ($victim) the signal (by default it is killed outright) once its
+    // digest log holds that many turns (or after a while).
+    std::string kill_after_turns(const std::string& who, int turns,
+                                 const char* signal = "KILL") const {
         const std::string log = (dir_ / (who + ".log.tmp")).string();
         return "(i=0; while [ \"$(cat '" + log + "' 2>/dev/null | grep -c '^turn ')\" -lt " +
                std::to_string(turns) + " ] && [ $i -lt " + std::to_string(kHangSeconds * 20) +
-               " ]; do sleep 0.05; i=$((i+1)); done; kill -9 $victim) &";
+               " ]; do sleep 0.05; i=$((i+1)); done; kill -" + signal + " $victim) &";
     }
 
     int exit_code(const std::string& who) const {
@@ -336,45 +339,79 @@ TEST_F(FrontEndStationsTest, BothStationsDebriefTheNetworkGameAlike) {
     EXPECT_GT(std::ranges::count(table, kTable), 40);
 }
 
+enum class Leaving { kShiftEsc, kClosed, kKilled };
+enum class Link { kIpx, kSerial, kParallel };
+
 struct HostLeaving {
     const char* name;
-    bool killed;  // else the host's player leaves with Shift and Esc
+    Leaving how;  // the host's player presses Shift and Esc, or its program is closed or killed
+    Link link;
 };
 
 class CommandLineStationsTest : public FrontEndStationsTest,
-                                public ::testing::WithParamInterface<HostLeaving> {};
+                                public ::testing::WithParamInterface<HostLeaving> {
+  protected:
+    std::string line_path() const { return (dir_ / "line").string(); }
+
+    // The two command lines and each station's settings for the link: the serial line is a
+    // pseudo-terminal pair the host makes, the parallel link a cable of the run's own.
+    struct Stations {
+        std::string host_args, joining_args, host_env, joining_env, joining_waits;
+    };
+    Stations stations_on(Link link, int socket) const {
+        const std::string session = "END" + std::to_string(socket % 1000);
+        if (link == Link::kIpx)
+            return {command_line_host(session, socket), command_line_joiner(session, socket), "",
+                    "", "sleep 0.5; "};
+        const std::string mission = " -m" + std::to_string(fixtures::kDemoNetworkMission);
+        if (link == Link::kSerial)
+            return {"--link com1 --host DUO" + mission + " -sALICE", "--link com1 --join DUO -sBOB",
+                    "GAME_COM1='pty:" + line_path() + "'", "GAME_COM1='" + line_path() + "'",
+                    "i=0; while [ ! -e '" + line_path() +
+                        "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; sleep 0.3; "};
+        const std::string cable =
+            "GAME_PARALLEL_PORT=" + std::to_string(20000 + static_cast<int>(getpid() % 20000));
+        return {"--link parallel --host DUO" + mission + " -sALICE",
+                "--link parallel --join DUO -sBOB", cable, cable, "sleep 0.5; "};
+    }
+};
 
 // Started from the command line, the stations of a network game do not run on when the host
-// leaves: every station left shows the network debrief, and the player's Esc there ends its
-// program.
+// leaves, over any link: every station left shows the network debrief, and the player's Esc
+// there ends its program. A station that loses its host says so.
 TEST_P(CommandLineStationsTest, EndWithTheDebriefWhenTheHostLeaves) {
-    const bool killed = GetParam().killed;
+    const Leaving how = GetParam().how;
+    const bool gone = how != Leaving::kShiftEsc;  // the host's program ends with the game
     const int socket = free_socket_offset();
     for (const char* who : {"host", "joining"}) fs::create_directories(dir_ / who / "tmp");
     Script host, joining;
-    if (!killed) {
+    if (!gone) {
         host.line("100 key down LEFT_SHIFT");
         host.key(102, "ESC");
         host.line("105 key up LEFT_SHIFT");
     }
     read_the_debrief_and_leave(host);
     read_the_debrief_and_leave(joining);
-    const std::string session = "END" + std::to_string(socket % 1000);
+    const Stations s = stations_on(GetParam().link, socket);
+    const std::string scale = std::to_string(kTimeScale);
     std::string script =
-        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
-        std::to_string(kTimeScale) + "; " +
-        station("host", host.text(), 900, command_line_host(session, socket), killed) + " & ";
-    if (killed) script += "victim=$!; " + kill_after_turns("host", 100) + " ";
-    script += "sleep 0.5; " +
-              station("joining", joining.text(), 900, command_line_joiner(session, socket)) +
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" + scale +
+        " GAME_SERIAL_TIME_SCALE=" + scale + " GAME_PARALLEL_TIME_SCALE=" + scale + "; " +
+        station("host", host.text(), 900, s.host_args, gone, s.host_env) + " & ";
+    if (gone)
+        script += "victim=$!; " +
+                  kill_after_turns("host", 100, how == Leaving::kKilled ? "KILL" : "TERM") + " ";
+    script += s.joining_waits +
+              station("joining", joining.text(), 900, s.joining_args, false, s.joining_env) +
               " & wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
     std::vector<const char*> left = {"joining"};
-    if (!killed) left.push_back("host");
+    if (!gone) left.push_back("host");
     for (const char* who : left) {
         SCOPED_TRACE(who);
         const std::string out = read_all(dir_ / (std::string(who) + ".out"));
         EXPECT_EQ(exit_code(who), 0) << out;
+        EXPECT_EQ(out.find("Timed Out"), std::string::npos) << out;
         const std::vector<fixtures::Shot> shots = fixtures::shots_in(dir_ / who / "tmp");
         ASSERT_EQ(shots.size(), 1u) << "the program ran on past the debrief";
         EXPECT_TRUE(shows_the_network_debrief(shots[0]));
@@ -382,12 +419,13 @@ TEST_P(CommandLineStationsTest, EndWithTheDebriefWhenTheHostLeaves) {
     // The joining station played the host's turns and stopped where the host left (a killed
     // host's log may lack the last lines it had not yet written out, and the turn the joining
     // station ended without it may differ).
-    const std::vector<std::string> host_turns =
-        played_turns(dir_ / (killed ? "host.log.tmp" : "host.log"));
+    const fs::path host_log =
+        fs::exists(dir_ / "host.log") ? dir_ / "host.log" : dir_ / "host.log.tmp";
+    const std::vector<std::string> host_turns = played_turns(host_log);
     std::vector<std::string> joining_turns = played_turns(dir_ / "joining.log");
     ASSERT_GE(joining_turns.size(), 100u);
     EXPECT_LT(joining_turns.size(), 200u);
-    if (killed) {
+    if (gone) {
         EXPECT_NE(read_all(dir_ / "joining.out").find(" Host Connection Lost"), std::string::npos);
         joining_turns.pop_back();
         const size_t both = std::min(joining_turns.size(), host_turns.size());
@@ -399,12 +437,18 @@ TEST_P(CommandLineStationsTest, EndWithTheDebriefWhenTheHostLeaves) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShiftEscOrKilled, CommandLineStationsTest,
-                         ::testing::Values(HostLeaving{"ShiftEsc", false},
-                                           HostLeaving{"Killed", true}),
-                         [](const ::testing::TestParamInfo<HostLeaving>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryLink, CommandLineStationsTest,
+    ::testing::Values(HostLeaving{"IpxShiftEsc", Leaving::kShiftEsc, Link::kIpx},
+                      HostLeaving{"IpxClosed", Leaving::kClosed, Link::kIpx},
+                      HostLeaving{"IpxKilled", Leaving::kKilled, Link::kIpx},
+                      HostLeaving{"SerialShiftEsc", Leaving::kShiftEsc, Link::kSerial},
+                      HostLeaving{"SerialClosed", Leaving::kClosed, Link::kSerial},
+                      HostLeaving{"SerialKilled", Leaving::kKilled, Link::kSerial},
+                      HostLeaving{"ParallelShiftEsc", Leaving::kShiftEsc, Link::kParallel},
+                      HostLeaving{"ParallelClosed", Leaving::kClosed, Link::kParallel},
+                      HostLeaving{"ParallelKilled", Leaving::kKilled, Link::kParallel}),
+    [](const ::testing::TestParamInfo<HostLeaving>& info) { return std::string(info.param.name); });
 
 struct StartMix {
     const char* name;
