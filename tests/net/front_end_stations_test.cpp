@@ -16,6 +16,7 @@
 #include "net/transport.h"
 #include "platform/ipx_udp.h"
 #include "tests/fixtures/data_file_bytes.h"
+#include "tests/fixtures/demo_buildings.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/demo_front_end.h"
 #include "tests/fixtures/demo_network.h"
@@ -112,8 +113,8 @@ std::string host_script(int socket) {
 
 // The joining station cannot know when the host's session is heard: it chooses the first
 // session, joins and begins again and again, and the first begin after its join starts it.
-void join_until_begun(Script& s) {
-    for (int turn = 300; turn < 660; turn += 20) {
+void join_until_begun(Script& s, int until = 660) {
+    for (int turn = 300; turn < until; turn += 20) {
         s.click(turn, kFirstSession[0], kFirstSession[1]);
         s.click(turn + 5, kJoinButton[0], kJoinButton[1]);
         s.click(turn + 10, kBeginButton[0], kBeginButton[1]);
@@ -152,6 +153,45 @@ std::string debriefed_joining_script(int socket) {
     Script s = into_link_set_up("BOB", socket);
     join_until_begun(s);
     shoot_front_end_after_the_game(s);
+    return s.text();
+}
+
+constexpr int kBriefingCity[2] = {279, 185};  // the world map's city of the first briefing
+constexpr int kAcceptButton[2] = {583, 393};
+constexpr int kPauseQuit[2] = {197, 137};  // the pause panel's quit, on the mission's small screen
+
+// A new game's first mission, started from the world map and left at once by the pause panel's
+// quit (the campaign is lost: the start menu again); then a second new game under the same
+// name, the link set-up, a session hosted (by turn 1020) and begun.
+std::string campaign_then_hosting(int socket) {
+    Script s;
+    s.click(30, kStartButton[0], kStartButton[1]);
+    int turn = 60;
+    const auto name = [&s, &turn] {
+        for (int i = 0; i < 16; ++i, turn += 2) s.key(turn, "BACKSPACE");
+        for (const char* letter : {"A", "L", "I", "C", "E"}) {
+            s.key(turn, letter);
+            turn += 2;
+        }
+        s.click(turn + 10, kStartButton[0], kStartButton[1]);
+    };
+    name();
+    s.key(150, "ENTER");
+    s.key(230, "F2");
+    s.click(330, kBriefingCity[0], kBriefingCity[1]);
+    s.click(380, kAcceptButton[0], kAcceptButton[1]);
+    // The mission's turns count from 1: these wait for its turns.
+    s.key(460, "P");
+    s.click(480, kPauseQuit[0], kPauseQuit[1]);
+    s.click(720, kStartButton[0], kStartButton[1]);
+    turn = 750;
+    name();
+    s.key(870, "F1");
+    s.click(920, kLinkTab[0], kLinkTab[1]);
+    for (int k = 0; k < socket; ++k) s.click(960 + 3 * k, kSocketButton[0], kSocketButton[1]);
+    s.click(1000, kIpxLine[0], kIpxLine[1]);
+    s.click(1020, kHostButton[0], kHostButton[1]);
+    s.click(1720, kBeginButton[0], kBeginButton[1]);
     return s.text();
 }
 
@@ -337,6 +377,48 @@ TEST_F(FrontEndStationsTest, BothStationsDebriefTheNetworkGameAlike) {
                                table = fixtures::region(shots[0], 100, 262, 160, 70);
     EXPECT_GT(std::ranges::count(names, kText), 40);
     EXPECT_GT(std::ranges::count(table, kTable), 40);
+}
+
+// A player who played a mission of the campaign first, and then hosts a network game from the
+// link set-up in the same program, starts the joining station's world: the same deep digest
+// from the first turn on. The network city is on the yard's map, whose level builds a walking
+// machine whose parts take serial numbers, and whose players' groups are dealt anew.
+TEST_F(FrontEndStationsTest, AHostThatPlayedTheCampaignFirstStartsTheJoiningStationsWorld) {
+    std::vector<fixtures::CitySpec> cities = fixtures::demo_cities();
+    cities[fixtures::kDemoNetworkCity].map = static_cast<uint8_t>(fixtures::kDemoYardMap);
+    ASSERT_TRUE(fixtures::write_file_bytes(dir_ / "host" / "data" / "cities.dat",
+                                           fixtures::cities_file(cities)));
+    const int socket = free_front_end_socket();
+    ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
+    Script joining = into_link_set_up("BOB", socket);
+    join_until_begun(joining, 1500);
+    // The joining station starts once the host's session is heard.
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + "; " + station("host", campaign_then_hosting(socket), 3000) +
+        " & " + listen_for("Alice", socket) + "; " + station("joining", joining.text(), 3500) +
+        " & wait";
+    EXPECT_EQ(station_programs::run_script(script), 0);
+    for (const char* who : {"host", "joining"}) {
+        SCOPED_TRACE(who);
+        const std::string out = read_all(dir_ / (std::string(who) + ".out"));
+        EXPECT_EQ(exit_code(who), 0) << out;
+        EXPECT_EQ(out.find("CHECK ERROR"), std::string::npos) << out;
+    }
+    // The host's log holds its campaign mission's turns before the network game's.
+    std::vector<std::string> host_turns = played_turns(dir_ / "host.log");
+    const auto network_start = std::find_if(host_turns.rbegin(), host_turns.rend(),
+                                            [](auto& l) { return l.rfind("turn 0 ", 0) == 0; });
+    ASSERT_NE(network_start, host_turns.rend());
+    host_turns.erase(host_turns.begin(), network_start.base() - 1);
+    std::vector<std::string> joining_turns = played_turns(dir_ / "joining.log");
+    ASSERT_GE(host_turns.size(), 200u);
+    ASSERT_GE(joining_turns.size(), 200u);
+    // The host's leaving ends the game: its last turn may differ.
+    const size_t common = std::min(host_turns.size(), joining_turns.size()) - 1;
+    host_turns.resize(common);
+    joining_turns.resize(common);
+    EXPECT_EQ(joining_turns, host_turns);
 }
 
 enum class Leaving { kShiftEsc, kClosed, kKilled };

@@ -67,6 +67,7 @@ struct StationSetup {
     bool network_mission = false;  // the host chooses the network mission; each plays a script
     bool scripted = false;         // in the demo mission: each plays a script
     int host_mission = 0;          // the mission the host chooses with -m, when not 0
+    int joining_mission = 0;       // a mission the joining stations are started with (-m)
 };
 
 struct StationResult {
@@ -190,6 +191,7 @@ class StationsTest : public ::testing::Test {
                                   ? " -m" + std::to_string(fixtures::kDemoNetworkMission)
                                   : "";
         if (s.host_mission != 0 && k == 0) mission = " -m" + std::to_string(s.host_mission);
+        if (s.joining_mission != 0 && k != 0) mission = " -m" + std::to_string(s.joining_mission);
         // The scripts click at the places of the large screen, which a station started from
         // the command line plays on only when asked (-h).
         if (!own.empty()) mission += " -h";
@@ -572,6 +574,29 @@ TEST_P(StationsPlayTheHostsChoice, TheHostsWorldIsTheJoiningStationsFromTheFirst
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDemoMission, StationsPlayTheHostsChoice, ::testing::Range(1, 7),
+                         [](const auto& info) { return "Mission" + std::to_string(info.param); });
+
+// A joining station started with a mission of its own (-m) loads that mission's level alone
+// before it joins, and then plays the host's choice: its world is the host's all the same,
+// from the first turn on, deep digests included.
+class StationsJoinFromAnotherMission : public StationsTest,
+                                       public ::testing::WithParamInterface<int> {};
+
+TEST_P(StationsJoinFromAnotherMission, TheJoiningStationsWorldIsTheHostsFromTheFirstTurn) {
+    StationSetup setup;
+    setup.turns = 60;
+    setup.drop_percent = 0;
+    setup.host_mission = fixtures::kDemoNetworkMission;
+    setup.joining_mission = GetParam();
+    const std::vector<StationResult> results = play(setup);
+    const StationResult& host = results[0];
+    ASSERT_GE(host.digests.size(), 50u) << host.output;
+    EXPECT_EQ(host.digests.front().rfind("0 ", 0), 0u);
+    expect_in_step_with_the_host(results[1], host);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOtherDemoMission, StationsJoinFromAnotherMission,
+                         ::testing::Range(1, static_cast<int>(fixtures::kDemoNetworkMission)),
                          [](const auto& info) { return "Mission" + std::to_string(info.param); });
 
 // The most flamer flames a station's agent log saw alight at once.
