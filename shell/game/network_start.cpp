@@ -30,7 +30,6 @@
 #include "shell/game/recordings.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/game_clock.h"
-#include "shell/services/level_state.h"
 #include "shell/services/missions.h"
 #include "shell/services/players.h"
 #include "shell/services/random.h"
@@ -337,20 +336,6 @@ bool enter_session() {
 }  // namespace
 
 namespace {
-
-// A network world starts from the same records on every station, whatever this one played
-// before: a start-up that played the mission alone first (-m) left its squad's weapon counts,
-// timers and aim behind, which a network game's fielded agents keep, and its serial numbers
-// run on, where the level's objects built before the level's own number is read take them.
-void forget_earlier_play() {
-    for (Player& p : players) {
-        std::memset(p.weapon_counts, 0, sizeof p.weapon_counts);
-        std::memset(p.weapon_timers, 0, sizeof p.weapon_timers);
-        std::memset(p.agent_aim_x, 0, sizeof p.agent_aim_x);
-        std::memset(p.agent_aim_z, 0, sizeof p.agent_aim_z);
-    }
-    next_thing_serial = 1;  // as in a program just started
-}
 
 // The mission's map and level are loaded and prepared as a launch from the link set-up does
 // it, and the station plays as one begun there: stations begun either way start one world.

@@ -100,10 +100,10 @@ Script into_link_set_up(const std::string& name, int socket) {
 
 // The host begins once the other has had time to join; it then plays until its program is
 // told to quit.
-Script hosting(int socket) {
+Script hosting(int socket, int begin = 700) {
     Script s = into_link_set_up("ALICE", socket);
     s.click(300, kHostButton[0], kHostButton[1]);
-    s.click(700, kBeginButton[0], kBeginButton[1]);
+    s.click(begin, kBeginButton[0], kBeginButton[1]);
     return s;
 }
 
@@ -113,8 +113,8 @@ std::string host_script(int socket) {
 
 // The joining station cannot know when the host's session is heard: it chooses the first
 // session, joins and begins again and again, and the first begin after its join starts it.
-void join_until_begun(Script& s, int until = 660) {
-    for (int turn = 300; turn < until; turn += 20) {
+void join_until_begun(Script& s, int until = 660, int from = 300) {
+    for (int turn = from; turn < until; turn += 20) {
         s.click(turn, kFirstSession[0], kFirstSession[1]);
         s.click(turn + 5, kJoinButton[0], kJoinButton[1]);
         s.click(turn + 10, kBeginButton[0], kBeginButton[1]);
@@ -162,15 +162,16 @@ constexpr int kPauseQuit[2] = {197, 137};  // the pause panel's quit, on the mis
 
 // A new game's first mission, started from the world map and left at once by the pause panel's
 // quit (the campaign is lost: the start menu again); then a second new game under the same
-// name, the link set-up, a session hosted (by turn 1020) and begun.
-std::string campaign_then_hosting(int socket) {
+// name, the link set-up, the socket stepped to the test's and the IPX link opened (by turn
+// 1000).
+Script campaign_then_link_set_up(const std::string& player, int socket) {
     Script s;
     s.click(30, kStartButton[0], kStartButton[1]);
     int turn = 60;
-    const auto name = [&s, &turn] {
+    const auto name = [&s, &turn, &player] {
         for (int i = 0; i < 16; ++i, turn += 2) s.key(turn, "BACKSPACE");
-        for (const char* letter : {"A", "L", "I", "C", "E"}) {
-            s.key(turn, letter);
+        for (char letter : player) {
+            s.key(turn, std::string(1, letter).c_str());
             turn += 2;
         }
         s.click(turn + 10, kStartButton[0], kStartButton[1]);
@@ -190,8 +191,21 @@ std::string campaign_then_hosting(int socket) {
     s.click(920, kLinkTab[0], kLinkTab[1]);
     for (int k = 0; k < socket; ++k) s.click(960 + 3 * k, kSocketButton[0], kSocketButton[1]);
     s.click(1000, kIpxLine[0], kIpxLine[1]);
+    return s;
+}
+
+// A session hosted there (by turn 1020) and begun.
+std::string campaign_then_hosting(int socket) {
+    Script s = campaign_then_link_set_up("ALICE", socket);
     s.click(1020, kHostButton[0], kHostButton[1]);
     s.click(1720, kBeginButton[0], kBeginButton[1]);
+    return s.text();
+}
+
+// The host's session joined there (from turn 1030 on) and begun.
+std::string campaign_then_joining(int socket) {
+    Script s = campaign_then_link_set_up("BOB", socket);
+    join_until_begun(s, 2400, 1030);
     return s.text();
 }
 
@@ -379,25 +393,55 @@ TEST_F(FrontEndStationsTest, BothStationsDebriefTheNetworkGameAlike) {
     EXPECT_GT(std::ranges::count(table, kTable), 40);
 }
 
-// A player who played a mission of the campaign first, and then hosts a network game from the
-// link set-up in the same program, starts the joining station's world: the same deep digest
-// from the first turn on. The network city is on the yard's map, whose level builds a walking
-// machine whose parts take serial numbers, and whose players' groups are dealt anew.
-TEST_F(FrontEndStationsTest, AHostThatPlayedTheCampaignFirstStartsTheJoiningStationsWorld) {
+// The turns of the network game in a station's digest log: those from its turn 0 on (a
+// station that played a campaign mission first logged that mission's turns before).
+std::vector<std::string> network_game_turns(const fs::path& log) {
+    std::vector<std::string> turns = played_turns(log);
+    const auto start = std::find_if(turns.rbegin(), turns.rend(), [](const std::string& l) {
+        return l.rfind("turn 0 ", 0) == 0;
+    });
+    turns.erase(turns.begin(), start == turns.rend() ? turns.end() : start.base() - 1);
+    return turns;
+}
+
+// Which station played a mission of the campaign before it went to the link set-up.
+enum class PlayedFirst { kHost, kJoiningStation };
+
+void PrintTo(PlayedFirst who, std::ostream* out) {
+    *out << (who == PlayedFirst::kHost ? "the host" : "the joining station");
+}
+
+class StationThatPlayedTheCampaignFirst : public FrontEndStationsTest,
+                                          public ::testing::WithParamInterface<PlayedFirst> {};
+
+// A player who played a mission of the campaign first, and then hosts or joins a network game
+// from the link set-up in the same program, plays the other station's world: the same deep
+// digest from the first turn on. The network city is on the yard's map, whose level builds a
+// walking machine whose parts take serial numbers, and whose players' groups are dealt anew.
+TEST_P(StationThatPlayedTheCampaignFirst, PlaysTheOtherStationsWorldFromTheFirstTurn) {
     std::vector<fixtures::CitySpec> cities = fixtures::demo_cities();
     cities[fixtures::kDemoNetworkCity].map = static_cast<uint8_t>(fixtures::kDemoYardMap);
     ASSERT_TRUE(fixtures::write_file_bytes(dir_ / "host" / "data" / "cities.dat",
                                            fixtures::cities_file(cities)));
     const int socket = free_front_end_socket();
     ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
-    Script joining = into_link_set_up("BOB", socket);
-    join_until_begun(joining, 1500);
-    // The joining station starts once the host's session is heard.
+    const bool host_played = GetParam() == PlayedFirst::kHost;
+    // The joining station starts once the host's session is heard; the host begins once the
+    // joining station is in its session, past its campaign mission when it played one.
+    std::string host = host_played ? campaign_then_hosting(socket) : hosting(socket, 2000).text();
+    std::string joining;
+    if (host_played) {
+        Script s = into_link_set_up("BOB", socket);
+        join_until_begun(s, 1500);
+        joining = s.text();
+    } else {
+        joining = campaign_then_joining(socket);
+    }
     const std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
-        std::to_string(kTimeScale) + "; " + station("host", campaign_then_hosting(socket), 3000) +
-        " & " + listen_for("Alice", socket) + "; " + station("joining", joining.text(), 3500) +
-        " & wait";
+        std::to_string(kTimeScale) + "; " + station("host", host, host_played ? 3000 : 3300) +
+        " & " + listen_for("Alice", socket) + "; " +
+        station("joining", joining, host_played ? 3500 : 4500) + " & wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
     for (const char* who : {"host", "joining"}) {
         SCOPED_TRACE(who);
@@ -405,13 +449,11 @@ TEST_F(FrontEndStationsTest, AHostThatPlayedTheCampaignFirstStartsTheJoiningStat
         EXPECT_EQ(exit_code(who), 0) << out;
         EXPECT_EQ(out.find("CHECK ERROR"), std::string::npos) << out;
     }
-    // The host's log holds its campaign mission's turns before the network game's.
-    std::vector<std::string> host_turns = played_turns(dir_ / "host.log");
-    const auto network_start = std::find_if(host_turns.rbegin(), host_turns.rend(),
-                                            [](auto& l) { return l.rfind("turn 0 ", 0) == 0; });
-    ASSERT_NE(network_start, host_turns.rend());
-    host_turns.erase(host_turns.begin(), network_start.base() - 1);
-    std::vector<std::string> joining_turns = played_turns(dir_ / "joining.log");
+    // The station that played first logged its campaign mission's turns too.
+    const fs::path first_log = dir_ / (host_played ? "host.log" : "joining.log");
+    EXPECT_GT(played_turns(first_log).size(), network_game_turns(first_log).size());
+    std::vector<std::string> host_turns = network_game_turns(dir_ / "host.log");
+    std::vector<std::string> joining_turns = network_game_turns(dir_ / "joining.log");
     ASSERT_GE(host_turns.size(), 200u);
     ASSERT_GE(joining_turns.size(), 200u);
     // The host's leaving ends the game: its last turn may differ.
@@ -420,6 +462,12 @@ TEST_F(FrontEndStationsTest, AHostThatPlayedTheCampaignFirstStartsTheJoiningStat
     joining_turns.resize(common);
     EXPECT_EQ(joining_turns, host_turns);
 }
+
+INSTANTIATE_TEST_SUITE_P(EitherStation, StationThatPlayedTheCampaignFirst,
+                         ::testing::Values(PlayedFirst::kHost, PlayedFirst::kJoiningStation),
+                         [](const auto& info) {
+                             return info.param == PlayedFirst::kHost ? "Host" : "JoiningStation";
+                         });
 
 enum class Leaving { kShiftEsc, kClosed, kKilled };
 enum class Link { kIpx, kSerial, kParallel };
