@@ -176,6 +176,7 @@ void show_launch_box() {
 }
 
 void load_network_mission() {
+    forget_earlier_play();
     if (is_playable_mission(current_mission)) {
         front_end_hooks.change_map(missions[current_mission].map);
         front_end_hooks.load_level(-missions[current_mission].level);

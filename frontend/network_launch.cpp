@@ -4,11 +4,13 @@
 
 #include "frontend/calendar.h"
 #include "frontend/campaign_state.h"
+#include "mission_ui/mission_frame.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/player_settings.h"
 #include "shell/services/players.h"
 #include "shell/services/random.h"
 #include "shell/services/start_up_settings.h"
+#include "shell/services/world_state.h"
 #include "sim/effect_detail.h"
 
 namespace {
@@ -48,16 +50,19 @@ void take_host_choices(const NetworkPlayerState& host) {
     groups_dealt = host.rest[kGroupsDealtByte] != 0;
 }
 
+void forget_earlier_play() {
+    reset_blocks_level_starts_leave();
+    for (Player& p : players) {
+        const uint8_t controllers = p.controller_agents;
+        clear_player_world_record(p);
+        p.controller_agents = controllers;
+    }
+    forced_mission_result = 0;
+}
+
 void set_up_network_players() {
     if (groups_dealt) deal_player_groups();
     game_type = kGameTypeDirect;
-    for (Player& p : players) {
-        std::memset(p.controlled_agents, 0, sizeof p.controlled_agents);
-        std::memset(p.agents, 0, sizeof p.agents);
-        std::memset(p.agent_weapon_bytes, 0, sizeof p.agent_weapon_bytes);
-        std::memset(p.agent_weapons, 0, sizeof p.agent_weapons);
-        std::memset(p.agent_mods, 0, sizeof p.agent_mods);
-    }
 }
 
 void start_network_world(uint16_t transport_kind) {

@@ -27,13 +27,19 @@ inline constexpr size_t kGroupsDealtByte = 4;
 void put_host_choices(NetworkPlayerState& host, bool deal_groups);
 void take_host_choices(const NetworkPlayerState& host);
 
+// Once the start records are exchanged and before the mission's map and level load: the world
+// this station played before is forgotten wherever the level's start would leave it, as in a
+// program just started, so that the network world comes from the shared records alone. No
+// player keeps the agents, equipment, counts, timers or aim of a level the station played
+// before, or of its own campaign (the record of player 0 holds what the station's own squad
+// carried, which differs from station to station); each keeps only the controllers its
+// station's start record gave it. A result forced in a game played before is gone.
+void forget_earlier_play();
+
 // After the level is loaded and before it is prepared: when the host deals them, the eight
 // players' agent groups are dealt anew from 0 to 7 without replacement, with the world's
-// generator; and no player keeps
-// the agents or the equipment of a level the station played before, or of its own campaign
-// (the record of player 0 holds what the station's own squad carried, which differs from
-// station to station): every squad is fielded afresh with what the level gives it, as in a
-// game started past the menus.
+// generator; every squad is fielded afresh with what the level gives it, as in a game started
+// past the menus.
 void set_up_network_players();
 
 // After the level is prepared: on a link of two stations the first two players take part;

@@ -27,6 +27,7 @@ struct StickKind {
     int32_t fallback = 0;             // kind tried when the lines do not answer at set-up
     bool failure_stops_poll = false;  // a failed set-up sets last_kind to -1
     bool two_sticks = false;          // slot 0 from lines 0 and 1, slot 1 from lines 2 and 3
+    uint8_t throttle_line = 2;        // the line read as the third axis, when the kind has one
 };
 
 // Kinds 8, 23 and 24 are read at each poll from the lines their set-up times.
@@ -76,12 +77,14 @@ constexpr StickKind kThreeLinesSetUp{.setup_lines = 0xB,
                                      .hat = HatRule::kRangeOfLastTwo,
                                      .capabilities = 0x78,
                                      .fallback = 13};
-constexpr StickKind kThrottleHat{.setup_lines = 0x7,
-                                 .poll_lines = 0x7,
+// This stick's throttle is wired to the fourth line, leaving the third one open.
+constexpr StickKind kThrottleHat{.setup_lines = 0xB,
+                                 .poll_lines = 0xB,
                                  .button_count = 4,
                                  .buttons = ButtonRule::kHatCombinations,
                                  .capabilities = 0xF8,
-                                 .failure_stops_poll = true};
+                                 .failure_stops_poll = true,
+                                 .throttle_line = 3};
 constexpr StickKind kThrottle{.setup_lines = 0x7,
                               .poll_lines = 0x7,
                               .button_count = 4,
@@ -252,7 +255,7 @@ int32_t poll_game_port_slot(ControllerState* state, int32_t slot) {
     apply_axis_reading(state, AXIS_X, slot, second_stick ? port_count_3 : port_count_x);
     apply_axis_reading(state, AXIS_Y, slot, second_stick ? port_count_4 : port_count_y);
     if (state->capabilities[slot] & kCapabilityThirdAxis)
-        apply_axis_reading(state, AXIS_Z, slot, port_count_3);
+        apply_axis_reading(state, AXIS_Z, slot, d.throttle_line == 3 ? port_count_4 : port_count_3);
     return 1;
 }
 

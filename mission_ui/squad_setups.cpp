@@ -68,5 +68,7 @@ void invalidate_squad_setups() {
 }
 
 void register_squad_setups_world_state() {
-    register_world_variable("squad_setups", squad_setups, sizeof squad_setups);
+    // A level start marks the set-ups not valid and leaves what they held.
+    register_world_variable("squad_setups", squad_setups, sizeof squad_setups, nullptr,
+                            LevelStart::kLeavesSome);
 }

@@ -42,7 +42,9 @@ void register_mesh_arrays() {
 }  // namespace
 
 void register_nav_world_state() {
-    register_world_variable("triangulations", triangulations, sizeof triangulations);
+    // A map's meshes fill the first slots; the others keep what an earlier game built there.
+    register_world_variable("triangulations", triangulations, sizeof triangulations, nullptr,
+                            LevelStart::kLeavesSome);
     register_world_variable("current_triangulation", &current_triangulation,
                             sizeof current_triangulation);
     register_mesh_arrays();

@@ -5,6 +5,7 @@
 #include "frontend/front_end_services.h"
 #include "gfx/key_codes.h"
 #include "mission_ui/chat_lines.h"
+#include "mission_ui/command_slots.h"
 #include "shell/services/players.h"
 
 namespace {
@@ -17,12 +18,10 @@ bool is_chat_character(char c) {
     return c != '\0' && std::strchr(".,-=!\"?()*#~+:;'", c) != nullptr;
 }
 
-// The chat entry closes on the sender's own station: the selected agent's panel leaves it.
+// The chat entry closes on the sender's own station, in the panel it was opened in: the one of
+// the active channel.
 void close_chat_entry() {
-    Player& local = local_player_record();
-    for (int slot = 0; slot < kAgentSlots; ++slot)
-        if (local.agents[slot] != 0 && local.agents[slot] == local.controlled_agents[0])
-            local.panel_mode[slot] = 0;
+    local_player_record().panel_mode[current_agent & 3] = 0;
 }
 
 void append(char* line, char c) {

@@ -78,9 +78,22 @@ void drop_player(int p) {
     if (session_player_count > 0) --session_player_count;
 }
 
+// The host is gone: the game is over for this station, which goes back to the front end (its
+// network debrief).
+void host_lost() {
+    tell(" Host Connection Lost");
+    active_players = 0;
+    leave_for_front_end();
+}
+
 // A point-to-point link that gave up holds the peer's entry of an earlier turn: the peer is
-// out of the game and its stale orders are not applied.
+// out of the game and its stale orders are not applied. When that peer was the host, the game
+// ends here as on IPX when the host is lost: no station plays on without its host.
 void drop_lost_link_peers() {
+    if (local_player != host_player) {
+        host_lost();
+        return;
+    }
     for (int p = 0; p < kMaxPlayers; ++p) {
         if (p == local_player || !is_active(p)) continue;
         std::memset(&compressed_packets[p], 0, sizeof compressed_packets[p]);
@@ -129,9 +142,7 @@ int32_t exchange_ipx() {
     if (r == -1) {
         drop_timed_out_players(before);
     } else if (r == kHostLost) {
-        tell(" Host Connection Lost");
-        active_players = 0;
-        leave_for_front_end();
+        host_lost();
     }
     return r;
 }

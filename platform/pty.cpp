@@ -39,9 +39,13 @@ class FdLine : public SerialLine {
         return n > 0 ? static_cast<size_t>(n) : 0;
     }
 
+    // A line whose far end has gone (its program closed the pseudo-terminal) reports so at
+    // once: it is as silent as an empty line, and the wait lasts as long.
     void wait(uint32_t microseconds) override {
+        const int milliseconds = static_cast<int>((microseconds + 999) / 1000);
         pollfd p{fd_, POLLIN, 0};
-        ::poll(&p, 1, static_cast<int>((microseconds + 999) / 1000));
+        if (::poll(&p, 1, milliseconds) > 0 && !(p.revents & POLLIN))
+            ::poll(nullptr, 0, milliseconds);
     }
 
   private:

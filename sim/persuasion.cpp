@@ -240,7 +240,9 @@ void release_follower(Thing* f) {
 }
 
 void register_persuasion_world_state() {
-    register_world_variable("persuaded_people", persuaded_people, sizeof persuaded_people);
+    // A level start counts them from 1 again; the list past the count keeps the earlier game's.
+    register_world_variable("persuaded_people", persuaded_people, sizeof persuaded_people, nullptr,
+                            LevelStart::kLeavesSome);
     register_world_variable("persuaded_count", &persuaded_count, sizeof persuaded_count,
                             [](std::span<uint8_t>) { persuaded_count = 1; });
 }

@@ -103,5 +103,7 @@ int32_t flamer_light_intensity(int32_t d) {
 }
 
 void register_flamer_world_state() {
-    register_world_variable("live_flamer_flames", &live_flamer_flames, sizeof live_flamer_flames);
+    // The flames' pool is emptied at a level start without counting them down.
+    register_world_variable("live_flamer_flames", &live_flamer_flames, sizeof live_flamer_flames,
+                            nullptr, LevelStart::kLeavesSome);
 }

@@ -353,6 +353,7 @@ bool load_network_mission() {
     game_turn = 0;
     display_state = DISPLAY_STATE_MISSION;
     level_running = 0;
+    forget_earlier_play();
     if (change_map(mission.map) != 1 || load_level(-static_cast<int32_t>(mission.level)) < 0) {
         std::fprintf(stderr, "game: mission %u cannot start.\n", unsigned{current_mission});
         return false;

@@ -266,13 +266,26 @@ void register_level_arrays_world_state() {
         LEVEL_ARRAY_USED_LVL_OBJECTIVES,
         LEVEL_ARRAY_LEVEL_MISCS,
     };
+    // A level file fills as many of its objectives as it holds (an older one, no extras); the
+    // objectives array is written by nothing but the relinking of its first record; a map
+    // load clears the pools' records, not the heap's bytes below them nor the end sentinel.
+    const auto level_start = [](LevelArrayId id) {
+        return id == LEVEL_ARRAY_OBJECTIVES || id == LEVEL_ARRAY_USED_LVL_OBJECTIVES ||
+                       id == LEVEL_ARRAY_LEVEL_MISCS || id == LEVEL_ARRAY_USER_HEAP
+                   ? LevelStart::kLeavesSome
+                   : LevelStart::kWritesWhole;
+    };
     for (LevelArrayId id : kWorldArrays) {
-        register_world_block(kBuiltIn[id].name, [id] {
-            const LevelArray& entry = memory_arena_table[id];
-            uint8_t* base = read_pointer_variable(entry.pointer);
-            if (base == nullptr) return std::span<uint8_t>();
-            return std::span<uint8_t>(base, static_cast<size_t>(entry.count) * entry.element_size);
-        });
+        register_world_block(
+            kBuiltIn[id].name,
+            [id] {
+                const LevelArray& entry = memory_arena_table[id];
+                uint8_t* base = read_pointer_variable(entry.pointer);
+                if (base == nullptr) return std::span<uint8_t>();
+                return std::span<uint8_t>(base,
+                                          static_cast<size_t>(entry.count) * entry.element_size);
+            },
+            nullptr, level_start(id));
     }
     register_world_variable("command_count", &command_count, sizeof command_count);
 }

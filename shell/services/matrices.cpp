@@ -127,7 +127,10 @@ void cross_product(Vector3& out, const Vector3& a, const Vector3& b) {
 }
 
 void register_matrices_world_state() {
-    register_world_variable("rotation_matrices", rotation_matrices, sizeof rotation_matrices);
+    // A level start writes the matrices from number 1 on; number 0 is the one a vehicle
+    // without a matrix of its own (comcur 0) turns.
+    register_world_variable("rotation_matrices", rotation_matrices, sizeof rotation_matrices,
+                            nullptr, LevelStart::kLeavesSome);
     register_world_variable("next_rotation_matrix", &next_rotation_matrix,
                             sizeof next_rotation_matrix,
                             [](std::span<uint8_t>) { next_rotation_matrix = 1; });

@@ -61,7 +61,9 @@ void register_players_world_state() {
     register_world_variable("active_players", &active_players, sizeof active_players);
     register_world_variable("agent_count", &agent_count, sizeof agent_count);
     register_world_variable("player_groups", player_groups, sizeof player_groups);
-    register_world_variable("start_positions", start_positions, sizeof start_positions);
+    // Filled only for the groups the level fields.
+    register_world_variable("start_positions", start_positions, sizeof start_positions, nullptr,
+                            LevelStart::kLeavesSome);
     register_world_variable("network_options", &network_options, sizeof network_options);
     register_world_variable("network_weapon_tier", &network_weapon_tier,
                             sizeof network_weapon_tier);

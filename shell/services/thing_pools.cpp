@@ -197,6 +197,8 @@ void register_thing_pools_world_state() {
                             sizeof simple_things_in_use);
     // pool_resets counts the resets of the process's life and decides nothing in the world:
     // it is left out, so that a station that played before agrees with a fresh one.
-    register_world_variable("reuse_thing_index", &reuse_thing_index, sizeof reuse_thing_index);
+    // The last agent rebuilt in place, of whatever game.
+    register_world_variable("reuse_thing_index", &reuse_thing_index, sizeof reuse_thing_index,
+                            nullptr, LevelStart::kLeavesSome);
     register_world_variable("game_turn", &game_turn, sizeof game_turn);
 }

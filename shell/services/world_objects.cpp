@@ -282,9 +282,11 @@ int32_t object_top(uint32_t object) {
 }
 
 void register_world_objects_world_state() {
-    auto counter = [](const char* name, uint16_t* variable, uint16_t initial) {
-        register_world_variable(name, variable, sizeof *variable,
-                                [variable, initial](std::span<uint8_t>) { *variable = initial; });
+    auto counter = [](const char* name, uint16_t* variable, uint16_t initial,
+                      LevelStart level_start = LevelStart::kWritesWhole) {
+        register_world_variable(
+            name, variable, sizeof *variable,
+            [variable, initial](std::span<uint8_t>) { *variable = initial; }, level_start);
     };
     counter("next_object", &next_object, 1);
     counter("next_object_point", &next_object_point, 1);
@@ -294,9 +296,11 @@ void register_world_objects_world_state() {
     counter("next_face_texture", &next_face_texture, 1);
     counter("next_anim_tmap", &next_anim_tmap, 1);
     counter("next_normal", &next_normal, 1);
-    counter("object_scale_x", &object_scale_x, 64);
-    counter("object_scale_y", &object_scale_y, 64);
-    counter("object_scale_z", &object_scale_z, 64);
+    // The map's and the level's objects are scaled before the level's preparation sets the
+    // scale.
+    counter("object_scale_x", &object_scale_x, 64, LevelStart::kLeavesSome);
+    counter("object_scale_y", &object_scale_y, 64, LevelStart::kLeavesSome);
+    counter("object_scale_z", &object_scale_z, 64, LevelStart::kLeavesSome);
 }
 
 uint16_t create_owned_world_object(uint16_t x, uint16_t z, int32_t prototype, uint16_t height,

@@ -9,6 +9,7 @@ struct WorldBlock {
     std::string name;
     WorldBlockLocator locate;
     WorldBlockReset reset;
+    LevelStart level_start;
 };
 
 std::vector<WorldBlock>& registry() {
@@ -37,6 +38,15 @@ uint64_t fold_bytes(uint64_t hash, const uint8_t* bytes, size_t size) {
     return hash;
 }
 
+void reset_block(const WorldBlock& block) {
+    std::span<uint8_t> bytes = block.locate();
+    if (block.reset) {
+        block.reset(bytes);
+    } else if (!bytes.empty()) {
+        std::memset(bytes.data(), 0, bytes.size());
+    }
+}
+
 uint64_t block_digest(const WorldBlock& block, uint64_t hash) {
     std::span<uint8_t> bytes = block.locate();
     hash = fold_bytes(hash, reinterpret_cast<const uint8_t*>(block.name.data()),
@@ -48,22 +58,26 @@ uint64_t block_digest(const WorldBlock& block, uint64_t hash) {
 
 }  // namespace
 
-void register_world_block(const char* name, WorldBlockLocator locate, WorldBlockReset reset) {
+void register_world_block(const char* name, WorldBlockLocator locate, WorldBlockReset reset,
+                          LevelStart level_start) {
     auto& blocks = registry();
     auto found = std::find_if(blocks.begin(), blocks.end(),
                               [&](const WorldBlock& b) { return b.name == name; });
     if (found != blocks.end()) {
         found->locate = std::move(locate);
         found->reset = std::move(reset);
+        found->level_start = level_start;
         return;
     }
-    blocks.push_back({name, std::move(locate), std::move(reset)});
+    blocks.push_back({name, std::move(locate), std::move(reset), level_start});
 }
 
-void register_world_variable(const char* name, void* address, size_t size, WorldBlockReset reset) {
+void register_world_variable(const char* name, void* address, size_t size, WorldBlockReset reset,
+                             LevelStart level_start) {
     auto* bytes = static_cast<uint8_t*>(address);
     register_world_block(
-        name, [bytes, size] { return std::span<uint8_t>(bytes, size); }, std::move(reset));
+        name, [bytes, size] { return std::span<uint8_t>(bytes, size); }, std::move(reset),
+        level_start);
 }
 
 void unregister_world_block(const char* name) {
@@ -96,14 +110,12 @@ void restore_world_snapshot(const WorldSnapshot& snapshot) {
 }
 
 void reset_world_state() {
-    for (const WorldBlock& block : registry()) {
-        std::span<uint8_t> bytes = block.locate();
-        if (block.reset) {
-            block.reset(bytes);
-        } else if (!bytes.empty()) {
-            std::memset(bytes.data(), 0, bytes.size());
-        }
-    }
+    for (const WorldBlock& block : registry()) reset_block(block);
+}
+
+void reset_blocks_level_starts_leave() {
+    for (const WorldBlock& block : registry())
+        if (block.level_start == LevelStart::kLeavesSome) reset_block(block);
 }
 
 uint64_t world_digest() {

@@ -195,16 +195,33 @@ TEST_F(ControllersTest, KindNineAddsButtonsForShortLines) {
     EXPECT_EQ(state_.buttons[0], 0x1 | 0x10);
 }
 
-TEST_F(ControllersTest, ThrottleIsTheThirdAxis) {
-    plug_stick(60, 60);
-    game_port_set_axis_time(2, 100);
-    ASSERT_EQ(init_controller_device(&state_, 21), 1);
-    ASSERT_EQ(poll_controllers(&state_), 1);
-    // The third axis starts uncalibrated: the first reading becomes its minimum.
-    EXPECT_EQ(state_.axis_min[AXIS_Z][0], 100);
-    EXPECT_EQ(state_.axis_max[AXIS_Z][0], 0);
-    ASSERT_EQ(poll_controllers(&state_), 1);
-    EXPECT_EQ(state_.axis_max[AXIS_Z][0], 100);
+// Kind 20 has its throttle on the fourth line and nothing on the third; kind 21 the other way.
+TEST_F(ControllersTest, ThrottleIsReadFromItsOwnLineAsTheThirdAxis) {
+    struct Case {
+        int32_t kind;
+        int throttle_line, open_line;
+    };
+    for (const Case& c : {Case{20, 3, 2}, Case{21, 2, 3}}) {
+        SCOPED_TRACE(c.kind);
+        plug_stick(60, 60);
+        game_port_disconnect_axis(c.open_line);
+        game_port_set_axis_time(c.throttle_line, 100);
+        ASSERT_EQ(init_controller_device(&state_, c.kind), 1);
+        EXPECT_EQ(state_.last_kind, c.kind);
+        ASSERT_EQ(poll_controllers(&state_), 1);
+        // The third axis starts uncalibrated: the first reading becomes its minimum.
+        EXPECT_EQ(state_.axis_min[AXIS_Z][0], 100);
+        EXPECT_EQ(state_.axis_max[AXIS_Z][0], 0);
+        game_port_set_axis_time(c.throttle_line, 300);
+        ASSERT_EQ(poll_controllers(&state_), 1);
+        EXPECT_EQ(state_.axis_max[AXIS_Z][0], 300);
+        EXPECT_EQ(state_.axis_centre[AXIS_Z][0], 200);
+        EXPECT_EQ(state_.axis_direction[AXIS_Z][0], 1);
+        game_port_set_axis_time(c.throttle_line, 100);
+        ASSERT_EQ(poll_controllers(&state_), 1);
+        EXPECT_EQ(state_.axis_direction[AXIS_Z][0], -1);
+        EXPECT_EQ(state_.axis_value[AXIS_Z][0], -32767);
+    }
 }
 
 TEST_F(ControllersTest, TwoSticksAreReadIntoTwoSlots) {

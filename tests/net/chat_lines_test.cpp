@@ -6,6 +6,7 @@
 
 #include "gfx/key_codes.h"
 #include "mission_ui/chat_lines.h"
+#include "mission_ui/command_slots.h"
 #include "mission_ui/mission_level_start.h"
 #include "net/chat_lines.h"
 #include "shell/services/players.h"
@@ -61,6 +62,30 @@ TEST_F(ChatLinesTest, APlayerOutsideTheTableChangesNothing) {
     edit_chat_line(8, KEY_A);
     edit_chat_line(255, KEY_ENTER);
     for (const auto& line : chat_lines) EXPECT_STREQ(line, "");
+}
+
+// The entry is opened in the panel of the active channel; Return closes that panel's entry,
+// whichever agent of the squad the channel has selected.
+TEST_F(ChatLinesTest, ReturnClosesTheEntryOfTheActiveChannel) {
+    constexpr uint8_t kEntryOpen = 17;
+    Player& me = local_player_record();
+    const Player saved = me;
+    for (int slot = 0; slot < kAgentSlots; ++slot) me.agents[slot] = 40 + slot;
+    me.controlled_agents[0] = me.agents[2];
+    for (uint8_t channel : {0, 2, 3}) {
+        current_agent = channel;
+        std::memset(me.panel_mode, 0, sizeof me.panel_mode);
+        me.panel_mode[channel] = kEntryOpen;
+        keys(0, {KEY_A, KEY_ENTER});
+        EXPECT_EQ(me.panel_mode[channel], 0) << "channel " << int(channel);
+        keys(1, {KEY_ENTER});  // another player's line leaves this station's panels alone
+    }
+    me.panel_mode[1] = kEntryOpen;
+    current_agent = 1;
+    keys(1, {KEY_B, KEY_ENTER});
+    EXPECT_EQ(me.panel_mode[1], kEntryOpen);
+    current_agent = 0;
+    me = saved;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the host begins, and both play the network game together, the host's mission, whatever the
 // joining station's own front end would have chosen.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "net/transport.h"
 #include "platform/ipx_udp.h"
 #include "tests/fixtures/data_file_bytes.h"
+#include "tests/fixtures/demo_buildings.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/demo_front_end.h"
 #include "tests/fixtures/demo_network.h"
@@ -98,10 +100,10 @@ Script into_link_set_up(const std::string& name, int socket) {
 
 // The host begins once the other has had time to join; it then plays until its program is
 // told to quit.
-Script hosting(int socket) {
+Script hosting(int socket, int begin = 700) {
     Script s = into_link_set_up("ALICE", socket);
     s.click(300, kHostButton[0], kHostButton[1]);
-    s.click(700, kBeginButton[0], kBeginButton[1]);
+    s.click(begin, kBeginButton[0], kBeginButton[1]);
     return s;
 }
 
@@ -111,8 +113,8 @@ std::string host_script(int socket) {
 
 // The joining station cannot know when the host's session is heard: it chooses the first
 // session, joins and begins again and again, and the first begin after its join starts it.
-void join_until_begun(Script& s) {
-    for (int turn = 300; turn < 660; turn += 20) {
+void join_until_begun(Script& s, int until = 660, int from = 300) {
+    for (int turn = from; turn < until; turn += 20) {
         s.click(turn, kFirstSession[0], kFirstSession[1]);
         s.click(turn + 5, kJoinButton[0], kJoinButton[1]);
         s.click(turn + 10, kBeginButton[0], kBeginButton[1]);
@@ -151,6 +153,59 @@ std::string debriefed_joining_script(int socket) {
     Script s = into_link_set_up("BOB", socket);
     join_until_begun(s);
     shoot_front_end_after_the_game(s);
+    return s.text();
+}
+
+constexpr int kBriefingCity[2] = {279, 185};  // the world map's city of the first briefing
+constexpr int kAcceptButton[2] = {583, 393};
+constexpr int kPauseQuit[2] = {197, 137};  // the pause panel's quit, on the mission's small screen
+
+// A new game's first mission, started from the world map and left at once by the pause panel's
+// quit (the campaign is lost: the start menu again); then a second new game under the same
+// name, the link set-up, the socket stepped to the test's and the IPX link opened (by turn
+// 1000).
+Script campaign_then_link_set_up(const std::string& player, int socket) {
+    Script s;
+    s.click(30, kStartButton[0], kStartButton[1]);
+    int turn = 60;
+    const auto name = [&s, &turn, &player] {
+        for (int i = 0; i < 16; ++i, turn += 2) s.key(turn, "BACKSPACE");
+        for (char letter : player) {
+            s.key(turn, std::string(1, letter).c_str());
+            turn += 2;
+        }
+        s.click(turn + 10, kStartButton[0], kStartButton[1]);
+    };
+    name();
+    s.key(150, "ENTER");
+    s.key(230, "F2");
+    s.click(330, kBriefingCity[0], kBriefingCity[1]);
+    s.click(380, kAcceptButton[0], kAcceptButton[1]);
+    // The mission's turns count from 1: these wait for its turns.
+    s.key(460, "P");
+    s.click(480, kPauseQuit[0], kPauseQuit[1]);
+    s.click(720, kStartButton[0], kStartButton[1]);
+    turn = 750;
+    name();
+    s.key(870, "F1");
+    s.click(920, kLinkTab[0], kLinkTab[1]);
+    for (int k = 0; k < socket; ++k) s.click(960 + 3 * k, kSocketButton[0], kSocketButton[1]);
+    s.click(1000, kIpxLine[0], kIpxLine[1]);
+    return s;
+}
+
+// A session hosted there (by turn 1020) and begun.
+std::string campaign_then_hosting(int socket) {
+    Script s = campaign_then_link_set_up("ALICE", socket);
+    s.click(1020, kHostButton[0], kHostButton[1]);
+    s.click(1720, kBeginButton[0], kBeginButton[1]);
+    return s.text();
+}
+
+// The host's session joined there (from turn 1030 on) and begun.
+std::string campaign_then_joining(int socket) {
+    Script s = campaign_then_link_set_up("BOB", socket);
+    join_until_begun(s, 2400, 1030);
     return s.text();
 }
 
@@ -224,26 +279,28 @@ class FrontEndStationsTest : public ::testing::Test {
     // command line (none: it starts at the title and goes through the front end). A killable
     // one is the shell's own process ($! names it) and leaves no exit code.
     std::string station(const std::string& who, const std::string& script, int quit_turns,
-                        const std::string& args = "", bool killable = false) {
+                        const std::string& args = "", bool killable = false,
+                        const std::string& env = "") {
         const fs::path script_file = dir_ / (who + ".script");
         std::ofstream(script_file) << script;
         const std::string run =
             killable ? std::string("exec '") + GAME_BINARY + "'"
                      : "timeout " + std::to_string(kHangSeconds) + " '" + GAME_BINARY + "'";
-        return "(cd '" + (dir_ / who).string() +
-               "' && GAME_QUIT_AFTER_TURNS=" + std::to_string(quit_turns) + " GAME_INPUT_SCRIPT='" +
+        return "(cd '" + (dir_ / who).string() + "' && " + env +
+               " GAME_QUIT_AFTER_TURNS=" + std::to_string(quit_turns) + " GAME_INPUT_SCRIPT='" +
                script_file.string() + "' GAME_DIGEST_LOG='" + (dir_ / (who + ".log")).string() +
                "' " + run + " " + args + " > '" + (dir_ / (who + ".out")).string() +
                "' 2>&1; echo $? > '" + (dir_ / (who + ".rc")).string() + "')";
     }
 
-    // Kills the station ($victim) outright once its digest log holds that many turns (or
-    // after a while).
-    std::string kill_after_turns(const std::string& who, int turns) const {
+    // Sends the station ($victim) the signal (by default it is killed outright) once its
+    // digest log holds that many turns (or after a while).
+    std::string kill_after_turns(const std::string& who, int turns,
+                                 const char* signal = "KILL") const {
         const std::string log = (dir_ / (who + ".log.tmp")).string();
         return "(i=0; while [ \"$(cat '" + log + "' 2>/dev/null | grep -c '^turn ')\" -lt " +
                std::to_string(turns) + " ] && [ $i -lt " + std::to_string(kHangSeconds * 20) +
-               " ]; do sleep 0.05; i=$((i+1)); done; kill -9 $victim) &";
+               " ]; do sleep 0.05; i=$((i+1)); done; kill -" + signal + " $victim) &";
     }
 
     int exit_code(const std::string& who) const {
@@ -336,45 +393,155 @@ TEST_F(FrontEndStationsTest, BothStationsDebriefTheNetworkGameAlike) {
     EXPECT_GT(std::ranges::count(table, kTable), 40);
 }
 
+// The turns of the network game in a station's digest log: those from its turn 0 on (a
+// station that played a campaign mission first logged that mission's turns before).
+std::vector<std::string> network_game_turns(const fs::path& log) {
+    std::vector<std::string> turns = played_turns(log);
+    const auto start = std::find_if(turns.rbegin(), turns.rend(), [](const std::string& l) {
+        return l.rfind("turn 0 ", 0) == 0;
+    });
+    turns.erase(turns.begin(), start == turns.rend() ? turns.end() : start.base() - 1);
+    return turns;
+}
+
+// Which station played a mission of the campaign before it went to the link set-up.
+enum class PlayedFirst { kHost, kJoiningStation };
+
+void PrintTo(PlayedFirst who, std::ostream* out) {
+    *out << (who == PlayedFirst::kHost ? "the host" : "the joining station");
+}
+
+class StationThatPlayedTheCampaignFirst : public FrontEndStationsTest,
+                                          public ::testing::WithParamInterface<PlayedFirst> {};
+
+// A player who played a mission of the campaign first, and then hosts or joins a network game
+// from the link set-up in the same program, plays the other station's world: the same deep
+// digest from the first turn on. The network city is on the yard's map, whose level builds a
+// walking machine whose parts take serial numbers, and whose players' groups are dealt anew.
+TEST_P(StationThatPlayedTheCampaignFirst, PlaysTheOtherStationsWorldFromTheFirstTurn) {
+    std::vector<fixtures::CitySpec> cities = fixtures::demo_cities();
+    cities[fixtures::kDemoNetworkCity].map = static_cast<uint8_t>(fixtures::kDemoYardMap);
+    ASSERT_TRUE(fixtures::write_file_bytes(dir_ / "host" / "data" / "cities.dat",
+                                           fixtures::cities_file(cities)));
+    const int socket = free_front_end_socket();
+    ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
+    const bool host_played = GetParam() == PlayedFirst::kHost;
+    // The joining station starts once the host's session is heard; the host begins once the
+    // joining station is in its session, past its campaign mission when it played one.
+    std::string host = host_played ? campaign_then_hosting(socket) : hosting(socket, 2000).text();
+    std::string joining;
+    if (host_played) {
+        Script s = into_link_set_up("BOB", socket);
+        join_until_begun(s, 1500);
+        joining = s.text();
+    } else {
+        joining = campaign_then_joining(socket);
+    }
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + "; " + station("host", host, host_played ? 3000 : 3300) +
+        " & " + listen_for("Alice", socket) + "; " +
+        station("joining", joining, host_played ? 3500 : 4500) + " & wait";
+    EXPECT_EQ(station_programs::run_script(script), 0);
+    for (const char* who : {"host", "joining"}) {
+        SCOPED_TRACE(who);
+        const std::string out = read_all(dir_ / (std::string(who) + ".out"));
+        EXPECT_EQ(exit_code(who), 0) << out;
+        EXPECT_EQ(out.find("CHECK ERROR"), std::string::npos) << out;
+    }
+    // The station that played first logged its campaign mission's turns too.
+    const fs::path first_log = dir_ / (host_played ? "host.log" : "joining.log");
+    EXPECT_GT(played_turns(first_log).size(), network_game_turns(first_log).size());
+    std::vector<std::string> host_turns = network_game_turns(dir_ / "host.log");
+    std::vector<std::string> joining_turns = network_game_turns(dir_ / "joining.log");
+    ASSERT_GE(host_turns.size(), 200u);
+    ASSERT_GE(joining_turns.size(), 200u);
+    // The host's leaving ends the game: its last turn may differ.
+    const size_t common = std::min(host_turns.size(), joining_turns.size()) - 1;
+    host_turns.resize(common);
+    joining_turns.resize(common);
+    EXPECT_EQ(joining_turns, host_turns);
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherStation, StationThatPlayedTheCampaignFirst,
+                         ::testing::Values(PlayedFirst::kHost, PlayedFirst::kJoiningStation),
+                         [](const auto& info) {
+                             return info.param == PlayedFirst::kHost ? "Host" : "JoiningStation";
+                         });
+
+enum class Leaving { kShiftEsc, kClosed, kKilled };
+enum class Link { kIpx, kSerial, kParallel };
+
 struct HostLeaving {
     const char* name;
-    bool killed;  // else the host's player leaves with Shift and Esc
+    Leaving how;  // the host's player presses Shift and Esc, or its program is closed or killed
+    Link link;
 };
 
 class CommandLineStationsTest : public FrontEndStationsTest,
-                                public ::testing::WithParamInterface<HostLeaving> {};
+                                public ::testing::WithParamInterface<HostLeaving> {
+  protected:
+    std::string line_path() const { return (dir_ / "line").string(); }
+
+    // The two command lines and each station's settings for the link: the serial line is a
+    // pseudo-terminal pair the host makes, the parallel link a cable of the run's own.
+    struct Stations {
+        std::string host_args, joining_args, host_env, joining_env, joining_waits;
+    };
+    Stations stations_on(Link link, int socket) const {
+        const std::string session = "END" + std::to_string(socket % 1000);
+        if (link == Link::kIpx)
+            return {command_line_host(session, socket), command_line_joiner(session, socket), "",
+                    "", "sleep 0.5; "};
+        const std::string mission = " -m" + std::to_string(fixtures::kDemoNetworkMission);
+        if (link == Link::kSerial)
+            return {"--link com1 --host DUO" + mission + " -sALICE", "--link com1 --join DUO -sBOB",
+                    "GAME_COM1='pty:" + line_path() + "'", "GAME_COM1='" + line_path() + "'",
+                    "i=0; while [ ! -e '" + line_path() +
+                        "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; sleep 0.3; "};
+        const std::string cable =
+            "GAME_PARALLEL_PORT=" + std::to_string(20000 + static_cast<int>(getpid() % 20000));
+        return {"--link parallel --host DUO" + mission + " -sALICE",
+                "--link parallel --join DUO -sBOB", cable, cable, "sleep 0.5; "};
+    }
+};
 
 // Started from the command line, the stations of a network game do not run on when the host
-// leaves: every station left shows the network debrief, and the player's Esc there ends its
-// program.
+// leaves, over any link: every station left shows the network debrief, and the player's Esc
+// there ends its program. A station that loses its host says so.
 TEST_P(CommandLineStationsTest, EndWithTheDebriefWhenTheHostLeaves) {
-    const bool killed = GetParam().killed;
+    const Leaving how = GetParam().how;
+    const bool gone = how != Leaving::kShiftEsc;  // the host's program ends with the game
     const int socket = free_socket_offset();
     for (const char* who : {"host", "joining"}) fs::create_directories(dir_ / who / "tmp");
     Script host, joining;
-    if (!killed) {
+    if (!gone) {
         host.line("100 key down LEFT_SHIFT");
         host.key(102, "ESC");
         host.line("105 key up LEFT_SHIFT");
     }
     read_the_debrief_and_leave(host);
     read_the_debrief_and_leave(joining);
-    const std::string session = "END" + std::to_string(socket % 1000);
+    const Stations s = stations_on(GetParam().link, socket);
+    const std::string scale = std::to_string(kTimeScale);
     std::string script =
-        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
-        std::to_string(kTimeScale) + "; " +
-        station("host", host.text(), 900, command_line_host(session, socket), killed) + " & ";
-    if (killed) script += "victim=$!; " + kill_after_turns("host", 100) + " ";
-    script += "sleep 0.5; " +
-              station("joining", joining.text(), 900, command_line_joiner(session, socket)) +
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" + scale +
+        " GAME_SERIAL_TIME_SCALE=" + scale + " GAME_PARALLEL_TIME_SCALE=" + scale + "; " +
+        station("host", host.text(), 900, s.host_args, gone, s.host_env) + " & ";
+    if (gone)
+        script += "victim=$!; " +
+                  kill_after_turns("host", 100, how == Leaving::kKilled ? "KILL" : "TERM") + " ";
+    script += s.joining_waits +
+              station("joining", joining.text(), 900, s.joining_args, false, s.joining_env) +
               " & wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
     std::vector<const char*> left = {"joining"};
-    if (!killed) left.push_back("host");
+    if (!gone) left.push_back("host");
     for (const char* who : left) {
         SCOPED_TRACE(who);
         const std::string out = read_all(dir_ / (std::string(who) + ".out"));
         EXPECT_EQ(exit_code(who), 0) << out;
+        EXPECT_EQ(out.find("Timed Out"), std::string::npos) << out;
         const std::vector<fixtures::Shot> shots = fixtures::shots_in(dir_ / who / "tmp");
         ASSERT_EQ(shots.size(), 1u) << "the program ran on past the debrief";
         EXPECT_TRUE(shows_the_network_debrief(shots[0]));
@@ -382,12 +549,13 @@ TEST_P(CommandLineStationsTest, EndWithTheDebriefWhenTheHostLeaves) {
     // The joining station played the host's turns and stopped where the host left (a killed
     // host's log may lack the last lines it had not yet written out, and the turn the joining
     // station ended without it may differ).
-    const std::vector<std::string> host_turns =
-        played_turns(dir_ / (killed ? "host.log.tmp" : "host.log"));
+    const fs::path host_log =
+        fs::exists(dir_ / "host.log") ? dir_ / "host.log" : dir_ / "host.log.tmp";
+    const std::vector<std::string> host_turns = played_turns(host_log);
     std::vector<std::string> joining_turns = played_turns(dir_ / "joining.log");
     ASSERT_GE(joining_turns.size(), 100u);
     EXPECT_LT(joining_turns.size(), 200u);
-    if (killed) {
+    if (gone) {
         EXPECT_NE(read_all(dir_ / "joining.out").find(" Host Connection Lost"), std::string::npos);
         joining_turns.pop_back();
         const size_t both = std::min(joining_turns.size(), host_turns.size());
@@ -399,12 +567,18 @@ TEST_P(CommandLineStationsTest, EndWithTheDebriefWhenTheHostLeaves) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShiftEscOrKilled, CommandLineStationsTest,
-                         ::testing::Values(HostLeaving{"ShiftEsc", false},
-                                           HostLeaving{"Killed", true}),
-                         [](const ::testing::TestParamInfo<HostLeaving>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryLink, CommandLineStationsTest,
+    ::testing::Values(HostLeaving{"IpxShiftEsc", Leaving::kShiftEsc, Link::kIpx},
+                      HostLeaving{"IpxClosed", Leaving::kClosed, Link::kIpx},
+                      HostLeaving{"IpxKilled", Leaving::kKilled, Link::kIpx},
+                      HostLeaving{"SerialShiftEsc", Leaving::kShiftEsc, Link::kSerial},
+                      HostLeaving{"SerialClosed", Leaving::kClosed, Link::kSerial},
+                      HostLeaving{"SerialKilled", Leaving::kKilled, Link::kSerial},
+                      HostLeaving{"ParallelShiftEsc", Leaving::kShiftEsc, Link::kParallel},
+                      HostLeaving{"ParallelClosed", Leaving::kClosed, Link::kParallel},
+                      HostLeaving{"ParallelKilled", Leaving::kKilled, Link::kParallel}),
+    [](const ::testing::TestParamInfo<HostLeaving>& info) { return std::string(info.param.name); });
 
 struct StartMix {
     const char* name;

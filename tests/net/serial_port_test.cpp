@@ -10,9 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/front_end_network.h"
+#include "mission_ui/command_packets.h"
 #include "net/serial_link_protocol.h"
 #include "net/serial_port.h"
 #include "net/transport.h"
+#include "net/turn_exchange.h"
 #include "platform/address_space.h"
 #include "platform/clock.h"
 #include "platform/dos_memory.h"
@@ -21,6 +24,8 @@
 #include "platform/interrupts.h"
 #include "platform/ports.h"
 #include "platform/uart.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/players.h"
 
 namespace {
 
@@ -193,6 +198,39 @@ TEST_F(SerialPortTest, AFailedExchangeIsReportedNotTakenForDone) {
     link_hooks = {};
     uint8_t present[8];
     EXPECT_EQ(get_present_player_mask(present), -1);
+    close_transport();
+    port_ = open_serial_port(0);
+}
+
+// A link that gives up on its peer ends the game for the joining station, whose peer is the
+// host: it goes back to the front end as a station that lost its host on IPX does. The host
+// that lost its joining station drops it and plays on.
+TEST_F(SerialPortTest, AStationThatLosesItsHostOverTheLineLeavesTheGame) {
+    close_serial_port(port_);
+    TransportConfig config = {};
+    config.kind = TRANSPORT_COM1;
+    ASSERT_EQ(open_transport(config), 1);
+    link_hooks.exchange_idle = [] { return kHookAbort; };
+    const struct {
+        uint8_t local;
+        uint8_t active_after;
+        uint8_t display_after;
+    } cases[] = {{1, 0, DISPLAY_STATE_FRONT_END}, {0, 1, DISPLAY_STATE_MISSION}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int{c.local});
+        network_game = 1;
+        host_player = 0;
+        local_player = c.local;
+        active_players = 3;
+        display_state = DISPLAY_STATE_MISSION;
+        exchange_turn_packets();
+        EXPECT_EQ(active_players, c.active_after);
+        EXPECT_EQ(display_state, c.display_after);
+    }
+    link_hooks = {};
+    network_game = 0;
+    local_player = 0;
+    active_players = 1;
     close_transport();
     port_ = open_serial_port(0);
 }

@@ -66,6 +66,8 @@ struct StationSetup {
     int odd_station = -1;          // plays from data whose first level differs
     bool network_mission = false;  // the host chooses the network mission; each plays a script
     bool scripted = false;         // in the demo mission: each plays a script
+    int host_mission = 0;          // the mission the host chooses with -m, when not 0
+    int joining_mission = 0;       // a mission the joining stations are started with (-m)
 };
 
 struct StationResult {
@@ -188,6 +190,8 @@ class StationsTest : public ::testing::Test {
         std::string mission = s.network_mission && k == 0
                                   ? " -m" + std::to_string(fixtures::kDemoNetworkMission)
                                   : "";
+        if (s.host_mission != 0 && k == 0) mission = " -m" + std::to_string(s.host_mission);
+        if (s.joining_mission != 0 && k != 0) mission = " -m" + std::to_string(s.joining_mission);
         // The scripts click at the places of the large screen, which a station started from
         // the command line plays on only when asked (-h).
         if (!own.empty()) mission += " -h";
@@ -550,6 +554,51 @@ INSTANTIATE_TEST_SUITE_P(TwoFourEight, StationsPlayTogetherTheNetworkMission,
                              return std::to_string(info.param.stations) + "Stations";
                          });
 
+// A host that chooses its mission with -m has played it alone first, as a single-player
+// start does; the joining station has not. Their worlds are one all the same, from the first
+// turn on: deep digests included, for every mission of the demo's.
+class StationsPlayTheHostsChoice : public StationsTest,
+                                   public ::testing::WithParamInterface<int> {};
+
+TEST_P(StationsPlayTheHostsChoice, TheHostsWorldIsTheJoiningStationsFromTheFirstTurn) {
+    StationSetup setup;
+    setup.turns = 60;
+    setup.drop_percent = 0;
+    setup.host_mission = GetParam();
+    const std::vector<StationResult> results = play(setup);
+    const StationResult& host = results[0];
+    ASSERT_GE(host.digests.size(), 50u) << host.output;
+    EXPECT_EQ(host.digests.front().rfind("0 ", 0), 0u);
+    expect_in_step_with_the_host(results[1], host);
+    EXPECT_EQ(results[1].output.find("Timed Out"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDemoMission, StationsPlayTheHostsChoice, ::testing::Range(1, 7),
+                         [](const auto& info) { return "Mission" + std::to_string(info.param); });
+
+// A joining station started with a mission of its own (-m) loads that mission's level alone
+// before it joins, and then plays the host's choice: its world is the host's all the same,
+// from the first turn on, deep digests included.
+class StationsJoinFromAnotherMission : public StationsTest,
+                                       public ::testing::WithParamInterface<int> {};
+
+TEST_P(StationsJoinFromAnotherMission, TheJoiningStationsWorldIsTheHostsFromTheFirstTurn) {
+    StationSetup setup;
+    setup.turns = 60;
+    setup.drop_percent = 0;
+    setup.host_mission = fixtures::kDemoNetworkMission;
+    setup.joining_mission = GetParam();
+    const std::vector<StationResult> results = play(setup);
+    const StationResult& host = results[0];
+    ASSERT_GE(host.digests.size(), 50u) << host.output;
+    EXPECT_EQ(host.digests.front().rfind("0 ", 0), 0u);
+    expect_in_step_with_the_host(results[1], host);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOtherDemoMission, StationsJoinFromAnotherMission,
+                         ::testing::Range(1, static_cast<int>(fixtures::kDemoNetworkMission)),
+                         [](const auto& info) { return "Mission" + std::to_string(info.param); });
+
 // The most flamer flames a station's agent log saw alight at once.
 int most_flames(const fs::path& log) {
     std::ifstream in(log);
@@ -693,6 +742,37 @@ TEST_F(StationsTest, AGrenadeThrownAtOneStationFliesAndKillsTheSameOnBoth) {
     EXPECT_GT(dead_after, dead_at_landing) << "its blast killed";
 }
 
+constexpr int kH = 35, kI = 23, kReturn = 28;  // the keys' scan codes
+
+// The chat keys a station's agent log shows it sent, one chat-key order a key.
+std::vector<int> chat_keys_in(const fs::path& agent_log) {
+    constexpr int kChatKeyOrder = 55;
+    std::vector<int> keys;
+    std::ifstream log(agent_log);
+    for (std::string line; std::getline(log, line);) {
+        int turn = 0, slot = 0, order = 0, key = 0;
+        if (std::sscanf(line.c_str(), "turn %d slot %d order %d thing %d", &turn, &slot, &order,
+                        &key) == 4 &&
+            order == kChatKeyOrder)
+            keys.push_back(key);
+    }
+    return keys;
+}
+
+// The squad slot of the agent a station's agent log last shows selected; -1 for none.
+int last_selected_agent(const fs::path& agent_log) {
+    std::ifstream log(agent_log);
+    int selected = -1;
+    for (std::string line; std::getline(log, line);) {
+        int turn = 0, slot = 0, x = 0, z = 0, chosen = 0;
+        if (std::sscanf(line.c_str(), "turn %d agent %d at %d %d selected %d", &turn, &slot, &x, &z,
+                        &chosen) == 5 &&
+            chosen == 1)
+            selected = slot;
+    }
+    return selected;
+}
+
 // A chat line typed at the joining station (Return, H, I, Return) goes out as that station's
 // chat-key orders, one a key, and the stations stay in step.
 TEST_F(StationsTest, AChatLineGoesOutAsTheTypingStationsKeys) {
@@ -707,22 +787,30 @@ TEST_F(StationsTest, AChatLineGoesOutAsTheTypingStationsKeys) {
         SCOPED_TRACE("station " + std::to_string(k));
         expect_in_step_with_the_host(results[static_cast<size_t>(k)], results[0]);
     }
-    constexpr int kChatKeyOrder = 55;
-    constexpr int kH = 35, kI = 23, kReturn = 28;  // the keys' scan codes
-    const auto chat_keys = [&](int k) {
-        std::vector<int> keys;
-        std::ifstream log(file(".agents", k));
-        for (std::string line; std::getline(log, line);) {
-            int turn = 0, slot = 0, order = 0, key = 0;
-            if (std::sscanf(line.c_str(), "turn %d slot %d order %d thing %d", &turn, &slot, &order,
-                            &key) == 4 &&
-                order == kChatKeyOrder)
-                keys.push_back(key);
-        }
-        return keys;
-    };
+    const auto chat_keys = [&](int k) { return chat_keys_in(file(".agents", k)); };
     EXPECT_EQ(chat_keys(1), (std::vector<int>{kH, kI, kReturn}));
     EXPECT_TRUE(chat_keys(0).empty());
+}
+
+// With another agent of the squad selected than the first, Return still closes the chat
+// entry it sent: the keys after it are the mission's again (here, choosing the first agent),
+// not more of the line.
+TEST_F(StationsTest, AfterAChatLineTheKeysAreTheMissionsWhicheverAgentIsSelected) {
+    StationSetup setup;
+    setup.stations = 2;
+    setup.turns = 100;
+    setup.network_mission = true;
+    std::ofstream(file(".script", 0)) << station_script(0);
+    std::ofstream(file(".script", 1)) << "# the third agent, a chat line, then the first agent\n" +
+                                             press(20, "3") + press(30, "ENTER") + press(33, "H") +
+                                             press(35, "I") + press(38, "ENTER") + press(50, "1");
+    const std::vector<StationResult> results = play(setup);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("station " + std::to_string(k));
+        expect_in_step_with_the_host(results[static_cast<size_t>(k)], results[0]);
+    }
+    EXPECT_EQ(chat_keys_in(file(".agents", 1)), (std::vector<int>{kH, kI, kReturn}));
+    EXPECT_EQ(last_selected_agent(file(".agents", 1)), 0);
 }
 
 TEST_F(StationsTest, AStationKilledMidGameIsReportedAndTheOthersGoOn) {

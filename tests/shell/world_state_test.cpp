@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <span>
 
 #include "shell/services/frame_state.h"
 #include "shell/services/mapwho.h"
@@ -111,6 +113,29 @@ TEST_F(WorldState, SameHistorySameDigestAndBlocksNameTheDifference) {
         if (now[i].digest != blocks[i].digest) differing.push_back(now[i].name);
     }
     EXPECT_EQ(differing, std::vector<std::string>{"user_heap"});
+}
+
+// Before a network game's level loads, only what a level start leaves partly as it was is
+// reset, each block by its own reset.
+TEST_F(WorldState, TheResetBeforeALevelStartTakesOnlyWhatLevelStartsLeave) {
+    uint32_t written = 5, left = 6, left_with_reset = 7;
+    register_world_variable("test written", &written, sizeof written);
+    register_world_variable("test left", &left, sizeof left, nullptr, LevelStart::kLeavesSome);
+    register_world_variable(
+        "test left with reset", &left_with_reset, sizeof left_with_reset,
+        [](std::span<uint8_t> bytes) { std::fill(bytes.begin(), bytes.end(), uint8_t{1}); },
+        LevelStart::kLeavesSome);
+    reset_blocks_level_starts_leave();
+    EXPECT_EQ(written, 5u);
+    EXPECT_EQ(left, 0u);
+    EXPECT_EQ(left_with_reset, 0x01010101u);
+    // A block registered again by name takes the new registration's word.
+    left = 8;
+    register_world_variable("test left", &left, sizeof left);
+    reset_blocks_level_starts_leave();
+    EXPECT_EQ(left, 8u);
+    for (const char* name : {"test written", "test left", "test left with reset"})
+        unregister_world_block(name);
 }
 
 TEST_F(WorldState, RegistrationIsByName) {

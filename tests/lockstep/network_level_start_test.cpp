@@ -1,0 +1,139 @@
+// A network game starts one world on every station, whatever each played before. Every byte of
+// the world that earlier play could have left (all but what start-up reads from the game's
+// files) is changed before a network start, which must then give, block by block, the world a
+// network start in a program just started gives.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frontend/network_launch.h"
+#include "mission_ui/mission_frame.h"
+#include "net/transport.h"
+#include "shell/game/command_line.h"
+#include "shell/game/level_loader.h"
+#include "shell/game/level_preparation.h"
+#include "shell/game/map_loader.h"
+#include "shell/services/frame_state.h"
+#include "shell/services/missions.h"
+#include "shell/services/players.h"
+#include "shell/services/random.h"
+#include "shell/services/start_up_settings.h"
+#include "shell/services/world_state.h"
+#include "tests/fixtures/demo_network.h"
+#include "tests/lockstep/lockstep_fixture.h"
+
+namespace {
+
+// What start-up reads from the game's files and nothing in play writes: the prototypes (each
+// level start reads their file again), the people's kinds and the ground's walking kinds.
+const std::set<std::string> kStartUpData = {
+    "prim4_textures",     "prim_face_textures", "prim_object_points", "prim_object_faces",
+    "prim_object_faces4", "prim_objects",       "person_kinds",       "walk_surface_kinds",
+};
+
+// What the exchange of start records gives every station before the level loads: the host's
+// seed and options, the players taking part and their controllers.
+void take_the_hosts_records() {
+    random_seed = 0x2468ACE1u;
+    network_options = kNetworkScatterWeapons;
+    network_weapon_tier = 0;
+    active_players = 0x03;
+    for (Player& p : players) p.controller_agents = 0;
+}
+
+// The launch of a network game, as the link set-up's and the command line's both take it.
+void start_network_mission(uint16_t mission) {
+    network_game = 1;
+    take_the_hosts_records();
+    current_mission = mission;
+    game_flags &= ~GAME_FLAG_DIRECT_START;
+    front_end_start = 1;
+    display_state = DISPLAY_STATE_MISSION;
+    level_running = 0;
+    forget_earlier_play();
+    ASSERT_EQ(change_map(missions[mission].map), 1);
+    ASSERT_GE(load_level(-static_cast<int32_t>(missions[mission].level)), 0);
+    set_up_network_players();
+    mission_status = 0;
+    level_running = 1;
+    prepare_level();
+    start_network_world(TRANSPORT_IPX);
+}
+
+std::map<std::string, uint64_t> block_digests() {
+    std::map<std::string, uint64_t> digests;
+    for (const WorldBlockDigest& block : world_block_digests()) digests[block.name] = block.digest;
+    return digests;
+}
+
+// Every byte of every block but start-up's data, flipped.
+void scramble_the_world() {
+    WorldSnapshot world = take_world_snapshot();
+    for (size_t i = 0; i < world.names.size(); ++i) {
+        if (kStartUpData.contains(world.names[i])) continue;
+        for (uint8_t& byte : world.blocks[i]) byte ^= 0xA5;
+    }
+    restore_world_snapshot(world);
+}
+
+class NetworkLevelStart : public LockstepTest, public ::testing::WithParamInterface<int> {
+  protected:
+    void start_up() {
+        random_seed = kInitialRandomSeed;
+        apply_local_state(LocalState{});
+        const char* const argv[] = {"game"};
+        read_switches(1, argv);
+        finish_start_up_settings();
+        start();
+        ASSERT_NE(missions, nullptr);
+    }
+
+    // The mission started in the program just started, then again after a game that left
+    // every block scrambled and a result forced: the blocks whose digests differ.
+    static std::vector<std::string> blocks_an_earlier_game_changes(uint16_t mission) {
+        start_network_mission(mission);
+        const std::map<std::string, uint64_t> fresh = block_digests();
+        forced_mission_result = 1;
+        scramble_the_world();
+        start_network_mission(mission);
+        // A result forced in the game before does not end this one.
+        EXPECT_EQ(forced_mission_result, 0);
+        const std::map<std::string, uint64_t> later = block_digests();
+        std::vector<std::string> differing;
+        for (const auto& [name, digest] : fresh) {
+            const auto found = later.find(name);
+            if (found == later.end() || found->second != digest) differing.push_back(name);
+        }
+        return differing;
+    }
+};
+
+TEST_P(NetworkLevelStart, GivesTheWorldOfAProgramJustStartedWhateverWasPlayedBefore) {
+    start_up();
+    EXPECT_EQ(blocks_an_earlier_game_changes(static_cast<uint16_t>(GetParam())),
+              std::vector<std::string>{});
+}
+
+// A level file of an older version holds no serial number, no objectives and no extras: the
+// level start writes none of them.
+TEST_F(NetworkLevelStart, OfAnOlderLevelFileGivesTheWorldOfAProgramJustStarted) {
+    start_up();
+    const Mission& mission = missions[fixtures::kDemoNetworkMission];
+    fixtures::LevelFileSpec level = fixtures::demo_network_level();
+    level.version = 5;
+    char name[40];
+    level_file_name(mission.map, mission.level, name, sizeof name);
+    ASSERT_TRUE(fixtures::write_level_file(dir.path() + "/" + name, level));
+    EXPECT_EQ(blocks_an_earlier_game_changes(fixtures::kDemoNetworkMission),
+              std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDemoMission, NetworkLevelStart,
+                         ::testing::Range(1, static_cast<int>(fixtures::kDemoNetworkMission) + 1),
+                         [](const auto& info) { return "Mission" + std::to_string(info.param); });
+
+}  // namespace
