@@ -97,13 +97,15 @@ void flamer_flame_died() {
     if (live_flamer_flames > 0) --live_flamer_flames;
 }
 
+void forget_flamer_flames() {
+    live_flamer_flames = 0;
+}
+
 int32_t flamer_light_intensity(int32_t d) {
     if (live_flamer_flames >= kFullLightFlames) return d;
     return d * live_flamer_flames / kFullLightFlames;
 }
 
 void register_flamer_world_state() {
-    // The flames' pool is emptied at a level start without counting them down.
-    register_world_variable("live_flamer_flames", &live_flamer_flames, sizeof live_flamer_flames,
-                            nullptr, LevelStart::kLeavesSome);
+    register_world_variable("live_flamer_flames", &live_flamer_flames, sizeof live_flamer_flames);
 }

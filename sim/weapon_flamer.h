@@ -16,6 +16,8 @@ extern uint16_t live_flamer_flames;
 int16_t make_flamer_flame(Thing& person);
 // A flamer flame has burnt out.
 void flamer_flame_died();
+// A level starts with no flame alight: the flames of the last one went with its effects.
+void forget_flamer_flames();
 // The brightness of a flame's light of base intensity d: d x n / 20 while fewer than n = 20
 // flames are alight, d from then on.
 int32_t flamer_light_intensity(int32_t d);

@@ -53,6 +53,7 @@
 #include "sim/vehicle_road_drive.h"
 #include "sim/vehicle_update.h"
 #include "sim/weapon_choice.h"
+#include "sim/weapon_flamer.h"
 #include "sim/world_update.h"
 #include "view/camera.h"
 #include "view/light_dynamic.h"
@@ -106,6 +107,7 @@ void reset_effects_and_camera() {
     setup_crater_textures();
     init_explosion_pools();
     init_fire_pool();
+    forget_flamer_flames();
     create_trains();
 }
 

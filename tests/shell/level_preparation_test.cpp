@@ -18,6 +18,7 @@
 #include "sim/group_counts.h"
 #include "sim/level_start.h"
 #include "sim/persuasion.h"
+#include "sim/weapon_flamer.h"
 #include "view/light_dynamic.h"
 
 namespace {
@@ -265,6 +266,15 @@ TEST_F(LevelPreparationTest, TheLastLevelsFlashesAreNotTakenOutOfTheNewLevelsLig
     // The first turn takes nothing of the level's away.
     remove_dynamic_lights();
     EXPECT_EQ(next_full_light, full_lights_loaded);
+}
+
+// Flames still alight when the last level ended went with its effects: the new level's stream
+// lights the ground from its own first flame.
+TEST_F(LevelPreparationTest, ALevelStartsWithNoFlamerFlameAlight) {
+    load_people(4, 0);
+    live_flamer_flames = 7;
+    init_level();
+    EXPECT_EQ(live_flamer_flames, 0);
 }
 
 TEST_F(LevelPreparationTest, SpareCollisionVectorsAreChainedIntoTheirFreeLists) {
