@@ -136,7 +136,7 @@ bool set_place(FliPlaySlot& slot, int32_t type) {
 // An animation that does not fit its place, or whose frames do not fit the frame buffer,
 // stops; the film also stops being asked for.
 void give_up(FliPlaySlot& slot, const char* why) {
-    report_bad_data_file(slot.name, "%s", why);
+    report_bad_data_file_once(slot.name, "%s", why);
     close_slot(slot);
     slot.flags = 0;
     if (slot.type == FLI_FILM) game_flags &= ~GAME_FLAG_FILM_FRAMES;
@@ -174,7 +174,7 @@ bool show_frame(FliPlaySlot& slot) {
         const FliPicture picture{slot.destination, slot.header.width, slot.header.height};
         const FliFrameResult result =
             decode_fli_chunks(scratch_area, size, read, slot.frame.chunks, picture);
-        if (result.damaged) report_bad_data_file(slot.name, "a chunk runs past its frame");
+        if (result.damaged) report_bad_data_file_once(slot.name, "a chunk runs past its frame");
         if (result.colour) wait_vertical_retrace();
     }
     if (read < size) give_up(slot, "the file ends inside a frame");
@@ -202,6 +202,8 @@ void open_into_slot(FliPlaySlot& slot, int32_t type, int32_t held, const char* h
     if (!placed) return;
     slot.file = open_game_file(slot.name, 2);
     if (slot.file < 0) {
+        if (first_word_on_file(slot.name))
+            std::fprintf(stderr, "game: %s is missing; its animation is not shown.\n", slot.name);
         if (type == FLI_FILM) game_flags &= ~GAME_FLAG_FILM_FRAMES;
         return;
     }

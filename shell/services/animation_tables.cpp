@@ -42,10 +42,28 @@ AnimTablesCheck check_animation_tables() {
                                 : 0;
     for (uint32_t a = 0; a < starts; ++a) {
         if (anim_starts[a] < frames) continue;
-        check.fault = AnimTableFault::kFrames;
-        std::snprintf(check.why, sizeof check.why, "%u frames, but animation %u starts at frame %u",
-                      frames, a, anim_starts[a]);
+        if (frames > 0 && anim_frame_links_within(frames)) {
+            check.fault = AnimTableFault::kStarts;
+            std::snprintf(check.why, sizeof check.why,
+                          "animation %u starts at frame %u, past the %u frames", a, anim_starts[a],
+                          frames);
+        } else {
+            check.fault = AnimTableFault::kFrames;
+            std::snprintf(check.why, sizeof check.why,
+                          "%u frames, but animation %u starts at frame %u", frames, a,
+                          anim_starts[a]);
+        }
         return check;
     }
     return check;
+}
+
+bool anim_frame_links_within(uint32_t frames) {
+    constexpr uint32_t kFrameBytes = 8;
+    constexpr uint32_t kNextFrame = 6;
+    for (uint32_t f = 0; f < frames; ++f) {
+        const uint8_t* next = anim_frames + f * kFrameBytes + kNextFrame;
+        if ((next[0] | uint32_t{next[1]} << 8) >= frames) return false;
+    }
+    return true;
 }

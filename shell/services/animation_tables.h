@@ -30,9 +30,12 @@ struct AnimTablesCheck {
     char why[96] = {};
 };
 // Every animation the game names has its entry in `anim_starts` (else the starts are at fault),
-// and every entry's first frame lies within `anim_frames` (else the frames, which a short file
-// would leave without the later animations).
+// and every entry's first frame lies within `anim_frames`. A start past the frames is the
+// frames' fault when they do not hold together (a short file leaves the later animations
+// without their frames, and the animation it cuts links past its end), else the start's own.
 AnimTablesCheck check_animation_tables();
+// Whether every one of the first `frames` frames links to a next frame among them.
+bool anim_frame_links_within(uint32_t frames);
 
 // One past the highest animation sprite an element names (its sprite field is a byte offset
 // into the sprite table; 0 and offsets between records name none), so that a sprite table too

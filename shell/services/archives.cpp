@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <set>
-#include <string>
 #include <vector>
 
 #include "shell/services/data_file_loading.h"
@@ -39,8 +37,7 @@ bool entry_matches(const ArchiveEntry& entry, const char* member, size_t member_
 // A missing archive is allowed for (its members then read as missing), but said once per file
 // so that the player knows why its texts are empty.
 void tell_missing_archive_file(const char* file) {
-    static std::set<std::string> told;
-    if (!told.insert(file).second) return;
+    if (!first_word_on_file(file)) return;
     std::fprintf(stderr, "game: %s is missing; what the game reads from it stays empty.\n", file);
 }
 
@@ -55,12 +52,18 @@ int32_t find_entry(const char* archive, const char* member, ArchiveEntry* found)
         return 0;
     }
     int32_t length = open_file_length(handle);
+    // No archive is made without members: an empty directory is one whose writing was lost.
+    if (length == 0) {
+        close_file(handle);
+        report_bad_data_file_once(index_name, "it is empty");
+        return -1;
+    }
     if (length < 0 || length % static_cast<int32_t>(sizeof(ArchiveEntry)) != 0 ||
         length > kLargestDirectory) {
         close_file(handle);
-        report_bad_data_file(index_name,
-                             "%d bytes is not a whole number of %zu-byte entries, 65535 at most",
-                             length, sizeof(ArchiveEntry));
+        report_bad_data_file_once(
+            index_name, "%d bytes is not a whole number of %zu-byte entries, 65535 at most", length,
+            sizeof(ArchiveEntry));
         return -1;
     }
     std::vector<uint8_t> directory(static_cast<size_t>(length));
@@ -84,9 +87,9 @@ int32_t open_member_at(const char* archive, const ArchiveEntry& entry) {
         close_file(handle);
         char member[kMemberNameLength + 1] = {};
         std::memcpy(member, entry.name, kMemberNameLength);
-        report_bad_data_file(contents_name,
-                             "member %s at %u, %u bytes long, lies outside its %d bytes", member,
-                             entry.offset, entry.length, length);
+        report_bad_data_file_once(contents_name,
+                                  "member %s at %u, %u bytes long, lies outside its %d bytes",
+                                  member, entry.offset, entry.length, length);
         return kNoFile;
     }
     if (entry.offset > INT32_MAX || seek_file(handle, static_cast<int32_t>(entry.offset), 0) !=

@@ -24,6 +24,13 @@ DataFileResult read_needed_data_file(const char* name, uint32_t most, std::vecto
 // Prints "ERROR: File <name>: <why>." on the console, for data files that are refused.
 void report_bad_data_file(const char* name, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+// Files read again and again in play (films, archives, a mission's palette) are spoken of once:
+// true the first time it is asked about the file (the file itself, whatever case or separator
+// its name is given in), false after.
+bool first_word_on_file(const char* name);
+// report_bad_data_file, the first time the file is spoken of only.
+void report_bad_data_file_once(const char* name, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 // Whether those messages are shown (the default). Fuzz targets, which feed the loaders
 // thousands of damaged files a second, turn them off.
 void show_data_file_reports(bool shown);

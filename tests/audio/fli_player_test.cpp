@@ -252,6 +252,38 @@ TEST_F(FliPlayerTest, DamagedAnimationsStopWithoutTouchingWhatIsNotTheirs) {
     EXPECT_EQ(panel_picture(spec), spec.frames[2].pixels);
 }
 
+// An animation is opened again and again (a repeating one goes round on its own): what is wrong
+// with its file, missing, given up or with a frame left out every round, is said once.
+TEST_F(FliPlayerTest, WhatIsWrongWithAnAnimationFileIsSaidOnce) {
+    const FliSpec spec = fixtures::fli_test_spec(64, 40, 3);
+    const Bytes good = build_fli(spec);
+    const size_t first_frame = fixtures::kFliHeaderBytes;
+    Bytes too_large = good;
+    fixtures::set_field(too_large, first_frame, 0x20000, 4);
+    Bytes bad_chunk = good;
+    fixtures::set_field(bad_chunk, first_frame + 16, 0x10000, 4);
+    const struct {
+        const char* name;
+        const Bytes* file;  // none: missing
+        std::string said;
+    } cases[] = {
+        {"gone.fli", nullptr, "game: gone.fli is missing; its animation is not shown.\n"},
+        {"large.fli", &too_large,
+         "ERROR: File large.fli: a frame is damaged or larger than the frame buffer.\n"},
+        {"chunk.fli", &bad_chunk, "ERROR: File chunk.fli: a chunk runs past its frame.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file) write(c.name, *c.file);
+        testing::internal::CaptureStderr();
+        for (int opened = 0; opened < 3; ++opened) {
+            open_panel(c.name, FLI_PANEL_LOOP);
+            for (int frame = 0; frame < 8; ++frame) play_fli_frame(FLI_PANEL_LOOP);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    }
+}
+
 // A file that ends inside its last frame: the frame is drawn as far as it was read, the rows
 // behind the cut keep the frame before, and the animation ends there, a repeating one too.
 TEST_F(FliPlayerTest, AFrameTheFileCutsIsDrawnAsFarAsItWasRead) {

@@ -46,6 +46,7 @@ class LoadListTest : public ::testing::Test {
     uint8_t* third = nullptr;
     uint8_t* third_end = nullptr;
     uint8_t* fourth = nullptr;
+    uint8_t* fifth = nullptr;
 
   private:
     std::string previous_root_;
@@ -94,23 +95,29 @@ TEST_F(LoadListTest, APackedFileIsUnpackedWithItsEndAfterTheUnpackedData) {
     EXPECT_EQ(std::vector<uint8_t>(first, first_end), plain);
 }
 
+// A file that is there but cannot be used is named with why; a missing one by its name alone.
 TEST_F(LoadListTest, FailuresAreReportedByTheEntrysNameAndTheRestIsStillLoaded) {
     dir.write("data/empty.dat", std::vector<uint8_t>{});
     dir.write("data/two.dat", counting_bytes(10));
+    std::vector<uint8_t> cut = rnc_pack(counting_bytes(5000));
+    ASSERT_FALSE(cut.empty());
+    cut.resize(cut.size() / 2);
+    dir.write("data/cut.dat", cut);
     LoadListEntry list[] = {
-        {"data/empty.dat", &first, &first_end, 0, 0},
-        {"*HUGE", &second, nullptr, 0xFFFFFF00u, 0},
-        {"data/missing.dat", &third, &third_end, 0, 0},
-        {"data/two.dat", &fourth, nullptr, 0, 0},
-        {"", nullptr, nullptr, 0, 0},
+        {"data/empty.dat", &first, &first_end, 0, 0},   {"*HUGE", &second, nullptr, 0xFFFFFF00u, 0},
+        {"data/missing.dat", &third, &third_end, 0, 0}, {"data/cut.dat", &fifth, nullptr, 0, 0},
+        {"data/two.dat", &fourth, nullptr, 0, 0},       {"", nullptr, nullptr, 0, 0},
     };
     uint16_t failures = 0;
     const std::string printed = load_reporting(list, &failures);
-    EXPECT_EQ(failures, 3);
+    EXPECT_EQ(failures, 4);
     EXPECT_EQ(printed,
-              "ERROR: File data/empty.dat.\nPress return to continue\n"
+              "ERROR: File data/empty.dat: it is empty.\nPress return to continue\n"
               "ERROR: Allocation *HUGE.\nPress return to continue\n"
-              "ERROR: File data/missing.dat.\nPress return to continue\n");
+              "ERROR: File data/missing.dat.\nPress return to continue\n"
+              "ERROR: File data/cut.dat: its packed data is cut short.\nPress return to "
+              "continue\n");
+    EXPECT_EQ(fifth, nullptr);
     EXPECT_EQ(first, nullptr);
     EXPECT_EQ(second, nullptr);
     EXPECT_EQ(third, nullptr);
