@@ -181,6 +181,14 @@ bool show_frame(FliPlaySlot& slot) {
     return true;
 }
 
+// The city's film stops being asked for without its file, which is said (once a file: the film
+// is asked for again as the player comes back to a mission).
+void tell_missing_film(const char* name) {
+    if (first_word_on_file(name))
+        std::fprintf(stderr, "game: %s is missing; the city's screens show no film.\n", name);
+    game_flags &= ~GAME_FLAG_FILM_FRAMES;
+}
+
 // Opens the type's animation into the slot. `held`, when not -1, is the still open file of
 // `held_name` that the slot played last: asked for again (a repeating animation going round),
 // it is rewound to its first frame rather than opened anew.
@@ -202,9 +210,7 @@ void open_into_slot(FliPlaySlot& slot, int32_t type, int32_t held, const char* h
     if (!placed) return;
     slot.file = open_game_file(slot.name, 2);
     if (slot.file < 0) {
-        if (first_word_on_file(slot.name))
-            std::fprintf(stderr, "game: %s is missing; its animation is not shown.\n", slot.name);
-        if (type == FLI_FILM) game_flags &= ~GAME_FLAG_FILM_FRAMES;
+        if (type == FLI_FILM) tell_missing_film(slot.name);
         return;
     }
     const FliFileHeader& h = slot.header;

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -206,11 +209,28 @@ TEST_F(FliPlayerTest, ResettingTheSlotsClosesTheirFiles) {
     EXPECT_EQ(play_fli_frame(FLI_PANEL), 1);
 }
 
-TEST_F(FliPlayerTest, AMissingFilmStopsTheFilmFrames) {
-    open_fli_animation(FLI_FILM);
-    EXPECT_EQ(fli_slots[0].file, -1);
-    EXPECT_EQ(game_flags & GAME_FLAG_FILM_FRAMES, 0u);
-    EXPECT_EQ(play_fli_frame(FLI_FILM), 1);
+// The city's film is opened again at each mission start: a missing one is said the first time.
+TEST_F(FliPlayerTest, AMissingFilmStopsTheFilmFramesAndIsSaidOnce) {
+    testing::internal::CaptureStderr();
+    for (int opened = 0; opened < 3; ++opened) {
+        game_flags |= GAME_FLAG_FILM_FRAMES;
+        open_fli_animation(FLI_FILM);
+        EXPECT_EQ(fli_slots[0].file, -1);
+        EXPECT_EQ(game_flags & GAME_FLAG_FILM_FRAMES, 0u);
+        EXPECT_EQ(play_fli_frame(FLI_FILM), 1);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    // One of the four films, chosen at random, each one said once.
+    std::istringstream lines(said);
+    std::set<std::string> named;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(std::regex_match(
+            line, std::regex("game: qdata/demo-1[0-3]\\.fli is missing; the city's screens "
+                             "show no film\\.")))
+            << line;
+        EXPECT_TRUE(named.insert(line).second) << line;
+    }
+    EXPECT_GE(named.size(), 1u);
 }
 
 TEST_F(FliPlayerTest, DamagedAnimationsStopWithoutTouchingWhatIsNotTheirs) {
@@ -253,7 +273,7 @@ TEST_F(FliPlayerTest, DamagedAnimationsStopWithoutTouchingWhatIsNotTheirs) {
 }
 
 // An animation is opened again and again (a repeating one goes round on its own): what is wrong
-// with its file, missing, given up or with a frame left out every round, is said once.
+// with its file, given up or with a frame left out every round, is said once.
 TEST_F(FliPlayerTest, WhatIsWrongWithAnAnimationFileIsSaidOnce) {
     const FliSpec spec = fixtures::fli_test_spec(64, 40, 3);
     const Bytes good = build_fli(spec);
@@ -264,17 +284,16 @@ TEST_F(FliPlayerTest, WhatIsWrongWithAnAnimationFileIsSaidOnce) {
     fixtures::set_field(bad_chunk, first_frame + 16, 0x10000, 4);
     const struct {
         const char* name;
-        const Bytes* file;  // none: missing
+        const Bytes* file;
         std::string said;
     } cases[] = {
-        {"gone.fli", nullptr, "game: gone.fli is missing; its animation is not shown.\n"},
         {"large.fli", &too_large,
          "ERROR: File large.fli: a frame is damaged or larger than the frame buffer.\n"},
         {"chunk.fli", &bad_chunk, "ERROR: File chunk.fli: a chunk runs past its frame.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.file) write(c.name, *c.file);
+        write(c.name, *c.file);
         testing::internal::CaptureStderr();
         for (int opened = 0; opened < 3; ++opened) {
             open_panel(c.name, FLI_PANEL_LOOP);

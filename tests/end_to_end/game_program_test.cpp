@@ -328,7 +328,7 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
          "ERROR: File qdata/alltext.IDX: 319 bytes is not a whole number of 20-byte entries"},
         // The city's film, opened as the mission starts.
         {"qdata/demo-10.fli", kMissing, "-m5", 0,
-         "game: qdata/demo-10.fli is missing; its animation is not shown."},
+         "game: qdata/demo-10.fli is missing; the city's screens show no film."},
         // The music and the CD tracks are played even without a sound device.
         {"sound/MUSIC.DAT", kMissing, "-m1", 0,
          "game: no music: sound/MUSIC.DAT is missing or damaged; the game plays without music."},
