@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/ports.h"
+#include "platform/timer_chip.h"
 
 namespace {
 
