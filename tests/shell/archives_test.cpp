@@ -145,6 +145,23 @@ TEST_F(Archives, WhatIsWrongWithAnArchiveFileIsSaidOnce) {
     }
 }
 
+// A member longer than the room the game keeps for it is refused at every read: it is named once,
+// by the archive file that lists it, as the other faults of an archive are.
+TEST_F(Archives, AMemberLongerThanItsRoomIsNamedOnceByItsArchive) {
+    fixtures::write_archive_files(
+        host("qdata/roomy"), {fixtures::archive_index({{"A.DAT", 0, 8}}), bytes_of("0123456789")});
+    testing::internal::CaptureStderr();
+    for (int read_again = 0; read_again < 3; ++read_again)
+        EXPECT_EQ(read("textdata/a.dat", 7, "qdata/roomy").first, -1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    size_t messages = 0;
+    for (size_t at = said.find("ERROR: File "); at != std::string::npos;
+         at = said.find("ERROR: File ", at + 1))
+        ++messages;
+    EXPECT_EQ(messages, 1u) << said;
+    EXPECT_EQ(said.rfind("ERROR: File qdata/roomy.", 0), 0u) << said;
+}
+
 TEST_F(Archives, MemberNameIsTheUpperCaseBaseName) {
     char out[13];
     ASSERT_TRUE(archive_member_name("textdata/obj.txt", out));

@@ -128,6 +128,22 @@ TEST_F(LoadListTest, FailuresAreReportedByTheEntrysNameAndTheRestIsStillLoaded) 
     EXPECT_EQ(fourth[9], counting_bytes(10)[9]);
 }
 
+// A packed file whose header gives an unpacked length past what a length can be is there and
+// damaged: it is named with why, not as a missing file is.
+TEST_F(LoadListTest, APackedHeaderTooLargeToBeALengthIsNamedWithWhy) {
+    std::vector<uint8_t> packed = rnc_pack(counting_bytes(5000));
+    ASSERT_GE(packed.size(), 8u);
+    packed[4] = 0x80;  // the unpacked length, big-endian: 2 GiB and more
+    dir.write("data/huge.dat", packed);
+    LoadListEntry list[] = {{"data/huge.dat", &first, &first_end, 0, 0},
+                            {"", nullptr, nullptr, 0, 0}};
+    uint16_t failures = 0;
+    const std::string printed = load_reporting(list, &failures);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(printed.rfind("ERROR: File data/huge.dat: ", 0), 0u) << printed;
+    EXPECT_EQ(first, nullptr);
+}
+
 TEST_F(LoadListTest, LoadingAgainFreesTheFirstBuffers) {
     dir.write("data/one.dat", counting_bytes(100000));
     LoadListEntry list[] = {{"data/one.dat", &first, &first_end, 0, 0},

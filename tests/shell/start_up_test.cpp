@@ -385,4 +385,52 @@ TEST_F(StartUpTest, MemoryThatCannotBeHadEndsTheProgramWithItsMessage) {
     EXPECT_EXIT(start(), ::testing::ExitedWithCode(1), "ERROR: Allocation [a-z_0-9]+\\.");
 }
 
+// Which animation file a start past the frames blames. The tables hold animations of one frame
+// each that go round on themselves, as many a still picture's does: frame f links to f, and
+// animation a starts at frame a.
+class AnimationTablesCheckTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (uint32_t f = 0; f < kAnimStartsNamed; ++f) {
+            starts.push_back(static_cast<uint16_t>(f));
+            const uint8_t frame[8] = {
+                0, 0, 0, 0, 1, 0, static_cast<uint8_t>(f), static_cast<uint8_t>(f >> 8)};
+            frames.insert(frames.end(), frame, frame + 8);
+        }
+    }
+    void TearDown() override {
+        anim_starts = anim_starts_end = nullptr;
+        anim_frames = anim_frames_end = nullptr;
+    }
+    void lay_out(size_t frame_bytes) {
+        anim_starts = starts.data();
+        anim_starts_end = starts.data() + starts.size();
+        anim_frames = frames.data();
+        anim_frames_end = frames.data() + frame_bytes;
+    }
+    std::vector<uint16_t> starts;
+    std::vector<uint8_t> frames;
+};
+
+TEST_F(AnimationTablesCheckTest, WholeTablesHoldTogether) {
+    lay_out(frames.size());
+    EXPECT_EQ(check_animation_tables().fault, AnimTableFault::kNone);
+}
+
+// One start word spoiled: the starts' own record is wrong.
+TEST_F(AnimationTablesCheckTest, ASpoiledStartBlamesTheStarts) {
+    starts[500] = 0xFFFF;
+    lay_out(frames.size());
+    EXPECT_EQ(check_animation_tables().fault, AnimTableFault::kStarts);
+}
+
+// The frame file cut short between two animations: every animation after the cut starts past
+// the frames left, and it is the frame file that lost them, though the frames left link only
+// among themselves.
+TEST_F(AnimationTablesCheckTest, AFrameFileCutBetweenAnimationsBlamesTheFrames) {
+    lay_out(1000 * 8);
+    const AnimTablesCheck check = check_animation_tables();
+    EXPECT_EQ(check.fault, AnimTableFault::kFrames) << check.why;
+}
+
 }  // namespace
