@@ -433,4 +433,39 @@ TEST_F(AnimationTablesCheckTest, AFrameFileCutBetweenAnimationsBlamesTheFrames) 
     EXPECT_EQ(check.fault, AnimTableFault::kFrames) << check.why;
 }
 
+// Animations of two frames that start at their second, so that a cut between two of them
+// leaves the next one starting a frame past the end: at every such cut the frame file is at
+// fault, and a cut inside one leaves its first frame linking past the end.
+TEST_F(AnimationTablesCheckTest, AFrameFileCutBeforeAnAnimationStartingAtItsSecondFrame) {
+    frames.clear();
+    for (uint32_t a = 0; a < kAnimStartsNamed; ++a) {
+        starts[a] = static_cast<uint16_t>(2 * a + 1);
+        for (const uint32_t next : {2 * a + 1, 2 * a}) {
+            const uint8_t frame[8] = {
+                0, 0, 0, 0, 0, 0, static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8)};
+            frames.insert(frames.end(), frame, frame + 8);
+        }
+    }
+    lay_out(frames.size());
+    ASSERT_EQ(check_animation_tables().fault, AnimTableFault::kNone);
+    for (const uint32_t kept : {1u, 2u, 3u, 14u, 999u, 2 * kAnimStartsNamed - 2}) {
+        lay_out(kept * 8);
+        const AnimTablesCheck check = check_animation_tables();
+        EXPECT_EQ(check.fault, AnimTableFault::kFrames) << kept << " frames: " << check.why;
+    }
+}
+
+// Starts overwritten with noise: most lie far past the frames, and those left inside reach few
+// of them. The starts are at fault, not the frames, which are whole.
+TEST_F(AnimationTablesCheckTest, StartsSpoiledThroughoutBlameTheStarts) {
+    uint32_t noise = 12345;
+    for (uint16_t& start : starts) {
+        noise = noise * 1103515245u + 12345u;
+        start = static_cast<uint16_t>(noise >> 16);
+    }
+    lay_out(frames.size());
+    const AnimTablesCheck check = check_animation_tables();
+    EXPECT_EQ(check.fault, AnimTableFault::kStarts) << check.why;
+}
+
 }  // namespace
