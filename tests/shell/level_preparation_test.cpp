@@ -377,4 +377,19 @@ TEST_F(LevelPreparationTest, TheFirstSecondOfPlayMeasuresOnlyTheTurnsPlayed) {
     clock_use_virtual(false);
 }
 
+// The pre-run turns go at the time step of a rate not yet measured, whatever the last level
+// measured, and the level's measurement starts from the turn play starts at.
+TEST_F(LevelPreparationTest, ThePreRunTurnsGoAtTheSpeedOfARateNotYetMeasured) {
+    ASSERT_EQ(change_map(kMap), 1);
+    mission_table_[1].pre_run_turns = 3;
+    load_people(4, 0);
+    game_speed = 400;
+    turns_per_second = 2;
+    turn_at_last_second = 900;
+    prepare_level();
+    EXPECT_EQ(game_speed, 50);
+    EXPECT_EQ(turns_per_second, 0);
+    EXPECT_EQ(turn_at_last_second, 4);
+}
+
 }  // namespace
