@@ -27,7 +27,12 @@ enum LoadResult { kLoaded, kMissing, kRefused };
 LoadResult load_checked(const char* name, uint32_t least, uint32_t most, std::vector<uint8_t>& data,
                         bool tell = true) {
     int32_t length = packed_file_length(name);
-    if (length < 0) return kMissing;
+    if (length < 0) {
+        const char* why = packed_length_failure();
+        if (why == nullptr) return kMissing;
+        if (tell) report_bad_data_file(name, "%s", why);
+        return kRefused;
+    }
     if (static_cast<uint32_t>(length) < least || static_cast<uint32_t>(length) > most) {
         if (!tell) return kRefused;
         if (least == most)

@@ -65,7 +65,12 @@ bool RefusalText::fail(const char* format, ...) const {
 
 DataFileResult read_data_file(const char* name, uint32_t most, std::vector<uint8_t>& bytes) {
     int32_t length = packed_file_length(name);
-    if (length < 0) return DataFileResult::kMissing;
+    if (length < 0) {
+        const char* why = packed_length_failure();
+        if (why == nullptr) return DataFileResult::kMissing;
+        report_bad_data_file(name, "%s", why);
+        return DataFileResult::kRefused;
+    }
     if (static_cast<uint32_t>(length) > most) {
         report_bad_data_file(name, "%d bytes is more than the %u it may hold", length, most);
         return DataFileResult::kRefused;

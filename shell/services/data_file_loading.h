@@ -14,8 +14,8 @@ static_assert(std::endian::native == std::endian::little);
 enum class DataFileResult { kLoaded, kMissing, kRefused };
 
 // Reads the whole file, unpacked when packed, into `bytes`. A missing file is reported only
-// by the result; a file longer than `most` bytes, or one that cannot be read or unpacked, is
-// refused with a message.
+// by the result; a file longer than `most` bytes, one that cannot be read or unpacked, and a
+// folder in the file's place are refused with a message.
 DataFileResult read_data_file(const char* name, uint32_t most, std::vector<uint8_t>& bytes);
 // The same for a file the game cannot do without: a missing one is named too ("it is
 // missing"), so that missing and damaged data are reported alike.

@@ -11,7 +11,7 @@
 namespace {
 
 LoadNameHook load_name_hook = keep_load_name;
-// Why the last file failed to load, for its message; null when it is missing, which the
+// Why the last file failed to load, for its message; null when it is not there, which the
 // message says by naming the file alone.
 const char* load_failure = nullptr;
 
@@ -46,7 +46,7 @@ int32_t allocate_only(LoadListEntry* entry) {
 int32_t load_whole_file(LoadListEntry* entry, const char* name) {
     const int32_t length = packed_file_length(name);
     if (length < 1) {
-        load_failure = length == 0 ? "it is empty" : nullptr;
+        load_failure = length == 0 ? "it is empty" : packed_length_failure();
         entry->size = 0;
         return LOAD_DATA_BAD_FILE;
     }

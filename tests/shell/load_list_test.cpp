@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,43 @@ TEST_F(LoadListTest, APackedHeaderTooLargeToBeALengthIsNamedWithWhy) {
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(printed.rfind("ERROR: File data/huge.dat: ", 0), 0u) << printed;
     EXPECT_EQ(first, nullptr);
+}
+
+// What is there but is no file the list can load is named with the true reason: a packed
+// header that gives nothing, or about 2 GiB, for a few thousand packed bytes (neither empty
+// nor a failed allocation), and a folder in the file's place (not missing).
+TEST_F(LoadListTest, WhatIsThereButCannotBeLoadedIsNamedWithTheTrueReason) {
+    const std::vector<uint8_t> packed = rnc_pack(counting_bytes(5000));
+    ASSERT_GE(packed.size(), 18u);
+    const std::string packed_bytes = std::to_string(packed.size() - 18);
+    auto giving = [&](uint32_t length) {
+        std::vector<uint8_t> b = packed;
+        for (int i = 0; i < 4; ++i)
+            b[kRncUnpackedLengthAt + i] = static_cast<uint8_t>(length >> (24 - 8 * i));
+        return b;
+    };
+    dir.write("data/nothing.dat", giving(0));
+    dir.write("data/lots.dat", giving(0x7FFFFF00u));
+    std::filesystem::create_directories(std::filesystem::path(dir.path()) / "data" / "folder.dat");
+    const struct {
+        const char* name;
+        std::string said;
+    } cases[] = {
+        {"data/nothing.dat",
+         "its packed header gives 0 bytes, though it holds " + packed_bytes + " packed bytes"},
+        {"data/lots.dat", "its packed header gives 2147483392 bytes, more than its " +
+                              packed_bytes + " packed bytes can unpack to"},
+        {"data/folder.dat", "it is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        LoadListEntry list[] = {{"", &first, &first_end, 0, 0}, {"", nullptr, nullptr, 0, 0}};
+        std::strncpy(list[0].name, c.name, kLoadNameSize);
+        uint16_t failures = 0;
+        EXPECT_EQ(load_reporting(list, &failures), "ERROR: File " + std::string(c.name) + ": " +
+                                                       c.said + ".\nPress return to continue\n");
+        EXPECT_EQ(failures, 1);
+        EXPECT_EQ(first, nullptr);
+    }
 }
 
 TEST_F(LoadListTest, LoadingAgainFreesTheFirstBuffers) {
