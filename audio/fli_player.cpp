@@ -136,7 +136,7 @@ bool set_place(FliPlaySlot& slot, int32_t type) {
 // An animation that does not fit its place, or whose frames do not fit the frame buffer,
 // stops; the film also stops being asked for.
 void give_up(FliPlaySlot& slot, const char* why) {
-    report_bad_data_file(slot.name, "%s", why);
+    report_bad_data_file_once(slot.name, "%s", why);
     close_slot(slot);
     slot.flags = 0;
     if (slot.type == FLI_FILM) game_flags &= ~GAME_FLAG_FILM_FRAMES;
@@ -174,11 +174,19 @@ bool show_frame(FliPlaySlot& slot) {
         const FliPicture picture{slot.destination, slot.header.width, slot.header.height};
         const FliFrameResult result =
             decode_fli_chunks(scratch_area, size, read, slot.frame.chunks, picture);
-        if (result.damaged) report_bad_data_file(slot.name, "a chunk runs past its frame");
+        if (result.damaged) report_bad_data_file_once(slot.name, "a chunk runs past its frame");
         if (result.colour) wait_vertical_retrace();
     }
     if (read < size) give_up(slot, "the file ends inside a frame");
     return true;
+}
+
+// The city's film stops being asked for without its file, which is said (once a file: the film
+// is asked for again as the player comes back to a mission).
+void tell_missing_film(const char* name) {
+    if (first_word_on_file(name))
+        std::fprintf(stderr, "game: %s is missing; the city's screens show no film.\n", name);
+    game_flags &= ~GAME_FLAG_FILM_FRAMES;
 }
 
 // Opens the type's animation into the slot. `held`, when not -1, is the still open file of
@@ -202,7 +210,7 @@ void open_into_slot(FliPlaySlot& slot, int32_t type, int32_t held, const char* h
     if (!placed) return;
     slot.file = open_game_file(slot.name, 2);
     if (slot.file < 0) {
-        if (type == FLI_FILM) game_flags &= ~GAME_FLAG_FILM_FRAMES;
+        if (type == FLI_FILM) tell_missing_film(slot.name);
         return;
     }
     const FliFileHeader& h = slot.header;

@@ -53,8 +53,7 @@ bool refuse(const char* name, const char* why) {
 
 bool load_pixels(Area& area, const char* name, uint8_t*& data, uint32_t& length) {
     const int32_t loaded = load_file(name, area.next, area.room);
-    if (loaded < 0)
-        return refuse(name, packed_file_length(name) < 0 ? "it is missing" : "it is too large");
+    if (loaded < 0) return refuse(name, load_file_failure());
     data = area.next;
     length = static_cast<uint32_t>(loaded);
     const uint32_t used = (length + kDataAlignment - 1) & ~(kDataAlignment - 1);

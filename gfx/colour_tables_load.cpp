@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <set>
-#include <string>
 #include <vector>
 
 #include "gfx/palette.h"
@@ -29,7 +27,12 @@ enum LoadResult { kLoaded, kMissing, kRefused };
 LoadResult load_checked(const char* name, uint32_t least, uint32_t most, std::vector<uint8_t>& data,
                         bool tell = true) {
     int32_t length = packed_file_length(name);
-    if (length < 0) return kMissing;
+    if (length < 0) {
+        const char* why = packed_length_failure();
+        if (why == nullptr) return kMissing;
+        if (tell) report_bad_data_file(name, "%s", why);
+        return kRefused;
+    }
     if (static_cast<uint32_t>(length) < least || static_cast<uint32_t>(length) > most) {
         if (!tell) return kRefused;
         if (least == most)
@@ -65,20 +68,19 @@ LoadResult load_palette_file(const char* name) {
 // The mission's own palette, qdata/pal%d.dat of palette_number. Without it the mission keeps
 // the palette it has; that is said once for each file, as the fades read it every turn.
 LoadResult load_mission_palette_file() {
-    static std::set<std::string> told;
     char name[32];
     std::snprintf(name, sizeof name, "qdata/pal%d.dat", palette_number);
     if (!palette) return kMissing;
-    const bool tell = !told.contains(name);
     std::vector<uint8_t> data;
-    const LoadResult result = load_checked(name, kPaletteBytes, kPaletteBytes, data, tell);
+    const LoadResult result = load_checked(name, kPaletteBytes, kPaletteBytes, data, false);
     if (result == kLoaded) {
         std::memcpy(palette, data.data(), kPaletteBytes);
-    } else if (tell) {
-        told.insert(name);
+    } else if (first_word_on_file(name)) {
         if (result == kMissing)
             std::fprintf(stderr, "game: %s is missing; the mission keeps the palette it has.\n",
                          name);
+        else
+            load_checked(name, kPaletteBytes, kPaletteBytes, data);  // to say why
     }
     return result;
 }

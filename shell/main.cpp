@@ -14,6 +14,7 @@
 #include "platform/input_devices.h"
 #include "platform/ipx_udp.h"
 #include "platform/sdl_host.h"
+#include "platform/timer_chip.h"
 #include "platform/uart.h"
 #include "platform/video_devices.h"
 #include "shell/game/program_entry.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     install_dpmi_real_mode();
     install_cd_drive();
     install_video_devices();
+    install_timer_chip();
     attach_input_devices();
     // The network launcher finds the IPX driver and runs the game with the block it shares, so
     // that the front end's link set-up can offer IPX; it names the station's address only when

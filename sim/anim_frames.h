@@ -7,13 +7,8 @@
 
 #include "shell/services/animation_tables.h"
 
-inline constexpr uint32_t kAnimFrameBytes = 8;
-inline constexpr uint32_t kAnimFrameFlags = 4;  // u16, bit 0: the last frame
-inline constexpr uint32_t kAnimFrameNext = 6;   // u16
-
 inline bool anim_frame_exists(uint32_t frame) {
-    return anim_frames != nullptr && anim_frames_end != nullptr &&
-           frame < static_cast<uint32_t>(anim_frames_end - anim_frames) / kAnimFrameBytes;
+    return frame < anim_frame_count();
 }
 inline uint16_t anim_frame_word(uint32_t frame, uint32_t offset) {
     if (!anim_frame_exists(frame)) return 0;

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kFrameBytes = 8;
-constexpr uint32_t kElementBytes = 10;
-
 // Record n of a table of `size`-byte records between first and end.
 const uint8_t* record(const uint8_t* first, const uint8_t* end, uint32_t n, uint32_t size) {
     if (first == nullptr || end == nullptr || end <= first) return nullptr;
@@ -20,17 +17,17 @@ const uint8_t* record(const uint8_t* first, const uint8_t* end, uint32_t n, uint
 }  // namespace
 
 bool read_anim_frame(uint32_t frame, AnimFrame& out) {
-    const uint8_t* r = record(anim_frames, anim_frames_end, frame, kFrameBytes);
+    const uint8_t* r = record(anim_frames, anim_frames_end, frame, kAnimFrameBytes);
     if (r == nullptr) return false;
-    static_assert(sizeof(AnimFrame) == kFrameBytes);
+    static_assert(sizeof(AnimFrame) == kAnimFrameBytes);
     std::memcpy(&out, r, sizeof out);
     return true;
 }
 
 bool read_anim_element(uint32_t element, AnimElement& out) {
-    const uint8_t* r = record(anim_elements, anim_elements_end, element, kElementBytes);
+    const uint8_t* r = record(anim_elements, anim_elements_end, element, kAnimElementBytes);
     if (r == nullptr) return false;
-    static_assert(sizeof(AnimElement) == kElementBytes);
+    static_assert(sizeof(AnimElement) == kAnimElementBytes);
     std::memcpy(&out, r, sizeof out);
     return true;
 }
@@ -42,5 +39,5 @@ const Sprite* anim_element_sprite(const AnimElement& element) {
 
 uint32_t anim_element_limit() {
     if (anim_elements == nullptr || anim_elements_end <= anim_elements) return 0;
-    return static_cast<uint32_t>((anim_elements_end - anim_elements) / kElementBytes);
+    return static_cast<uint32_t>((anim_elements_end - anim_elements) / kAnimElementBytes);
 }

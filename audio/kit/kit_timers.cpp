@@ -4,12 +4,11 @@
 
 #include "audio/kit/kit_internal.h"
 #include "platform/clock.h"
+#include "platform/timer_chip.h"
 
 namespace {
 
 constexpr uint64_t kMicrosecondsPerSecond = 1000000;
-constexpr uint32_t kTimerChipHz = 1193181;
-constexpr uint32_t kSlowestDivisor = 65536;
 // Ticks older than this at a pump are dropped, not delivered in a burst.
 constexpr uint64_t kLongestCatchUp = kMicrosecondsPerSecond;
 
@@ -139,7 +138,7 @@ uint32_t AIL_interrupt_divisor() {
         if (t.used && t.running && t.period != 0 && (shortest == 0 || t.period < shortest))
             shortest = t.period;
     }
-    if (shortest == 0) return kSlowestDivisor;
+    if (shortest == 0) return kTimerSlowestDivisor;
     const uint64_t hz = std::max<uint64_t>(1, kMicrosecondsPerSecond / shortest);
-    return static_cast<uint32_t>(std::min<uint64_t>(kTimerChipHz / hz, kSlowestDivisor));
+    return static_cast<uint32_t>(std::min<uint64_t>(kTimerChipHz / hz, kTimerSlowestDivisor));
 }

@@ -10,6 +10,8 @@
 #include "audio/movie/movie_timer.h"
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "platform/ports.h"
+#include "platform/timer_chip.h"
 
 namespace {
 
@@ -140,12 +142,33 @@ void restart_track(MovieTrack* track) {
     init_track_sample(track);
 }
 
+// Channel 0 of the timer chip runs at the rate the kit's timers interrupt at, so that its
+// count tells how far the next tick has come.
+void program_timer_chip(uint32_t divisor) {
+    port_out8(kTimerCommandPort, kTimerProgramChannel0);
+    port_out8(kTimerChannel0Port, static_cast<uint8_t>(divisor));
+    port_out8(kTimerChannel0Port, static_cast<uint8_t>(divisor >> 8));
+}
+
+// The ticks and the chip's count at one moment: read again when a tick came between them.
+uint32_t latch_timer_chip(uint32_t& ticks) {
+    uint32_t count;
+    do {
+        ticks = movie_timer_ticks;
+        port_out8(kTimerCommandPort, kTimerLatchChannel0);
+        count = port_in8(kTimerChannel0Port);
+        count |= uint32_t{port_in8(kTimerChannel0Port)} << 8;
+    } while (ticks != movie_timer_ticks);
+    return count;
+}
+
 void start_kit_clock() {
     if (movie_timer_users++ > 0) return;
     movie_timer = AIL_register_timer(movie_timer_tick);
     if (movie_timer == kNoKitTimer) return;
     AIL_set_timer_frequency(movie_timer, kit_clock.rate);
     AIL_start_timer(movie_timer);
+    program_timer_chip(AIL_interrupt_divisor());
     // The clock starts on a tick.
     const uint32_t first = movie_timer_ticks;
     while (movie_timer_ticks == first) pump_point();
@@ -156,7 +179,9 @@ void start_kit_clock() {
 uint32_t read_kit_clock() {
     pump_point();
     if (movie_timer == kNoKitTimer) return static_cast<uint32_t>(clock_microseconds() / 1000);
-    return kit_clock.read(movie_timer_ticks);
+    uint32_t ticks;
+    const uint32_t count = latch_timer_chip(ticks);
+    return kit_clock.read(ticks, count);
 }
 
 void stop_kit_clock() {

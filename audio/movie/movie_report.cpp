@@ -5,10 +5,12 @@
 
 #include "shell/services/data_file_loading.h"
 
-// One message a movie: a damaged one would otherwise repeat it for every frame.
+// One message a movie file: a damaged one would otherwise repeat it for every frame, and again
+// every time it is played.
 void report_movie_problem(Movie* movie, const char* format, ...) {
     if (movie->reported) return;
     movie->reported = 1;
+    if (!first_word_on_file(movie->name)) return;
     char why[160];
     va_list arguments;
     va_start(arguments, format);

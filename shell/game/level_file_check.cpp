@@ -23,7 +23,6 @@ constexpr uint32_t kGroupBlock = kGroupCount * sizeof(Group);
 constexpr uint32_t kUnusedRecordBytes = 15;
 constexpr uint32_t kUnusedV9Bytes = 80;
 constexpr uint32_t kMiscBytes = kLevelMiscCount * sizeof(LevelMisc);
-constexpr uint32_t kFrameBytes = 8;
 constexpr uint8_t kLastOpcode = 145;
 constexpr uint8_t kLastPersonKind = 14;
 constexpr uint8_t kPersonAnimKinds = 22;
@@ -223,8 +222,7 @@ class LevelCheck : private RefusalText {
 
     // Every field of the level's SimpleThings that is later used as an index.
     bool simple_thing_fields() {
-        const uint32_t frames =
-            anim_frames ? static_cast<uint32_t>((anim_frames_end - anim_frames) / kFrameBytes) : 0;
+        const uint32_t frames = anim_frame_count();
         for (uint32_t i = 0; i < layout_.simple_thing_count; ++i) {
             SimpleThing s;
             std::memcpy(&s, b_ + layout_.simple_things + i * sizeof s, sizeof s);

@@ -305,7 +305,6 @@ void prepare_level() {
     }
     if (level_number == 0) populate_empty_map();
     game_turn = 1;
-    restart_turn_rate_measurement();
     restart_game_speed();
     if (is_thing_index(local.agents[0])) player_group = thing_at(local.agents[0])->effective_group;
     if (agent_count == 1) local.controller_agents = 0;
@@ -325,4 +324,6 @@ void prepare_level() {
         update_world();
         ++game_turn;
     }
+    // The pre-run turns take no time of play: the first second measures the turns played.
+    restart_turn_rate_measurement();
 }

@@ -1,6 +1,7 @@
 #include "shell/game/player_options.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "audio/master_volume.h"
 #include "frontend/player_account.h"
 #include "gfx/controllers.h"
+#include "platform/dos_paths.h"
 #include "shell/game/agent_control_words.h"
 #include "shell/services/data_file_loading.h"
 #include "shell/services/file_services.h"
@@ -150,17 +152,22 @@ void make_settings_bytes(uint8_t* b) {
 
 namespace {
 
-// Reads a whole settings file: the count read, or -1 when the file is not there. A short or
-// empty file (a write cut short) is damaged: it is named and taken as missing, so that the
-// next file or the defaults are used rather than half a file.
+// Reads a settings file: the count read, or -1 when the file is not there or cannot be read.
+// A short file gives the settings it reaches, and those past its end keep the values they have
+// (the player's own, or the defaults), which is said: the player's other settings are not
+// thrown away for the few a cut write lost, nor written over by the defaults at the next save.
 int32_t read_settings_file(const char* name, uint8_t* bytes) {
     int32_t handle = open_game_file(name, kOpenRead);
     if (handle == kNoFile) return -1;
     int32_t count = read_file(handle, bytes, kSettingsFileSize);
     close_file(handle);
-    if (count != kSettingsFileSize) {
-        report_bad_data_file(name, "%d bytes, not %d", count < 0 ? 0 : count, kSettingsFileSize);
-        return -1;
+    if (count < 0) {
+        report_bad_data_file(name, "it cannot be read");
+    } else if (static_cast<uint32_t>(count) < kSettingsFileSize) {
+        std::fprintf(stderr,
+                     "game: %s is short (%d bytes, not %u); the settings past its end keep "
+                     "their values.\n",
+                     dos_display_name(name).c_str(), count, kSettingsFileSize);
     }
     return count;
 }

@@ -165,7 +165,7 @@ void prepare_world_data() {
 // start without them.
 void load_required_colour_tables() {
     if (load_colour_tables() == 1 || rebuild_tables == 2) return;
-    if (packed_file_length(kColourTablesFile) < 0)
+    if (packed_file_length(kColourTablesFile) < 0 && !packed_length_failure())
         stop_start_up("ERROR: File %s: it is missing.", kColourTablesFile);
     quit_to_dos();  // damaged: named with its reason
 }

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <set>
-#include <string>
 #include <vector>
 
 #include "shell/services/data_file_loading.h"
@@ -36,11 +34,22 @@ bool entry_matches(const ArchiveEntry& entry, const char* member, size_t member_
            std::memcmp(entry.name, member, member_length) == 0;
 }
 
+// The entry's name as text: a 12-character name has no zero of its own.
+struct MemberName {
+    explicit MemberName(const ArchiveEntry& entry) {
+        std::memcpy(text, entry.name, sizeof entry.name);
+    }
+    char text[kMemberNameLength + 1] = {};
+};
+
 // A missing archive is allowed for (its members then read as missing), but said once per file
-// so that the player knows why its texts are empty.
+// so that the player knows why its texts are empty; a folder in its place is named as damaged.
 void tell_missing_archive_file(const char* file) {
-    static std::set<std::string> told;
-    if (!told.insert(file).second) return;
+    if (const char* why = why_game_file_unopened(file)) {
+        report_bad_data_file_once(file, "%s", why);
+        return;
+    }
+    if (!first_word_on_file(file)) return;
     std::fprintf(stderr, "game: %s is missing; what the game reads from it stays empty.\n", file);
 }
 
@@ -55,12 +64,18 @@ int32_t find_entry(const char* archive, const char* member, ArchiveEntry* found)
         return 0;
     }
     int32_t length = open_file_length(handle);
+    // No archive is made without members: an empty directory is one whose writing was lost.
+    if (length == 0) {
+        close_file(handle);
+        report_bad_data_file_once(index_name, "it is empty");
+        return -1;
+    }
     if (length < 0 || length % static_cast<int32_t>(sizeof(ArchiveEntry)) != 0 ||
         length > kLargestDirectory) {
         close_file(handle);
-        report_bad_data_file(index_name,
-                             "%d bytes is not a whole number of %zu-byte entries, 65535 at most",
-                             length, sizeof(ArchiveEntry));
+        report_bad_data_file_once(
+            index_name, "%d bytes is not a whole number of %zu-byte entries, 65535 at most", length,
+            sizeof(ArchiveEntry));
         return -1;
     }
     std::vector<uint8_t> directory(static_cast<size_t>(length));
@@ -82,11 +97,9 @@ int32_t open_member_at(const char* archive, const ArchiveEntry& entry) {
     int32_t length = open_file_length(handle);
     if (length < 0 || !archive_entry_within(entry, static_cast<uint32_t>(length))) {
         close_file(handle);
-        char member[kMemberNameLength + 1] = {};
-        std::memcpy(member, entry.name, kMemberNameLength);
-        report_bad_data_file(contents_name,
-                             "member %s at %u, %u bytes long, lies outside its %d bytes", member,
-                             entry.offset, entry.length, length);
+        report_bad_data_file_once(contents_name,
+                                  "member %s at %u, %u bytes long, lies outside its %d bytes",
+                                  MemberName(entry).text, entry.offset, entry.length, length);
         return kNoFile;
     }
     if (entry.offset > INT32_MAX || seek_file(handle, static_cast<int32_t>(entry.offset), 0) !=
@@ -149,8 +162,14 @@ int32_t read_archive_file(const char* name, const char* archive, void* buffer, u
     if (handle == kNoFile) return -1;
     if (entry.length > capacity || (entry.length && !buffer)) {
         close_file(handle);
-        report_bad_data_file(name, "its %u bytes are more than the %u bytes of room", entry.length,
-                             capacity);
+        // The member is the archive's: the file to mend is the archive, named once however
+        // often the member is read.
+        char contents_name[160];
+        if (archive_file_name(archive, ".WAD", contents_name, sizeof contents_name))
+            report_bad_data_file_once(contents_name,
+                                      "member %s is %u bytes, more than the %u bytes of room "
+                                      "the game keeps for it",
+                                      MemberName(entry).text, entry.length, capacity);
         return -1;
     }
     int32_t read = entry.length ? read_file(handle, buffer, entry.length) : 0;

@@ -20,11 +20,12 @@ static_assert(offsetof(ArchiveEntry, length) == 16);
 // Both calls take the member's name, which may carry a folder ("textdata/obj.txt" is looked
 // up as OBJ.TXT), and the archive's path without extension ("qdata/alltext"). A missing
 // member gives -1 quietly, a missing archive file too once it has been said (once per file); a
-// damaged directory (not a whole number of entries) or an entry that reaches past the end of the
-// .WAD file gives -1 with a message.
+// damaged directory (empty, or not a whole number of entries) or an entry that reaches past the
+// end of the .WAD file gives -1 with a message, the first time only for each file.
 
 // Reads the whole member into `buffer` of `capacity` bytes and returns its length; a member
-// longer than the buffer is refused (-1, with a message) and nothing is read.
+// longer than the buffer is refused (-1, with a message naming the .WAD file, once) and
+// nothing is read.
 int32_t read_archive_file(const char* name, const char* archive, void* buffer, uint32_t capacity);
 // A handle of the .WAD file at the start of the member, which the caller reads and closes;
 // `length`, when given, receives the member's length.

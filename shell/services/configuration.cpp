@@ -132,6 +132,10 @@ void report_missing_text(const char* name, bool config_found) {
 int32_t load_config() {
     int32_t handle = open_game_file(kConfigFile, 2);
     const bool config_found = handle != kNoFile;
+    if (const char* why = config_found ? nullptr : why_game_file_unopened(kConfigFile)) {
+        report_bad_data_file(kConfigFile, "%s", why);
+        return -1;
+    }
     if (config_found) {
         char text[kConfigBytesRead];
         int32_t n = read_file(handle, text, sizeof text);
@@ -149,7 +153,10 @@ int32_t load_config() {
     free_language_text();
     int32_t unpacked = packed_file_length(name);
     if (unpacked < 0) {
-        report_missing_text(name, config_found);
+        if (const char* why = packed_length_failure())
+            report_bad_data_file(name, "%s", why);
+        else
+            report_missing_text(name, config_found);
         return -1;
     }
     if (unpacked == 0) {

@@ -20,7 +20,8 @@ extern char* language_text;    // the whole language text, from the memory manag
 extern uint32_t language_text_length;
 extern const char* language_strings[kLanguageStringCount];
 
-// Reads config.ini (missing: everything keeps its default), then loads the language text:
+// Reads config.ini (missing: everything keeps its default; a folder in its place is refused
+// with -1), then loads the language text:
 // "%slanguage/%s/text.dat" with the install path and language code while the "data" folder is
 // redirected, else "data/text.dat". Returns the text's length, -1 when it could not be
 // loaded, 0 when it is empty or no memory was had for it; a text that is missing, empty or

@@ -1,7 +1,10 @@
 #include "shell/services/data_file_loading.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "platform/dos_paths.h"
 #include "shell/services/file_services.h"
@@ -14,6 +17,12 @@ constexpr uint32_t kUnpackMargin = 256;
 
 bool reports_shown = true;
 
+void print_refusal(const char* name, const char* format, va_list arguments) {
+    char why[256];
+    std::vsnprintf(why, sizeof why, format, arguments);
+    std::fprintf(stderr, "ERROR: File %s: %s.\n", dos_display_name(name).c_str(), why);
+}
+
 }  // namespace
 
 void show_data_file_reports(bool shown) {
@@ -22,12 +31,27 @@ void show_data_file_reports(bool shown) {
 
 void report_bad_data_file(const char* name, const char* format, ...) {
     if (!reports_shown) return;
-    char why[256];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(why, sizeof why, format, arguments);
+    print_refusal(name, format, arguments);
     va_end(arguments);
-    std::fprintf(stderr, "ERROR: File %s: %s.\n", dos_display_name(name).c_str(), why);
+}
+
+bool first_word_on_file(const char* name) {
+    static std::set<std::string> spoken_of;
+    DosPath path;
+    std::string file = dos_resolve(name, &path) ? path.host : std::string(name);
+    // The game's folder knows no case: two spellings of a missing name are one file.
+    for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return spoken_of.insert(file).second;
+}
+
+void report_bad_data_file_once(const char* name, const char* format, ...) {
+    if (!first_word_on_file(name) || !reports_shown) return;
+    va_list arguments;
+    va_start(arguments, format);
+    print_refusal(name, format, arguments);
+    va_end(arguments);
 }
 
 bool RefusalText::fail(const char* format, ...) const {
@@ -41,7 +65,12 @@ bool RefusalText::fail(const char* format, ...) const {
 
 DataFileResult read_data_file(const char* name, uint32_t most, std::vector<uint8_t>& bytes) {
     int32_t length = packed_file_length(name);
-    if (length < 0) return DataFileResult::kMissing;
+    if (length < 0) {
+        const char* why = packed_length_failure();
+        if (why == nullptr) return DataFileResult::kMissing;
+        report_bad_data_file(name, "%s", why);
+        return DataFileResult::kRefused;
+    }
     if (static_cast<uint32_t>(length) > most) {
         report_bad_data_file(name, "%d bytes is more than the %u it may hold", length, most);
         return DataFileResult::kRefused;

@@ -14,8 +14,8 @@ static_assert(std::endian::native == std::endian::little);
 enum class DataFileResult { kLoaded, kMissing, kRefused };
 
 // Reads the whole file, unpacked when packed, into `bytes`. A missing file is reported only
-// by the result; a file longer than `most` bytes, or one that cannot be read or unpacked, is
-// refused with a message.
+// by the result; a file longer than `most` bytes, one that cannot be read or unpacked, and a
+// folder in the file's place are refused with a message.
 DataFileResult read_data_file(const char* name, uint32_t most, std::vector<uint8_t>& bytes);
 // The same for a file the game cannot do without: a missing one is named too ("it is
 // missing"), so that missing and damaged data are reported alike.
@@ -23,6 +23,13 @@ DataFileResult read_needed_data_file(const char* name, uint32_t most, std::vecto
 
 // Prints "ERROR: File <name>: <why>." on the console, for data files that are refused.
 void report_bad_data_file(const char* name, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+// Files read again and again in play (films, archives, a mission's palette) are spoken of once:
+// true the first time it is asked about the file (the file itself, whatever case or separator
+// its name is given in), false after.
+bool first_word_on_file(const char* name);
+// report_bad_data_file, the first time the file is spoken of only.
+void report_bad_data_file_once(const char* name, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 // Whether those messages are shown (the default). Fuzz targets, which feed the loaders
 // thousands of damaged files a second, turn them off.

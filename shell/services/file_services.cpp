@@ -79,6 +79,14 @@ int32_t open_game_file(const char* name, uint8_t mode) {
     return open_with_mode(redirected_name(name).c_str(), mode, false);
 }
 
+const char* why_game_file_unopened(const char* name) {
+    if (!name) return nullptr;
+    const std::string host = redirected_name(name);
+    if (dos_get_attributes(host.c_str()) < 0) return nullptr;
+    if (is_directory(host.c_str())) return "it is a folder, not a file";
+    return "it cannot be opened";
+}
+
 int32_t open_plain_file(const char* name, uint8_t mode) {
     if (!name) return -1;
     if (mode == 2 && dos_get_attributes(name) < 0) return -1;

@@ -32,6 +32,9 @@ struct FindRecord {
 
 void redirect_to_install_path(const char* name, char* out, uint32_t out_size);
 int32_t open_game_file(const char* name, uint8_t mode);  // 0 create, 1 read/write, 2 read
+// Why open_game_file cannot open the name for reading: null when nothing is there, else what
+// stands in the file's place ("it is a folder, not a file", "it cannot be opened").
+const char* why_game_file_unopened(const char* name);
 int32_t open_plain_file(const char* name, uint8_t mode);
 int32_t close_file(int32_t handle);
 int32_t read_file(int32_t handle, void* buffer, uint32_t count);

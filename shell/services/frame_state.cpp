@@ -19,6 +19,6 @@ uint8_t level_running = 0;
 void restart_turn_rate_measurement() {
     turns_per_second = 0;
     last_timing_second = 0;
-    turn_at_last_second = 0;
+    turn_at_last_second = static_cast<int32_t>(game_turn);
     timing_start_ticks = get_ticks();
 }

@@ -31,9 +31,10 @@ extern int32_t turn_at_last_second;  // game_turn at that moment
 // get_ticks() when the measurement started: its seconds count from there.
 extern uint32_t timing_start_ticks;
 // The turn rate is measured again from nothing, as in a fresh game: a level start sets
-// game_turn back, and a count against the last level's turns would make no sense. The
-// seconds start again with it, so that a level started later in the process takes its first
-// measurement at the turn a fresh process takes it.
+// game_turn back, and a count against the last level's turns would make no sense. The turns
+// are counted from game_turn as it is now, and the seconds start again with them, so that a
+// level started later in the process takes its first measurement at the turn a fresh process
+// takes it.
 void restart_turn_rate_measurement();
 extern uint8_t quit_game;  // non-zero ends the frame loop after the current pass
 extern uint32_t previous_game_flags;

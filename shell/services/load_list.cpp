@@ -11,6 +11,9 @@
 namespace {
 
 LoadNameHook load_name_hook = keep_load_name;
+// Why the last file failed to load, for its message; null when it is not there, which the
+// message says by naming the file alone.
+const char* load_failure = nullptr;
 
 void* read_pointer_variable(const void* variable) {
     void* value;
@@ -43,6 +46,7 @@ int32_t allocate_only(LoadListEntry* entry) {
 int32_t load_whole_file(LoadListEntry* entry, const char* name) {
     const int32_t length = packed_file_length(name);
     if (length < 1) {
+        load_failure = length == 0 ? "it is empty" : packed_length_failure();
         entry->size = 0;
         return LOAD_DATA_BAD_FILE;
     }
@@ -51,7 +55,9 @@ int32_t load_whole_file(LoadListEntry* entry, const char* name) {
     void* buffer = room <= UINT32_MAX ? allocate_for(entry, static_cast<uint32_t>(room)) : nullptr;
     if (!buffer) return LOAD_DATA_NO_MEMORY;
     write_pointer_variable(entry->start, buffer);
-    if (load_file(name, buffer, static_cast<uint32_t>(room)) != length) {
+    const int32_t loaded = load_file(name, buffer, static_cast<uint32_t>(room));
+    if (loaded != length) {
+        load_failure = loaded < 0 ? load_file_failure() : "it changed while read";
         free_memory(buffer);
         clear_variables(entry);
         entry->size = 0;
@@ -64,6 +70,7 @@ int32_t load_whole_file(LoadListEntry* entry, const char* name) {
 int32_t load_entry(LoadListEntry* entry, const char* name) {
     init_memory_manager();
     free_data_file(entry);
+    load_failure = nullptr;
     if (!name) return LOAD_DATA_BAD_FILE;
     return name[0] == '*' ? allocate_only(entry) : load_whole_file(entry, name);
 }
@@ -79,6 +86,8 @@ void report_failure(const LoadListEntry* entry, int32_t result) {
     copy_entry_name(entry, name);
     if (result == LOAD_DATA_NO_MEMORY) {
         std::fprintf(stderr, "ERROR: Allocation %s.\n", name);
+    } else if (load_failure) {
+        std::fprintf(stderr, "ERROR: File %s: %s.\n", dos_display_name(name).c_str(), load_failure);
     } else {
         std::fprintf(stderr, "ERROR: File %s.\n", dos_display_name(name).c_str());
     }

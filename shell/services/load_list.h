@@ -32,7 +32,8 @@ struct LoadListEntry {
 using LoadNameHook = const char* (*)(const LoadListEntry* entry);
 
 // Frees every entry and then loads every entry, reporting each failure on the console and
-// waiting for Return there; returns the number of entries that failed.
+// waiting for Return there; returns the number of entries that failed. A missing file is named
+// alone; one that is there but empty, or that cannot be read or unpacked whole, with why.
 uint16_t load_data_files(LoadListEntry* list);
 // Frees every entry; returns 1.
 int32_t free_data_files(LoadListEntry* list);

@@ -1,6 +1,8 @@
 // Whole-file loading and saving, with packed files unpacked in place.
 #include "shell/services/packed_files.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "shell/services/error_log.h"
@@ -19,11 +21,45 @@ bool has_signature(const uint8_t* p, int32_t length) {
     return length >= 4 && p[0] == 'R' && p[1] == 'N' && p[2] == 'C' && p[3] == 1;
 }
 
+// The most a packed stream unpacks to for each of its bytes: a back reference copies at most
+// 32769 bytes for 17 bits of codes, the densest of the stream's parts.
+constexpr uint64_t kMostUnpackedPerByte = 8 * 32769 / 17 + 1;
+// A stream that unpacks to nothing is its two leading bits, in one word at most.
+constexpr uint32_t kEmptyStreamBytes = 2;
+
 const char* last_failure = "";
 
 int32_t failed(const char* why) {
     last_failure = why;
     return -1;
+}
+
+char length_failure_text[128];
+const char* length_failure = nullptr;
+
+int32_t unusable(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int32_t unusable(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(length_failure_text, sizeof length_failure_text, format, arguments);
+    va_end(arguments);
+    length_failure = length_failure_text;
+    return -1;
+}
+
+// The unpacked length a packed header gives, when `stored` bytes of file can unpack to it. The
+// stream may end in half a word, which is read whole.
+int32_t header_length(uint32_t unpacked, int32_t stored) {
+    const uint32_t packed = stored > static_cast<int32_t>(kHeaderSize)
+                                ? static_cast<uint32_t>(stored) - kHeaderSize
+                                : 0;
+    if (unpacked > INT32_MAX || unpacked > (uint64_t{packed} + 1) * kMostUnpackedPerByte)
+        return unusable(
+            "its packed header gives %u bytes, more than its %u packed bytes can unpack to",
+            unpacked, packed);
+    if (unpacked == 0 && packed > kEmptyStreamBytes)
+        return unusable("its packed header gives 0 bytes, though it holds %u packed bytes", packed);
+    return static_cast<int32_t>(unpacked);
 }
 
 }  // namespace
@@ -32,26 +68,36 @@ const char* load_file_failure() {
     return last_failure;
 }
 
+const char* packed_length_failure() {
+    return length_failure;
+}
+
 int32_t packed_file_length(const char* name) {
+    length_failure = nullptr;
     int32_t handle = open_game_file(name, 2);
-    if (handle < 0) return -1;
-    uint8_t header[8];
-    int32_t n = read_file(handle, header, sizeof header);
-    close_file(handle);
-    if (n < 0) return -1;
-    // A header cut short is not a packed file's; loading it then finds the damage.
-    if (has_signature(header, n) && n == 8) {
-        uint32_t unpacked = big_endian_u32(header + 4);
-        return unpacked > INT32_MAX ? -1 : static_cast<int32_t>(unpacked);
+    if (handle < 0) {
+        length_failure = why_game_file_unopened(name);
+        return -1;
     }
-    return file_length(name);
+    uint8_t header[8];
+    const int32_t n = read_file(handle, header, sizeof header);
+    const int32_t stored = seek_file(handle, 0, 2);
+    close_file(handle);
+    if (n < 0 || stored < 0) return unusable("it cannot be read");
+    // A header cut short is not a packed file's; loading it then finds the damage.
+    if (has_signature(header, n) && n == 8)
+        return header_length(big_endian_u32(header + 4), stored);
+    return stored;
 }
 
 int32_t load_file(const char* name, void* buffer, uint32_t capacity) {
-    if (packed_file_length(name) < 0) return failed("it is missing or cannot be read");
+    if (packed_file_length(name) < 0) {
+        const char* why = packed_length_failure();
+        return failed(why ? why : "it is missing");
+    }
     if (!buffer && capacity) return failed("there is no room to load it into");
     int32_t handle = open_game_file(name, 2);
-    if (handle < 0) return failed("it is missing or cannot be read");
+    if (handle < 0) return failed("it is missing");
     // The whole file is read, which for a packed file may be more than its unpacked length.
     int32_t stored = seek_file(handle, 0, 2);
     if (stored < 0 || seek_file(handle, 0, 0) != 0) {

@@ -7,8 +7,12 @@
 // the packer's leeway) that would not fit is refused. Returns the bytes now in the buffer, or
 // -1.
 int32_t load_file(const char* name, void* buffer, uint32_t capacity);
-// The unpacked length of a packed file, else the file's length; -1 when it cannot be read.
+// The unpacked length of a packed file, else the file's length; -1 when there is no such file,
+// or when what is there cannot be loaded as one: packed_length_failure() then says why (a
+// folder in its place, a packed header giving a length its packed data cannot unpack to), and
+// is null when the file is simply not there.
 int32_t packed_file_length(const char* name);
+const char* packed_length_failure();
 // Writes the whole buffer as the file, safely (see safe_write.h): the byte count, or -1 with
 // the old file kept.
 int32_t save_file(const char* name, const void* buffer, uint32_t length);

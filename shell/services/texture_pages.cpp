@@ -34,9 +34,12 @@ int count_page_files() {
     char name[32];
     while (count < kMaxTexturePages - 1) {
         page_file_name(count, name, sizeof name);
+        // What stands in a page file's place is there, to be refused as it is loaded.
         int32_t handle = open_game_file(name, 2);
-        if (handle == kNoFile) break;
-        close_file(handle);
+        if (handle != kNoFile)
+            close_file(handle);
+        else if (!why_game_file_unopened(name))
+            break;
         ++count;
     }
     return count;

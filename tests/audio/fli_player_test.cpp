@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -206,11 +209,28 @@ TEST_F(FliPlayerTest, ResettingTheSlotsClosesTheirFiles) {
     EXPECT_EQ(play_fli_frame(FLI_PANEL), 1);
 }
 
-TEST_F(FliPlayerTest, AMissingFilmStopsTheFilmFrames) {
-    open_fli_animation(FLI_FILM);
-    EXPECT_EQ(fli_slots[0].file, -1);
-    EXPECT_EQ(game_flags & GAME_FLAG_FILM_FRAMES, 0u);
-    EXPECT_EQ(play_fli_frame(FLI_FILM), 1);
+// The city's film is opened again at each mission start: a missing one is said the first time.
+TEST_F(FliPlayerTest, AMissingFilmStopsTheFilmFramesAndIsSaidOnce) {
+    testing::internal::CaptureStderr();
+    for (int opened = 0; opened < 3; ++opened) {
+        game_flags |= GAME_FLAG_FILM_FRAMES;
+        open_fli_animation(FLI_FILM);
+        EXPECT_EQ(fli_slots[0].file, -1);
+        EXPECT_EQ(game_flags & GAME_FLAG_FILM_FRAMES, 0u);
+        EXPECT_EQ(play_fli_frame(FLI_FILM), 1);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    // One of the four films, chosen at random, each one said once.
+    std::istringstream lines(said);
+    std::set<std::string> named;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(std::regex_match(
+            line, std::regex("game: qdata/demo-1[0-3]\\.fli is missing; the city's screens "
+                             "show no film\\.")))
+            << line;
+        EXPECT_TRUE(named.insert(line).second) << line;
+    }
+    EXPECT_GE(named.size(), 1u);
 }
 
 TEST_F(FliPlayerTest, DamagedAnimationsStopWithoutTouchingWhatIsNotTheirs) {
@@ -250,6 +270,37 @@ TEST_F(FliPlayerTest, DamagedAnimationsStopWithoutTouchingWhatIsNotTheirs) {
     EXPECT_EQ(play_fli_frame(FLI_PANEL), 0);
     EXPECT_EQ(play_fli_frame(FLI_PANEL), 0);
     EXPECT_EQ(panel_picture(spec), spec.frames[2].pixels);
+}
+
+// An animation is opened again and again (a repeating one goes round on its own): what is wrong
+// with its file, given up or with a frame left out every round, is said once.
+TEST_F(FliPlayerTest, WhatIsWrongWithAnAnimationFileIsSaidOnce) {
+    const FliSpec spec = fixtures::fli_test_spec(64, 40, 3);
+    const Bytes good = build_fli(spec);
+    const size_t first_frame = fixtures::kFliHeaderBytes;
+    Bytes too_large = good;
+    fixtures::set_field(too_large, first_frame, 0x20000, 4);
+    Bytes bad_chunk = good;
+    fixtures::set_field(bad_chunk, first_frame + 16, 0x10000, 4);
+    const struct {
+        const char* name;
+        const Bytes* file;
+        std::string said;
+    } cases[] = {
+        {"large.fli", &too_large,
+         "ERROR: File large.fli: a frame is damaged or larger than the frame buffer.\n"},
+        {"chunk.fli", &bad_chunk, "ERROR: File chunk.fli: a chunk runs past its frame.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.name, *c.file);
+        testing::internal::CaptureStderr();
+        for (int opened = 0; opened < 3; ++opened) {
+            open_panel(c.name, FLI_PANEL_LOOP);
+            for (int frame = 0; frame < 8; ++frame) play_fli_frame(FLI_PANEL_LOOP);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    }
 }
 
 // A file that ends inside its last frame: the frame is drawn as far as it was read, the rows

@@ -57,6 +57,34 @@ TEST_F(MovieDamageTest, FilesThatCannotBeMoviesAreRefused) {
     EXPECT_EQ(movie_open(kMovieDefaultReadAhead, 0, "missing.smk"), nullptr);
 }
 
+// A film is played again as the game comes back to it (a briefing seen twice): what is wrong with
+// its file is said the first time only.
+TEST_F(MovieDamageTest, ADamagedMovieIsNamedOnceHoweverOftenItIsPlayed) {
+    const Bytes good = build_movie(fixtures::test_movie_spec(32, 16, 4));
+    const fixtures::MovieLayout layout = fixtures::movie_layout(good);
+    Bytes not_a_movie = good;
+    not_a_movie[3] = '4';
+    Bytes cut = good;
+    cut.resize(layout.frame_offsets[3] + 6);
+    const struct {
+        const char* name;
+        const Bytes& file;
+        std::string said;
+    } cases[] = {
+        {"other.smk", not_a_movie, "ERROR: File other.smk: it is not a movie.\n"},
+        {"cut.smk", cut,
+         "ERROR: File cut.smk: the file ends inside frame 3 of 4; it is shown as far as it "
+         "goes.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_movie(c.file, c.name);
+        testing::internal::CaptureStderr();
+        for (int played = 0; played < 3; ++played) decode_all(c.name);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    }
+}
+
 // A file that ends before its frames do plays the frames it holds; the one the end cuts is
 // decoded from what was read, and going round again starts at the first frame.
 TEST_F(MovieDamageTest, AFileThatEndsEarlyShowsTheFramesItHolds) {

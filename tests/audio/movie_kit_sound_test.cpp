@@ -5,11 +5,14 @@
 
 #include "audio/kit/kit_mixer.h"
 #include "audio/kit/kit_samples.h"
+#include "audio/kit/kit_timers.h"
 #include "audio/movie/movie_audio.h"
 #include "audio/movie/movie_kit_sound.h"
 #include "audio/movie/movie_pacing.h"
 #include "audio/movie/movie_stream.h"
 #include "audio/movie/movie_timer.h"
+#include "platform/ports.h"
+#include "platform/timer_chip.h"
 #include "tests/audio/kit_fixture.h"
 #include "tests/audio/movie_test_support.h"
 
@@ -56,12 +59,41 @@ TEST_F(MovieKitSoundTest, TheBindingIsMadeOnceAndNotAfterAMovieOnTheBiosClock) {
     EXPECT_EQ(movie_use_digital_driver(0, driver_), 0);
 }
 
-TEST(MovieKitClock, CountsTicksAtItsRateAndNeverGoesBack) {
+TEST(MovieKitClock, CountsTicksAtItsRateWithTheChipsCountAndNeverGoesBack) {
     MovieKitClock clock;
     clock.rate = 200;
-    EXPECT_EQ(clock.read(100), 500u);
-    EXPECT_EQ(clock.read(99), 500u);
-    EXPECT_EQ(clock.read(101), 505u);
+    ASSERT_EQ(clock.divisor(), 5965u);
+    EXPECT_EQ(clock.read(100, 5965), 500u);  // on the tick
+    EXPECT_EQ(clock.read(99, 5965), 500u);
+    EXPECT_EQ(clock.read(100, 5965 - 2387), 502u);  // two milliseconds (2,386.4 chip ticks) on
+    EXPECT_EQ(clock.read(101, 5965), 505u);
+    // A count the divisor does not hold (the chip at another rate, or none) adds nothing.
+    EXPECT_EQ(clock.read(102, 0xFFFF), 510u);
+    EXPECT_EQ(clock.read(103, 0), 515u);
+}
+
+// The kit clock runs the timer chip at the rate the kit's timers interrupt at, and reads how far
+// the next tick has come from its count: the clock tells milliseconds between its ticks. The
+// BIOS clock puts the chip back to the BIOS rate.
+TEST_F(MovieKitSoundTest, TheKitClockRunsTheTimerChipAndReadsBetweenItsTicks) {
+    reset_ports();
+    install_timer_chip();
+    ASSERT_EQ(movie_use_digital_driver(0, driver_), 1);
+    start_movie_timer();
+    EXPECT_EQ(timer_chip_divisor(), AIL_interrupt_divisor());
+    EXPECT_EQ(timer_chip_divisor(), 5965u);  // the clock's 200 ticks a second
+    const uint32_t start = read_movie_timer();
+    for (int ms = 0; ms < 2; ++ms) run_one_millisecond();
+    const uint32_t two_on = read_movie_timer() - start;
+    EXPECT_GE(two_on, 1u);
+    EXPECT_LE(two_on, 3u);
+    stop_movie_timer();
+
+    unbind_movie_sound();
+    start_movie_timer();
+    EXPECT_EQ(timer_chip_divisor(), kTimerSlowestDivisor);
+    stop_movie_timer();
+    reset_ports();
 }
 
 TEST_F(MovieKitSoundTest, TheKitTimerIsTheMovieClock) {

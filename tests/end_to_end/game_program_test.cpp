@@ -305,8 +305,18 @@ TEST_F(DemoGameTest, MissingDataNeededAtStartUpEndsTheGame) {
 // cannot run without ends it with exit code 1; what it goes on without is said once.
 TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
     // kHalfTheRecords keeps a whole number of six-byte sprite records, so that only the count
-    // of sprites can be wrong.
-    enum Damage { kMissing, kEmpty, kHalved, kHalfTheRecords };
+    // of sprites can be wrong; kShortByOne cuts the last record; kSpoiledInside sets the two
+    // bytes at the middle of the file to 0xFF, its length left whole; kCutAtFrame340 keeps the
+    // demo's first 340 animation frames, which end between two animations.
+    enum Damage {
+        kMissing,
+        kEmpty,
+        kHalved,
+        kHalfTheRecords,
+        kShortByOne,
+        kSpoiledInside,
+        kCutAtFrame340
+    };
     const struct {
         const char* file;
         Damage damage;
@@ -361,6 +371,13 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         {"data/nsta-0.ani", kHalved, "", 1,
          "ERROR: File data/nsta-0.ani: 1000 animations, but the game uses 1090."},
         {"data/nfra-0.ani", kHalved, "", 1, "ERROR: File data/nfra-0.ani: 341 frames, but "},
+        // Cut between two animations, the frames left hold together: the frames are named.
+        {"data/nfra-0.ani", kCutAtFrame340, "", 1,
+         "ERROR: File data/nfra-0.ani: 340 frames, but animation 321 starts at frame 435."},
+        // A start past frames that hold together is the starts' own record.
+        {"data/nsta-0.ani", kSpoiledInside, "", 1,
+         "ERROR: File data/nsta-0.ani: animation 1000 starts at frame 65535, past the 682 "
+         "frames."},
         {"data/font0-0.tab", kHalfTheRecords, "", 1, "ERROR: File data/font0-0.tab: "},
         {"data/pointers.tab", kHalfTheRecords, "-m1", 1, "ERROR: File data/pointers.tab: "},
         {"data/tex06.dat", kMissing, "", 0,
@@ -373,6 +390,13 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
          "game: qdata/alltext.IDX is missing; what the game reads from it stays empty."},
         {"qdata/alltext.WAD", kMissing, "-m1", 0,
          "game: qdata/alltext.WAD is missing; what the game reads from it stays empty."},
+        // The texts are read from it again and again: it is named once.
+        {"qdata/alltext.IDX", kEmpty, "", 0, "ERROR: File qdata/alltext.IDX: it is empty."},
+        {"qdata/alltext.IDX", kShortByOne, "", 0,
+         "ERROR: File qdata/alltext.IDX: 319 bytes is not a whole number of 20-byte entries"},
+        // The city's film, opened as the mission starts.
+        {"qdata/demo-10.fli", kMissing, "-m5", 0,
+         "game: qdata/demo-10.fli is missing; the city's screens show no film."},
         // The music and the CD tracks are played even without a sound device.
         {"sound/MUSIC.DAT", kMissing, "-m1", 0,
          "game: no music: sound/MUSIC.DAT is missing or damaged; the game plays without music."},
@@ -399,6 +423,14 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
             fs::remove(path);
         } else if (c.damage == kHalfTheRecords) {
             fs::resize_file(path, fs::file_size(path) / kSpriteRecord / 2 * kSpriteRecord);
+        } else if (c.damage == kShortByOne) {
+            fs::resize_file(path, fs::file_size(path) - 1);
+        } else if (c.damage == kCutAtFrame340) {
+            fs::resize_file(path, 340 * 8);
+        } else if (c.damage == kSpoiledInside) {
+            std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(static_cast<std::streamoff>(fs::file_size(path) / 2));
+            file.write("\xFF\xFF", 2);
         } else {
             fs::resize_file(path, c.damage == kEmpty ? 0 : fs::file_size(path) / 2);
         }
@@ -413,6 +445,64 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         if (c.then) {
             EXPECT_EQ(lines[1], c.then);
         }
+    }
+}
+
+// The start-up list's files: one that is there but cannot be loaded is named with why (a
+// missing one is named alone, as the next test shows), and the game ends after Return.
+TEST_F(DemoGameTest, AStartUpListFileThereButUnusableIsNamedWithWhy) {
+    // kPackedHeaderOf... write a packed file's header over the start of the file, giving 2 GiB
+    // or nothing for what follows it; kFolder puts a folder in the file's place.
+    enum Damage { kEmptied, kHalved, kPackedHeaderOf2GiB, kPackedHeaderOfNothing, kFolder };
+    const struct {
+        const char* file;
+        Damage damage;
+        const char* why;
+    } cases[] = {
+        {"data/font0-0.dat", kEmptied, "it is empty"},
+        {"data/font0-0.tab", kEmptied, "it is empty"},
+        {"data/pointers.dat", kEmptied, "it is empty"},
+        {"data/pointers.tab", kEmptied, "it is empty"},
+        {"data/mspr-0.dat", kEmptied, "it is empty"},
+        {"data/mspr-0.tab", kEmptied, "it is empty"},
+        {"data/pop1-1.dat", kEmptied, "it is empty"},
+        {"data/pop1-1.tab", kEmptied, "it is empty"},
+        {"data/nsta-0.ani", kEmptied, "it is empty"},
+        {"data/nfra-0.ani", kEmptied, "it is empty"},
+        {"qdata/pal.pal", kEmptied, "it is empty"},
+        // (stored packed in the demo)
+        {"data/mele-0.ani", kHalved, "its packed data is cut short"},
+        // (1604 bytes in the demo)
+        {"data/mspr-0.dat", kPackedHeaderOf2GiB,
+         "its packed header gives 2147483648 bytes, more than its 1586 packed bytes can unpack "
+         "to"},
+        {"data/mspr-0.dat", kPackedHeaderOfNothing,
+         "its packed header gives 0 bytes, though it holds 1586 packed bytes"},
+        {"data/mspr-0.dat", kFolder, "it is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.damage));
+        ASSERT_TRUE(fixtures::write_demo_data(demo()));
+        const fs::path path = demo() / c.file;
+        ASSERT_TRUE(fixtures::detach_demo_file(path));
+        if (c.damage == kFolder) {
+            fs::remove(path);
+            fs::create_directory(path);
+        } else if (c.damage == kPackedHeaderOf2GiB || c.damage == kPackedHeaderOfNothing) {
+            std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+            file.write(c.damage == kPackedHeaderOf2GiB ? "RNC\x01\x80\0\0\0" : "RNC\x01\0\0\0\0",
+                       8);
+        } else {
+            fs::resize_file(path, c.damage == kEmptied ? 0 : fs::file_size(path) / 2);
+        }
+        const Outcome outcome = run_in(demo(), "GAME_QUIT_AFTER_TURNS=5", "", "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 1);
+        std::vector<std::string> lines = outcome.lines;
+        std::erase(lines, kNoSoundNotice);
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             std::string("ERROR: File ") + c.file + ": " + c.why + ".",
+                             "Press return to continue",
+                             "game: cannot start: 1 of its data files could not be loaded."}));
     }
 }
 

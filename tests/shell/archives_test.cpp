@@ -94,10 +94,13 @@ TEST_F(Archives, RefusesDamagedArchivesWithAMessage) {
          fixtures::archive_index({{"A.DAT", 0xFFFFFFF8u, 0x10}}), 64},
         {"a member larger than the buffer", fixtures::archive_index({{"A.DAT", 2, 8}}), 7},
     };
+    int number = 0;
     for (const auto& c : cases) {
-        fixtures::write_archive_files(host("qdata/posdefs"), {c.index, contents});
+        // An archive of its own each: what is wrong with a file is said once.
+        const std::string archive = "qdata/posdefs" + std::to_string(++number);
+        fixtures::write_archive_files(host(archive), {c.index, contents});
         testing::internal::CaptureStderr();
-        auto [n, bytes] = read("a.dat", c.capacity, "qdata/posdefs");
+        auto [n, bytes] = read("a.dat", c.capacity, archive.c_str());
         std::string message = testing::internal::GetCapturedStderr();
         EXPECT_EQ(n, -1) << c.what;
         EXPECT_EQ(bytes, "\xEE\xEE\xEE\xEE") << c.what;
@@ -109,6 +112,54 @@ TEST_F(Archives, RefusesDamagedArchivesWithAMessage) {
         {fixtures::archive_index({{"A.DAT", 3, 7}, {"B.DAT", 10, 0}}), contents});
     EXPECT_EQ(read("a.dat", 7, "qdata/posdefs"), std::make_pair(7, std::string("3456789")));
     EXPECT_EQ(read("b.dat", 7, "qdata/posdefs").first, 0);
+}
+
+// The texts are read from their archive again and again: what is wrong with one of its files
+// is said the first time, and an empty directory, which no archive is made with, is damaged.
+TEST_F(Archives, WhatIsWrongWithAnArchiveFileIsSaidOnce) {
+    const Bytes contents = bytes_of("0123456789");
+    Bytes cut = fixtures::archive_index({{"A.DAT", 0, 4}});
+    cut.resize(30);
+    const struct {
+        const char* archive;
+        Bytes index;
+        std::string said;
+    } cases[] = {
+        {"qdata/emptied", {}, "ERROR: File qdata/emptied.IDX: it is empty.\n"},
+        {"qdata/cut", cut,
+         "ERROR: File qdata/cut.IDX: 30 bytes is not a whole number of 20-byte entries, 65535 at "
+         "most.\n"},
+        {"qdata/outside", fixtures::archive_index({{"A.DAT", 4, 7}}),
+         "ERROR: File qdata/outside.WAD: member A.DAT at 4, 7 bytes long, lies outside its 10 "
+         "bytes.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        fixtures::write_archive_files(host(c.archive), {c.index, contents});
+        testing::internal::CaptureStderr();
+        for (int read_again = 0; read_again < 3; ++read_again) {
+            EXPECT_EQ(read("a.dat", 64, c.archive).first, -1);
+            EXPECT_EQ(open_archive_member("a.dat", c.archive), kNoFile);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    }
+}
+
+// A member longer than the room the game keeps for it is refused at every read: it is named once,
+// by the archive file that lists it, as the other faults of an archive are.
+TEST_F(Archives, AMemberLongerThanItsRoomIsNamedOnceByItsArchive) {
+    fixtures::write_archive_files(
+        host("qdata/roomy"), {fixtures::archive_index({{"A.DAT", 0, 8}}), bytes_of("0123456789")});
+    testing::internal::CaptureStderr();
+    for (int read_again = 0; read_again < 3; ++read_again)
+        EXPECT_EQ(read("textdata/a.dat", 7, "qdata/roomy").first, -1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    size_t messages = 0;
+    for (size_t at = said.find("ERROR: File "); at != std::string::npos;
+         at = said.find("ERROR: File ", at + 1))
+        ++messages;
+    EXPECT_EQ(messages, 1u) << said;
+    EXPECT_EQ(said.rfind("ERROR: File qdata/roomy.", 0), 0u) << said;
 }
 
 TEST_F(Archives, MemberNameIsTheUpperCaseBaseName) {

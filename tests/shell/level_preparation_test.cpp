@@ -8,6 +8,8 @@
 #include "call_log.h"
 #include "frontend/network_setup.h"
 #include "level_world_fixture.h"
+#include "platform/clock.h"
+#include "shell/game/frame_loop.h"
 #include "shell/game/level_loader.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/frame_state.h"
@@ -364,6 +366,40 @@ TEST_F(LevelPreparationTest, AMapWithNoFreeCellTakesTwoHundredDraws) {
     EXPECT_EQ(draws_since(seed), 200);
     EXPECT_EQ(things_in_use, 0);
     EXPECT_EQ(simple_things_in_use, 0);
+}
+
+// The turns of a level's first whole second of play measure the game speed: the pre-run turns,
+// run before play in no time at all, are not among them.
+TEST_F(LevelPreparationTest, TheFirstSecondOfPlayMeasuresOnlyTheTurnsPlayed) {
+    ASSERT_EQ(change_map(kMap), 1);
+    mission_table_[1].pre_run_turns = 100;
+    load_people(4, 0);
+    clock_use_virtual(true);
+    prepare_level();
+    // Twenty turns a second, as the paced game plays them.
+    for (int turn = 0; turn < 21; ++turn) {
+        measure_game_speed();
+        ++game_turn;
+        clock_advance_microseconds(50000);
+    }
+    EXPECT_EQ(turns_per_second, 20);
+    EXPECT_EQ(game_speed, 40);
+    clock_use_virtual(false);
+}
+
+// The pre-run turns go at the time step of a rate not yet measured, whatever the last level
+// measured, and the level's measurement starts from the turn play starts at.
+TEST_F(LevelPreparationTest, ThePreRunTurnsGoAtTheSpeedOfARateNotYetMeasured) {
+    ASSERT_EQ(change_map(kMap), 1);
+    mission_table_[1].pre_run_turns = 3;
+    load_people(4, 0);
+    game_speed = 400;
+    turns_per_second = 2;
+    turn_at_last_second = 900;
+    prepare_level();
+    EXPECT_EQ(game_speed, 50);
+    EXPECT_EQ(turns_per_second, 0);
+    EXPECT_EQ(turn_at_last_second, 4);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ class LoadListTest : public ::testing::Test {
     uint8_t* third = nullptr;
     uint8_t* third_end = nullptr;
     uint8_t* fourth = nullptr;
+    uint8_t* fifth = nullptr;
 
   private:
     std::string previous_root_;
@@ -94,23 +96,29 @@ TEST_F(LoadListTest, APackedFileIsUnpackedWithItsEndAfterTheUnpackedData) {
     EXPECT_EQ(std::vector<uint8_t>(first, first_end), plain);
 }
 
+// A file that is there but cannot be used is named with why; a missing one by its name alone.
 TEST_F(LoadListTest, FailuresAreReportedByTheEntrysNameAndTheRestIsStillLoaded) {
     dir.write("data/empty.dat", std::vector<uint8_t>{});
     dir.write("data/two.dat", counting_bytes(10));
+    std::vector<uint8_t> cut = rnc_pack(counting_bytes(5000));
+    ASSERT_FALSE(cut.empty());
+    cut.resize(cut.size() / 2);
+    dir.write("data/cut.dat", cut);
     LoadListEntry list[] = {
-        {"data/empty.dat", &first, &first_end, 0, 0},
-        {"*HUGE", &second, nullptr, 0xFFFFFF00u, 0},
-        {"data/missing.dat", &third, &third_end, 0, 0},
-        {"data/two.dat", &fourth, nullptr, 0, 0},
-        {"", nullptr, nullptr, 0, 0},
+        {"data/empty.dat", &first, &first_end, 0, 0},   {"*HUGE", &second, nullptr, 0xFFFFFF00u, 0},
+        {"data/missing.dat", &third, &third_end, 0, 0}, {"data/cut.dat", &fifth, nullptr, 0, 0},
+        {"data/two.dat", &fourth, nullptr, 0, 0},       {"", nullptr, nullptr, 0, 0},
     };
     uint16_t failures = 0;
     const std::string printed = load_reporting(list, &failures);
-    EXPECT_EQ(failures, 3);
+    EXPECT_EQ(failures, 4);
     EXPECT_EQ(printed,
-              "ERROR: File data/empty.dat.\nPress return to continue\n"
+              "ERROR: File data/empty.dat: it is empty.\nPress return to continue\n"
               "ERROR: Allocation *HUGE.\nPress return to continue\n"
-              "ERROR: File data/missing.dat.\nPress return to continue\n");
+              "ERROR: File data/missing.dat.\nPress return to continue\n"
+              "ERROR: File data/cut.dat: its packed data is cut short.\nPress return to "
+              "continue\n");
+    EXPECT_EQ(fifth, nullptr);
     EXPECT_EQ(first, nullptr);
     EXPECT_EQ(second, nullptr);
     EXPECT_EQ(third, nullptr);
@@ -119,6 +127,59 @@ TEST_F(LoadListTest, FailuresAreReportedByTheEntrysNameAndTheRestIsStillLoaded) 
     EXPECT_EQ(list[0].size, 0u);
     ASSERT_NE(fourth, nullptr);
     EXPECT_EQ(fourth[9], counting_bytes(10)[9]);
+}
+
+// A packed file whose header gives an unpacked length past what a length can be is there and
+// damaged: it is named with why, not as a missing file is.
+TEST_F(LoadListTest, APackedHeaderTooLargeToBeALengthIsNamedWithWhy) {
+    std::vector<uint8_t> packed = rnc_pack(counting_bytes(5000));
+    ASSERT_GE(packed.size(), 8u);
+    packed[4] = 0x80;  // the unpacked length, big-endian: 2 GiB and more
+    dir.write("data/huge.dat", packed);
+    LoadListEntry list[] = {{"data/huge.dat", &first, &first_end, 0, 0},
+                            {"", nullptr, nullptr, 0, 0}};
+    uint16_t failures = 0;
+    const std::string printed = load_reporting(list, &failures);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(printed.rfind("ERROR: File data/huge.dat: ", 0), 0u) << printed;
+    EXPECT_EQ(first, nullptr);
+}
+
+// What is there but is no file the list can load is named with the true reason: a packed
+// header that gives nothing, or about 2 GiB, for a few thousand packed bytes (neither empty
+// nor a failed allocation), and a folder in the file's place (not missing).
+TEST_F(LoadListTest, WhatIsThereButCannotBeLoadedIsNamedWithTheTrueReason) {
+    const std::vector<uint8_t> packed = rnc_pack(counting_bytes(5000));
+    ASSERT_GE(packed.size(), 18u);
+    const std::string packed_bytes = std::to_string(packed.size() - 18);
+    auto giving = [&](uint32_t length) {
+        std::vector<uint8_t> b = packed;
+        for (int i = 0; i < 4; ++i)
+            b[kRncUnpackedLengthAt + i] = static_cast<uint8_t>(length >> (24 - 8 * i));
+        return b;
+    };
+    dir.write("data/nothing.dat", giving(0));
+    dir.write("data/lots.dat", giving(0x7FFFFF00u));
+    std::filesystem::create_directories(std::filesystem::path(dir.path()) / "data" / "folder.dat");
+    const struct {
+        const char* name;
+        std::string said;
+    } cases[] = {
+        {"data/nothing.dat",
+         "its packed header gives 0 bytes, though it holds " + packed_bytes + " packed bytes"},
+        {"data/lots.dat", "its packed header gives 2147483392 bytes, more than its " +
+                              packed_bytes + " packed bytes can unpack to"},
+        {"data/folder.dat", "it is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        LoadListEntry list[] = {{"", &first, &first_end, 0, 0}, {"", nullptr, nullptr, 0, 0}};
+        std::strncpy(list[0].name, c.name, kLoadNameSize);
+        uint16_t failures = 0;
+        EXPECT_EQ(load_reporting(list, &failures), "ERROR: File " + std::string(c.name) + ": " +
+                                                       c.said + ".\nPress return to continue\n");
+        EXPECT_EQ(failures, 1);
+        EXPECT_EQ(first, nullptr);
+    }
 }
 
 TEST_F(LoadListTest, LoadingAgainFreesTheFirstBuffers) {

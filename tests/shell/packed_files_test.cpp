@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -609,6 +610,77 @@ TEST_F(PackedFiles, LoadsAPackedFileLongerThanItsData) {
     Bytes buffer(data.size() + 512);
     EXPECT_EQ(load_file("q.dat", buffer.data(), static_cast<uint32_t>(buffer.size())), 10);
     EXPECT_TRUE(std::equal(data.begin(), data.end(), buffer.begin()));
+}
+
+// The densest stream there is: after one literal, back references of the longest length, each
+// one bit of code for its run, its distance and its length and 14 bits more: 32769 bytes for
+// 17 bits. Its header is taken; one that gives more than any stream of as many bytes unpacks
+// to is refused with why, as is one that gives nothing for bytes that are more than an empty
+// stream, and a folder in the file's place. A file that is not there has no why.
+TEST_F(PackedFiles, AHeaderIsTakenUpToWhatItsPackedBytesCanUnpackTo) {
+    constexpr uint32_t kMatches = 64;
+    StreamWriter w;
+    w.bits(0, 2);
+    w.table({1, 1});  // runs of 0 and 1
+    w.table({1});     // the distance 1
+    std::vector<int> lengths(16, 0);
+    lengths[15] = 1;  // the longest length
+    w.table(lengths);
+    w.bits(kMatches + 1, 16);
+    w.code(1, 1);
+    w.literals("A");
+    for (uint32_t m = 0; m < kMatches; ++m) {
+        if (m > 0) w.code(0, 1);  // no literals
+        w.code(0, 1);
+        w.code(0, 1);
+        w.bits(0x3FFF, 14);
+    }
+    w.code(0, 1);
+    const Bytes unpacked(1 + kMatches * 32769, 'A');
+    Bytes densest = block(w.stream, unpacked, 1);
+    dir.write("data/dense.dat", densest);
+    const auto length = static_cast<int32_t>(unpacked.size());
+    EXPECT_EQ(packed_file_length("data/dense.dat"), length);
+    Bytes buffer(unpacked.size() + 256);
+    ASSERT_EQ(load_file("data/dense.dat", buffer.data(), static_cast<uint32_t>(buffer.size())),
+              length);
+    EXPECT_EQ(buffer[unpacked.size() - 1], 'A');
+
+    // The most the stream's bytes, and half a word more, can unpack to.
+    const auto packed = static_cast<uint32_t>(w.stream.size());
+    const uint32_t most = (packed + 1) * (8 * 32769 / 17 + 1);
+    auto with_length = [&](uint32_t value) {
+        Bytes b = densest;
+        for (int i = 0; i < 4; ++i)
+            b[kRncUnpackedLengthAt + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+        dir.write("data/claim.dat", b);
+        return packed_file_length("data/claim.dat");
+    };
+    EXPECT_EQ(with_length(most), static_cast<int32_t>(most));
+    EXPECT_EQ(packed_length_failure(), nullptr);
+    EXPECT_EQ(with_length(most + 1), -1);
+    EXPECT_EQ(std::string(packed_length_failure()),
+              "its packed header gives " + std::to_string(most + 1) + " bytes, more than its " +
+                  std::to_string(packed) + " packed bytes can unpack to");
+    EXPECT_EQ(with_length(0x80000000u), -1);
+    EXPECT_EQ(with_length(0), -1);
+    EXPECT_EQ(std::string(packed_length_failure()),
+              "its packed header gives 0 bytes, though it holds " + std::to_string(packed) +
+                  " packed bytes");
+    EXPECT_EQ(load_file("data/claim.dat", buffer.data(), 64), -1);
+    EXPECT_EQ(std::string(load_file_failure()), std::string(packed_length_failure()));
+
+    // An empty stream is its first two bits.
+    dir.write("data/nothing.dat", rnc_pack(Bytes{}));
+    EXPECT_EQ(packed_file_length("data/nothing.dat"), 0);
+
+    std::filesystem::create_directories(std::filesystem::path(dir.path()) / "data" / "folder.dat");
+    EXPECT_EQ(packed_file_length("data/folder.dat"), -1);
+    EXPECT_EQ(std::string(packed_length_failure()), "it is a folder, not a file");
+    EXPECT_EQ(packed_file_length("data/missing.dat"), -1);
+    EXPECT_EQ(packed_length_failure(), nullptr);
+    EXPECT_EQ(load_file("data/missing.dat", buffer.data(), 64), -1);
+    EXPECT_EQ(std::string(load_file_failure()), "it is missing");
 }
 
 TEST_F(PackedFiles, EmptyAndOtherMethodFilesLoadAsTheyStand) {

@@ -174,31 +174,40 @@ TEST_F(SettingsFiles, CheatFlagsGoIntoTheDefaultFile) {
     EXPECT_EQ(file[121], 0x00);
 }
 
-// A settings file cut short (a write that did not finish) is damaged: it is named and the next
-// file, or the defaults, are used as when it is missing.
-TEST_F(SettingsFiles, AShortOrEmptyFileFallsBackAsAMissingOneDoes) {
+// A settings file cut short (a write that did not finish) gives the settings it reaches; those
+// past its end keep the values they had, and the file is said to be short. The default file is
+// not read in its place, and the next save keeps the player's settings.
+TEST_F(SettingsFiles, AShortFileGivesWhatItReachesAndTheRestKeepTheirValues) {
     dir.write("qdata/keys.dat", settings_file({{0, 40}, {92, 2}, {114, 3}}));
-    for (size_t size : {0, 93, 125}) {
-        SCOPED_TRACE(size);
-        dir.write("qdata/savegame/AGENT.ini", settings_file({{0, 30}, {92, 9}}, size));
+    const struct {
+        size_t size;
+        uint16_t first_key;
+        int32_t kind_set_up;
+        uint8_t view_mode;
+    } cases[] = {
+        {0, 0, 18, 1},   // nothing reached: all as before
+        {93, 30, 9, 1},  // the keys, the pads and the controller kind
+        {125, 30, 9, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        default_options();
+        view_mode = 1;
+        dir.write("qdata/savegame/AGENT.ini", settings_file({{0, 30}, {92, 9}, {114, 7}}, c.size));
         calls = {};
         testing::internal::CaptureStderr();
         load_options();
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(key_assignments[0], 40);
-        EXPECT_EQ(calls.kinds_set_up, std::vector<int32_t>{2});
-        EXPECT_EQ(view_mode, 3);
-        EXPECT_NE(said.find("ERROR: File qdata/savegame/AGENT.ini: " + std::to_string(size) +
-                            " bytes, not 126."),
-                  std::string::npos)
-            << said;
+        EXPECT_EQ(key_assignments[0], c.first_key);
+        EXPECT_EQ(calls.kinds_set_up, std::vector<int32_t>{c.kind_set_up});
+        EXPECT_EQ(view_mode, c.view_mode);
+        EXPECT_EQ(said, "game: qdata/savegame/AGENT.ini is short (" + std::to_string(c.size) +
+                            " bytes, not 126); the settings past its end keep their values.\n");
+        ASSERT_EQ(save_options(), 1);
+        const std::vector<uint8_t> saved = dir.read("qdata/savegame/AGENT.ini");
+        ASSERT_EQ(saved.size(), 126u);
+        EXPECT_EQ(saved[114], c.view_mode);
     }
-    dir.write("qdata/keys.dat", settings_file({}, 10));
-    view_mode = 1;
-    testing::internal::CaptureStderr();
-    load_options();
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(view_mode, 5);  // both damaged: the defaults
 }
 
 // Writing the settings never leaves a file cut short: a failed write keeps the old one.

@@ -402,7 +402,8 @@ const BrokenData kBrokenData[] = {
      "textwalk.dat: 13 bytes, not 640\\."},
     {"a missing font", "data/font0-0.tab", nullptr,
      "ERROR: File data/font0-0.tab\\.\nPress return to continue"},
-    {"an empty pointer file", "data/pointers.dat", empty, "ERROR: File data/pointers.dat\\."},
+    {"an empty pointer file", "data/pointers.dat", empty,
+     "ERROR: File data/pointers.dat: it is empty\\.\nPress return to continue"},
     {"a short palette", "qdata/pal.pal", short_palette, "qdata/pal.pal: 700 bytes, not 768"},
     {"a frame table cut inside a record", "data/nfra-0.ani", broken_frames,
      "data/nfra-0.ani: 13 bytes is not a whole number of 8-byte records"},
@@ -432,6 +433,89 @@ TEST_F(StartUpTest, MemoryThatCannotBeHadEndsTheProgramWithItsMessage) {
     EXPECT_EXIT(start(), ::testing::ExitedWithCode(1), "ERROR: Allocation main buffer\\.");
     memory_pool_size = 1000000;
     EXPECT_EXIT(start(), ::testing::ExitedWithCode(1), "ERROR: Allocation [a-z_0-9]+\\.");
+}
+
+// Which animation file a start past the frames blames. The tables hold animations of one frame
+// each that go round on themselves, as many a still picture's does: frame f links to f, and
+// animation a starts at frame a.
+class AnimationTablesCheckTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (uint32_t f = 0; f < kAnimStartsNamed; ++f) {
+            starts.push_back(static_cast<uint16_t>(f));
+            const uint8_t frame[8] = {
+                0, 0, 0, 0, 1, 0, static_cast<uint8_t>(f), static_cast<uint8_t>(f >> 8)};
+            frames.insert(frames.end(), frame, frame + 8);
+        }
+    }
+    void TearDown() override {
+        anim_starts = anim_starts_end = nullptr;
+        anim_frames = anim_frames_end = nullptr;
+    }
+    void lay_out(size_t frame_bytes) {
+        anim_starts = starts.data();
+        anim_starts_end = starts.data() + starts.size();
+        anim_frames = frames.data();
+        anim_frames_end = frames.data() + frame_bytes;
+    }
+    std::vector<uint16_t> starts;
+    std::vector<uint8_t> frames;
+};
+
+TEST_F(AnimationTablesCheckTest, WholeTablesHoldTogether) {
+    lay_out(frames.size());
+    EXPECT_EQ(check_animation_tables().fault, AnimTableFault::kNone);
+}
+
+// One start word spoiled: the starts' own record is wrong.
+TEST_F(AnimationTablesCheckTest, ASpoiledStartBlamesTheStarts) {
+    starts[500] = 0xFFFF;
+    lay_out(frames.size());
+    EXPECT_EQ(check_animation_tables().fault, AnimTableFault::kStarts);
+}
+
+// The frame file cut short between two animations: every animation after the cut starts past
+// the frames left, and it is the frame file that lost them, though the frames left link only
+// among themselves.
+TEST_F(AnimationTablesCheckTest, AFrameFileCutBetweenAnimationsBlamesTheFrames) {
+    lay_out(1000 * 8);
+    const AnimTablesCheck check = check_animation_tables();
+    EXPECT_EQ(check.fault, AnimTableFault::kFrames) << check.why;
+}
+
+// Animations of two frames that start at their second, so that a cut between two of them
+// leaves the next one starting a frame past the end: at every such cut the frame file is at
+// fault, and a cut inside one leaves its first frame linking past the end.
+TEST_F(AnimationTablesCheckTest, AFrameFileCutBeforeAnAnimationStartingAtItsSecondFrame) {
+    frames.clear();
+    for (uint32_t a = 0; a < kAnimStartsNamed; ++a) {
+        starts[a] = static_cast<uint16_t>(2 * a + 1);
+        for (const uint32_t next : {2 * a + 1, 2 * a}) {
+            const uint8_t frame[8] = {
+                0, 0, 0, 0, 0, 0, static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8)};
+            frames.insert(frames.end(), frame, frame + 8);
+        }
+    }
+    lay_out(frames.size());
+    ASSERT_EQ(check_animation_tables().fault, AnimTableFault::kNone);
+    for (const uint32_t kept : {1u, 2u, 3u, 14u, 999u, 2 * kAnimStartsNamed - 2}) {
+        lay_out(kept * 8);
+        const AnimTablesCheck check = check_animation_tables();
+        EXPECT_EQ(check.fault, AnimTableFault::kFrames) << kept << " frames: " << check.why;
+    }
+}
+
+// Starts overwritten with noise: most lie far past the frames, and those left inside reach few
+// of them. The starts are at fault, not the frames, which are whole.
+TEST_F(AnimationTablesCheckTest, StartsSpoiledThroughoutBlameTheStarts) {
+    uint32_t noise = 12345;
+    for (uint16_t& start : starts) {
+        noise = noise * 1103515245u + 12345u;
+        start = static_cast<uint16_t>(noise >> 16);
+    }
+    lay_out(frames.size());
+    const AnimTablesCheck check = check_animation_tables();
+    EXPECT_EQ(check.fault, AnimTableFault::kStarts) << check.why;
 }
 
 }  // namespace

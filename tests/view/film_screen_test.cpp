@@ -104,8 +104,8 @@ TEST_F(FilmScreenTest, TheScreenShowsTheFilmsFramesAsTheyPlay) {
     for (size_t k = 1; k < pictures.size(); ++k) EXPECT_NE(pictures[k], pictures[k - 1]) << k;
 }
 
-// Each damage is refused with the film's name; the film stops being asked for, its page keeps
-// what it showed and the view goes on drawing.
+// Each damage is refused with the film's name, the first time that film is refused; the film
+// stops being asked for, its page keeps what it showed and the view goes on drawing.
 TEST_F(FilmScreenTest, ADamagedFilmIsRefusedByNameAndTheScreenStandsStill) {
     const fixtures::Bytes good = fixtures::demo_film(0);
     struct Damage {
@@ -121,6 +121,7 @@ TEST_F(FilmScreenTest, ADamagedFilmIsRefusedByNameAndTheScreenStandsStill) {
         {"a file that ends inside its first frame", first_frame + 40, 0},
     };
     use_screen(MODE_640_480_8);
+    std::set<std::string> named;
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);
         fixtures::Bytes file = good;
@@ -137,8 +138,13 @@ TEST_F(FilmScreenTest, ADamagedFilmIsRefusedByNameAndTheScreenStandsStill) {
         start_city_film();
         for (int k = 0; k < 6; ++k) frame();
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("qdata/demo-1"), std::string::npos) << said;
-        EXPECT_NE(said.find(".fli"), std::string::npos) << said;
+        const std::string chosen = fli_slots[0].name;
+        EXPECT_EQ(chosen.rfind("qdata/demo-1", 0), 0u) << chosen;
+        if (named.insert(chosen).second) {
+            EXPECT_EQ(said.rfind("ERROR: File " + chosen + ": ", 0), 0u) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
         EXPECT_EQ(game_flags & GAME_FLAG_FILM_FRAMES, 0u);
         EXPECT_EQ(fli_slots[0].file, -1);
         EXPECT_TRUE(std::equal(before.begin(), before.end(), film_rows()));
