@@ -89,9 +89,6 @@ bool parse_mech_data(std::span<const uint8_t> bytes, MechArena& arena, std::stri
 // one said once; either way the arena keeps no animation, and the machines are built and drawn
 // with every joint angle and translation 0.
 int32_t load_mech_file(const char* dat_name, const char* txt_name);
-// Forgets that a missing file was said, as at the start of a run: the next level that finds it
-// missing says so again. For a run that starts over in the same process (each test does).
-void reset_mech_file_notice();
 
 void init_mech_system();
 void reset_mechs();

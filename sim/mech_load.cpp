@@ -9,9 +9,6 @@
 
 namespace {
 
-// Whether this run has said that the file is missing.
-bool missing_file_said = false;
-
 int32_t file_i32(const uint8_t* p) {
     return static_cast<int32_t>(file_u32(p));
 }
@@ -74,21 +71,16 @@ bool parse_mech_data(std::span<const uint8_t> bytes, MechArena& arena, std::stri
     return true;
 }
 
-void reset_mech_file_notice() {
-    missing_file_said = false;
-}
-
 // The companion text file is named by the callers but never read.
 int32_t load_mech_file(const char* dat_name, const char*) {
     std::vector<uint8_t> bytes;
     const DataFileResult read = read_data_file(dat_name, kMechFileSize + 1, bytes);
     if (read == DataFileResult::kMissing) {
         // Every level with a machine reads it again: said once, as the game plays on.
-        if (!missing_file_said)
+        if (first_word_on_file(dat_name))
             std::fprintf(stderr,
                          "game: %s is missing; the walking machines keep every joint still.\n",
                          dos_display_name(dat_name).c_str());
-        missing_file_said = true;
         return 0;
     }
     if (read != DataFileResult::kLoaded) return 0;

@@ -37,13 +37,20 @@ void report_bad_data_file(const char* name, const char* format, ...) {
     va_end(arguments);
 }
 
+namespace {
+std::set<std::string> spoken_of;
+}  // namespace
+
 bool first_word_on_file(const char* name) {
-    static std::set<std::string> spoken_of;
     DosPath path;
     std::string file = dos_resolve(name, &path) ? path.host : std::string(name);
     // The game's folder knows no case: two spellings of a missing name are one file.
     for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return spoken_of.insert(file).second;
+}
+
+void forget_words_on_files() {
+    spoken_of.clear();
 }
 
 void report_bad_data_file_once(const char* name, const char* format, ...) {

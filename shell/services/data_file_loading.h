@@ -28,6 +28,8 @@ void report_bad_data_file(const char* name, const char* format, ...)
 // true the first time it is asked about the file (the file itself, whatever case or separator
 // its name is given in), false after.
 bool first_word_on_file(const char* name);
+// Every file may be spoken of again (a test that starts the game's files afresh).
+void forget_words_on_files();
 // report_bad_data_file, the first time the file is spoken of only.
 void report_bad_data_file_once(const char* name, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

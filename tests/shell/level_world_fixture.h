@@ -19,6 +19,7 @@
 #include "platform/interrupts.h"
 #include "shell/game/map_loader.h"
 #include "shell/services/animation_tables.h"
+#include "shell/services/data_file_loading.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/level_state.h"
 #include "shell/services/map_sections.h"
@@ -92,7 +93,7 @@ class LevelWorldTest : public ::testing::Test {
         reset_thing_pools();
         reset_start_up_settings();
         // Each test is a run of its own: what an earlier one said once is said again.
-        reset_mech_file_notice();
+        forget_words_on_files();
         fixtures::reset_world_counters();
         prim_object_count = prim_object_point_count = prim_object_face_count = 0;
         prim_object_face4_count = prim4_texture_count = prim_face_texture_count = 0;
