@@ -6,10 +6,13 @@
 # or more that play never ran, grouped by source file, after the share of functions reached.
 # The plays, on fresh copies of the demo data, each headless:
 #   - every input script in tests/end_to_end/scripts/, started as the command line in its
-#     "By hand" comment says (GAME_INPUT_SCRIPT=<this file> ... game SWITCHES), or, marked
-#     "# Station: join", as the joining station of a two-station game beside a host;
-#   - every mission of the demo (-m1 on until the game says there is none) and the front end,
-#     each with random clicks and keys for RANDOM_TURNS turns (3000) from a fixed seed;
+#     "By hand" comment says (GAME_INPUT_SCRIPT=<this file> ... game SWITCHES; a mission on the
+#     large screen, -h, as the tests play it), or, marked "# Station: join", as the joining
+#     station of a two-station game beside a host;
+#   - every mission of the demo (-m1 on until the game says there is none), each with random
+#     clicks and keys for RANDOM_TURNS turns (3000) from a fixed seed; a mission that ends ends
+#     the game, which is then started again with the rest of the input, until all is played;
+#   - the front end: a new game into the campaign's first mission, then random input as above;
 #   - the campaign script in French, German and Italian (the language tool's config.ini);
 #   - a two-station game of the network mission over IPX (--host / --join), each station
 #     with random input, and the same over a serial line (a pseudo-terminal) and the
@@ -134,6 +137,13 @@ last_turn() {
     awk '$1 == "turn" { t = $2 } END { print t + 0 }' "$1" 2>/dev/null || echo 0
 }
 
+# Whether the game of a digest log ended in the countdown after a mission's end (a mission
+# restarted after its end plays on long past it).
+ended_by_mission() {
+    awk '$1 == "mission" { ended = 1; after = 0 } $1 == "turn" { after++ }
+         END { exit !(ended && after < 200) }' "$1"
+}
+
 # One play: NAME, the folder's language ("" for the demo's own), extra environment, switches,
 # the input script (a path, or "" for none) and AGAIN. Its output goes to runs/NAME.txt. With
 # AGAIN 1 a play whose game ended before its script did (a mission with -m ends the game once
@@ -158,9 +168,10 @@ play() {
             </dev/null >>"$out/runs/$name.txt" 2>&1)
         status=$?
         [ "$again" = 1 ] && [ -n "$script" ] && [ "$part" -lt 20 ] || break
-        # Where the game stopped in the script; a game that played no turn would not go on.
+        # Where the game stopped in the script. Only a game that a mission's end ended goes on:
+        # one that played on for more than the end's countdown after it ended by the script.
         reached=$(last_turn "$out/runs/$name.log.$part")
-        [ "$reached" -gt 10 ] || break
+        [ "$reached" -gt 10 ] && ended_by_mission "$out/runs/$name.log.$part" || break
         left="$out/scripts/$name-$((part + 1)).txt"
         rest_of_script "${input[0]#GAME_INPUT_SCRIPT=}" "$reached" >"$left"
         # Nothing left but the closing quit: the script was played out.
@@ -415,7 +426,7 @@ done
 plays+=("campaign-sound||$device||$campaign")
 # The rebuild of the colour tables (-f) before mission 1's random play.
 plays+=("rebuild-tables|||-f -m1|$out/scripts/random-1.txt|1")
-export -f fresh rest_of_script last_turn play play_pair play_recording front_end_pair_scripts \
+export -f fresh rest_of_script last_turn ended_by_mission play play_pair play_recording front_end_pair_scripts \
     play_front_end_pair random_script
 export build turns
 # A play's line: name|language|environment|switches|script|again.
