@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gfx/draw_target.h"
+#include "gfx/screen_state.h"
 
 namespace {
 
@@ -212,6 +213,16 @@ int32_t draw_box(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t co
         draw_orthogonal_line(right, y + 1, right, bottom - 1, colour);
     }
     return 1;
+}
+
+void draw_rectangle_outline(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t colour) {
+    const auto scaled = [](int32_t v) { return low_screen() ? v >> 1 : v; };
+    const int32_t left = scaled(x), top = scaled(y);
+    const int32_t right = scaled(x + width), bottom = scaled(y + height);
+    draw_line(left, top, right, top, colour);
+    draw_line(right, top, right, bottom, colour);
+    draw_line(right, bottom, left, bottom, colour);
+    draw_line(left, bottom, left, top, colour);
 }
 
 void fill_box(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t colour) {

@@ -17,6 +17,9 @@ void draw_line_clipped(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t c
 void draw_orthogonal_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour);
 // Filled, or its outline with DRAW_OUTLINE (-1 when width or height is 0 or less). 1 otherwise.
 int32_t draw_box(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t colour);
+// The four edges of a rectangle given in 640 x 480 coordinates, each halved on the 320 x 200
+// screen, so that an interface laid out once for the large screen draws on both.
+void draw_rectangle_outline(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t colour);
 void fill_box(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t colour);
 // The three edges with DRAW_OUTLINE, else fill_triangle.
 void draw_triangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,

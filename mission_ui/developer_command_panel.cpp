@@ -135,16 +135,6 @@ void line_box(int32_t y, int32_t width, uint8_t colour) {
              developer_scaled(w), low_screen() ? 7 : kLineBoxHeight, colour);
 }
 
-void outline(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour) {
-    const int32_t l = developer_scaled(x) - draw_window.x, t = developer_scaled(y) - draw_window.y;
-    const int32_t r = developer_scaled(x + w) - draw_window.x;
-    const int32_t b = developer_scaled(y + h) - draw_window.y;
-    draw_line(l, t, r, t, colour);
-    draw_line(r, t, r, b, colour);
-    draw_line(r, b, l, b, colour);
-    draw_line(l, b, l, t, colour);
-}
-
 }  // namespace
 
 uint8_t interface_colour(int32_t number) {
@@ -218,7 +208,7 @@ int32_t draw_command_list_panel(int32_t thing, uint8_t frame_colour, uint8_t tex
     draw_flags = DRAW_GHOST;
     box(kPanelX, kPanelY, width, height, box_colour);
     draw_flags = 0;
-    outline(kPanelX, kPanelY, width, height, frame_colour);
+    draw_rectangle_outline(kPanelX, kPanelY, width, height, frame_colour);
 
     const int32_t px = pointer_at(pointer_x), py = pointer_at(pointer_y);
     int32_t result = -1;

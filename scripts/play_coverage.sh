@@ -6,10 +6,13 @@
 # or more that play never ran, grouped by source file, after the share of functions reached.
 # The plays, on fresh copies of the demo data, each headless:
 #   - every input script in tests/end_to_end/scripts/, started as the command line in its
-#     "By hand" comment says (GAME_INPUT_SCRIPT=<this file> ... game SWITCHES), or, marked
-#     "# Station: join", as the joining station of a two-station game beside a host;
-#   - every mission of the demo (-m1 on until the game says there is none) and the front end,
-#     each with random clicks and keys for RANDOM_TURNS turns (3000) from a fixed seed;
+#     "By hand" comment says (GAME_INPUT_SCRIPT=<this file> ... game SWITCHES; a mission on the
+#     large screen, -h, as the tests play it), or, marked "# Station: join", as the joining
+#     station of a two-station game beside a host;
+#   - every mission of the demo (-m1 on until the game says there is none), each with random
+#     clicks and keys for RANDOM_TURNS turns (3000) from a fixed seed; a mission that ends ends
+#     the game, which is then started again with the rest of the input, until all is played;
+#   - the front end: a new game into the campaign's first mission, then random input as above;
 #   - the campaign script in French, German and Italian (the language tool's config.ini);
 #   - a two-station game of the network mission over IPX (--host / --join), each station
 #     with random input, and the same over a serial line (a pseudo-terminal) and the
@@ -62,22 +65,22 @@ fresh() {
     mkdir -p "$1/tmp"
 }
 
-# Random clicks and keys for a number of turns from a seed: the pointer anywhere on the
-# larger screen, either button or both, double clicks, the play keys with and without Shift,
-# Ctrl and Alt held. Esc is left out: with -m, Shift+Esc ends the game long before the turns
-# are played. P opens the pause panel, which only P again (or a hit on its small PLAY button)
+# Random clicks and keys from a SEED, from turn FIRST (1 unless given) to turn TURNS: the
+# pointer anywhere on the larger screen, either button or both, double clicks, the play keys
+# with and without Shift, Ctrl and Alt held. Esc is left out: with -m, Shift+Esc ends the game
+# long before the turns are played. P opens the pause panel, which only P again (or a hit on its small PLAY button)
 # closes: each P is followed within a few turns by a click or two on the panel and the P that
 # closes it, so that a play goes on playing.
 random_script() {
-    python3 - "$1" "$2" <<'EOF'
+    python3 - "$1" "$2" "${3:-1}" <<'EOF'
 import random, sys
-seed, turns = int(sys.argv[1]), int(sys.argv[2])
+seed, turns, first = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
 rng = random.Random(seed)
 keys = ("1 2 3 4 5 6 7 8 9 0 K UP DOWN LEFT RIGHT DELETE PAGE_DOWN PAGE_UP END HOME INSERT "
         "LEFT_CTRL Z TAB P F F8 R W ENTER SPACE BACKSPACE A B C D E G H I J L M N O Q S T U V X "
         "Y F1 F2 F3 F4 F5 F6 F7 F9 F10 MINUS EQUALS KEYPAD_PLUS KEYPAD_MINUS").split()
 mods = ("LEFT_SHIFT", "LEFT_CTRL", "LEFT_ALT")
-turn = 1
+turn = first
 while turn < turns - 10:
     turn += rng.randint(1, 6)
     roll = rng.random()
@@ -123,11 +126,32 @@ print(turns, "quit")
 EOF
 }
 
+# The entries of the input script FILE after turn TURN, brought forward to start at turn 1:
+# what is left of a play that the game ended early.
+rest_of_script() {
+    awk -v from="$2" '$1 > from { $1 = $1 - from; print }' "$1"
+}
+
+# The last turn of a mission a play's digest log holds (0 for none).
+last_turn() {
+    awk '$1 == "turn" { t = $2 } END { print t + 0 }' "$1" 2>/dev/null || echo 0
+}
+
+# Whether the game of a digest log ended in the countdown after a mission's end (a mission
+# restarted after its end plays on long past it).
+ended_by_mission() {
+    awk '$1 == "mission" { ended = 1; after = 0 } $1 == "turn" { after++ }
+         END { exit !(ended && after < 200) }' "$1"
+}
+
 # One play: NAME, the folder's language ("" for the demo's own), extra environment, switches,
-# and the input script (a path, or "" for none). Its output goes to runs/NAME.txt.
+# the input script (a path, or "" for none) and AGAIN. Its output goes to runs/NAME.txt. With
+# AGAIN 1 a play whose game ended before its script did (a mission with -m ends the game once
+# it is won or given up) starts the game again, as a player would, with what is left of the
+# script, until the script has been played out.
 play() {
-    local name=$1 language=$2 environment=$3 switches=$4 script=$5
-    local dir="$out/runs/$name.data"
+    local name=$1 language=$2 environment=$3 switches=$4 script=$5 again=${6:-0}
+    local dir="$out/runs/$name.data" part=0 status left reached
     fresh "$dir"
     if [ -n "$language" ]; then
         (cd "$dir" && LLVM_PROFILE_FILE="$out/tools/%p.profraw" "$build/glossa" "$language") \
@@ -136,10 +160,30 @@ play() {
     local input=()
     [ -n "$script" ] && input=("GAME_INPUT_SCRIPT=$script")
     set +e
-    # Each script ends with its quit: a campaign's turns run to many thousands.
-    (cd "$dir" && env ${environment} "${input[@]}" GAME_DIGEST_LOG="$out/runs/$name.log" \
-        timeout "$hang" "$game" ${switches} </dev/null >"$out/runs/$name.txt" 2>&1)
-    echo "$name: exit $?, $(cat "$out/runs/$name.log"* 2>/dev/null | grep -c '^turn ') world turns" \
+    : >"$out/runs/$name.txt"
+    while :; do
+        # Each script ends with its quit: a campaign's turns run to many thousands.
+        (cd "$dir" && env ${environment} "${input[@]}" \
+            GAME_DIGEST_LOG="$out/runs/$name.log.$part" timeout "$hang" "$game" ${switches} \
+            </dev/null >>"$out/runs/$name.txt" 2>&1)
+        status=$?
+        [ "$again" = 1 ] && [ -n "$script" ] && [ "$part" -lt 20 ] || break
+        # Where the game stopped in the script. Only a game that a mission's end ended goes on:
+        # one that played on for more than the end's countdown after it ended by the script.
+        reached=$(last_turn "$out/runs/$name.log.$part")
+        [ "$reached" -gt 10 ] && ended_by_mission "$out/runs/$name.log.$part" || break
+        left="$out/scripts/$name-$((part + 1)).txt"
+        rest_of_script "${input[0]#GAME_INPUT_SCRIPT=}" "$reached" >"$left"
+        # Nothing left but the closing quit: the script was played out.
+        [ "$(grep -vc ' quit$' "$left")" -gt 0 ] || break
+        part=$((part + 1))
+        input=("GAME_INPUT_SCRIPT=$left")
+        echo "$name: the game ended at turn $reached; started again for the rest" \
+            >>"$out/runs/$name.txt"
+    done
+    local turns_played
+    turns_played=$(cat "$out/runs/$name.log"* 2>/dev/null | grep -c '^turn ')
+    echo "$name: exit $status, $turns_played world turns in $((part + 1)) games" \
         >>"$out/runs/$name.txt"
     set -e
     rm -rf "$dir"
@@ -310,9 +354,18 @@ play_recording() {
     rm -rf "$dir"
 }
 
-# The switches of an end-to-end script: the command line of its "By hand" comment.
+# The switches of an end-to-end script: the command line of its "By hand" comment. The scripts
+# are written for the large screen: a mission is played with -h, as their tests play it, should
+# the comment leave it out (at 320 x 200 their clicks would fall off the screen's edge).
 script_switches() {
-    sed -n 's/^#.*GAME_INPUT_SCRIPT=<this file>.*[ \/]game\( \(.*\)\)\{0,1\}$/\2/p' "$1" | head -n 1
+    local switches
+    switches=$(sed -n 's/^#.*GAME_INPUT_SCRIPT=<this file>.*[ \/]game\( \(.*\)\)\{0,1\}$/\2/p' \
+        "$1" | head -n 1)
+    case " $switches " in
+        *" -m"*" -h "* | *" -h "*" -m"* | *" --"*) ;;
+        *" -m"*) switches="$switches -h" ;;
+    esac
+    echo "$switches"
 }
 
 # The demo's missions: each is probed until the game names one that is not there.
@@ -344,30 +397,42 @@ campaign=$root/tests/end_to_end/scripts/play_demo_campaign.txt
 for language in fre ger ita; do
     plays+=("campaign-$language|$language|||$campaign")
 done
+# A mission's random play that ends the mission (won, or lost and given up) goes on in the
+# game started again. The front end's goes into the campaign's first mission (a new game, its
+# briefing's message, the world map and the city) and plays on there; should the mission end,
+# it plays on in the front end.
+into_first_mission="30 mouse move 319 309|31 mouse down left|32 mouse up left|60 mouse move 319 309
+61 mouse down left|62 mouse up left|92 key down ENTER|93 key up ENTER|170 key down F2|171 key up F2
+270 mouse move 279 185|271 mouse down left|272 mouse up left|320 mouse move 583 393
+321 mouse down left|322 mouse up left"
 for n in "${missions[@]}" 0; do
-    random_script "$n" "$turns" >"$out/scripts/random-$n.txt"
-    switches="-m$n"
-    [ "$n" = 0 ] && switches=""
-    plays+=("random-$n|||$switches|$out/scripts/random-$n.txt")
+    if [ "$n" = 0 ]; then
+        { tr '|' '\n' <<<"$into_first_mission"; random_script 0 "$turns" 340; } \
+            >"$out/scripts/random-0.txt"
+        plays+=("random-0||||$out/scripts/random-0.txt|0")
+    else
+        random_script "$n" "$turns" >"$out/scripts/random-$n.txt"
+        plays+=("random-$n|||-m$n|$out/scripts/random-$n.txt|1")
+    fi
 done
 # The front end's random play and two missions' again with an audio device, and the campaign
 # script, whose films then play their sound.
 device="SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null"
 for n in 0 1 5; do
-    switches="-m$n -h"
-    [ "$n" = 0 ] && switches="-h"
-    plays+=("random-$n-sound||$device|$switches|$out/scripts/random-$n.txt")
+    switches="-m$n -h" again=1
+    [ "$n" = 0 ] && switches="-h" again=0
+    plays+=("random-$n-sound||$device|$switches|$out/scripts/random-$n.txt|$again")
 done
 plays+=("campaign-sound||$device||$campaign")
 # The rebuild of the colour tables (-f) before mission 1's random play.
-plays+=("rebuild-tables|||-f -m1|$out/scripts/random-1.txt")
-export -f fresh play play_pair play_recording front_end_pair_scripts play_front_end_pair \
-    random_script
+plays+=("rebuild-tables|||-f -m1|$out/scripts/random-1.txt|1")
+export -f fresh rest_of_script last_turn ended_by_mission play play_pair play_recording front_end_pair_scripts \
+    play_front_end_pair random_script
 export build turns
-# A play's line: name|language|environment|switches|script.
+# A play's line: name|language|environment|switches|script|again.
 printf '%s\n' "${plays[@]}" | xargs -d '\n' -n 1 -P "$jobs" bash -c \
-    'IFS="|" read -r name language environment switches script <<<"$1"
-     play "$name" "$language" "$environment" "$switches" "$script"' play
+    'IFS="|" read -r name language environment switches script again <<<"$1"
+     play "$name" "$language" "$environment" "$switches" "$script" "$again"' play
 socket=$((1000 + $$ % 1700)) seed=0
 for kind in ipx com1 parallel; do
     play_pair "$kind" "$socket" "$seed" &

@@ -46,10 +46,6 @@ ModeSize mode_size(uint16_t mode) {
 
 constexpr const char* kQuestion = "Confirm Critical Action Y/N?";
 
-int32_t halve_in_low_resolution(int32_t value) {
-    return screen_mode == MODE_320_200_8 ? value >> 1 : value;
-}
-
 }  // namespace
 
 void setup_screen_mode(uint16_t mode) {
@@ -80,17 +76,6 @@ void draw_framed_box(int32_t x, int32_t y, int32_t width, int32_t height, int32_
     draw_box(x, y, width, height, box);
     draw_line(x, y, x + width - 2, y, edge);
     draw_line(x, y, x, y + height - 2, edge);
-}
-
-void draw_rectangle_outline(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t colour) {
-    const int32_t left = halve_in_low_resolution(x);
-    const int32_t top = halve_in_low_resolution(y);
-    const int32_t right = halve_in_low_resolution(x + width);
-    const int32_t bottom = halve_in_low_resolution(y + height);
-    draw_line(left, top, right, top, colour);
-    draw_line(right, top, right, bottom, colour);
-    draw_line(right, bottom, left, bottom, colour);
-    draw_line(left, bottom, left, top, colour);
 }
 
 int32_t point_in_rectangle(int16_t x, int16_t y, int16_t left, int16_t top, int16_t width,

@@ -1,6 +1,6 @@
 // The shell's side of a screen-mode change (the pointer and the rasteriser follow the new
-// size), and the small drawing services of the shell: a framed box, a rectangle outline, a
-// rectangle hit test and the blocking yes/no confirmation box.
+// size), and the small drawing services of the shell: a framed box, a rectangle hit test
+// and the blocking yes/no confirmation box.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,6 @@ void setup_screen_mode(uint16_t mode);
 // A filled box with a lighter top and left edge: style 0 in colours 16 and 14, any other
 // style in 14 and 12.
 void draw_framed_box(int32_t x, int32_t y, int32_t width, int32_t height, int32_t style);
-// The four edges; callers give 640 x 480 coordinates, halved in 320 x 200.
-void draw_rectangle_outline(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t colour);
 // 1 when left < x < left + width and top < y < top + height (every edge outside), else 0.
 int32_t point_in_rectangle(int16_t x, int16_t y, int16_t left, int16_t top, int16_t width,
                            int16_t height);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/keyboard.h"
@@ -22,7 +23,6 @@
 #include "tests/shell/world_fixture.h"
 
 namespace {
-
 
 class DeveloperViewsTest : public WorldTest {
   protected:
@@ -210,6 +210,37 @@ TEST_F(CommandPanelTest, TheLineUnderThePointerAndTheLastLineOfATallPanel) {
     // Nothing drawn below the panel's bottom edge.
     for (int32_t y = 251; y < 480; ++y)
         for (int32_t x = 400; x < 520; ++x) ASSERT_EQ(pixels_[y * 640 + x], 0) << x << "," << y;
+}
+
+// The frame lies on the panel's edges in its colour, laid out for the large screen and halved
+// on the small one (the panel is twice as wide there in large-screen units).
+TEST_F(CommandPanelTest, TheFrameLiesOnThePanelsEdgesOnEitherScreen) {
+    struct Case {
+        uint16_t mode;
+        int32_t width, height;
+        int32_t left, top, right, bottom;
+    };
+    for (const Case c : {Case{MODE_640_480_8, 640, 480, 400, 100, 500, 156},
+                         Case{MODE_320_200_8, 320, 200, 200, 50, 300, 78}}) {
+        SCOPED_TRACE(c.mode);
+        screen_.use(c.mode, c.width, c.height);
+        std::fill(pixels_.begin(), pixels_.end(), 0);
+        person_->first_command = add_list({15, 15, 15});
+        command_list_scroll = 0;
+        panel_with_pointer_at(c.mode == MODE_640_480_8 ? 400 : 190);
+        const auto at = [&](int32_t x, int32_t y) { return pixels_[y * c.width + x]; };
+        for (const auto& [x, y] : {std::pair{c.left, c.top},
+                                   {c.right, c.top},
+                                   {c.left, c.bottom},
+                                   {c.right, c.bottom},
+                                   {c.left + 10, c.top},
+                                   {c.left, c.top + 10},
+                                   {c.left + 10, c.bottom}})
+            EXPECT_EQ(at(x, y), 1) << x << "," << y;
+        EXPECT_EQ(at(c.left - 1, c.top), 0);
+        EXPECT_EQ(at(c.left, c.top - 1), 0);
+        EXPECT_EQ(at(c.left, c.bottom + 1), 0);
+    }
 }
 
 TEST_F(CommandPanelTest, ACommandWithoutALineGivesItsPlaceToTheNext) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "gfx/draw_primitives.h"
 #include "gfx/keyboard.h"
 #include "gfx/screen_state.h"
 #include "shell/services/colour_tables.h"
