@@ -450,6 +450,22 @@ TEST_F(FrontEndGameTest, ALaunchLoadsTheChosenCitysMissionAndTheReturnShowsTheDe
     EXPECT_NE(game_day, day);
 }
 
+// The level's preparation sets the current mission's objectives back to unmet: the launch
+// names the new mission before it, so that nothing the last mission met carries over.
+TEST_F(FrontEndGameTest, ALaunchNamesTheMissionBeforeItsLevelIsPrepared) {
+    static uint16_t prepared_as = 0;
+    prepared_as = 0;
+    front_end_hooks.prepare_level = [] { prepared_as = current_mission; };
+    run_frames(2);
+    current_mission = 1;  // the mission played before
+    open_campaign_mission(0);
+    launch_mission = 1;
+    run_frames(1);
+    EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
+    EXPECT_EQ(prepared_as, 104);
+    EXPECT_EQ(current_mission, 104);
+}
+
 TEST_F(FrontEndGameTest, AHighResolutionLaunchWidensTheViewAndShowsTheFilmsFirstFrame) {
     const int16_t old_zoom = zoom;
     const uint16_t old_cells_x = view_cells_x, old_cells_z = view_cells_z;
