@@ -900,9 +900,10 @@ TEST_F(FrontEndPlayTest, ANewGameReachesTheFirstMissionWithABoughtWeapon) {
     }
     EXPECT_EQ(shots[2].width, 320);
     EXPECT_EQ(shots[2].height, 200);
-    // Only the world writes the digest log: it starts with the mission.
+    // Only the world writes the digest log: it starts with the mission, after the mission's own
+    // five turns run before its start, as when the mission is started by its number.
     ASSERT_FALSE(turns.empty());
-    EXPECT_EQ(turns.front().rfind("turn 1 ", 0), 0u) << turns.front();
+    EXPECT_EQ(turns.front().rfind("turn 6 ", 0), 0u) << turns.front();
     EXPECT_EQ(turns.back().rfind("turn 700 ", 0), 0u) << turns.back();
 
     // Without the purchase the first agent's inventory shows one weapon fewer; without the

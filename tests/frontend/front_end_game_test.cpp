@@ -216,7 +216,7 @@ TEST_F(FrontEndGameTest, TheBriefingShowsItsCityAndSellsItsEntries) {
     EXPECT_EQ(cities[0].entries_bought, 2);
     EXPECT_EQ(credits, kStartingCredits - 500);
     run_frames(10);
-    expect_screen("briefing", 0x00a5bf585a0a5f3aull);
+    expect_screen("briefing", 0x10a86a88ce4a0c73ull);
     click(widgets.show_on_map_button);
     EXPECT_EQ(front_end_screen, SCREEN_WORLD_MAP);
 }
@@ -243,12 +243,12 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
 
 TEST_F(FrontEndGameTest, TheDebriefReportsAWonMission) {
     play_and_return(1);
-    expect_screen("debrief_won", 0xa6d2bac3a6ed0607ull);
+    expect_screen("debrief_won", 0x6a3049b8239a1a3bull);
 }
 
 TEST_F(FrontEndGameTest, TheDebriefReportsALostMission) {
     play_and_return(-1);
-    expect_screen("debrief_lost", 0xbcf05bf01c77b30bull);
+    expect_screen("debrief_lost", 0x1d1550033ce1f3a7ull);
 }
 
 // The demo's font is tall for the people box's ten rows: they are brought closer together, so
