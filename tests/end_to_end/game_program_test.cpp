@@ -1093,6 +1093,25 @@ TEST_F(CampaignPlayTest, TheDemoCampaignIsPlayedToItsEndSequenceTheSameEveryRun)
     for (size_t i = 0; i < shots.size(); ++i) EXPECT_EQ(again[i].pixels, shots[i].pixels) << i;
 }
 
+// R plays a campaign mission again with the squad the front end equipped: the panel's
+// weapon boxes after the restart are those of the launch, not the level's own agents'.
+TEST_F(CampaignPlayTest, ARestartedMissionKeepsTheSquadTheFrontEndChose) {
+    std::ostringstream s;
+    launch_first_mission(s);
+    s << "420 shot\n";
+    key(s, 440, "R");
+    s << "480 shot\n500 quit\n";
+    const auto [shots, log] = play("restart", s.str());
+    ASSERT_EQ(shots.size(), 2u);
+    for (const Shot& shot : shots) ASSERT_EQ(shot.width, 320);
+    // The two weapon boxes of each agent along the top of the panel, 79 pixels apart (the
+    // view shows between them, and the bars above them move).
+    for (int32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(region(shots[1], 17 + 79 * k, 14, 28, 9),
+                  region(shots[0], 17 + 79 * k, 14, 28, 9))
+            << k;
+}
+
 // The demo campaign as a newcomer plays it, by scripts/play_campaign_by_hand.txt: the offered
 // name kept (the developer keys stay off), no key that forces a result, each mission won by
 // walking an agent where its briefing says, and the last one's win playing the end sequence.
