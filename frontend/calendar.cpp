@@ -7,6 +7,7 @@ uint8_t game_minute = 0, game_hour = 0;
 uint8_t game_day = 2, game_month = 6;
 uint8_t game_year = 74;
 uint8_t midnight_latch = 0;
+uint32_t campaign_days = 0, campaign_hours = 0;
 
 namespace {
 
@@ -40,6 +41,10 @@ void advance_game_date(int32_t days) {
     game_day = static_cast<uint8_t>(day);
 }
 
+void reset_campaign_time() {
+    campaign_days = campaign_hours = 0;
+}
+
 void account_mission_time(uint8_t at_launch) {
     if (at_launch) return;
     const int32_t taken = game_random() % 72 + 15;
@@ -54,13 +59,15 @@ void account_mission_time(uint8_t at_launch) {
         ++days;
         hours -= kHoursPerDay;
     }
+    campaign_days += static_cast<uint32_t>(days);
+    campaign_hours += static_cast<uint32_t>(hours);
+    if (campaign_hours >= kHoursPerDay) {
+        ++campaign_days;
+        campaign_hours -= kHoursPerDay;
+    }
     if (stats) {
-        stats->total_days += static_cast<uint32_t>(days);
-        stats->total_hours += static_cast<uint32_t>(hours);
-        if (stats->total_hours >= kHoursPerDay) {
-            ++stats->total_days;
-            stats->total_hours -= kHoursPerDay;
-        }
+        stats->total_days = campaign_days;
+        stats->total_hours = campaign_hours;
     }
     int32_t hour = game_hour + hours;
     if (hour >= kHoursPerDay) {

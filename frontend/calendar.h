@@ -14,5 +14,10 @@ void set_game_date(uint8_t day, uint8_t month, uint8_t year);
 // Moves the date on by days, carrying into the next months and years.
 void advance_game_date(int32_t days);
 // The time a mission took: nothing at its launch (flag set); on the return it draws the
-// mission's duration, records it and moves the calendar on.
+// mission's duration, records it with the campaign's total so far and moves the calendar on.
 void account_mission_time(uint8_t at_launch);
+// The game time of the whole campaign, which only a new campaign sets back to nothing. The
+// debrief's total is this, not the sum of one mission entry's plays, so it never goes down
+// from one won mission to the next.
+extern uint32_t campaign_days, campaign_hours;
+void reset_campaign_time();

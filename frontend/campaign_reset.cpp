@@ -58,6 +58,7 @@ void reset_campaign() {
     clear_scanner_blips();
     incoming_count = 0;
     set_game_date(2, 6, 74);
+    reset_campaign_time();
     mission_list_count = mail_list_count = 0;
     mission_list_scroll = mail_list_scroll = 0;
     message_serial = 0;

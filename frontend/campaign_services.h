@@ -15,6 +15,9 @@ void show_next_briefing_price(const City& city);
 // Recomputes every city's flags and level from the message lists; `entry` is the selected
 // 1-based mission entry or 0.
 void update_city_flags(uint8_t entry);
+// The city where the mission's chain is played: the first mission of the chain, from the
+// mission on, whose map has a city gives the first city of that map; kNothing when none has.
+uint8_t first_city_of_chain(uint16_t mission);
 // Whether enough briefing entries have been bought in the city for the mission's mark.
 bool is_city_marked(uint16_t mission, uint16_t city);
 // The texts and line counts of the city's briefing entries (already read for its map and

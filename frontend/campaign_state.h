@@ -14,7 +14,7 @@ inline constexpr int kMissionStatsRecords = 120;
 // game record p counts the agents of each player that player p's agents killed.
 struct MissionStats {
     uint32_t last_days, last_hours;    // game time the last mission took
-    uint32_t total_days, total_hours;  // all missions of this entry together
+    uint32_t total_days, total_hours;  // the whole campaign's time so far
     uint16_t counts[8];                // kills and persuasions by class, or kills by player
     uint8_t agents_lost;
     uint8_t persuasions;

@@ -3,6 +3,7 @@
 #include "frontend/campaign_chain.h"
 #include "frontend/campaign_messages.h"
 #include "frontend/campaign_services.h"
+#include "frontend/campaign_state.h"
 #include "frontend/cities.h"
 #include "frontend/front_end.h"
 #include "shell/services/missions.h"
@@ -38,6 +39,16 @@ void flag_chain(uint16_t mission, uint8_t flag) {
 }
 
 }  // namespace
+
+uint8_t first_city_of_chain(uint16_t mission) {
+    for (uint16_t steps = 0; is_mission(mission) && steps < mission_count; ++steps) {
+        const Mission& m = missions[mission];
+        for (uint8_t c = 0; c < city_count; ++c)
+            if (cities[c].map == m.map) return c;
+        mission = m.next_mission;
+    }
+    return kNothing;
+}
 
 bool is_city_marked(uint16_t mission, uint16_t city) {
     if (city >= city_count) return false;

@@ -184,8 +184,13 @@ void load_network_mission() {
     set_up_network_players();
 }
 
+// The mission is named before its level is loaded and prepared: the preparation sets the
+// objectives of the current mission back to unmet, and with the last mission's number still
+// current the new one would start with whatever that one met.
 void load_campaign_mission() {
     load_mission_name(selected_mission());
+    current_mission = chain_mission_on_map(selected_mission(), city_map(world_map_city));
+    forced_mission_result = 0;
     front_end_hooks.change_map(city_map(world_map_city));
 }
 
@@ -234,8 +239,6 @@ void start_campaign_mission() {
     }
     account_mission_time(1);
     if (world_map_city < city_count) cities[world_map_city].flags &= ~CITY_MISSION;
-    current_mission = chain_mission_on_map(selected_mission(), city_map(world_map_city));
-    forced_mission_result = 0;
 }
 
 void start_mission_play() {

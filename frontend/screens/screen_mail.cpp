@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "frontend/campaign_messages.h"
 #include "frontend/campaign_services.h"
 #include "frontend/campaign_state.h"
 #include "frontend/cities.h"
@@ -304,11 +305,20 @@ uint8_t buy_city_info(uint8_t) {
     return 1;
 }
 
+// The map opens on the briefing's city, picked, so that its accept button is there at once
+// and the player sees where the mission is played.
 uint8_t show_city_on_map(uint8_t) {
     if (mission_stats_slot > 0) {
         screen_request = REQUEST_WORLD_MAP;
         came_from_briefing = 1;
         world_map_message = static_cast<uint16_t>(mission_stats_slot);
+        if (mission_stats_slot <= mission_list_count) {
+            const uint8_t city = first_city_of_chain(mission_list[mission_stats_slot - 1].number);
+            if (city != kNothing && city != world_map_city) {
+                world_map_city = city;
+                world_map_view.cursor_arrived = 0;
+            }
+        }
     }
     return 1;
 }

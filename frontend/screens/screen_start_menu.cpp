@@ -1,6 +1,7 @@
 // The start menu (new game, quit) and the new-game set-up: the player's name, the campaign
 // side, and the start of a new campaign.
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "frontend/campaign_chain.h"
@@ -19,6 +20,7 @@
 #include "frontend/menu_draw_list.h"
 #include "frontend/roster.h"
 #include "frontend/widget_set.h"
+#include "gfx/key_codes.h"
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/screen_state.h"
@@ -176,20 +178,27 @@ uint8_t draw_side_choice(MenuBox& box) {
     set_menu_text_window(box.x + 4, box.y + 4, box.w - 8, box.h - 8);
     draw_colour = kHighlightColour;
     const int32_t step = get_glyph_height('A') + 4;
+    int32_t middles[2] = {};
     for (uint8_t side = 0; side < 2; ++side) {
         const char* text = game_text(kSideTexts + side);
         const int32_t lines = count_wrapped_lines(text);
         const int32_t top = (box.h - 8) / 3 * (side + 1) - (lines * step - 4) / 2;
+        middles[side] = top + (lines * step - 4) / 2;
         draw_flags = player_side == side ? DRAW_ONE_COLOUR | DRAW_TEXT_CENTRE : DRAW_TEXT_CENTRE;
         add_menu_draw_text(0, top, text, 0);
-        // A press on either choice takes that side.
-        const TextWindow& w = menu_text_window;
-        if (left_pressed &&
-            is_press_in_box(w.left, w.top + top, w.right - w.left + 1, lines * step)) {
-            left_pressed = 0;
-            player_side = side;
-        }
     }
     draw_flags = 0;
+    // A press anywhere in the box takes the choice nearer to it: the lines of text alone are a
+    // few pixels high, and a press just beside one should not be lost.
+    const TextWindow& w = menu_text_window;
+    if (left_pressed &&
+        is_press_in_box(w.left, w.top, w.right - w.left + 1, w.bottom - w.top + 1)) {
+        left_pressed = 0;
+        const int32_t y = front_end_press_y() - w.top;
+        player_side = std::abs(y - middles[1]) < std::abs(y - middles[0]) ? 1 : 0;
+    }
+    // The arrow keys move between the two (the name box takes letters only).
+    if (take_key(KEY_DOWN)) player_side = 1;
+    if (take_key(KEY_UP)) player_side = 0;
     return 0;
 }

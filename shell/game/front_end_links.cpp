@@ -49,7 +49,7 @@ void connect_campaign() {
     hooks.play_result_movie = play_briefing_movie;
     hooks.start_next_mission = [] {
         camera_height = 0;
-        return start_mission(1);
+        return start_mission_again(1);
     };
     hooks.fade_map_border = fade_loaded_map_border;
     hooks.play_movie = [](const char* name, uint32_t flags) { play_movie(name, flags); };

@@ -23,9 +23,7 @@ int32_t refuse(uint16_t mission) {
     return 0;
 }
 
-}  // namespace
-
-int32_t start_mission(uint8_t use_alternative_level) {
+int32_t start_mission_of_type(uint8_t use_alternative_level, bool name_direct_start) {
     // The number may come from the command line: a mission that does not exist is refused
     // and the game stays where it is.
     if (!missions || current_mission == 0 || current_mission >= mission_count ||
@@ -51,9 +49,18 @@ int32_t start_mission(uint8_t use_alternative_level) {
     if (level == 0) level_number = 0;
     if (mission_start_calls.load_level(-static_cast<int32_t>(level)) < 0)
         return refuse(current_mission);
-    if (game_type == 0) game_type = 2;
+    if (name_direct_start && game_type == 0) game_type = 2;
     mission_start_calls.prepare_level();
     level_running = 1;
     display_state = DISPLAY_STATE_MISSION;
     return 1;
+}
+}  // namespace
+
+int32_t start_mission(uint8_t use_alternative_level) {
+    return start_mission_of_type(use_alternative_level, true);
+}
+
+int32_t start_mission_again(uint8_t use_alternative_level) {
+    return start_mission_of_type(use_alternative_level, false);
 }

@@ -18,3 +18,8 @@ extern MissionStartCalls mission_start_calls;
 // map or level cannot be loaded (named with the reason); the display state is then left as
 // it was, so that the caller stays where the mission was started from.
 int32_t start_mission(uint8_t use_alternative_level);
+// The same for a mission started again, or the next of its chain, in a game already running:
+// the game keeps its type. A mission the front end launched (type 0) would otherwise count
+// from then on as started directly, which fields the level's own squad in place of the one
+// the front end equipped, in this mission and every later one of the campaign.
+int32_t start_mission_again(uint8_t use_alternative_level);

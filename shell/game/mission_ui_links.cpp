@@ -39,7 +39,7 @@ void restart_current_mission() {
     if (missions != nullptr && current_mission < mission_count)
         change_map(missions[current_mission].map);
     fade_loaded_map_border();
-    start_mission(1);
+    start_mission_again(1);
 }
 
 // The game font and a window of the whole screen for one call of the printer; the front

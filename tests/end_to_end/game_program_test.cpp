@@ -900,9 +900,10 @@ TEST_F(FrontEndPlayTest, ANewGameReachesTheFirstMissionWithABoughtWeapon) {
     }
     EXPECT_EQ(shots[2].width, 320);
     EXPECT_EQ(shots[2].height, 200);
-    // Only the world writes the digest log: it starts with the mission.
+    // Only the world writes the digest log: it starts with the mission, after the mission's own
+    // five turns run before its start, as when the mission is started by its number.
     ASSERT_FALSE(turns.empty());
-    EXPECT_EQ(turns.front().rfind("turn 1 ", 0), 0u) << turns.front();
+    EXPECT_EQ(turns.front().rfind("turn 6 ", 0), 0u) << turns.front();
     EXPECT_EQ(turns.back().rfind("turn 700 ", 0), 0u) << turns.back();
 
     // Without the purchase the first agent's inventory shows one weapon fewer; without the
@@ -1090,6 +1091,64 @@ TEST_F(CampaignPlayTest, TheDemoCampaignIsPlayedToItsEndSequenceTheSameEveryRun)
     EXPECT_EQ(log_again, log);
     ASSERT_EQ(again.size(), shots.size());
     for (size_t i = 0; i < shots.size(); ++i) EXPECT_EQ(again[i].pixels, shots[i].pixels) << i;
+}
+
+// R plays a campaign mission again with the squad the front end equipped: the panel's
+// weapon boxes after the restart are those of the launch, not the level's own agents'.
+TEST_F(CampaignPlayTest, ARestartedMissionKeepsTheSquadTheFrontEndChose) {
+    std::ostringstream s;
+    launch_first_mission(s);
+    s << "420 shot\n";
+    key(s, 440, "R");
+    s << "480 shot\n500 quit\n";
+    const auto [shots, log] = play("restart", s.str());
+    ASSERT_EQ(shots.size(), 2u);
+    for (const Shot& shot : shots) ASSERT_EQ(shot.width, 320);
+    // The two weapon boxes of each agent along the top of the panel, 79 pixels apart (the
+    // view shows between them, and the bars above them move).
+    for (int32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(region(shots[1], 17 + 79 * k, 14, 28, 9),
+                  region(shots[0], 17 + 79 * k, 14, 28, 9))
+            << k;
+}
+
+// The demo campaign as a newcomer plays it, by scripts/play_campaign_by_hand.txt: the offered
+// name kept (the developer keys stay off), no key that forces a result, each mission won by
+// walking an agent where its briefing says, and the last one's win playing the end sequence.
+// Each mission starts with nothing of the one before met: none ends before the player's click.
+TEST_F(CampaignPlayTest, TheDemoCampaignIsWonByAPlayersOwnClicksAndKeys) {
+    std::ifstream file(std::string(INPUT_SCRIPTS) + "/play_campaign_by_hand.txt");
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_FALSE(text.empty());
+    // No developer keys: no name typed (the developer's would turn them on), no Alt or Ctrl.
+    for (const char* forbidden : {"BACKSPACE", "ALT", "CTRL", "SHIFT"})
+        EXPECT_EQ(text.find(forbidden), std::string::npos) << forbidden;
+    const auto [shots, log] = play("by_hand", text);
+    const std::vector<std::string> ends = mission_ends(log);
+    // The turn of each mission's last click, before which it must not end.
+    const std::pair<const char*, unsigned> outcomes[] = {
+        {"104 won", 341}, {"4 won", 821}, {"100 won", 1301}, {"102 won", 1591}};
+    ASSERT_EQ(ends.size(), std::size(outcomes));
+    for (size_t i = 0; i < ends.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(
+            ends[i], m, std::regex(std::string("mission ") + outcomes[i].first + " turn ([0-9]+)")))
+            << ends[i];
+        EXPECT_GT(std::stoul(m[1].str()), outcomes[i].second) << ends[i];
+    }
+    // Two debriefs in a row, the closing text and the credits, and the last debrief.
+    ASSERT_EQ(shots.size(), 5u);
+    const Shot &first = shots[0], &second = shots[1], &closing = shots[2], &credits = shots[3],
+               &last = shots[4];
+    for (const Shot* s : {&first, &second, &last}) ASSERT_EQ(s->width, 640);
+    EXPECT_EQ(fnv1a(title(first)), 2306836211171049763u) << "the debriefing's title";
+    EXPECT_EQ(title(second), title(first));
+    EXPECT_EQ(title(last), title(first));
+    for (const Shot* s : {&closing, &credits}) {
+        EXPECT_EQ(s->width, 320);
+        EXPECT_EQ(s->height, 200);
+    }
+    EXPECT_NE(closing.pixels, credits.pixels);
 }
 
 // With an audio device the campaign's films play their sound and still end as they do without

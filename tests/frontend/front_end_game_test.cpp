@@ -216,7 +216,7 @@ TEST_F(FrontEndGameTest, TheBriefingShowsItsCityAndSellsItsEntries) {
     EXPECT_EQ(cities[0].entries_bought, 2);
     EXPECT_EQ(credits, kStartingCredits - 500);
     run_frames(10);
-    expect_screen("briefing", 0x00a5bf585a0a5f3aull);
+    expect_screen("briefing", 0x10a86a88ce4a0c73ull);
     click(widgets.show_on_map_button);
     EXPECT_EQ(front_end_screen, SCREEN_WORLD_MAP);
 }
@@ -243,12 +243,12 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
 
 TEST_F(FrontEndGameTest, TheDebriefReportsAWonMission) {
     play_and_return(1);
-    expect_screen("debrief_won", 0xa6d2bac3a6ed0607ull);
+    expect_screen("debrief_won", 0x6a3049b8239a1a3bull);
 }
 
 TEST_F(FrontEndGameTest, TheDebriefReportsALostMission) {
     play_and_return(-1);
-    expect_screen("debrief_lost", 0xbcf05bf01c77b30bull);
+    expect_screen("debrief_lost", 0x1d1550033ce1f3a7ull);
 }
 
 // The demo's font is tall for the people box's ten rows: they are brought closer together, so
@@ -448,6 +448,22 @@ TEST_F(FrontEndGameTest, ALaunchLoadsTheChosenCitysMissionAndTheReturnShowsTheDe
     EXPECT_EQ(mission_stats[0].counts[0], 4);
     EXPECT_EQ(mission_stats_slot, 0);
     EXPECT_NE(game_day, day);
+}
+
+// The level's preparation sets the current mission's objectives back to unmet: the launch
+// names the new mission before it, so that nothing the last mission met carries over.
+TEST_F(FrontEndGameTest, ALaunchNamesTheMissionBeforeItsLevelIsPrepared) {
+    static uint16_t prepared_as = 0;
+    prepared_as = 0;
+    front_end_hooks.prepare_level = [] { prepared_as = current_mission; };
+    run_frames(2);
+    current_mission = 1;  // the mission played before
+    open_campaign_mission(0);
+    launch_mission = 1;
+    run_frames(1);
+    EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
+    EXPECT_EQ(prepared_as, 104);
+    EXPECT_EQ(current_mission, 104);
 }
 
 TEST_F(FrontEndGameTest, AHighResolutionLaunchWidensTheViewAndShowsTheFilmsFirstFrame) {

@@ -110,6 +110,7 @@ class CalendarTest : public ::testing::Test {
         game_hour = 10;
         mission_stats_slot = 1;
         mission_stats[1] = MissionStats{};
+        reset_campaign_time();
     }
     void TearDown() override { mission_stats_slot = 0; }
 };
@@ -140,6 +141,7 @@ TEST_F(CalendarTest, AMissionTakesBetweenOneAndSevenDaysAndIsRecorded) {
         set_game_date(1, 1, 74);
         game_hour = 23;
         mission_stats[1] = MissionStats{};
+        reset_campaign_time();
         account_mission_time(0);
         const MissionStats& stats = mission_stats[1];
         const uint32_t taken = stats.last_days * 24 + stats.last_hours;
@@ -152,6 +154,29 @@ TEST_F(CalendarTest, AMissionTakesBetweenOneAndSevenDaysAndIsRecorded) {
         EXPECT_LE(game_day, 8);
         EXPECT_LT(game_hour, 24);
     }
+}
+
+// Each won mission is a fresh entry of the list with a cleared record: the total shown at its
+// debrief is the campaign's, so it grows by every mission and never goes down.
+TEST_F(CalendarTest, TheTotalTimeIsTheCampaignsAndGrowsWithEveryMission) {
+    random_seed = 7;
+    uint32_t last_total = 0;
+    for (int16_t entry = 1; entry <= 6; ++entry) {
+        mission_stats_slot = entry;
+        mission_stats[entry] = MissionStats{};
+        account_mission_time(0);
+        const MissionStats& stats = mission_stats[entry];
+        const uint32_t total = stats.total_days * 24 + stats.total_hours;
+        EXPECT_LT(stats.total_hours, 24u);
+        EXPECT_GT(total, last_total) << "entry " << entry;
+        last_total = total;
+    }
+    EXPECT_EQ(campaign_days * 24 + campaign_hours, last_total);
+    reset_campaign_time();
+    mission_stats_slot = 1;
+    mission_stats[1] = MissionStats{};
+    account_mission_time(0);
+    EXPECT_LT(mission_stats[1].total_days * 24 + mission_stats[1].total_hours, last_total);
 }
 
 TEST_F(CalendarTest, AtTheLaunchNothingIsAccounted) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "frontend/campaign_messages.h"
 #include "frontend/campaign_services.h"
 #include "frontend/campaign_state.h"
 #include "frontend/cities.h"
@@ -11,6 +12,7 @@
 #include "frontend/widget_set.h"
 #include "gfx/key_codes.h"
 #include "mission_ui/front_end_scanner.h"
+#include "shell/services/missions.h"
 #include "shell/services/object_positions.h"
 #include "tests/frontend/front_end_fixture.h"
 
@@ -179,6 +181,41 @@ TEST_F(MailScreenTest, MailShowsNoiseAndItsAcceptButtonDoesNothing) {
     EXPECT_EQ(came_from_briefing, 1);
     EXPECT_EQ(world_map_message, 2);
     screen_request = REQUEST_NONE;
+}
+
+// The briefing's accept opens the map on the city where its mission is played: that of the
+// first mission of the chain, from the entry's mission on, whose map a city has. The city is
+// picked, so that the map's accept button shows at once.
+TEST_F(MailScreenTest, AcceptingABriefingPicksTheCityOfItsMissionOnTheMap) {
+    Mission table[8]{};
+    missions = table;
+    mission_count = 8;
+    cities[0].map = 1;
+    cities[1].map = 7;
+    cities[2].map = 7;
+    table[5].map = 9;  // no city: the chain goes on to the next mission
+    table[5].next_mission = 6;
+    table[6].map = 7;
+    table[3].map = 1;
+    struct Case {
+        uint8_t mission, picked_before, city;
+    };
+    const Case cases[] = {{5, kNothing, 1}, {3, kNothing, 0}, {5, 0, 1}, {4, 2, 2}};
+    for (const Case& c : cases) {
+        mission_list_count = 1;
+        mission_list[0] = {0, 2, 6, 74, c.mission};
+        mission_stats_slot = 1;
+        world_map_city = c.picked_before;
+        world_map_view.cursor_arrived = 1;
+        show_city_on_map(0);
+        EXPECT_EQ(world_map_city, c.city) << int{c.mission};
+        EXPECT_EQ(world_map_view.cursor_arrived, c.city == c.picked_before ? 1 : 0);
+        screen_request = REQUEST_NONE;
+    }
+    mission_list_count = 0;
+    mission_count = 0;
+    missions = nullptr;
+    world_map_city = kNothing;
 }
 
 TEST_F(MailScreenTest, ChoosingAnEntryInTheListMarksItsTargets) {

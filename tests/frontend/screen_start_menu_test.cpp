@@ -8,6 +8,7 @@
 #include "frontend/front_end_screens.h"
 #include "frontend/widget_set.h"
 #include "gfx/key_codes.h"
+#include "gfx/keyboard.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/start_up_settings.h"
 #include "tests/frontend/front_end_fixture.h"
@@ -126,22 +127,40 @@ TEST_F(StartMenuTest, TheNameBoxTakesTypedLettersAsCapitals) {
     EXPECT_STREQ(player_name, "JO");
 }
 
-TEST_F(StartMenuTest, APressOnEitherSideChoiceTakesThatSide) {
+// A press in the side box takes the choice nearer to it, on its line or beside it; a press
+// outside the box is left to others. The arrow keys move between the two.
+TEST_F(StartMenuTest, APressInTheSideBoxTakesTheNearerChoice) {
     MenuBox box{};
     init_menu_box(box, 219, 159, 200, 100, kWidgetSpeed);
-    // Glyphs 6 high and a line step of 10: the choices' lines start 27 and 57 below the window.
-    press_at(300, 163 + 57 + 2);
+    // Glyphs 6 high and a line step of 10: the choices' lines start 27 and 57 below the window
+    // (at 163), their middles 30 and 60.
+    struct Case {
+        int32_t x, y;
+        uint8_t side_before, side_after;
+        bool taken;
+    };
+    const Case cases[] = {
+        {300, 163 + 57 + 2, 0, 1, true}, {300, 163 + 27 + 2, 1, 0, true},
+        {230, 163 + 50, 0, 1, true},     {400, 163 + 40, 1, 0, true},
+        {300, 163 + 88, 0, 1, true},     {300, 163 + 1, 1, 0, true},
+        {300, 163 + 120, 0, 0, false},   {100, 163 + 57, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        player_side = c.side_before;
+        press_at(c.x, c.y);
+        draw_side_choice(box);
+        EXPECT_EQ(player_side, c.side_after) << c.x << "," << c.y;
+        EXPECT_EQ(left_pressed, c.taken ? 0 : 1) << c.x << "," << c.y;
+        left_pressed = 0;
+    }
+    player_side = 0;
+    key_table[KEY_DOWN] = 1;
     draw_side_choice(box);
     EXPECT_EQ(player_side, 1);
-    EXPECT_EQ(left_pressed, 0);
-    press_at(300, 163 + 27 + 2);
+    EXPECT_EQ(key_table[KEY_DOWN], 0);
+    key_table[KEY_UP] = 1;
     draw_side_choice(box);
     EXPECT_EQ(player_side, 0);
-    press_at(300, 163 + 45);  // between the two
-    player_side = 1;
-    draw_side_choice(box);
-    EXPECT_EQ(player_side, 1);
-    EXPECT_EQ(left_pressed, 1);
 }
 
 }  // namespace

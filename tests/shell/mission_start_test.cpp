@@ -142,6 +142,25 @@ TEST_F(MissionStartTest, KeepsAGameTypeAlreadyChosen) {
     EXPECT_EQ(game_type, 3);
 }
 
+// A mission the front end launched keeps that game type when it is started again (the restart
+// key, or the next of its chain), so that its squad stays the one the front end equipped; a
+// start from nothing names the game a direct one.
+TEST_F(MissionStartTest, AMissionStartedAgainKeepsTheGamesType) {
+    struct Case {
+        uint16_t type_before;
+        bool again;
+        uint16_t type_after;
+    };
+    for (const Case c : {Case{0, true, 0}, Case{2, true, 2}, Case{3, true, 3}, Case{0, false, 2}}) {
+        start_afresh();
+        current_mission = 1;
+        game_type = c.type_before;
+        EXPECT_EQ(c.again ? start_mission_again(1) : start_mission(1), 1);
+        EXPECT_EQ(game_type, c.type_after) << c.type_before << " " << c.again;
+        EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
+    }
+}
+
 TEST_F(MissionStartTest, RefusesAMissionThatDoesNotExist) {
     for (uint16_t number : {0, 4, 65535}) {
         start_afresh();
