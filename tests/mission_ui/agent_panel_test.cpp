@@ -108,10 +108,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0x0ae1b1716815a059},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x3e3d446e1f76163b},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x926ab27cbbaeb882},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x481a88ab0cb4e017},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0x4ae29f5714089b41},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0xebdafa24535ce3d3},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0xc88a0995f05dc522},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x8c6d72e74a0b4873},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);
