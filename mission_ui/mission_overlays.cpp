@@ -287,9 +287,6 @@ void draw_agent_marker(const Thing& a, int32_t k) {
         }
     }
     if (frame == 0 || (a.flags2 & kFlags2HideMarker)) return;
-    // The panel drops a dead agent's box; its number over the body would name an agent that
-    // no key or click can select any more.
-    if (a.flags & THING_FLAG_DESTROYED) return;
     const Thing* at = &a;
     if ((a.flags & THING_FLAG_CARRIED) && is_thing_index(a.vehicle)) {
         const Thing* v = thing_at(a.vehicle);

@@ -15,7 +15,6 @@
 #include "shell/services/players.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
 #include "tests/fixtures/world_things.h"
 #include "tests/view/city_view_fixture.h"
 #include "view/mouse_picking.h"
@@ -131,22 +130,6 @@ TEST_F(OverlayMarkersTest, AimBracketsOnlyInAGunVehicleWithSomethingToAimAt) {
     clear_screen();
     draw_vehicle_aim_marker();
     EXPECT_EQ(extent_of(colour_red).pixels, 0);
-}
-
-// An agent's numbered marker stands over it while it lives; a dead agent's goes with its box on
-// the panel, so that no number floats over the body of an agent the player cannot select.
-TEST_F(OverlayMarkersTest, ADeadAgentHasNoMarker) {
-    const auto marked_pixels = [] {
-        clear_screen();
-        draw_agent_marker(second(), 1);
-        return static_cast<int32_t>(std::count_if(
-            back_buffer, back_buffer + static_cast<size_t>(screen_width) * screen_height,
-            [](uint8_t p) { return p != 0; }));
-    };
-    EXPECT_GT(marked_pixels(), 0);
-    second().flags |= THING_FLAG_DESTROYED;
-    second().state = ST_DEAD;
-    EXPECT_EQ(marked_pixels(), 0);
 }
 
 TEST_F(OverlayMarkersTest, LockOnBracketsCloseInAsTheLockBuilds) {
