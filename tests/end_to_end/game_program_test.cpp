@@ -474,10 +474,10 @@ TEST_F(DemoGameTest, AStartUpListFileThereButUnusableIsNamedWithWhy) {
         {"data/mele-0.ani", kHalved, "its packed data is cut short"},
         // (1604 bytes in the demo)
         {"data/mspr-0.dat", kPackedHeaderOf2GiB,
-         "its packed header gives 2147483648 bytes, more than its 1586 packed bytes can unpack "
+         "its packed header gives 2147483648 bytes, more than its 2100 packed bytes can unpack "
          "to"},
         {"data/mspr-0.dat", kPackedHeaderOfNothing,
-         "its packed header gives 0 bytes, though it holds 1586 packed bytes"},
+         "its packed header gives 0 bytes, though it holds 2100 packed bytes"},
         {"data/mspr-0.dat", kFolder, "it is a folder, not a file"},
     };
     for (const auto& c : cases) {
