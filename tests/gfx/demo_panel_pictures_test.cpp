@@ -59,7 +59,8 @@ TEST_F(DemoPanelPicturesTest, TheWeaponIconsTellTheWeaponsApart) {
         std::set<std::vector<bool>> shapes;
         for (int32_t record :
              {kPistol, kGrenade, kFirstAid, kFlamer, kMine, kSleepGas, kPersuader}) {
-            const SpritePicture icon = fixtures::demo_weapon_icon(record, size);
+            const SpritePicture icon =
+                fixtures::demo_weapon_icon(record, size, fixtures::IconGround::kDark);
             ASSERT_EQ(icon.width, size);
             ASSERT_EQ(icon.height, size);
             const int16_t ground = icon.pixels[static_cast<size_t>(size + 1)];
