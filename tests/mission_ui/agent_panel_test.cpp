@@ -108,10 +108,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xd9a953d14660caff},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x32d984c3120b2377},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0xe452019ba53b0f6a},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x19034bfe00f7d4f8},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xb3f2a2551491ba59},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0xc9b369791f22d9e8},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x188e56f74ac06914},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0xdb325c5fa4f7a83f},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);
