@@ -16,6 +16,7 @@
 #include "mission_ui/input_channels.h"
 #include "mission_ui/overlay_drawing.h"
 #include "mission_ui/scanner.h"
+#include "shell/services/animation_numbers.h"
 #include "shell/services/animation_tables.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/frame_state.h"
@@ -53,7 +54,6 @@ uint16_t order_marker_count = 0;
 
 namespace {
 
-constexpr uint32_t kOrderMarkerAnim = 926, kAgentMarkerAnim = 1520;
 constexpr uint16_t kOrderSample = 92;
 constexpr int32_t kMarkerFrames = 5;
 constexpr int32_t kAgentMarkerReach = 4608, kVehicleBracketReach = 5120;
@@ -241,7 +241,7 @@ int32_t goal_height(int32_t gx, int32_t gz, int16_t face) {
 
 void animate_order_marker(int32_t restart) {
     if (restart) {
-        order_marker_frame = anim_start(kOrderMarkerAnim);
+        order_marker_frame = anim_start(kOrderMarkerAnimation);
         order_marker_count = 0;
         return;
     }
@@ -275,7 +275,7 @@ void animate_order_marker(int32_t restart) {
 }
 
 void draw_agent_marker(const Thing& a, int32_t k) {
-    const uint32_t anim = kAgentMarkerAnim + 8 * (scanner_side == 1) +
+    const uint32_t anim = kAgentMarkerAnimations + 8 * (scanner_side == 1) +
                           4 * (screen_mode != MODE_320_200_8) + static_cast<uint32_t>(k & 3);
     uint16_t frame = anim_start(anim);
     if (local().controller_agents == 0) {

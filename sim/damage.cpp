@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/services/animation_numbers.h"
 #include "shell/services/animation_tables.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/level_state.h"
@@ -32,7 +33,6 @@ constexpr uint16_t kHitSample = 65;
 constexpr uint16_t kBodyHitSample = 57;
 constexpr uint8_t kLyingDead = 20;
 constexpr uint8_t kShotDeath = 12;
-constexpr uint16_t kBodyHitAnimBase = 1066;
 constexpr uint8_t kBodyHitSubState = 26;
 constexpr int16_t kShieldCap = 1024;
 constexpr uint8_t kVehicleFlash = 5;
@@ -114,8 +114,8 @@ void hit_dead_body(Thing& p, uint8_t kind) {
         return;
     } else {
         p.anim_kind = kShotDeath;
-        p.anim_base = kBodyHitAnimBase;
-        p.frame = anim_start(kBodyHitAnimBase + 1u);
+        p.anim_base = animation_base_of(kBodyHitAnimation);
+        p.frame = anim_start(kBodyHitAnimation);
         p.frame_timer = p.frame_period = 16;
         play(p.index, kBodyHitSample, 3);
     }

@@ -89,10 +89,10 @@ constexpr std::array<PhwoarType, 256> kPhwoarTypes = build_phwoar_table();
 
 // The animation whose first frame a particle of the type starts from.
 uint32_t phwoar_animation(uint8_t type) {
-    if (type == 100) return 905;
-    if (type >= 101 && type <= 111) return 908;
-    if (type == 113 || type == 114) return 925;
-    return 900;
+    if (type == 100) return kRisingFireballAnimation;
+    if (type >= 101 && type <= 111) return kSmokeAnimation;
+    if (type == 113 || type == 114) return kRubbleSmokeAnimation;
+    return kFireballAnimation;
 }
 
 struct Velocity {

@@ -3,10 +3,8 @@
 
 #include <cstdint>
 
+#include "shell/services/animation_numbers.h"
 #include "sim/fire.h"
-
-inline constexpr uint16_t kLowFlameAnimation = 923;
-inline constexpr uint16_t kHighFlameAnimation = 924;
 
 // A countdown or life: fixed, or base plus or minus a draw & mask.
 enum class CountRule : uint8_t { kFixed, kPlus, kMinus };

@@ -2,6 +2,7 @@
 
 #include "nav/route_requests.h"
 #include "nav/route_store.h"
+#include "shell/services/animation_numbers.h"
 #include "shell/services/level_records.h"
 #include "shell/services/level_state.h"
 #include "shell/services/mapwho.h"
@@ -35,7 +36,6 @@ constexpr uint8_t kDomeKind = 24;
 constexpr uint32_t kBuildingOpenDome = 0x40;
 constexpr uint32_t kBuildingCloseDome = 0x80;
 constexpr uint32_t kBuildingLocked = 0x800;
-constexpr uint16_t kScriptSprite = 900;
 constexpr int16_t kScriptSpriteValue = 10;
 constexpr uint8_t kAgentKind = 1;
 constexpr uint16_t kSelfDestructMods = 3u << 6;
@@ -548,7 +548,7 @@ CommandStep run_command_opcode(Thing* p, Command& c, uint16_t index) {
             p->comcur = c.next;
             return CommandStep::kContinue;
         case COM_PLACE_SPRITE:
-            create_effect_sprite(c.x, c.y, c.z, kScriptSprite, kScriptSpriteValue);
+            create_effect_sprite(c.x, c.y, c.z, kFireballAnimation, kScriptSpriteValue);
             p->comcur = c.next;
             return CommandStep::kContinue;
         case COM_LOOP:

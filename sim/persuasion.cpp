@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "nav/route_store.h"
+#include "shell/services/animation_numbers.h"
 #include "shell/services/animation_tables.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/person_kinds.h"
@@ -33,7 +34,6 @@ constexpr int16_t kUnpersuadable = 9999;
 constexpr int32_t kAgentCostStep = 30, kAgentCostCap = 600;
 constexpr uint16_t kPersuadeSample = 20, kReleaseSample = 19;
 constexpr int32_t kKindOneCounter = 3;
-constexpr uint16_t kFollowerAnim = 1059;
 constexpr int16_t kFollowerAnimTimer = 48;
 constexpr uint32_t kTakenOver = THING_FLAG_BURNING;  // while the persuasion animation runs
 constexpr uint32_t kDroppedOnPersuasion = THING_FLAG_RETURN_TO_POST | THING_FLAG_TRIGGER |
@@ -185,8 +185,8 @@ void persuade_target(Thing* t, Thing* p, int32_t cost) {
     t->help_call = 0;
     p->persuasion = static_cast<int16_t>(p->persuasion + persuade_value(*t));
     if (!(t->flags2 & THING_FLAG2_HIT_ANIM)) {
-        t->anim_base = kFollowerAnim;
-        t->frame = anim_start(kFollowerAnim + 1);
+        t->anim_base = animation_base_of(kFollowerAnimation);
+        t->frame = anim_start(kFollowerAnimation);
         t->frame_timer = t->frame_period = kFollowerAnimTimer;
     }
     persuaded_people[persuaded_count++] = static_cast<uint16_t>(t->index);

@@ -2,6 +2,7 @@
 // that burn what they reach, splashes and one-shot animations; and burning.
 #include <algorithm>
 
+#include "shell/services/animation_numbers.h"
 #include "shell/services/animation_tables.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/ground_height.h"
@@ -37,7 +38,6 @@ namespace pf = projectile_fields;
 
 namespace {
 
-constexpr uint16_t kFadingAnimation = 1104;
 constexpr int32_t kMaxReached = kThingRecords + kSimpleThingRecords;
 constexpr uint8_t kFireproofKind = 7;
 constexpr uint16_t kBurningSample = 29;
@@ -147,7 +147,7 @@ void gas_reaches_people(SimpleThing& puff) {
 
 void update_drifting_puff(SimpleThing& s) {
     if (s.subtype == EFFECT_FADING_PUFF && s.frame_timer == 4)
-        s.frame = anim_start(kFadingAnimation);
+        s.frame = anim_start(kFadingPuffAnimation);
     if (s.frame_timer < 12 && (game_turn & 1)) step_anim(s);
     drift(s, s.subtype != EFFECT_GAS_PUFF, 0, true);
     grow(s, pf::word(s, pf::kEffectGrowth));

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "shell/services/animation_numbers.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/random.h"
 #include "shell/services/sine_table.h"
 #include "shell/services/thing_pools.h"
+#include "sim/anim_frames.h"
 #include "sim/area_destruction.h"
 #include "sim/blast.h"
 #include "sim/craters.h"
@@ -30,11 +32,7 @@ constexpr int32_t kBigPower = 10000;
 constexpr int32_t kPower = 5000;
 constexpr uint16_t kBoomSample = 22;
 constexpr uint16_t kExplosionBlastType = 45;
-constexpr uint16_t kFireRingAnimation = 900;
 constexpr int32_t kFireRingStep = 20;
-constexpr uint16_t kMushroomAnimation = 907;
-constexpr uint16_t kGasAnimation = 920;
-constexpr uint16_t kKnockoutGasAnimation = 908;
 // A gas puff reaches people only once it has spread past a size of 60, so it must grow from
 // its first 32: at 2 a turn it gets there after 15 of its 20 to 35 turns.
 constexpr int32_t kGasPuffGrowth = 2;
@@ -44,7 +42,6 @@ constexpr int16_t kGasCloudTurns = 200;
 constexpr int16_t kGasSwellsUntil = 10;
 constexpr int16_t kGasFadesAfter = 190;
 constexpr int32_t kGasVolumeStep = 10;
-constexpr uint16_t kSmokeAnimation = 907;
 constexpr uint16_t kDomeSample = 44;
 
 int16_t make_effect(int32_t x, int32_t y, int32_t z, uint8_t kind, uint16_t animation,
@@ -65,7 +62,7 @@ void fire_ring(const SimpleThing& b, int16_t owner) {
         const int32_t ox = (cosine_of(a) >> 8) + (game_random() & 31) - 15;
         const int32_t oz = (sine_of(a) >> 8) + (game_random() & 31) - 15;
         const int16_t e =
-            make_effect(x + ox, y, z + oz, EFFECT_FIRE_RING, kFireRingAnimation, 20, 256, owner);
+            make_effect(x + ox, y, z + oz, EFFECT_FIRE_RING, kFireballAnimation, 20, 256, owner);
         if (e == 0) continue;
         SimpleThing& s = *simple_thing_at(e);
         const int32_t scale = (n & 1) ? 15 : 16;
@@ -100,9 +97,11 @@ void gas_puff(const SimpleThing& cloud, int32_t k) {
     const bool crazy = cloud.subtype == GAS_CRAZY;
     const int16_t e =
         make_effect(cloud.x >> 8, cloud.y >> 8, cloud.z >> 8, EFFECT_GAS_PUFF,
-                    crazy ? kGasAnimation : kKnockoutGasAnimation, timer, 32, cloud.source);
+                    crazy ? kCrazyGasAnimation : kSmokeAnimation, timer, 32, cloud.source);
     if (e == 0) return;
     SimpleThing& p = *simple_thing_at(e);
+    // The puffs of one cloud would billow in step from their animation's first frame.
+    for (int k = 0; k < kGasPuffFramesIn; ++k) p.frame = next_anim_frame(p.frame);
     p.state = 12;
     const int32_t vx = (c >> 4) - (c >> 6) + rx, vz = (s >> 4) - (s >> 6) + rz;
     pf::set_word(p, pf::kEffectVelocity + 0, vx);
@@ -180,8 +179,8 @@ void update_smoke_emitter(SimpleThing* emitter) {
     const int32_t period = m.frame_period > 0 ? m.frame_period : 1;
     m.frame_timer = static_cast<int16_t>(m.frame_period + game_random() % period);
     const int16_t timer = static_cast<int16_t>(80 + (game_random() & 15));
-    const int16_t e = make_effect(m.x >> 8, m.y >> 8, m.z >> 8, EFFECT_SMOKE_PUFF, kSmokeAnimation,
-                                  timer, 128, pf::word(m, pf::kEffectOwner));
+    const int16_t e = make_effect(m.x >> 8, m.y >> 8, m.z >> 8, EFFECT_SMOKE_PUFF,
+                                  kMushroomAnimation, timer, 128, pf::word(m, pf::kEffectOwner));
     if (e == 0) return;
     SimpleThing& p = *simple_thing_at(e);
     const int32_t a = static_cast<int32_t>((game_turn & 15) * 128);

@@ -1,6 +1,7 @@
 // Mines lying on the ground and the automatic sentry gun.
 #include <algorithm>
 
+#include "shell/services/animation_numbers.h"
 #include "shell/services/animation_tables.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/mapwho.h"
@@ -30,7 +31,6 @@ constexpr int16_t kFuseTurns = 7;
 constexpr int16_t kLitInertTimer = 140;
 constexpr uint16_t kAlarmSample = 38;
 constexpr uint16_t kBlowsSample = 37;
-constexpr uint16_t kWreckAnim = 1069;
 constexpr int16_t kMineBlastStart = 20;
 constexpr uint32_t kBigBlastBits = 0x10000000 | 0x00080000;
 constexpr int32_t kElectricReach = 512;
@@ -98,8 +98,8 @@ void blow_up_sentry_gun(Thing& gun) {
     create_explosion(gun.x, gun.y, gun.z, kExplosionSmall);
     gun.state = ST_DEAD;
     gun.flags |= THING_FLAG_DESTROYED;
-    gun.anim_base = kWreckAnim;
-    gun.frame = anim_start(kWreckAnim);
+    gun.anim_base = kMineWreckAnimation;
+    gun.frame = anim_start(kMineWreckAnimation);
 }
 
 void update_mine(SimpleThing* item) {

@@ -1,4 +1,5 @@
 // Thrown grenades and gas canisters: they fly, fall and go off where they land.
+#include "shell/services/animation_numbers.h"
 #include "shell/services/ground_height.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/mapwho.h"
@@ -18,7 +19,6 @@ namespace pf = projectile_fields;
 namespace {
 
 constexpr uint16_t kLandingSample = 34;
-constexpr uint16_t kSplashAnimation = 1087;
 constexpr int16_t kSplashTimer = 8;
 
 void remove_thrown(Thing& t) {

@@ -1,5 +1,6 @@
 #include "sim/scenery_destruction.h"
 
+#include "shell/services/animation_numbers.h"
 #include "shell/services/animation_tables.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/map_sections.h"
@@ -19,9 +20,6 @@
 namespace {
 
 constexpr int32_t kSceneryBlastRadius = 768;
-constexpr uint16_t kBurntOut = 1058;
-constexpr uint16_t kWreckedLamp = 1052;
-constexpr uint16_t kShardAnimation = 924;
 
 // The lamp's lights: a scenery sprite keeps the first of its list in its third parameter
 // word; each FullLight names the next at +6 and its LightCommand at +4.
@@ -74,12 +72,12 @@ void leak_gas(SimpleThing& s, const Place& at) {
         sim_hooks.play_sound_at(cloud, crazy ? 32 : 31, 127, 64, 100, kSoundLoopsForever,
                                 kPlayRestart);
     }
-    s.anim_base = kBurntOut;
-    s.frame = anim_start(kBurntOut);
+    s.anim_base = kBurntOutSprite;
+    s.frame = anim_start(kBurntOutSprite);
 }
 
 void shatter_glass(int16_t index, const Place& at) {
-    const int16_t shards = spawn_effect_sprite(at.mx(), at.my(), at.mz(), kShardAnimation, 40);
+    const int16_t shards = spawn_effect_sprite(at.mx(), at.my(), at.mz(), kHighFlameAnimation, 40);
     if (shards != 0) {
         SimpleThing& e = *simple_thing_at(shards);
         e.subtype = EFFECT_GROUND_FLAME_3;
@@ -101,7 +99,7 @@ void burst(int16_t index, SimpleThing& s, const Place& at) {
     s.frame_timer = 9;
     create_explosion(at.x, at.y, at.z, small ? kExplosionSmallScenery : kExplosionScenery);
     damage_flying_vehicles(at.x, at.z, small ? 2500 : 5000);
-    s.anim_base = kWreckedLamp;
+    s.anim_base = kWreckedLampSprite;
     apply_blast(at.mx(), at.my(), at.mz(), kSceneryBlastRadius, 100, 0);
 }
 
@@ -142,7 +140,7 @@ void destroy_scenery(int16_t sprite) {
                 simple_thing_at(blast)->frame_timer = 19;
                 simple_thing_at(blast)->radius = -5;
             }
-            s.anim_base = kBurntOut;
+            s.anim_base = kBurntOutSprite;
             break;
         }
         case 1028:
@@ -150,7 +148,7 @@ void destroy_scenery(int16_t sprite) {
             sim_hooks.play_sound_at(sprite, 37, 127, 64, 100, 0, kPlayRestart);
             create_explosion(at.x, at.y, at.z, kExplosionSmall);
             apply_blast(at.mx(), at.my(), at.mz(), kSceneryBlastRadius, 200, 0);
-            s.anim_base = kBurntOut;
+            s.anim_base = kBurntOutSprite;
             break;
         case 1005:
         case 1006:
@@ -169,12 +167,14 @@ void destroy_scenery(int16_t sprite) {
             break;
         case 1001:
         case 1049:
-            catch_fire(s, at, s.anim_base == 1001 ? 1061 : 1063, 2, 4);
+            catch_fire(s, at, s.anim_base == 1001 ? kBurntSprites[0] : kBurntSprites[2], 2, 4);
             break;
         case 1034:
         case 1035:
         case 1047: {
-            const uint16_t burnt = s.anim_base == 1034 ? 1064 : s.anim_base == 1035 ? 1062 : 1065;
+            const uint16_t burnt = s.anim_base == 1034   ? kBurntSprites[3]
+                                   : s.anim_base == 1035 ? kBurntSprites[1]
+                                                         : kBurntSprites[4];
             catch_fire(s, at, burnt, 1, 2);
             break;
         }

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
+#include "shell/services/animation_numbers.h"
+
 inline constexpr int kSharedAnimCursors = 4;
-inline constexpr uint16_t kSharedAnimation = 984;
 
 extern uint16_t shared_anim_cursors[kSharedAnimCursors];
 

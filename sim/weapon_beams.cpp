@@ -1,6 +1,7 @@
 // The charged laser and electric laser, released as a beam Thing that lives for its charge.
 #include <algorithm>
 
+#include "shell/services/animation_numbers.h"
 #include "shell/services/ground_height.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/mapwho.h"
@@ -26,7 +27,6 @@ constexpr uint32_t kBeamFlags = 4;
 constexpr int32_t kLeastCharge = 5;
 constexpr int32_t kMostCharge = 15;
 constexpr uint8_t kMostBoltSubtype = 8;
-constexpr uint16_t kBoltSplashAnimation = 1090;
 constexpr int16_t kBoltSplashTimer = 8;
 
 struct BeamKind {

@@ -1,5 +1,6 @@
 #include "sim/weapon_flamer.h"
 
+#include "shell/services/animation_numbers.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/random.h"
 #include "shell/services/square_root_angle.h"
@@ -19,7 +20,6 @@ uint16_t live_flamer_flames = 0;
 
 namespace {
 
-constexpr uint16_t kFlameAnimation = 900;
 // A flame lives 20 turns: it grows by 5 a turn until its last ten, then by what is left of
 // its life, ending about half a cell across.
 constexpr int16_t kFlameTurns = 20;
@@ -82,7 +82,7 @@ int16_t make_flamer_flame(Thing& p) {
     const int32_t mz = (p.z >> 8) + kFacingZ[p.facing & 7] / 2;
     if (!map_point_on_map(mx, mz)) return 0;
     const int16_t e =
-        spawn_effect_sprite(mx, (p.y >> 8) + kFlameHeight, mz, kFlameAnimation, kFlameTurns);
+        spawn_effect_sprite(mx, (p.y >> 8) + kFlameHeight, mz, kFireballAnimation, kFlameTurns);
     if (e == 0) return 0;
     SimpleThing& s = *simple_thing_at(e);
     s.subtype = EFFECT_FLAMER_FLAME;

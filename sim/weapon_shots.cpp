@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "shell/services/animation_numbers.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/ground_height.h"
 #include "shell/services/map_grid.h"
@@ -28,7 +29,6 @@ namespace pf = projectile_fields;
 namespace {
 
 constexpr int32_t kShotRadius = 50;
-constexpr uint16_t kKillAnimation = 1054;
 constexpr int16_t kKillTimer = 40;
 constexpr uint16_t kKillSample = 68;
 constexpr int32_t kMissRadius = -50;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/services/animation_numbers.h"
 #include "shell/services/animation_tables.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/level_arrays.h"
@@ -25,7 +26,6 @@ constexpr int32_t kOnTopShift = 1000000;
 constexpr int32_t kShadowNearer = 200;
 constexpr int32_t kSpriteFrameNearer = 100;
 constexpr uint8_t kNoShadowKind = 7;
-constexpr uint16_t kFixedFrameAnimation = 1066;
 
 struct SpritePoint {
     int32_t x, y, depth;
@@ -73,7 +73,7 @@ uint16_t person_view_frame(const Thing& p) {
         return static_cast<uint16_t>(p.frame - anim_start(base + p.facing + 1) +
                                      anim_start(base + d + 1));
     }
-    if (base == kFixedFrameAnimation) return p.frame;
+    if (base == animation_base_of(kBodyHitAnimation)) return p.frame;
     const int32_t d = (p.facing + 8 - view_direction8) & 7;
     return static_cast<uint16_t>(p.frame - anim_start(base + p.facing + 1) +
                                  anim_start(base + d + 1));

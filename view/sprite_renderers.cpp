@@ -6,6 +6,7 @@
 
 #include "gfx/draw_primitives.h"
 #include "gfx/screen_state.h"
+#include "shell/services/animation_numbers.h"
 #include "shell/services/animation_tables.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/frame_state.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr int32_t kUntouchedOffset = 120;
 constexpr uint16_t kNothingAbove = 10000;
-constexpr uint16_t kFixedFrameAnimation = 1066;
 constexpr uint8_t kUnshadedModel = 12;
 constexpr int32_t kUnshaded = 32;
 constexpr int32_t kHighlight = 16, kStrongHighlight = 32;
@@ -162,7 +162,7 @@ void render_person_sprite(uint16_t index) {
     const bool on_top = p.flags2 & THING_FLAG2_ON_STRUCTURE;
     if (display_state == DISPLAY_STATE_MISSION && on_top) {
         if (game_flags & GAME_FLAG_THERMAL_VIEW)
-            draw_sprite_frame(anim_start(kFixedFrameAnimation), s.x, s.y, kUnshaded);
+            draw_sprite_frame(anim_start(kStandInAnimation), s.x, s.y, kUnshaded);
     } else {
         if (p.subtype == kBrightKind && (p.flags2 & THING_FLAG2_RUNNING)) shade = kUnshaded;
         draw_person_frame(thing_fields::sprite_layers(p), s.frame, s.x, s.y, shade, s.direction);

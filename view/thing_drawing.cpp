@@ -2,6 +2,7 @@
 // it queues what stands for it.
 #include "view/thing_drawing.h"
 
+#include "shell/services/animation_numbers.h"
 #include "shell/services/animation_tables.h"
 #include "shell/services/colour_tables.h"
 #include "shell/services/frame_state.h"
@@ -30,8 +31,6 @@ namespace {
 
 constexpr uint16_t kPersuadedState = 59;
 constexpr int32_t kPersuadedShade = 32;
-constexpr uint16_t kHiddenSceneryAnimation = 1008;
-constexpr uint16_t kFireRingAnimation = 900;
 constexpr int32_t kBrightest = 63;
 constexpr int32_t kUnshaded = 32;
 constexpr uint32_t kBlueShot = 0x00001000;
@@ -191,7 +190,7 @@ void draw_thing_record(Thing* t) {
             break;
         case THING_TYPE_FIRE_RING_SPRITE:
             draw_object_sprite(camera_dx(t->x), t->y >> 8, camera_dz(t->z),
-                               anim_start(kFireRingAnimation), t->radius, kBrightest, t->index);
+                               anim_start(kFireballAnimation), t->radius, kBrightest, t->index);
             break;
         default:
             break;
@@ -210,7 +209,7 @@ void draw_simple_thing_record(SimpleThing* s) {
     const int32_t dx = camera_dx(s->x), y = s->y >> 8, dz = camera_dz(s->z);
     switch (s->type) {
         case THING_TYPE_SCENERY:
-            if (s->frame == anim_start(kHiddenSceneryAnimation)) break;
+            if (s->frame == anim_start(kBrokenGlassSprite)) break;
             [[fallthrough]];
         case THING_TYPE_ITEM:
             draw_object_sprite(dx, y, dz, s->frame, s->radius,
@@ -220,7 +219,7 @@ void draw_simple_thing_record(SimpleThing* s) {
             draw_spark(*s);
             break;
         case THING_TYPE_FIRE_RING_SPRITE:
-            draw_object_sprite(dx, y, dz, anim_start(kFireRingAnimation), s->radius, kBrightest,
+            draw_object_sprite(dx, y, dz, anim_start(kFireballAnimation), s->radius, kBrightest,
                                s->index);
             break;
         case THING_TYPE_EFFECT_SPRITE:

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "shell/services/animation_numbers.h"
+
 // The records of the tables: a frame is 8 bytes, with its flags (bit 0: the last frame of its
 // animation) in the u16 at byte 4 and the frame after it in the u16 at byte 6; an element is
 // 10 bytes.
@@ -34,9 +36,8 @@ inline uint16_t anim_start(uint32_t n) {
     return anim_starts[n];
 }
 
-// The animations the game reads by number reach entry 1089 of `anim_starts` (the first frame of
-// the items' animation 1088).
-inline constexpr uint32_t kAnimStartsNamed = 1090;
+// The animations the game reads by number reach the last of the agents' markers.
+inline constexpr uint32_t kAnimStartsNamed = kAgentMarkerAnimations + kAgentMarkerAnimationCount;
 
 // Where the tables do not hold together: the table at fault and why, for its file's refusal.
 enum class AnimTableFault { kNone, kStarts, kFrames };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "shell/services/animation_numbers.h"
 #include "shell/services/animation_tables.h"
 #include "shell/services/ground_height.h"
 #include "shell/services/level_arrays.h"
@@ -81,7 +82,7 @@ constexpr TurretFit kTurretFits[] = {{18, 19, 10240}, {26, 27, 7680}, {29, 30, 7
 uint16_t item_anim_base(uint16_t weapon_kind) {
     switch (weapon_kind) {
         case 0:
-            return 1058;
+            return animation_base_of(kPersuaderItemAnimation);
         case 2:
         case 3:
         case 4:
@@ -89,16 +90,16 @@ uint16_t item_anim_base(uint16_t weapon_kind) {
         case 15:
         case 17:
         case 20:
-            return 1055;
+            return animation_base_of(kGunItemAnimation);
         case 6:
         case 11:
         case 13:
-            return 1087;
+            return animation_base_of(kGrenadeItemAnimation);
         case 10:
         case 12:
-            return 1088;
+            return animation_base_of(kCanisterItemAnimation);
         default:
-            return 1003;
+            return animation_base_of(kDefaultItemAnimation);
     }
 }
 

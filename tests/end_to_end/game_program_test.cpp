@@ -367,16 +367,17 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
          "ERROR: File data/w-icons.tab: 17 sprites, but the equipment screen uses 33."},
         {"data/w-icons.dat", kHalved, "", 1, "ERROR: File data/w-icons.dat: "},
         {"data/text.dat", kHalved, "", 1,
-         "ERROR: File data/text.dat: it holds 340 strings, not 653."},
+         "ERROR: File data/text.dat: it holds 339 strings, not 653."},
         {"data/nsta-0.ani", kHalved, "", 1,
-         "ERROR: File data/nsta-0.ani: 1000 animations, but the game uses 1090."},
-        {"data/nfra-0.ani", kHalved, "", 1, "ERROR: File data/nfra-0.ani: 341 frames, but "},
+         "ERROR: File data/nsta-0.ani: 1000 animations, but the game uses 1536."},
+        {"data/nfra-0.ani", kHalved, "", 1,
+         "ERROR: File data/nfra-0.ani: 2836 bytes is not a whole number of 8-byte records."},
         // Cut between two animations, the frames left hold together: the frames are named.
         {"data/nfra-0.ani", kCutAtFrame340, "", 1,
          "ERROR: File data/nfra-0.ani: 340 frames, but animation 321 starts at frame 435."},
         // A start past frames that hold together is the starts' own record.
         {"data/nsta-0.ani", kSpoiledInside, "", 1,
-         "ERROR: File data/nsta-0.ani: animation 1000 starts at frame 65535, past the 682 "
+         "ERROR: File data/nsta-0.ani: animation 1000 starts at frame 65535, past the 709 "
          "frames."},
         {"data/font0-0.tab", kHalfTheRecords, "", 1, "ERROR: File data/font0-0.tab: "},
         {"data/pointers.tab", kHalfTheRecords, "-m1", 1, "ERROR: File data/pointers.tab: "},
@@ -472,12 +473,12 @@ TEST_F(DemoGameTest, AStartUpListFileThereButUnusableIsNamedWithWhy) {
         {"qdata/pal.pal", kEmptied, "it is empty"},
         // (stored packed in the demo)
         {"data/mele-0.ani", kHalved, "its packed data is cut short"},
-        // (1604 bytes in the demo)
+        // (PACKED: the bytes after the header, which the demo's pictures decide)
         {"data/mspr-0.dat", kPackedHeaderOf2GiB,
-         "its packed header gives 2147483648 bytes, more than its 1586 packed bytes can unpack "
+         "its packed header gives 2147483648 bytes, more than its PACKED packed bytes can unpack "
          "to"},
         {"data/mspr-0.dat", kPackedHeaderOfNothing,
-         "its packed header gives 0 bytes, though it holds 1586 packed bytes"},
+         "its packed header gives 0 bytes, though it holds PACKED packed bytes"},
         {"data/mspr-0.dat", kFolder, "it is a folder, not a file"},
     };
     for (const auto& c : cases) {
@@ -485,11 +486,16 @@ TEST_F(DemoGameTest, AStartUpListFileThereButUnusableIsNamedWithWhy) {
         ASSERT_TRUE(fixtures::write_demo_data(demo()));
         const fs::path path = demo() / c.file;
         ASSERT_TRUE(fixtures::detach_demo_file(path));
+        std::string why = c.why;
         if (c.damage == kFolder) {
             fs::remove(path);
             fs::create_directory(path);
         } else if (c.damage == kPackedHeaderOf2GiB || c.damage == kPackedHeaderOfNothing) {
             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+            // What follows the 18-byte packed header is taken for its packed data.
+            constexpr uintmax_t kPackedHeaderBytes = 18;
+            why.replace(why.find("PACKED"), 6,
+                        std::to_string(fs::file_size(path) - kPackedHeaderBytes));
             file.write(c.damage == kPackedHeaderOf2GiB ? "RNC\x01\x80\0\0\0" : "RNC\x01\0\0\0\0",
                        8);
         } else {
@@ -500,7 +506,7 @@ TEST_F(DemoGameTest, AStartUpListFileThereButUnusableIsNamedWithWhy) {
         std::vector<std::string> lines = outcome.lines;
         std::erase(lines, kNoSoundNotice);
         EXPECT_EQ(lines, (std::vector<std::string>{
-                             std::string("ERROR: File ") + c.file + ": " + c.why + ".",
+                             std::string("ERROR: File ") + c.file + ": " + why + ".",
                              "Press return to continue",
                              "game: cannot start: 1 of its data files could not be loaded."}));
     }
@@ -1753,9 +1759,9 @@ TEST_F(WeaponTablePlayTest, EachWeaponTheDemoHandsOutDoesWhatItShouldWhenFired) 
         {"medi 1", "proving_ground_keys", "-m9", -1, Follows::kUsedUp, 0, 20},
         // The energy shield has no firing step (the shield button's order is
         // proving_ground_keys'); the Cerebus IFF is only sold: no demo squad carries it.
-        // The grenade thrown among the guards kills one; the gas canisters' crazing and
-        // knocking out are ThrowPlayTest's.
-        {"nuclear grenade", "throw_grenade", "-m1", -1, Follows::kKills, 1, 200},
+        // The grenade thrown on the guards' beat burns one to death; the gas canisters'
+        // crazing and knocking out are ThrowPlayTest's.
+        {"nuclear grenade", "throw_grenade", "-m1", -1, Follows::kKills, 1, 250},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.weapon);
@@ -1993,11 +1999,12 @@ class ThrowPlayTest : public DemoContentPlayTest {
     }
 };
 
-// The second agent's grenade, thrown at the people round the sentry's post in the first
-// mission, flies for a second or so, lands and 20 turns later its blast kills the people
-// round it, a guard among them; the thrower lives. The world runs the same whether the
-// title picture was shown first or not.
-TEST_F(ThrowPlayTest, AGrenadeFliesLandsAndItsBlastKillsThePeopleRoundIt) {
+// The second agent's grenade, thrown on the guards' beat in the first mission, flies for a
+// second or so and lands; 20 turns later its blast rings the spot with fire, and the guards
+// who walk into it burn to death. The thrower lives, and so does everyone the mission needs:
+// the mission is not lost. The world runs the same whether the title picture was shown first
+// or not.
+TEST_F(ThrowPlayTest, AGrenadeFliesLandsAndItsBlastSetsTheGuardsRoundItAlight) {
     std::vector<std::string> digests;
     for (const char* switches : {"-m1", "-m1 -q"}) {
         SCOPED_TRACE(switches);
@@ -2009,11 +2016,13 @@ TEST_F(ThrowPlayTest, AGrenadeFliesLandsAndItsBlastKillsThePeopleRoundIt) {
         EXPECT_EQ(up, 122) << "the turn after the click";
         EXPECT_GE(down - up, 10);
         EXPECT_LE(down - up, 30);
-        const int before = at_turn(people, down + 18).dead;
-        EXPECT_GE(at_turn(people, down + 24).dead, before + 3) << "the blast at turn 20 kills";
+        EXPECT_EQ(at_turn(people, down + 18).burning, 0);
+        EXPECT_GT(at_turn(people, down + 40).burning, 0) << "the blast's fire catches people";
         EXPECT_EQ(group_lost(p, 2, down + 18), 0);
-        EXPECT_GE(group_lost(p, 2, down + 30), 1) << "a guard among them";
-        EXPECT_EQ(agent_field(p, 199, "alive", 1), 1) << "the thrower lives";
+        EXPECT_GE(group_lost(p, 2, 250), 2) << "guards burn to death";
+        EXPECT_EQ(agent_field(p, 250, "alive", 1), 1) << "the thrower lives";
+        for (const std::string& line : p.digests)
+            EXPECT_EQ(line.rfind("mission 1 lost", 0), std::string::npos) << line;
         if (digests.empty()) {
             digests = p.digests;
         } else {

@@ -348,7 +348,7 @@ TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
     EXPECT_NE(local_player_record().agent_weapons[3] & 2u, 0u);
     EXPECT_NE(roster_weapons[3] & 2u, 0u);
     run_frames(20);
-    expect_screen("equipment", 0xa78cc48395e14040ull);
+    expect_screen("equipment", 0xd9774c537ea3d11bull);
 }
 
 TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {

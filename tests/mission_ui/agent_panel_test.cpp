@@ -108,10 +108,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0x4ae29f5714089b41},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0xebdafa24535ce3d3},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0xc88a0995f05dc522},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x8c6d72e74a0b4873},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xb3f2a2551491ba59},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0xc9b369791f22d9e8},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x188e56f74ac06914},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0xdb325c5fa4f7a83f},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);

@@ -45,20 +45,20 @@ constexpr CityCamera kBehindTower640{11600, 17400, 0, 0, kCameraStartPitch, 400,
 constexpr CityCamera kBehindTower320{11600, 17400, 0, 0, kCameraStartPitch, 200, 24};
 
 constexpr GoldenFrame kGoldenFrames[] = {
-    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0x94060a52ed6043eb},
-    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x3f3876136736c793},
-    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x3dbb89ba66d4bc78},
-    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0x0f543a25a33dea6a},
-    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0xa2f312fa0b8d6c62},
+    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0x598755060627119b},
+    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0xb28f7f64dd0ebc4e},
+    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0xc18ac17c62d9a764},
+    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0xf03aa609622b0872},
+    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x7001873e3e925bec},
     {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x996495fcf13a5efb},
     {"see-through-320", MODE_320_200_8, kBehindTower320, Look::kSeeThrough, 0xf43ff20d4f865546},
-    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0x0e4660101aedb278},
-    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0xd3740b7867891f6c},
+    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0x618abf41f9da88be},
+    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0x35f01d9fa378c024},
 };
 
 constexpr uint32_t kGoldenTurn = 17;
 constexpr uint32_t kGoldenSeed = 0x2468ACE1;
-constexpr uint64_t kExplosionHash = 0x8674787fa7e8a6e1;
+constexpr uint64_t kExplosionHash = 0x97800ba9623a8e7d;
 
 class GoldenFrameTest : public CityViewTest {
   protected:
