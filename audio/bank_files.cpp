@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint8_t kReadOnly = 2;
 constexpr uint8_t kFromStart = 0, kFromEnd = 2;
 constexpr uint16_t kSoundTypes[kSoundBankTypes] = {1644, 1640, 1622, 1620, 1611,
                                                    1610, 822,  811,  800};
@@ -49,7 +48,7 @@ int music_size_index(char letter) {
 
 bool open_bank_file(const char* name, int type_count, BankFile* file) {
     *file = {name, kNoFile, 0, type_count};
-    file->handle = open_game_file(name, kReadOnly);
+    file->handle = open_game_file(name, kOpenRead);
     if (file->handle == kNoFile) return false;
     const int32_t length = seek_file(file->handle, 0, kFromEnd);
     file->length = length > 0 ? static_cast<uint32_t>(length) : 0;

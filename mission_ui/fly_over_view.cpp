@@ -23,8 +23,6 @@ constexpr int32_t kMapEnd = 0x8000;
 constexpr int32_t kStartHeight = 50;
 constexpr int32_t kPitchLimit = 300;
 constexpr int32_t kTurnStep = 16;
-// The films' page: faces textured from it show the fly-over instead.
-constexpr int kFilmPage = 4;
 constexpr int32_t kWidth = 96, kHeight = 64, kPitch = 256;
 constexpr int16_t kFlyOverZoom = 18;
 constexpr uint32_t kTurnLag = 10;

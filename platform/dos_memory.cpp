@@ -118,8 +118,8 @@ void free_block(CpuRegisters& regs) {
 }  // namespace
 
 void install_dos_memory() {
-    set_dpmi_function(0x0100, allocate_block);
-    set_dpmi_function(0x0101, free_block);
+    set_dpmi_function(kDpmiAllocate, allocate_block);
+    set_dpmi_function(kDpmiFree, free_block);
     if (!dpmi_installed()) install_dpmi();
 }
 

@@ -105,14 +105,14 @@ void install_dpmi_descriptors() {
     descriptors.clear();
     segment_selectors.clear();
     set_dpmi_function(0x0000, allocate_descriptors);
-    set_dpmi_function(0x0002, segment_to_descriptor);
+    set_dpmi_function(kDpmiSegmentToDescriptor, segment_to_descriptor);
     set_dpmi_function(0x0001, [](CpuRegisters& regs) {
         if (!find_descriptor(regs)) return;
         descriptors.erase(word(regs.ebx));
         std::erase_if(segment_selectors,
                       [&](const auto& entry) { return entry.second == word(regs.ebx); });
     });
-    set_dpmi_function(0x0006, get_base);
+    set_dpmi_function(kDpmiBase, get_base);
     set_dpmi_function(0x0007, [](CpuRegisters& regs) {
         if (Descriptor* d = find_descriptor(regs)) d->base = pair(regs.ecx, regs.edx);
     });

@@ -32,7 +32,9 @@ constexpr uint8_t kNoScarObject = 0x01;  // of a WorldObject's flags byte
 constexpr uint16_t kSwayingMap = 9;
 constexpr int32_t kCollapseCraterSize = 3;
 constexpr int32_t kRubbleExplosions = 32;
-constexpr int32_t kRubbleOffset = 0x7F00;
+// Centres the rubble's random spread (0 to 255, times 256) on the building, so that it falls
+// around it rather than to one side.
+constexpr int32_t kCollapseRubbleCentring = 0x7F00;
 constexpr int32_t kStationSearch = 8;
 
 bool is_building(int32_t index) {
@@ -146,8 +148,8 @@ bool leaves_scar(const Thing& b) {
 void scar_ground(const Thing& b, int32_t x, int32_t z) {
     deform_ground(b.x >> 16, b.z >> 16, kCollapseCraterSize);
     for (int32_t k = 0; k < kRubbleExplosions; ++k) {
-        const int32_t rz = (z + (game_random() & 255)) * 256 - kRubbleOffset;
-        const int32_t rx = (x + (game_random() & 255)) * 256 - kRubbleOffset;
+        const int32_t rz = (z + (game_random() & 255)) * 256 - kCollapseRubbleCentring;
+        const int32_t rx = (x + (game_random() & 255)) * 256 - kCollapseRubbleCentring;
         create_explosion(rx, 0, rz, kExplosionRubble);
     }
 }

@@ -5,13 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "shell/services/texture_pages.h"
 #include "shell/services/world_store_records.h"
 #include "view/poly_point.h"
 
 inline constexpr int32_t kShadeUnchanged = 32 << 16;  // 16.16: shade row 32
-inline constexpr uint8_t kEffectsPage = 4;
-// The city's film is decoded into the effects page; film faces draw its picture from there.
-inline constexpr uint8_t kFilmPage = kEffectsPage;
 
 // Texture page n, or null when it is not loaded.
 uint8_t* texture_page(uint32_t page);

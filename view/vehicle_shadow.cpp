@@ -4,6 +4,7 @@
 
 #include "shell/services/ground_height.h"
 #include "shell/services/matrices.h"
+#include "shell/services/texture_pages.h"
 #include "shell/services/thing_records.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_flyers.h"
@@ -58,7 +59,6 @@ constexpr VehicleShadowShape kVehicleShadowTable[kVehicleShadowModels] = {
     kCarShadow,
     kCarShadow};
 
-constexpr uint8_t kEffectsPage = 4;
 constexpr uint8_t kShadowShade = 16;
 constexpr uint8_t kDoubleSided = 0x01;
 

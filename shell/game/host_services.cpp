@@ -56,8 +56,6 @@ constexpr char kTitlePicture[] = "qdata/title-00.dat";
 constexpr char kTitlePalette[] = "qdata/title-00.pal";
 constexpr uint32_t kTitlePictureBytes = 640 * 480;
 constexpr int32_t kFilmPlayType = 1;
-// The bonus game draws into texture page 4.
-constexpr int32_t kBonusGamePage = 4;
 
 // Start-up here loads in a moment what took seconds on the machines the game was made for,
 // behind its title picture: the picture stays this long from its showing (hundredths of a
