@@ -11,9 +11,9 @@ HostInformation ipx_session_header = {};
 
 namespace {
 
-constexpr uint32_t kHostSearchTicks = 300;
-constexpr uint32_t kJoinTicks = 500;
-constexpr uint32_t kAdvertTicks = 100;
+constexpr uint32_t kIpxNameCheckTicks = 300;
+constexpr uint32_t kIpxJoinTicks = 500;
+constexpr uint32_t kIpxAdvertTicks = 100;
 constexpr uint32_t kResendTicks = 100;
 constexpr uint32_t kLostHostGrace = 800;
 constexpr uint32_t kDropNoticeTicks = 200;
@@ -247,7 +247,7 @@ void accept_ipx_joins(LauncherBlock& b) {
 }
 
 void advertise_if_due(LauncherBlock& b, bool gathering = false) {
-    if (advert_due || ticks_since(last_advert, now()) > kAdvertTicks)
+    if (advert_due || ticks_since(last_advert, now()) > kIpxAdvertTicks)
         broadcast_host_information(b, gathering);
 }
 
@@ -430,7 +430,7 @@ int32_t host_ipx_session(const char* session_name, const char* player_name) {
     copy_text(name, session_name, sizeof name);
     const uint16_t game_id = ipx_session_header.header.game_id;
     const uint32_t start = now();
-    while (ticks_since(start, now()) < kHostSearchTicks) {
+    while (ticks_since(start, now()) < kIpxNameCheckTicks) {
         poll(*b);
         bool taken = false;
         each_new_packet(*b, [&](const SessionHeader& h, const uint8_t*) {
@@ -482,7 +482,7 @@ int32_t join_ipx_session(const HostInformation& host, const char* player_name) {
     bool sent = false;
     int accepted = -1;
     HostInformation reply = {};
-    while (accepted < 0 && ticks_since(start, now()) <= kJoinTicks) {
+    while (accepted < 0 && ticks_since(start, now()) <= kIpxJoinTicks) {
         // The request goes out again every few ticks, not on every pass.
         if (!sent || ticks_since(last_send, now()) >= kRepeatTicks) {
             std::memcpy(b->slots[0], &request, sizeof request);

@@ -13,10 +13,10 @@ LinkHostInformation parallel_session = {};
 
 namespace {
 
-constexpr uint32_t kHostSearchTicks = 500;
+constexpr uint32_t kLinkNameCheckTicks = 500;
 constexpr uint32_t kJoinResendTicks = 50;
-constexpr uint32_t kJoinTicks = 300;
-constexpr uint32_t kAdvertTicks = 100;
+constexpr uint32_t kLinkJoinTicks = 300;
+constexpr uint32_t kLinkAdvertTicks = 100;
 constexpr uint32_t kTurnResendTicks = 25;
 constexpr uint32_t kReceiveTicks = 600;
 constexpr uint32_t kIdleMicroseconds = 1000;
@@ -149,7 +149,7 @@ int32_t close_parallel_link() {
 int32_t host_parallel_session(const SessionInfo& info, const char* player_name) {
     if (own().session_state != 0) return -1;
     const uint32_t start = get_ticks();
-    while (ticks_since(start, get_ticks()) < kHostSearchTicks) {
+    while (ticks_since(start, get_ticks()) < kLinkNameCheckTicks) {
         if (radica_status() == kKitQueueEmpty) {
             radica_wait(kIdleMicroseconds);
             continue;
@@ -192,7 +192,7 @@ int32_t join_parallel_session(const SessionInfo& info, const char* player_name) 
     send();
     const uint32_t start = get_ticks();
     uint32_t sent = start;
-    while (ticks_since(start, get_ticks()) <= kJoinTicks) {
+    while (ticks_since(start, get_ticks()) <= kLinkJoinTicks) {
         if (ticks_since(sent, get_ticks()) > kJoinResendTicks) {
             send();
             sent = get_ticks();
@@ -294,7 +294,7 @@ int32_t serve_parallel_host() {
             std::printf("CHECK DONE\n");
         }
     }
-    if (advert_tick == 0 || ticks_since(advert_tick, get_ticks()) > kAdvertTicks) {
+    if (advert_tick == 0 || ticks_since(advert_tick, get_ticks()) > kLinkAdvertTicks) {
         advert_tick = get_ticks() | 1;
         own().type = LINK_HOST_INFORMATION;
         own().data_length = 0;

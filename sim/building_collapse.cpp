@@ -26,7 +26,6 @@ constexpr size_t kRoadNodes = 140;  // four node indices
 
 constexpr uint16_t kCollapseSample = 45;
 constexpr uint16_t kRumbleSample = 46;
-constexpr uint8_t kRumbling = 1;
 constexpr uint8_t kRoadDetour = 0x40;
 constexpr uint8_t kNoScarObject = 0x01;  // of a WorldObject's flags byte
 constexpr uint16_t kSwayingMap = 9;
@@ -47,14 +46,14 @@ void sound_the_collapse(const Thing& b) {
         SimpleThing& e = *simple_thing_at(collapse_sound_thing);
         int32_t x = b.x, z = b.z;
         move_simple_thing(&e, x, b.y, z);
-        e.state = kRumbling;
+        e.state = kCollapseRumbling;
         return;
     }
     sim_hooks.play_sound_at(b.index, kCollapseSample, 127, 64, 100, 0, kPlayRestart);
     const int16_t e =
         sim_hooks.create_sound_emitter(b.x >> 8, b.y >> 8, b.z >> 8, kRumbleSample, 127, -1);
     if (e == 0 || !is_simple_thing_index(e)) return;
-    simple_thing_at(e)->state = kRumbling;
+    simple_thing_at(e)->state = kCollapseRumbling;
     collapse_sound_thing = e;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "nav/road_vehicle_fields.h"
 #include "shell/services/animation_tables.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/level_state.h"
@@ -15,6 +16,7 @@
 #include "sim/damage_credit.h"
 #include "sim/group_help.h"
 #include "sim/mech.h"
+#include "sim/person_animations.h"
 #include "sim/person_death.h"
 #include "sim/person_frames.h"
 #include "sim/person_reactions.h"
@@ -26,12 +28,7 @@
 
 namespace {
 
-constexpr uint8_t kWalkingMachine = 59;
-constexpr uint8_t kHoverTank = 51;
-constexpr uint16_t kHitSample = 65;
 constexpr uint16_t kBodyHitSample = 57;
-constexpr uint8_t kLyingDead = 20;
-constexpr uint8_t kShotDeath = 12;
 constexpr uint16_t kBodyHitAnimBase = 1066;
 constexpr uint8_t kBodyHitSubState = 26;
 constexpr int16_t kShieldCap = 1024;
@@ -69,8 +66,8 @@ int32_t damage_scenery(int32_t index, int16_t amount) {
 int32_t damage_vehicle(Thing& v, int32_t amount, int32_t attacker, uint8_t kind) {
     if (v.flags & THING_FLAG_DESTROYED) return 0;
     v.flags |= THING_FLAG_AT_VEHICLE;
-    if (v.subtype == kHoverTank) amount >>= 1;
-    if (v.subtype == kWalkingMachine) amount >>= 2;
+    if (v.subtype == VEHICLE_HOVER) amount >>= 1;
+    if (v.subtype == VEHICLE_MECH) amount >>= 2;
     play(v.index, kHitSample, 1);
     if (kind == DAMAGE_UZI || kind == DAMAGE_MINIGUN) amount >>= 1;
     v.health = clamp16(v.health - amount / 2);
@@ -78,7 +75,7 @@ int32_t damage_vehicle(Thing& v, int32_t amount, int32_t attacker, uint8_t kind)
     if (v.health > 0) return amount / 2;
     v.previous_target = static_cast<int16_t>(attacker);
     v.flags |= THING_FLAG_DESTROYED;
-    if (v.subtype == kWalkingMachine) {
+    if (v.subtype == VEHICLE_MECH) {
         destroy_mech(&v);
     } else {
         vehicle_destroyed(&v);
@@ -104,16 +101,16 @@ int32_t damage_turret_or_building(Thing& b, int32_t amount, int32_t attacker) {
 
 // A body lying dead jerks under further hits.
 void hit_dead_body(Thing& p, uint8_t kind) {
-    if (p.anim_kind != kLyingDead) return;
+    if (p.anim_kind != kLyingAnimKind) return;
     if (kind == DAMAGE_FALL) {
         start_person_anim(&p, kFallDeath);
         p.frame_timer = p.frame_period = 16;
-    } else if (kind == DAMAGE_UZI || kind == DAMAGE_MINIGUN || kind == 8 ||
+    } else if (kind == DAMAGE_UZI || kind == DAMAGE_MINIGUN || kind == DAMAGE_SPARE_8 ||
                kind == DAMAGE_GROUND_COLLAPSE) {
         p.frame = next_anim_frame(p.frame);
         return;
     } else {
-        p.anim_kind = kShotDeath;
+        p.anim_kind = kOrdinaryDeath;
         p.anim_base = kBodyHitAnimBase;
         p.frame = anim_start(kBodyHitAnimBase + 1u);
         p.frame_timer = p.frame_period = 16;
@@ -126,16 +123,16 @@ void hit_dead_body(Thing& p, uint8_t kind) {
 
 int32_t skin_reduced(int32_t amount, uint8_t kind, int32_t skin) {
     switch (kind) {
-        case 1:
-        case 7:
-        case 8:
+        case DAMAGE_UZI:
+        case DAMAGE_MINIGUN:
+        case DAMAGE_SPARE_8:
             return skin == 1 ? amount >> 1 : amount;
-        case 2:
-        case 3:
-        case 4:
-        case 10:
+        case DAMAGE_ELECTRIC_BOLT:
+        case DAMAGE_SPARE_3:
+        case DAMAGE_LASER:
+        case DAMAGE_ELECTRIC_SHOCK:
             return skin == 3 ? amount >> 1 : amount;
-        case 9:
+        case DAMAGE_GROUND_COLLAPSE:
             return skin == 1 ? amount * 3 / 4 : amount;
         default:
             return amount;
@@ -144,13 +141,13 @@ int32_t skin_reduced(int32_t amount, uint8_t kind, int32_t skin) {
 
 uint8_t death_kind(uint8_t kind) {
     switch (kind) {
-        case 2:
-        case 3:
-        case 4:
-        case 10:
-            return kShotDeath;
-        case 6:
-        case 8:
+        case DAMAGE_ELECTRIC_BOLT:
+        case DAMAGE_SPARE_3:
+        case DAMAGE_LASER:
+        case DAMAGE_ELECTRIC_SHOCK:
+            return kOrdinaryDeath;
+        case DAMAGE_FALL:
+        case DAMAGE_SPARE_8:
             return kFallDeath;
         default:
             return kBlastDeath;
@@ -176,8 +173,7 @@ int32_t damage_person(Thing& p, int32_t amount, int32_t dx, int32_t dy, int32_t 
     if (a != nullptr && at_truce(a->effective_group, p.effective_group)) return kHitIgnored;
     if (a != nullptr && (a->flags & THING_FLAG_PLAYER_AGENT) &&
         a->PTARG == static_cast<uint32_t>(p.index) && real_group(a->effective_group) &&
-        real_group(p.effective_group) && p.subtype != 4 && p.subtype != 5 && p.subtype != 13 &&
-        p.subtype != 14)
+        real_group(p.effective_group) && !is_timid_kind(p.subtype))
         groups[a->effective_group].enemy_groups |= 1u << p.effective_group;
     amount = skin_reduced(amount, kind, p.mods >> 12);
     if (a != nullptr && kind != DAMAGE_ELECTRIC_SHOCK && !(p.flags & THING_FLAG_SQUAD_MEMBER) &&

@@ -21,10 +21,10 @@
 #include "sim/projectiles.h"
 #include "sim/sim_hooks.h"
 #include "sim/weapon_table.h"
+#include "sim/world_samples.h"
 
 namespace {
 
-constexpr uint16_t kHitSample = 65;
 constexpr uint16_t kWireBlowsSample = 37;
 constexpr int32_t kWireBlastRadius = 1024;
 constexpr int32_t kWireBlastPower = 1000;

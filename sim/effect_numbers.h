@@ -10,3 +10,5 @@ inline int16_t word(int32_t v) {
 inline int8_t byte_velocity(int32_t v) {
     return static_cast<int8_t>(v);
 }
+
+inline constexpr uint16_t kFireRingAnimation = 900;

@@ -20,6 +20,7 @@
 #include "sim/person_states.h"
 #include "sim/person_walks.h"
 #include "sim/persuasion.h"
+#include "sim/weapon_choice.h"
 #include "sim/weapon_table.h"
 
 namespace {
@@ -27,7 +28,6 @@ namespace {
 constexpr int64_t kSharedSightMargin = 1638400;
 constexpr uint8_t kGuardNear = 8;
 constexpr uint8_t kFetchDone = 3;
-constexpr int32_t kSpareWeaponDistance = 1280;
 constexpr uint8_t kUnarmed = 0;
 
 bool holds_trigger(const Thing& t) {

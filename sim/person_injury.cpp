@@ -10,6 +10,7 @@
 #include "sim/anim_frames.h"
 #include "sim/group_relations.h"
 #include "sim/person_actions.h"
+#include "sim/person_animations.h"
 #include "sim/person_frames.h"
 #include "sim/person_injury_sounds.h"
 #include "sim/person_moves.h"
@@ -19,9 +20,7 @@ namespace {
 
 constexpr int16_t kRecoilSpeed = 512;
 constexpr uint8_t kRecoilRestart = 4;
-constexpr uint8_t kAimingOneHanded = 14, kAimingTwoHanded = 15;
 constexpr uint8_t kNoGroan = 0x20;
-constexpr int16_t kAnimTimer = 48;
 
 bool died(const Thing& p) {
     return (p.flags & THING_FLAG_DESTROYED) != 0;

@@ -28,11 +28,10 @@
 #include "sim/vehicle_orders.h"
 
 #include "shell/services/square_root_angle.h"
+#include "sim/person_animations.h"
 
 namespace {
 
-constexpr uint8_t kAimingOneHanded = 14, kAimingTwoHanded = 15;
-constexpr uint8_t kWaitingPose = 21;
 constexpr int32_t kGoalThreshold = 30, kApproachThreshold = 20;
 constexpr int32_t kTargetMoved = 512;
 constexpr int32_t kDeadTargetNear = 4194304;

@@ -5,6 +5,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
 #include "sim/person_checks.h"
+#include "sim/person_death.h"
 #include "sim/person_weapon_use.h"
 #include "sim/sim_hooks.h"
 #include "sim/weapon_fire.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr uint16_t kLaserSound = 18, kBoltSound = 6, kBeamSound = 5, kDevastatorSound = 28;
 constexpr int16_t kFullCharge = 15, kHumAt = 14, kLeastShot = 5, kStandStill = 6;
-constexpr uint8_t kSelfExploding = 7;
 
 void play(const Thing& p, uint16_t sample, uint16_t rate) {
     sim_hooks.play_sound_at(p.index, sample, 127, 64, rate, 1, 3);

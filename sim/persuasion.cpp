@@ -32,7 +32,6 @@ constexpr int32_t kHeightWindow = 154;
 constexpr int16_t kUnpersuadable = 9999;
 constexpr int32_t kAgentCostStep = 30, kAgentCostCap = 600;
 constexpr uint16_t kPersuadeSample = 20, kReleaseSample = 19;
-constexpr int32_t kKindOneCounter = 3;
 constexpr uint16_t kFollowerAnim = 1059;
 constexpr int16_t kFollowerAnimTimer = 48;
 constexpr uint32_t kTakenOver = THING_FLAG_BURNING;  // while the persuasion animation runs

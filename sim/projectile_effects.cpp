@@ -9,6 +9,7 @@
 #include "sim/area_destruction.h"
 #include "sim/blast.h"
 #include "sim/craters.h"
+#include "sim/effect_numbers.h"
 #include "sim/effect_sprites.h"
 #include "sim/effect_things.h"
 #include "sim/explosions.h"
@@ -30,7 +31,6 @@ constexpr int32_t kBigPower = 10000;
 constexpr int32_t kPower = 5000;
 constexpr uint16_t kBoomSample = 22;
 constexpr uint16_t kExplosionBlastType = 45;
-constexpr uint16_t kFireRingAnimation = 900;
 constexpr int32_t kFireRingStep = 20;
 constexpr uint16_t kMushroomAnimation = 907;
 constexpr uint16_t kGasAnimation = 920;

@@ -40,7 +40,6 @@ constexpr int32_t kFilmFrameTime = 80;
 constexpr uint8_t kGroundPage = 1;
 constexpr uint32_t kColVectLinkBytes = 6;
 constexpr size_t kColVectLinkOwner = 4;
-constexpr int32_t kMapwhoWalkLimit = kThingRecords + kSimpleThingRecords;
 
 int32_t film_counter = 0;
 

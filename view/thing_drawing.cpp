@@ -12,6 +12,7 @@
 #include "shell/services/thing_records.h"
 #include "shell/services/world_store_snapshots.h"
 #include "sim/building_collapse.h"
+#include "sim/effect_numbers.h"
 #include "view/building_drawing.h"
 #include "view/camera.h"
 #include "view/effect_drawers.h"
@@ -31,7 +32,6 @@ namespace {
 constexpr uint16_t kPersuadedState = 59;
 constexpr int32_t kPersuadedShade = 32;
 constexpr uint16_t kHiddenSceneryAnimation = 1008;
-constexpr uint16_t kFireRingAnimation = 900;
 constexpr int32_t kBrightest = 63;
 constexpr int32_t kUnshaded = 32;
 constexpr uint32_t kBlueShot = 0x00001000;

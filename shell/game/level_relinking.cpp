@@ -25,11 +25,9 @@ constexpr size_t kSimpleThingSerial = 58;
 constexpr int32_t kSearchCells = 20;
 constexpr uint8_t kDomeBuilding = 24;
 constexpr uint8_t kWalkableFlag = 0x04;
-constexpr uint8_t kPlatformKey = 2;
 constexpr uint8_t kCameraExtra = 1;
 constexpr size_t kTurretWord = 132;
 constexpr size_t kTurretByte = 136;
-constexpr int32_t kMapwhoWalkLimit = kThingRecords + kSimpleThingRecords;
 constexpr uint32_t kChainLimit = kCommandCapacity;
 
 enum class Translation { kKeep, kThing, kBuilding, kDome, kTrainStop };

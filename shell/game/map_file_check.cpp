@@ -39,11 +39,9 @@ enum Section : int {
 
 // Fields of records whose layouts belong to the road, collision and walking code.
 constexpr uint32_t kLinkVector = 0;       // u16 collision vector of a link
-constexpr uint32_t kLinkNext = 2;         // u16, low 15 bits the next link
 constexpr uint32_t kColVectFace = 12;     // i16 face reference
 constexpr uint32_t kWalkHeaderCount = 0;  // u16
 constexpr uint32_t kWalkHeaderFirst = 2;  // u16 first walk item
-constexpr uint32_t kFullLightNext = 6;    // u16 next light of a lamp's chain
 constexpr uint8_t kFaceAnimated = kObjectFaceAnimated;
 constexpr uint8_t kFaceLosesWalkHeader = 0x10;  // cleared by the relinking
 constexpr uint32_t kBuildingFirstObject = 82;
@@ -252,13 +250,14 @@ class ImageCheck : private RefusalText {
     }
 
     bool collision() {
-        return each_used(
-                   S_COL_VECT_LINKS,
-                   [&](const uint8_t* r, uint32_t i) {
-                       const bool ok = within(S_COL_VECTS, file_u16(r + kLinkVector)) &&
-                                       within(S_COL_VECT_LINKS, file_u16(r + kLinkNext) & 0x7FFFu);
-                       return ok || fail("wall link %u names records the map does not have", i);
-                   }) &&
+        return each_used(S_COL_VECT_LINKS,
+                         [&](const uint8_t* r, uint32_t i) {
+                             const bool ok =
+                                 within(S_COL_VECTS, file_u16(r + kLinkVector)) &&
+                                 within(S_COL_VECT_LINKS, file_u16(r + kColVectLinkNext) & 0x7FFFu);
+                             return ok ||
+                                    fail("wall link %u names records the map does not have", i);
+                         }) &&
                each_used(S_COL_VECTS, [&](const uint8_t* r, uint32_t i) {
                    return face_reference(file_i16(r + kColVectFace)) ||
                           fail("wall %u belongs to a face the map does not have", i);

@@ -15,10 +15,6 @@
 
 namespace {
 
-// Fields of the road, light and building records that hold references.
-constexpr size_t kFullLightSize = 32;
-constexpr size_t kFullLightCommand = 4;
-constexpr size_t kLightCommandSize = 36;
 constexpr size_t kLightCommandLight = 18;
 constexpr size_t kSceneryLightNumber = 48;
 constexpr size_t kBuildingOtherEnd = 76;
@@ -30,7 +26,6 @@ constexpr uint8_t kMapObject = 10;
 constexpr uint32_t kFirstBuildingMark = 0x10000000;
 constexpr size_t kFirstBuildingByte = 88;
 constexpr uint8_t kQuadNoWalkHeader = 0x10;
-constexpr int32_t kMapwhoWalkLimit = kThingRecords + kSimpleThingRecords;
 
 // Walks the used Things; the walk ends on a damaged list rather than loop.
 void translate_field(void* record, size_t offset, bool positive_only) {
