@@ -13,7 +13,7 @@ namespace {
 constexpr int32_t kAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614,
                                      768, 614, 512, 409, 307, 230, 230, 230};
 constexpr int32_t kLeastStep = 16;
-constexpr int32_t kLargestStep = INT_MAX / 768;  // so that the next step cannot overflow
+constexpr int32_t kLargestAdpcmStep = INT_MAX / 768;  // so that the next step cannot overflow
 constexpr uint32_t kShortestFormat = 16;
 constexpr uint32_t kFormatRecordBytes = 22;
 constexpr uint32_t kHeaderBytesPerChannel = 7;
@@ -33,7 +33,7 @@ struct ChannelState {
     c.sample_1 = std::clamp(predicted, -32768, 32767);
     c.step = (kAdaptation[nibble] * c.step) >> 8;
     if (c.step < kLeastStep) c.step = kLeastStep;
-    if (c.step > kLargestStep) c.step = kLargestStep;
+    if (c.step > kLargestAdpcmStep) c.step = kLargestAdpcmStep;
     return static_cast<int16_t>(c.sample_1);
 }
 

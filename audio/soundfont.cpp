@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr char kAwe32Driver[] = "SBAWE32.MDI";
 constexpr char kDefaultBank[] = "Tarnwick";
 constexpr int kBankNameRoom = 12;  // 11 characters
 constexpr uint32_t kParameterBytes = 4;

@@ -7,10 +7,10 @@
 #include "platform/dpmi_real_mode.h"
 #include "platform/file_fields.h"
 #include "platform/interrupts.h"
+#include "platform/video_bios.h"
 
 namespace {
 
-constexpr uint8_t kVideoInterrupt = 0x10;
 constexpr uint32_t kInfoBlockBytes = 256;
 // A mode list longer than any controller's is taken as unterminated.
 constexpr int kMaxListedModes = 1024;
@@ -26,7 +26,7 @@ bool real_mode_vbe_call(uint16_t function, uint16_t cx) {
     block.ecx = cx;
     block.es = block.ds = static_cast<uint16_t>(linear >> 4);
     block.edi = linear & 0xF;
-    simulate_real_mode_interrupt(kVideoInterrupt, block);
+    simulate_real_mode_interrupt(kVideoBiosInterrupt, block);
     return true;
 }
 
@@ -35,7 +35,7 @@ void video_interrupt(uint32_t eax, uint32_t ebx, uint32_t edx) {
     regs.eax = eax;
     regs.ebx = ebx;
     regs.edx = edx;
-    call_interrupt(kVideoInterrupt, regs);
+    call_interrupt(kVideoBiosInterrupt, regs);
 }
 
 }  // namespace

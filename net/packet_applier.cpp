@@ -162,10 +162,6 @@ bool in_group(const Thing* a, const Thing* leader) {
     return a == leader || (protecting(*a) && a->gotoTI == leader->index);
 }
 
-int32_t agent_slots() {
-    return agent_count < kAgentSlots ? agent_count : kAgentSlots;
-}
-
 void group_weapon(const Order& o) {
     Thing* p = o.person;
     if (blocked(*p)) return;

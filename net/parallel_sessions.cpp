@@ -27,7 +27,7 @@ uint8_t receive_buffer[kKitHeaderBytes + kKitMostPacket + 1];
 uint32_t advert_tick = 0;
 bool advertising = false;
 uint8_t kept_entry[kKeptBytes];
-uint16_t kept_turn = 0;
+uint16_t kept_turn_number = 0;
 uint32_t kept_length = 0;
 // The peer's entry of the next turn, when it came while this station still drained the queue
 // of the current one: the peer sends it once and moves on, so dropping it would cost a
@@ -351,7 +351,7 @@ int32_t receive_parallel_entries(void* table, int32_t entry_size, uint8_t receiv
         }
         // A player one turn behind gets what it missed.
         if (r == kParallelPacketOtherTurn && kept_length)
-            send_turn_entry(kept_entry, kept_length, kept_turn,
+            send_turn_entry(kept_entry, kept_length, kept_turn_number,
                             "SENDING EXCHANGE INFO RETURNED ERROR CODE %x\n");
     }
     return stored;
@@ -392,7 +392,7 @@ int32_t parallel_exchange_turn(void* table, int32_t entry_size) {
         if (radica_status() == kKitQueueEmpty) radica_wait(kIdleMicroseconds);
     }
     std::memcpy(kept_entry, mine, size);
-    kept_turn = own().turn;
+    kept_turn_number = own().turn;
     kept_length = size;
     ++own().turn;
     serve_parallel_host();

@@ -9,8 +9,7 @@ namespace {
 
 constexpr uint16_t kDosErrorNoMemory = 0x0008;
 constexpr uint16_t kDosErrorBadBlock = 0x0009;
-constexpr uint16_t kFirstSelector = 0x0100;
-constexpr uint16_t kSelectorStep = 8;
+constexpr uint16_t kFirstDosBlockSelector = 0x0100;
 
 struct DosBlock {
     uint32_t segment;
@@ -51,7 +50,7 @@ uint32_t largest_gap() {
 }
 
 bool free_selector(uint16_t* selector) {
-    for (uint32_t s = kFirstSelector; s <= 0xFFF8; s += kSelectorStep) {
+    for (uint32_t s = kFirstDosBlockSelector; s <= 0xFFF8; s += kSelectorStep) {
         if (!blocks.count(static_cast<uint16_t>(s))) {
             *selector = static_cast<uint16_t>(s);
             return true;

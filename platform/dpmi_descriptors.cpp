@@ -14,8 +14,7 @@ struct Descriptor {
 };
 
 // Apart from the selectors of conventional memory blocks.
-constexpr uint32_t kFirstSelector = 0x8000;
-constexpr uint32_t kSelectorStep = 8;
+constexpr uint32_t kFirstDescriptorSelector = 0x8000;
 constexpr uint16_t kErrorBadSelector = 0x8022;
 constexpr uint16_t kErrorNoDescriptor = 0x8011;
 
@@ -38,7 +37,7 @@ uint32_t pair(uint32_t high, uint32_t low) {
 }
 
 uint16_t new_selector() {
-    for (uint32_t s = kFirstSelector; s < 0x10000; s += kSelectorStep)
+    for (uint32_t s = kFirstDescriptorSelector; s < 0x10000; s += kSelectorStep)
         if (!descriptors.count(static_cast<uint16_t>(s))) return static_cast<uint16_t>(s);
     return 0;
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr uint64_t kAlignment = 16;
+constexpr uint64_t kHeapAlignment = 16;
 
 // Allocated blocks: linear address to size. The blocks of an earlier address space are
 // forgotten when the space is made anew.
@@ -24,7 +24,7 @@ uint64_t heap_end() {
 }
 
 uint64_t rounded(uint64_t size) {
-    return (size + kAlignment - 1) / kAlignment * kAlignment;
+    return (size + kHeapAlignment - 1) / kHeapAlignment * kHeapAlignment;
 }
 
 // Where the free space after `address` ends: the next block or the end of the space.

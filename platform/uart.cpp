@@ -19,7 +19,6 @@ constexpr uint8_t kLineControlDivisorLatch = 0x80;
 constexpr uint8_t kModemControlDtr = 0x01;
 constexpr uint8_t kModemControlOut2 = 0x08;
 constexpr uint8_t kInterruptOnData = 0x01;
-constexpr uint8_t kStatusDataReady = 0x01;
 constexpr uint8_t kStatusTransmitterEmpty = 0x60;
 constexpr uint8_t kNoInterrupt = 0x01;
 constexpr uint8_t kDataInterrupt = 0x04;

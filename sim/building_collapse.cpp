@@ -10,6 +10,7 @@
 #include "shell/services/start_up_settings.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "sim/building_fields.h"
 #include "sim/cell_walk.h"
 #include "sim/craters.h"
 #include "sim/explosions.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-// Byte offsets in a building's Thing.
-constexpr size_t kChainNext = 76;
-constexpr size_t kChainPrevious = 78;
 constexpr size_t kRoadNodes = 140;  // four node indices
 
 constexpr uint16_t kCollapseSample = 45;
@@ -156,10 +154,10 @@ void scar_ground(const Thing& b, int32_t x, int32_t z) {
 }  // namespace
 
 int16_t building_chain_next(const Thing& building) {
-    return record_field<int16_t>(&building, kChainNext);
+    return record_field<int16_t>(&building, kBuildingChainNext);
 }
 int16_t building_chain_previous(const Thing& building) {
-    return record_field<int16_t>(&building, kChainPrevious);
+    return record_field<int16_t>(&building, kBuildingChainPrevious);
 }
 int16_t building_road_node(const Thing& building, int32_t k) {
     return record_field<int16_t>(&building, kRoadNodes + 2 * static_cast<size_t>(k));

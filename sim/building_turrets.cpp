@@ -30,7 +30,7 @@ constexpr int32_t kBarrelOffset = 48;
 constexpr int32_t kTurretMuzzleHeight = 40, kPersonChest = 20, kBeamAim = 10;
 constexpr int32_t kLaserDamage = 400;  // the laser's row of the weapon table
 constexpr int32_t kLongestLineOfFire = 3072;
-constexpr int32_t kLineStep = 128;
+constexpr int32_t kLineOfFireStep = 128;
 
 int32_t wrap_half_turn(int32_t a) {
     if (a > 1024) a -= 2048;
@@ -119,7 +119,7 @@ int32_t is_line_of_fire_clear(int32_t x1, int32_t y1, int32_t z1, int32_t x2, in
     const int32_t rest = d[1] + d[2];
     const int32_t length = d[0] - d[0] / 16 + rest / 2 - rest / 8;
     if (length > kLongestLineOfFire) return 0;
-    const int32_t steps = length / kLineStep;
+    const int32_t steps = length / kLineOfFireStep;
     if (steps == 0) return 0;
     for (int32_t i = 0; i < steps; ++i) {
         const int32_t x = x1 + (x2 - x1) * i / steps;

@@ -37,11 +37,7 @@ constexpr uint8_t kShieldFlash = 4;
 constexpr uint16_t kPainSamples[8] = {11, 26, 41, 42, 43, 11, 26, 41};
 constexpr uint16_t kHighPainSamples[2] = {12, 27};
 
-int16_t clamp16(int32_t v) {
-    return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-}
-
-void play(int32_t owner, uint16_t sample, uint8_t mode) {
+void play_once_at(int32_t owner, uint16_t sample, uint8_t mode) {
     sim_hooks.play_sound_at(owner, sample, 127, 64, 100, 0, mode);
 }
 
@@ -50,7 +46,7 @@ bool real_group(int32_t g) {
 }
 
 // Whether group b is in the truce mask of group a.
-bool at_truce(int32_t a, int32_t b) {
+bool holds_truce_with(int32_t a, int32_t b) {
     return real_group(a) && (groups[a].truce_groups & (1u << (b % 32))) != 0;
 }
 
@@ -68,7 +64,7 @@ int32_t damage_vehicle(Thing& v, int32_t amount, int32_t attacker, uint8_t kind)
     v.flags |= THING_FLAG_AT_VEHICLE;
     if (v.subtype == VEHICLE_HOVER) amount >>= 1;
     if (v.subtype == VEHICLE_MECH) amount >>= 2;
-    play(v.index, kHitSample, 1);
+    play_once_at(v.index, kHitSample, 1);
     if (kind == DAMAGE_UZI || kind == DAMAGE_MINIGUN) amount >>= 1;
     v.health = clamp16(v.health - amount / 2);
     v.shield_flash = kVehicleFlash;
@@ -79,7 +75,7 @@ int32_t damage_vehicle(Thing& v, int32_t amount, int32_t attacker, uint8_t kind)
         destroy_mech(&v);
     } else {
         vehicle_destroyed(&v);
-        play(v.index, kWreckSample, 1);
+        play_once_at(v.index, kWreckSample, 1);
     }
     return v.health;
 }
@@ -114,7 +110,7 @@ void hit_dead_body(Thing& p, uint8_t kind) {
         p.anim_base = kBodyHitAnimBase;
         p.frame = anim_start(kBodyHitAnimBase + 1u);
         p.frame_timer = p.frame_period = 16;
-        play(p.index, kBodyHitSample, 3);
+        play_once_at(p.index, kBodyHitSample, 3);
     }
     p.sub_state = kBodyHitSubState;
     p.two_handed = 0;
@@ -156,7 +152,8 @@ uint8_t death_kind(uint8_t kind) {
 
 // The victim's group and the attacker's become enemies, and the victim calls for help.
 void answer_attack(Thing& p, Thing& a, uint8_t kind) {
-    if (kind == DAMAGE_ELECTRIC_SHOCK || at_truce(a.effective_group, p.effective_group)) return;
+    if (kind == DAMAGE_ELECTRIC_SHOCK || holds_truce_with(a.effective_group, p.effective_group))
+        return;
     const bool provoked =
         (a.flags & THING_FLAG_SQUAD_MEMBER) ||
         (a.PTARG == static_cast<uint32_t>(p.index) && !(a.flags2 & THING_FLAG2_OFF_MAPWHO));
@@ -170,7 +167,7 @@ void answer_attack(Thing& p, Thing& a, uint8_t kind) {
 int32_t damage_person(Thing& p, int32_t amount, int32_t dx, int32_t dy, int32_t dz,
                       int32_t attacker, uint8_t kind) {
     Thing* a = live_thing(attacker);
-    if (a != nullptr && at_truce(a->effective_group, p.effective_group)) return kHitIgnored;
+    if (a != nullptr && holds_truce_with(a->effective_group, p.effective_group)) return kHitIgnored;
     if (a != nullptr && (a->flags & THING_FLAG_PLAYER_AGENT) &&
         a->PTARG == static_cast<uint32_t>(p.index) && real_group(a->effective_group) &&
         real_group(p.effective_group) && !is_timid_kind(p.subtype))
@@ -213,7 +210,7 @@ void play_pain_sound(const Thing& p) {
     const bool high = p.subtype == 3 || p.subtype == 5 || p.subtype == 13;
     const uint32_t pick = static_cast<uint32_t>(p.index) + game_turn;
     const uint16_t sample = high ? kHighPainSamples[pick & 1] : kPainSamples[pick & 7];
-    play(p.index, sample, 2);
+    play_once_at(p.index, sample, 2);
 }
 
 int32_t damage_thing(int32_t victim, int16_t amount, int32_t dx, int32_t dy, int32_t dz,

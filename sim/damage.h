@@ -1,6 +1,7 @@
 // Damage to things, and the razor wire that people walk into.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 struct Thing;
@@ -18,6 +19,11 @@ enum DamageKind : uint8_t {
     DAMAGE_GROUND_COLLAPSE = 9,
     DAMAGE_ELECTRIC_SHOCK = 10,  // never provokes a reaction or a call for help
 };
+
+// Health, shields and the like are 16-bit: a change saturates rather than wraps.
+inline int16_t clamp16(int32_t v) {
+    return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
+}
 
 // Results of damage_thing besides the damage taken.
 inline constexpr int32_t kHitIgnored = 1;

@@ -33,10 +33,6 @@ constexpr uint8_t kWireProofKind = 7;
 constexpr uint8_t kWireDeath = 11;
 constexpr int32_t kMaxWireLinks = 4096;
 
-int16_t clamp16(int32_t v) {
-    return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-}
-
 bool is_wire(int32_t index) {
     return live_thing(index) != nullptr;
 }

@@ -68,3 +68,8 @@ inline uint16_t person_animation(uint8_t kind, uint8_t anim_kind) {
     return person_anim_starts[kind < kPersonKindRows ? kind : 0]
                              [anim_kind < kPersonAnimKinds ? anim_kind : 0];
 }
+
+// Whether the person stands aiming, with one hand or two.
+inline bool is_aiming_kind(uint8_t anim_kind) {
+    return anim_kind == kAimingOneHanded || anim_kind == kAimingTwoHanded;
+}

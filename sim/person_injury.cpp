@@ -102,7 +102,7 @@ void look_out_turn(Thing* p) {
         (THING_FLAG_RECOIL | THING_FLAG_SQUAD_MEMBER | THING_FLAG_DESTROYED | THING_FLAG_ACTION))
         return;
     if (p->flags2 & (THING_FLAG2_RUNNING | THING_FLAG2_DISGUISED | THING_FLAG2_OFF_MAPWHO)) return;
-    if (p->anim_kind == kAimingOneHanded || p->anim_kind == kAimingTwoHanded) return;
+    if (is_aiming_kind(p->anim_kind)) return;
     if (((game_turn + static_cast<uint32_t>(p->index)) & 3) != 0) return;
     if (((p->mods >> 9) & 7) >= 3) return;
     panic_from_armed_agents(p);

@@ -46,7 +46,7 @@ bool in_item_state(uint16_t state) {
 }
 
 // An agent sent off comes back to protect its leader.
-void resume_protecting(Thing* p) {
+void resume_protecting_when_free(Thing* p) {
     if (!(p->flags & THING_FLAG_PLAYER_AGENT) || !(p->flags2 & THING_FLAG2_RESUME_PROTECT)) return;
     if (in_item_state(p->state) || !is_alive(*p) || is_burning(*p)) return;
     if (p->flags2 & (THING_FLAG2_PANIC | THING_FLAG2_HIT_ANIM)) return;
@@ -191,7 +191,7 @@ void reevaluate_script(Thing* p, uint32_t phase) {
 
 void update_person(Thing* p) {
     const uint32_t phase = game_turn + static_cast<uint32_t>(p->index);
-    resume_protecting(p);
+    resume_protecting_when_free(p);
     clear_turn_flags(p, phase);
     if (p->flags2 & (THING_FLAG2_FROZEN | THING_FLAG2_SUSPENDED)) return;
     if (p->flags2 & THING_FLAG2_HIT_ANIM) {

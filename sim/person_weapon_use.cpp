@@ -174,8 +174,7 @@ void run_reload(Thing* p) {
         --p->weapon_timer;
     }
     if (before == 0 || p->weapon_timer != 0) return;
-    if ((p->anim_kind == kAimingOneHanded || p->anim_kind == kAimingTwoHanded) &&
-        p->type != THING_TYPE_MINE)
+    if (is_aiming_kind(p->anim_kind) && p->type != THING_TYPE_MINE)
         start_person_anim(p, get_weapon_anim_kind(p, 0));
     if (keeps_firing(*p)) return;
     end_loop_sound(p, p->current_weapon);

@@ -12,6 +12,7 @@
 #include "view/draw_list.h"
 #include "view/effect_quads.h"
 #include "view/effects_page.h"
+#include "view/face_drawing.h"
 #include "view/poly_mode.h"
 #include "view/projection.h"
 #include "view/sprite_renderers.h"
@@ -60,7 +61,6 @@ constexpr VehicleShadowShape kVehicleShadowTable[kVehicleShadowModels] = {
     kCarShadow};
 
 constexpr uint8_t kShadowShade = 16;
-constexpr uint8_t kDoubleSided = 0x01;
 
 // A road car may drive on a structure (a bridge, a raised road): its shadow lies on the
 // highest level of the structure at or below the car, not on the ground under it.

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "audio/kit/kit_samples.h"
+#include "platform/audio_output.h"
 #include "platform/file_fields.h"
 
 namespace {
 
 constexpr uint32_t kFormatBytes = 16;
 constexpr uint16_t kPlainPcm = 1;
-constexpr uint32_t kHighestRate = 192000;
 
 struct Chunks {
     const uint8_t* format = nullptr;
@@ -53,7 +53,7 @@ const char* read_format(const Chunks& chunks, KitSoundData* data) {
     const uint16_t bits = file_u16(f + 14);
     if (channels != 1 && channels != 2) return "it has neither one nor two channels";
     if (bits != 8 && bits != 16) return "its samples are neither 8 nor 16 bits";
-    if (rate == 0 || rate > kHighestRate) return "its rate is out of range";
+    if (rate == 0 || rate > kHighestSampleRate) return "its rate is out of range";
     data->rate = rate;
     data->format = (bits == 16 ? KIT_FORMAT_16_BIT_MONO : KIT_FORMAT_8_BIT_MONO) |
                    (channels == 2 ? KIT_FORMAT_8_BIT_STEREO : KIT_FORMAT_8_BIT_MONO);

@@ -52,7 +52,6 @@ constexpr int kListingInterval = 20;
 // about as often as the list is made: a session stays on the list until this many listings
 // in a row have not heard it, or the list would flicker and a press could find it gone.
 constexpr uint8_t kListingsKept = 4;
-constexpr uint8_t kHighlightColour = 87, kListColour = 247;
 
 FrontEndWidgets& w() {
     return widgets;

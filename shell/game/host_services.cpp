@@ -45,11 +45,9 @@
 
 namespace {
 
-constexpr uint32_t kGamePointer = 1;
 static_assert(kGamePointer < kPointerShapes);
 constexpr SpritesNeeded kPointerSpritesNeeded{kPointerShapes, "the pointer shapes use"};
 constexpr uint32_t kBankRecordsNeeded = 1;
-constexpr int32_t kPointerRatio = 2;
 constexpr int32_t kStartUpPanelStyle = -2;
 constexpr char kGhostTableFile[] = "data\\VNTGHOST.TAB";
 constexpr char kTitlePicture[] = "qdata/title-00.dat";

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr size_t kSimpleThingSerial = 58;
-constexpr int32_t kSearchCells = 20;
+constexpr int32_t kRelinkSearchCells = 20;
 constexpr uint8_t kDomeBuilding = 24;
 constexpr uint8_t kWalkableFlag = 0x04;
 constexpr uint8_t kCameraExtra = 1;
@@ -105,8 +105,8 @@ int16_t nearest_building(int32_t x, int32_t z, uint8_t subtype, Where where) {
     const int32_t cx = x >> 8, cz = z >> 8;
     int16_t best = 0;
     int64_t best_distance = INT64_MAX;
-    for_each_thing_on_cells(clamp(cx - kSearchCells), clamp(cz - kSearchCells),
-                            clamp(cx + kSearchCells - 1), clamp(cz + kSearchCells - 1),
+    for_each_thing_on_cells(clamp(cx - kRelinkSearchCells), clamp(cz - kRelinkSearchCells),
+                            clamp(cx + kRelinkSearchCells - 1), clamp(cz + kRelinkSearchCells - 1),
                             [&](const Thing* t, int32_t i) {
                                 if (t->type != THING_TYPE_BUILDING) return;
                                 if (subtype != 0 && t->subtype != subtype) return;

@@ -36,7 +36,7 @@ namespace {
 constexpr int32_t kCheatFlagsFromEnd = 6;
 constexpr uint8_t kDefaultControllerKind = 18;
 constexpr int8_t kStartPanelStyle = -2;
-constexpr size_t kPathSize = 64;
+constexpr size_t kOptionsPathSize = 64;
 
 constexpr uint16_t kDefaultPads[kPadAssignmentCount] = {0, 1, 2,  64, 128, 4, 8, 32, 0, 0, 0, 0,
                                                         0, 0, 15, 16, 0,   0, 0, 0,  0, 0, 0, 0};
@@ -193,7 +193,7 @@ int32_t set_up_controller() {
 
 int32_t load_options() {
     uint8_t bytes[kSettingsFileSize];
-    char name[kPathSize];
+    char name[kOptionsPathSize];
     int32_t count =
         settings_file_name(player_name, name, sizeof name) ? read_settings_file(name, bytes) : -1;
     if (count < 0) count = read_settings_file(kDefaultSettingsFile, bytes);
@@ -231,7 +231,7 @@ void default_options() {
 }
 
 int32_t save_options() {
-    char name[kPathSize];
+    char name[kOptionsPathSize];
     if (!settings_file_name(player_name, name, sizeof name)) return -1;
     uint8_t bytes[kSettingsFileSize];
     make_settings_bytes(bytes);

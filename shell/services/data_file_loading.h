@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/file_fields.h"
+// Room behind a packed file's bytes for unpacking it in place.
+inline constexpr uint32_t kUnpackMargin = 256;
 
 // File records are used in place as packed structs.
 static_assert(std::endian::native == std::endian::little);

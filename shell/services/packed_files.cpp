@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kHeaderSize = 18;
-
 bool has_signature(const uint8_t* p, int32_t length) {
     return length >= 4 && p[0] == 'R' && p[1] == 'N' && p[2] == 'C' && p[3] == 1;
 }

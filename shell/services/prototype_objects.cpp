@@ -20,7 +20,7 @@ uint16_t vehicle_prototype_base = 0;
 
 namespace {
 
-constexpr size_t kHeaderBytes = 4 + 7 * 2;
+constexpr size_t kPrototypeHeaderBytes = 4 + 7 * 2;
 
 struct Section {
     uint16_t count;
@@ -35,7 +35,7 @@ namespace {
 
 // Why the image cannot be read, or null; `sections` is filled from its header.
 const char* image_fault(const uint8_t* data, size_t size, Section (&sections)[6]) {
-    if (size < kHeaderBytes) return "it is shorter than its header";
+    if (size < kPrototypeHeaderBytes) return "it is shorter than its header";
     if (file_u32(data) == 1) return "it is of version 1, which is not read";
     const uint8_t* h = data + 4;
     const Section all[] = {
@@ -46,7 +46,7 @@ const char* image_fault(const uint8_t* data, size_t size, Section (&sections)[6]
         {file_u16(h + 8), sizeof(QuadTexture), LEVEL_ARRAY_PRIM4_TEXTURES, prim4_textures},
         {file_u16(h + 10), sizeof(FaceTexture), LEVEL_ARRAY_PRIM_FACE_TEXTURES, prim_face_textures},
     };
-    size_t needed = kHeaderBytes;
+    size_t needed = kPrototypeHeaderBytes;
     for (size_t i = 0; i < 6; ++i) {
         sections[i] = all[i];
         if (all[i].count > level_array_capacity(all[i].array))
@@ -67,7 +67,7 @@ int32_t read_prototype_objects(const uint8_t* data, size_t size) {
     Section sections[6];
     last_fault = image_fault(data, size, sections);
     if (last_fault) return 0;
-    const uint8_t* p = data + kHeaderBytes;
+    const uint8_t* p = data + kPrototypeHeaderBytes;
     for (const Section& s : sections) {
         size_t bytes = s.count * s.record_size;
         if (bytes) std::memcpy(s.destination, p, bytes);
@@ -101,7 +101,7 @@ int32_t load_prototype_objects(const char* name) {
     close_file(handle);
     if (read_prototype_objects(image.data(), image.size()) == 1) return 1;
     report_bad_data_file(name, "%s", last_fault);
-    return image.size() >= kHeaderBytes && file_u32(image.data()) == 1 ? 0 : -1;
+    return image.size() >= kPrototypeHeaderBytes && file_u32(image.data()) == 1 ? 0 : -1;
 }
 
 void register_prototype_objects_world_state() {

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kHeaderSize = 18;
-
 enum UnpackError : int32_t {
     kBadHeader = -1,
     kTruncated = -2,
