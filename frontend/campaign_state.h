@@ -52,6 +52,8 @@ inline constexpr uint8_t kNetworkStartTechLevel = 4;
 inline constexpr int32_t kNetworkStartMoney = 2000000;
 inline constexpr int32_t kBuyFactor = 100, kSellFactor = 50;
 inline constexpr int kMostStacked = 4;
+inline constexpr int32_t kModFactor = 10;  // a modification's table price times this
+inline constexpr int kMostWeapons = 6;     // kinds of weapon an agent carries
 inline constexpr int32_t kModAnimations = 32;
 
 // Research and the network game's options.

@@ -21,7 +21,7 @@ struct DosBlock {
 std::map<uint16_t, DosBlock> blocks;
 uint32_t blocks_generation = 0;
 
-void forget_stale_blocks() {
+void forget_stale_dos_blocks() {
     if (blocks_generation == address_space_generation()) return;
     blocks.clear();
     blocks_generation = address_space_generation();
@@ -79,7 +79,7 @@ void fail_no_memory(CpuRegisters& regs) {
 
 // First fit, as DOS hands out memory by default.
 void allocate_block(CpuRegisters& regs) {
-    forget_stale_blocks();
+    forget_stale_dos_blocks();
     uint32_t wanted = regs.ebx & 0xFFFF;
     uint16_t selector = 0;
     if (!address_space_ready() || wanted == 0 || !free_selector(&selector)) {
@@ -103,7 +103,7 @@ void allocate_block(CpuRegisters& regs) {
 }
 
 void free_block(CpuRegisters& regs) {
-    forget_stale_blocks();
+    forget_stale_dos_blocks();
     auto it = blocks.find(static_cast<uint16_t>(regs.edx & 0xFFFF));
     if (it == blocks.end()) {
         set_ax(regs, kDosErrorBadBlock);
@@ -123,12 +123,12 @@ void install_dos_memory() {
 }
 
 uint32_t dos_memory_largest_free() {
-    forget_stale_blocks();
+    forget_stale_dos_blocks();
     return largest_gap();
 }
 
 bool dos_memory_block_base(uint16_t selector, uint32_t* base) {
-    forget_stale_blocks();
+    forget_stale_dos_blocks();
     auto it = blocks.find(selector);
     if (it == blocks.end()) return false;
     *base = it->second.segment * 16;

@@ -46,12 +46,6 @@ int32_t squared_limit(int64_t squared) {
     return static_cast<int32_t>(squared > 0x7FFFFFFF ? 0x7FFFFFFF : squared);
 }
 
-void pull_trigger(Thing* p) {
-    p->flags &= ~(THING_FLAG_SHIELD_ON | THING_FLAG_SHIELD_RECHARGE);
-    p->flags |= THING_FLAG_TRIGGER;
-    if (Thing* v = ridden_vehicle(*p)) v->flags |= THING_FLAG_AT_VEHICLE;
-}
-
 void change_anim_kind(Thing* p, uint8_t kind) {
     const int32_t offset = p->frame - first_frame_facing(*p, p->facing);
     start_person_anim(p, kind);

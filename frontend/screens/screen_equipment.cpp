@@ -45,7 +45,7 @@ constexpr uint8_t kRatingBars[3][kWeaponIndices] = {
      5, 0, 0, 6, 1, 3, 0, 2, 3, 5, 0, 0, 0, 0, 0, 0},
     {2, 4, 1, 1, 6, 7, 0, 2, 1, 6, 6, 3, 3, 0, 3, 1,
      2, 2, 0, 2, 1, 4, 0, 3, 5, 5, 1, 1, 2, 3, 0, 0}};
-constexpr int kMostWeapons = 6, kInventorySlots = 6;
+constexpr int kInventorySlots = 6;
 constexpr int32_t kUnidentifiedName = 65, kUnidentifiedText = 536;
 constexpr int32_t kListHeading = 425, kCategoryTexts = 59;
 constexpr uint8_t kIconColour = 174;

@@ -61,12 +61,6 @@ void read_over(void* record, const uint8_t* saved, size_t bytes) {
     std::memcpy(r + kListLinks, links, sizeof links);
 }
 
-void set_person_animation(Thing* t) {
-    const uint16_t first = world_service_hooks.person_anim_start(t->subtype, t->anim_kind);
-    t->anim_base = static_cast<uint16_t>(first - 1);
-    t->frame = anim_start(uint32_t{first} + t->facing);
-}
-
 // A person read from the file; false when it is not kept.
 bool take_person(Thing* t, int16_t index, uint32_t version) {
     if (version < 15) t->flags2 = 0;

@@ -61,7 +61,7 @@
 
 namespace {
 
-constexpr uint8_t kCarriageModel = 29;
+constexpr uint8_t kCarriageVehicleModel = 29;
 constexpr int kTrainSettlingPasses = 50;
 constexpr uint16_t kViewDistance = 120;
 
@@ -115,7 +115,8 @@ void settle_trains() {
         int32_t visited = 0;
         for_each_used_thing([&](Thing* t, int32_t) {
             if (visited++ >= things_in_use) return false;
-            if (t->type == THING_TYPE_VEHICLE && t->subtype == kCarriageModel) update_vehicle(t);
+            if (t->type == THING_TYPE_VEHICLE && t->subtype == kCarriageVehicleModel)
+                update_vehicle(t);
             return true;
         });
     }
