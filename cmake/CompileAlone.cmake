@@ -15,12 +15,12 @@ set(GAME_COMPILE_ALONE
     frontend/bonus_game_physics.cpp  # g
     frontend/city_flags.cpp  # is_mission
     frontend/front_end_launch.cpp  # is_mission
-    frontend/screens/screen_cybernetics.cpp  # is_press_in_box, kModFactor, listed, on_offer
+    frontend/screens/screen_cybernetics.cpp  # is_press_in_box, listed, on_offer
     frontend/screens/screen_debrief.cpp  # line_step
-    frontend/screens/screen_equipment.cpp  # carries, kMostWeapons, listed, on_offer
-    frontend/screens/screen_link_setup.cpp  # w
+    frontend/screens/screen_equipment.cpp  # carries, listed, on_offer
+    frontend/screens/screen_link_setup.cpp  # draw_line
     frontend/screens/screen_mail.cpp  # is_press_in_box
-    frontend/screens/screen_system_menu.cpp  # draw_arrow, draw_tabs, w
+    frontend/screens/screen_system_menu.cpp  # draw_arrow, draw_tabs
     mission_ui/mission_mouse.cpp  # ground_y
     mission_ui/mission_overlays.cpp  # kDeviceMask, kMouseDevice
     platform/dpmi_descriptors.cpp  # descriptors, fail, set_ax
@@ -37,8 +37,8 @@ set(GAME_COMPILE_ALONE
     shell/services/load_list.cpp  # read_pointer_variable, write_pointer_variable
     shell/services/rnc_unpack.cpp  # add, take
     sim/blast_traces.cpp  # trace_line
-    sim/person_followers.cpp  # in_vehicle, pull_trigger, squared_limit
-    sim/person_items.cpp  # get_item, next_command, resume_protecting
+    sim/person_followers.cpp  # in_vehicle, squared_limit
+    sim/person_items.cpp  # get_item, next_command
     sim/person_reactions.cpp  # brain_level
     sim/person_states.cpp  # is_scripted_agent, wait_for
     sim/person_walks.cpp  # squared_distance
