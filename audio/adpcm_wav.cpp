@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/file_fields.h"
 #include "shell/services/file_services.h"
 
 namespace {
@@ -12,23 +13,10 @@ namespace {
 constexpr int32_t kAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614,
                                      768, 614, 512, 409, 307, 230, 230, 230};
 constexpr int32_t kLeastStep = 16;
-constexpr int32_t kLargestStep = INT_MAX / 768;  // so that the next step cannot overflow
-constexpr uint32_t kChunkHeader = 8;
+constexpr int32_t kLargestAdpcmStep = INT_MAX / 768;  // so that the next step cannot overflow
 constexpr uint32_t kShortestFormat = 16;
 constexpr uint32_t kFormatRecordBytes = 22;
 constexpr uint32_t kHeaderBytesPerChannel = 7;
-constexpr uint8_t kReadOnly = 2;
-
-uint16_t u16_at(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-int16_t s16_at(const uint8_t* p) {
-    return static_cast<int16_t>(u16_at(p));
-}
-uint32_t u32_at(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 struct ChannelState {
     int32_t coefficient_1, coefficient_2;
@@ -45,7 +33,7 @@ struct ChannelState {
     c.sample_1 = std::clamp(predicted, -32768, 32767);
     c.step = (kAdaptation[nibble] * c.step) >> 8;
     if (c.step < kLeastStep) c.step = kLeastStep;
-    if (c.step > kLargestStep) c.step = kLargestStep;
+    if (c.step > kLargestAdpcmStep) c.step = kLargestAdpcmStep;
     return static_cast<int16_t>(c.sample_1);
 }
 
@@ -105,16 +93,16 @@ const char* read_format(AdpcmSource& source, uint32_t size, AdpcmFormat* format)
     if (source.read(record, wanted) != static_cast<int32_t>(wanted))
         return "its \"fmt \" chunk runs past the end of the file";
     *format = AdpcmFormat{};
-    format->format_tag = u16_at(record);
-    format->channels = u16_at(record + 2);
-    format->sample_rate = u32_at(record + 4);
-    format->bytes_per_second = u32_at(record + 8);
-    format->block_size = u16_at(record + 12);
-    format->bits_per_sample = u16_at(record + 14);
+    format->format_tag = file_u16(record);
+    format->channels = file_u16(record + 2);
+    format->sample_rate = file_u32(record + 4);
+    format->bytes_per_second = file_u32(record + 8);
+    format->block_size = file_u16(record + 12);
+    format->bits_per_sample = file_u16(record + 14);
     if (size < kFormatRecordBytes) return nullptr;
-    format->extra_size = u16_at(record + 16);
-    format->samples_per_block = u16_at(record + 18);
-    format->coefficient_count = u16_at(record + 20);
+    format->extra_size = file_u16(record + 16);
+    format->samples_per_block = file_u16(record + 18);
+    format->coefficient_count = file_u16(record + 20);
     if (format->coefficient_count > kAdpcmMostCoefficients)
         return "it has more coefficient pairs than the reader takes";
     if (kFormatRecordBytes + 4u * format->coefficient_count > size)
@@ -124,8 +112,8 @@ const char* read_format(AdpcmSource& source, uint32_t size, AdpcmFormat* format)
     if (source.read(pairs, pair_bytes) != static_cast<int32_t>(pair_bytes))
         return "its coefficient pairs run past the end of the file";
     for (uint32_t i = 0; i < format->coefficient_count; ++i) {
-        format->coefficients[i][0] = s16_at(pairs + 4 * i);
-        format->coefficients[i][1] = s16_at(pairs + 4 * i + 2);
+        format->coefficients[i][0] = file_i16(pairs + 4 * i);
+        format->coefficients[i][1] = file_i16(pairs + 4 * i + 2);
     }
     return nullptr;
 }
@@ -139,7 +127,7 @@ const char* walk_chunks(AdpcmSource& source, uint32_t at, uint32_t left, AdpcmFo
             source.read(header, kChunkHeader) != static_cast<int32_t>(kChunkHeader))
             break;  // the file is shorter than its RIFF size says: what was there counts
         // A chunk claiming more than the RIFF holds is taken as far as the RIFF goes.
-        const uint32_t size = std::min(u32_at(header + 4), left - kChunkHeader);
+        const uint32_t size = std::min(file_u32(header + 4), left - kChunkHeader);
         const uint32_t body = at + kChunkHeader;
         if (std::memcmp(header, "fmt ", 4) == 0 && !found->format) {
             if (const char* why = read_format(source, size, format)) return why;
@@ -149,7 +137,7 @@ const char* walk_chunks(AdpcmSource& source, uint32_t at, uint32_t left, AdpcmFo
             uint8_t count[4];
             if (source.read(count, 4) != 4)
                 return "its \"fact\" chunk runs past the end of the file";
-            *fact = u32_at(count);
+            *fact = file_u32(count);
             found->fact = true;
         } else if (std::memcmp(header, "data", 4) == 0 && !found->data) {
             found->data = true;
@@ -182,7 +170,7 @@ const char* read_header(AdpcmSource& source, AdpcmFormat* format, uint32_t* fact
     if (!source.seek(0) || source.read(riff, 12) != 12 || std::memcmp(riff, "RIFF", 4) != 0 ||
         std::memcmp(riff + 8, "WAVE", 4) != 0)
         return "it is not a RIFF WAVE file";
-    const uint32_t riff_size = u32_at(riff + 4);
+    const uint32_t riff_size = file_u32(riff + 4);
     if (riff_size < 4) return "its RIFF size is too small";
     if (const char* why = walk_chunks(source, 12, riff_size - 4, format, fact, found)) return why;
     return check_format(*format, *found);
@@ -205,9 +193,9 @@ int32_t decode_adpcm_samples(const AdpcmFormat& format, const uint8_t* block, ui
         if (predictor >= format.coefficient_count || predictor >= kAdpcmMostCoefficients) return -1;
         state[c].coefficient_1 = format.coefficients[predictor][0];
         state[c].coefficient_2 = format.coefficients[predictor][1];
-        state[c].step = s16_at(block + channels + 2 * c);
-        state[c].sample_1 = s16_at(block + 3 * channels + 2 * c);
-        state[c].sample_2 = s16_at(block + 5 * channels + 2 * c);
+        state[c].step = file_i16(block + channels + 2 * c);
+        state[c].sample_1 = file_i16(block + 3 * channels + 2 * c);
+        state[c].sample_2 = file_i16(block + 5 * channels + 2 * c);
     }
     const uint32_t frames = std::min(most_frames, adpcm_frames_per_block(bytes, channels));
     for (uint32_t c = 0; c < channels; ++c) {
@@ -259,7 +247,7 @@ uint32_t open_adpcm_wav(const char* path, uint32_t* block_size, uint32_t* decode
         last_error = "another ADPCM file is open";
         return 0;
     }
-    const int32_t handle = open_game_file(path, kReadOnly);
+    const int32_t handle = open_game_file(path, kOpenRead);
     if (handle == kNoFile) {
         last_error = "it cannot be opened";
         return 0;

@@ -2,7 +2,7 @@
 
 namespace {
 
-const AudioHooks kDefaultHooks = {
+const AudioHooks kNoAudioHooks = {
     .setup_screen_mode = [](uint16_t) {},
     .clear_and_present_screen = [] {},
     .reset_movie_memory = [] {},
@@ -10,8 +10,8 @@ const AudioHooks kDefaultHooks = {
 
 }  // namespace
 
-AudioHooks audio_hooks = kDefaultHooks;
+AudioHooks audio_hooks = kNoAudioHooks;
 
 void reset_audio_hooks() {
-    audio_hooks = kDefaultHooks;
+    audio_hooks = kNoAudioHooks;
 }

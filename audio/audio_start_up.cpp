@@ -8,6 +8,7 @@
 
 #include "audio/audio_log.h"
 #include "audio/audio_state.h"
+#include "audio/bank_files.h"
 #include "audio/cd_audio.h"
 #include "audio/kit/kit_drivers.h"
 #include "audio/kit/kit_samples.h"
@@ -28,15 +29,14 @@ namespace {
 
 constexpr char kSoundFontBank[] = "Tarnwick";
 
+// What each of kSoundTypes plays at, in its order.
 struct SoundTypeRow {
-    uint16_t code;
     uint32_t base_rate;
     bool sixteen_bit;
 };
-constexpr SoundTypeRow kSoundTypes[] = {
-    {1644, 44100, true}, {1640, 44100, true}, {1622, 22050, true},
-    {1620, 22050, true}, {1611, 11025, true}, {1610, 11025, true},
-    {822, 22050, false}, {811, 11025, false}, {800, 11025, false},
+constexpr SoundTypeRow kSoundTypeRows[kSoundBankTypes] = {
+    {44100, true}, {44100, true},  {22050, true},  {22050, true},  {11025, true},
+    {11025, true}, {22050, false}, {11025, false}, {11025, false},
 };
 
 struct LetterRow {
@@ -54,10 +54,8 @@ uint8_t wanted_channels = 0;
 bool preference_17_off = false;
 
 const SoundTypeRow* sound_type_row(uint16_t code) {
-    for (const SoundTypeRow& row : kSoundTypes) {
-        if (row.code == code) return &row;
-    }
-    return nullptr;
+    const int index = sound_type_index(code);
+    return index < 0 ? nullptr : &kSoundTypeRows[index];
 }
 
 void start_kit() {
@@ -390,9 +388,8 @@ void choose_sound_type() {
         }
         audio_log(result == 0 ? " - cannot allocate" : " - not present in sound.dat");
         // Down the table to the next type; past the last, or from a code not in it, none.
-        const SoundTypeRow* row = sound_type_row(sound_type);
-        const SoundTypeRow* last = std::end(kSoundTypes) - 1;
-        sound_type = row && row != last ? (row + 1)->code : 0;
+        const int index = sound_type_index(sound_type);
+        sound_type = index >= 0 && index + 1 < kSoundBankTypes ? kSoundTypes[index + 1] : 0;
         if (sound_type == 0) return;
     }
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "shell/services/start_up_settings.h"
+
 struct KitDigitalDriver;
 struct KitMusicDriver;
 struct KitSequence;
@@ -53,3 +55,8 @@ uint8_t get_sound_on();
 uint8_t get_digital_ready();
 // The installed digital driver, for the movie player's sound; null without one.
 KitDigitalDriver* get_digital_driver();
+
+// Whether the game's sound is on.
+inline bool sound_bit_set() {
+    return (game_flags & GAME_FLAG_SOUND) != 0;
+}

@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr uint8_t kReadOnly = 2;
-constexpr uint8_t kFromStart = 0, kFromEnd = 2;
-constexpr uint16_t kSoundTypes[kSoundBankTypes] = {1644, 1640, 1622, 1620, 1611,
-                                                   1610, 822,  811,  800};
 constexpr char kMusicEntryOrder[] = "grfw";
 constexpr char kMusicSizeOrder[] = "frgw";
 
@@ -49,9 +45,9 @@ int music_size_index(char letter) {
 
 bool open_bank_file(const char* name, int type_count, BankFile* file) {
     *file = {name, kNoFile, 0, type_count};
-    file->handle = open_game_file(name, kReadOnly);
+    file->handle = open_game_file(name, kOpenRead);
     if (file->handle == kNoFile) return false;
-    const int32_t length = seek_file(file->handle, 0, kFromEnd);
+    const int32_t length = seek_file(file->handle, 0, kSeekEnd);
     file->length = length > 0 ? static_cast<uint32_t>(length) : 0;
     return true;
 }
@@ -63,7 +59,7 @@ void close_bank_file(BankFile* file) {
 
 bool read_bank_bytes(const BankFile& file, uint32_t offset, void* into, uint32_t count) {
     if (!inside(file, offset, count) || offset > 0x7FFFFFFF) return false;
-    if (seek_file(file.handle, static_cast<int32_t>(offset), kFromStart) < 0) return false;
+    if (seek_file(file.handle, static_cast<int32_t>(offset), kSeekStart) < 0) return false;
     return read_file(file.handle, into, count) == static_cast<int32_t>(count);
 }
 

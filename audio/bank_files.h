@@ -12,6 +12,10 @@
 #include <cstdint>
 
 inline constexpr int kSoundBankTypes = 9;
+// The sound types of SOUND.DAT, best first: rate and sample size as a code (1644 is 44 kHz,
+// 16-bit, stereo), in the order of the bank's size table.
+inline constexpr uint16_t kSoundTypes[kSoundBankTypes] = {1644, 1640, 1622, 1620, 1611,
+                                                          1610, 822,  811,  800};
 inline constexpr int kMusicBankTypes = 4;
 inline constexpr uint32_t kBankEntryBytes = 16;
 inline constexpr uint32_t kBankRecordBytes = 32;

@@ -6,8 +6,10 @@
 #include "audio/audio_log.h"
 #include "audio/audio_state.h"
 #include "audio/cd_requests.h"
+#include "audio/kit/kit_sequences.h"
 #include "audio/kit/kit_startup.h"
 #include "audio/kit/kit_timers.h"
+#include "platform/file_fields.h"
 #include "platform/mscdex.h"
 #include "shell/services/game_clock.h"
 
@@ -17,17 +19,11 @@ namespace {
 
 constexpr int kDiskInfoTries = 4;
 constexpr uint32_t kRetryMilliseconds = 1000;
-constexpr int32_t kLoudest = 127;
 constexpr uint16_t kDoneAlone = kCdStatusDone;
 constexpr uint8_t kChannelBlockBytes = 9;
 constexpr uint8_t kDiskInfoBytes = 7, kTrackInfoBytes = 7, kQChannelBytes = 11;
 constexpr uint8_t kDeviceStatusBytes = 5;
 constexpr uint16_t kNoTrack = 0xFFFF;
-
-uint32_t u32_at(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 // A failed request is logged when the low byte of its status word is odd.
 bool odd_status(uint16_t status) {
@@ -90,7 +86,7 @@ bool read_track_table(const uint8_t* info) {
         if (failed(status)) audio_log("cd error--%s", cd_error_text(status));
         CdTrack& track = cd_audio.tracks[n];
         track.audio = !failed(status) && !(block[6] & kCdDataTrackControl);
-        track.start = red_book_frames(u32_at(block + 2));
+        track.start = red_book_frames(file_u32(block + 2));
         any_audio |= track.audio != 0;
     }
     if (!any_audio) {
@@ -98,7 +94,7 @@ bool read_track_table(const uint8_t* info) {
         return false;
     }
     const uint32_t origin = cd_audio.tracks[first].start;
-    const uint32_t lead_out = red_book_frames(u32_at(info + 3));
+    const uint32_t lead_out = red_book_frames(file_u32(info + 3));
     for (int n = first; n <= last; ++n) {
         const uint32_t end = n < last ? cd_audio.tracks[n + 1].start : lead_out;
         CdTrack& track = cd_audio.tracks[n];

@@ -15,7 +15,6 @@ constexpr uint16_t kHeaderParagraphs = 2;
 constexpr uint16_t kTransferParagraphs = 256;
 constexpr uint32_t kRegisterBlockOffset = 0x800;
 constexpr uint32_t kScratchBytes = 16;
-constexpr uint16_t kDpmiAllocate = 0x0100, kDpmiFree = 0x0101, kDpmiSimulate = 0x0300;
 
 struct DosBlock {
     uint16_t segment = 0;

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr uint32_t kChunkHeader = 6;
+constexpr uint32_t kFliChunkHeader = 6;
 
 enum FliChunk : uint16_t {
     COLOUR256 = 4,
@@ -174,15 +174,15 @@ FliFrameResult decode_fli_chunks(const uint8_t* data, uint32_t size, uint32_t re
     const uint64_t area = uint64_t{pic.width} * pic.height;
     for (uint32_t i = 0; i < chunk_count; ++i) {
         // What the reading cut off is not there to decode; the caller knows of the cut.
-        if (read_end < end && read_end - p < static_cast<int64_t>(kChunkHeader)) break;
+        if (read_end < end && read_end - p < static_cast<int64_t>(kFliChunkHeader)) break;
         uint32_t chunk_size = 0;
-        if (end - p >= static_cast<int64_t>(kChunkHeader)) std::memcpy(&chunk_size, p, 4);
-        if (chunk_size < kChunkHeader || chunk_size > static_cast<uint64_t>(end - p)) {
+        if (end - p >= static_cast<int64_t>(kFliChunkHeader)) std::memcpy(&chunk_size, p, 4);
+        if (chunk_size < kFliChunkHeader || chunk_size > static_cast<uint64_t>(end - p)) {
             result.damaged = true;
             return result;
         }
         const uint16_t type = static_cast<uint16_t>(p[4] | p[5] << 8);
-        const ChunkReader in(p + kChunkHeader, std::min(p + chunk_size, read_end));
+        const ChunkReader in(p + kFliChunkHeader, std::min(p + chunk_size, read_end));
         switch (type) {
             case COLOUR256:
             case COLOUR:
@@ -201,7 +201,7 @@ FliFrameResult decode_fli_chunks(const uint8_t* data, uint32_t size, uint32_t re
                 std::memset(pic.pixels, 0, area);
                 break;
             case COPY:
-                std::memcpy(pic.pixels, p + kChunkHeader, std::min<uint64_t>(area, in.left()));
+                std::memcpy(pic.pixels, p + kFliChunkHeader, std::min<uint64_t>(area, in.left()));
                 break;
             default:
                 break;

@@ -28,7 +28,6 @@ constexpr uint16_t kPrefixType = 0xF100;
 // Prefix frames in a row before a damaged file is given up.
 constexpr int kMostPrefixFrames = 8;
 constexpr uint32_t kPageBytes = 65536;
-constexpr uint32_t kPanelOffset = 32768;
 constexpr uint16_t kFirstFrameSample = 135;
 constexpr uint16_t kHalfWaySample = 115;
 constexpr uint32_t kReadBlock = 32768;
@@ -109,7 +108,7 @@ void play_film_comment(int film) {
 bool set_place(FliPlaySlot& slot, int32_t type) {
     switch (type) {
         case FLI_FILM: {
-            slot.destination = texture_page(4);
+            slot.destination = texture_page(kFilmPage);
             slot.flags = kFliRepeat;
             const int film = choose_film();
             play_film_comment(film);
@@ -118,18 +117,20 @@ bool set_place(FliPlaySlot& slot, int32_t type) {
         }
         case FLI_EQUIPMENT:
         case FLI_NET:
-            slot.destination = texture_page(5);
+            slot.destination = texture_page(kAnimationPage);
             break;
         case FLI_PANEL:
         case FLI_PANEL_LOOP:
-            slot.destination = texture_page(5) ? texture_page(5) + kPanelOffset : nullptr;
+            slot.destination = texture_page(kAnimationPage)
+                                   ? texture_page(kAnimationPage) + kAnimationPanelOffset
+                                   : nullptr;
             if (type == FLI_PANEL_LOOP) slot.flags = kFliRepeat;
             break;
         default:
             return false;
     }
-    slot.room =
-        type == FLI_PANEL || type == FLI_PANEL_LOOP ? kPageBytes - kPanelOffset : kPageBytes;
+    slot.room = type == FLI_PANEL || type == FLI_PANEL_LOOP ? kPageBytes - kAnimationPanelOffset
+                                                            : kPageBytes;
     return slot.destination != nullptr;
 }
 

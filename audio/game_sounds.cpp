@@ -27,10 +27,6 @@ constexpr int16_t kAmbientLoops[] = {8, 77, 78};
 uint8_t* bank_buffer = nullptr;
 int32_t bank_buffer_size = kLargestSoundBankBuffer;
 
-bool sound_bit_set() {
-    return (game_flags & GAME_FLAG_SOUND) != 0;
-}
-
 void sound_off(const char* why) {
     game_flags &= ~GAME_FLAG_SOUND;
     std::fprintf(stderr, "game: no sound: %s; the game runs silent.\n", why);

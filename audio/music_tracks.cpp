@@ -3,6 +3,7 @@
 #include "audio/audio_state.h"
 #include "audio/kit/kit_sequences.h"
 #include "audio/kit/kit_timers.h"
+#include "audio/kit/kit_xmidi.h"
 #include "audio/sound_banks.h"
 
 uint16_t current_music_track = 0;
@@ -11,12 +12,9 @@ MusicLayer music_layer = {kMusicLayerQuiet, -1, 0, kNoKitTimer, 0, 0, 0, {}};
 
 namespace {
 
-constexpr int32_t kNormalTempo = 100;
-constexpr int32_t kLoudest = 127;
 constexpr uint32_t kLayerHz = 30;
 constexpr int32_t kFastestLayer = 4;
-constexpr uint8_t kControl = 0xB0, kPitchBend = 0xE0;
-constexpr uint8_t kBankSelect = 0, kModulation = 1, kChannelVolume = 7, kExpression = 11;
+constexpr uint8_t kBankSelect = 0, kModulation = 1, kExpression = 11;
 constexpr uint8_t kReverb = 91, kChorus = 93, kLayerModeControl = 107;
 constexpr uint8_t kPitchBendCentre = 64;
 constexpr int32_t kTriggerLayerChannel = 0, kTriggerSecondBank = 1;

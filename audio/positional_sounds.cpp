@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/kit/kit_samples.h"
+#include "audio/kit/kit_sequences.h"
 #include "audio/samples.h"
 #include "audio/sound_owners.h"
 #include "shell/services/start_up_settings.h"
@@ -26,7 +27,6 @@ constexpr int32_t kMostInstances = 3;
 constexpr int16_t kSilentWhenDestroyed[] = {52, 7};
 // These keep playing while few, however quiet.
 constexpr int16_t kKeptWhenQuiet[] = {44, 56};
-constexpr int32_t kLoudest = 127;
 constexpr int32_t kVehicleRate = 100;
 
 bool listed(const int16_t (&ids)[2], int16_t id) {

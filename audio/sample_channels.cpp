@@ -18,10 +18,6 @@ bool channels_ready() {
     return digital_ready && SoundAble && sound_on && sample_channel_count > 0;
 }
 
-bool sound_bit_set() {
-    return (game_flags & GAME_FLAG_SOUND) != 0;
-}
-
 uint32_t status_of(const SampleChannel& c) {
     return c.handle ? AIL_sample_status(c.handle) : static_cast<uint32_t>(KIT_SAMPLE_FREE);
 }

@@ -4,13 +4,13 @@
 
 #include "audio/audio_state.h"
 #include "audio/kit/kit_samples.h"
+#include "audio/kit/kit_sequences.h"
 #include "audio/kit/kit_timers.h"
 #include "audio/samples.h"
 #include "audio/sound_banks.h"
 
 namespace {
 
-constexpr int32_t kLoudest = 127;
 constexpr uint8_t kDefaultFadeStep = 3;
 constexpr int32_t kFileBlock = 1;
 

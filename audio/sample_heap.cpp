@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr size_t kHeaderBytes = sizeof(SampleHeap);
+constexpr size_t kHeapHeaderBytes = sizeof(SampleHeap);
 
 uint8_t* base_of(SampleHeap* heap) {
     return reinterpret_cast<uint8_t*>(heap);
@@ -82,7 +82,7 @@ SampleBlock* sample_block_at(SampleHeap* heap, uint32_t link) {
 
 SampleHeap* init_sample_heap(uint8_t* area, int32_t size, int32_t node_count) {
     if (!area || node_count < 0) return nullptr;
-    const int64_t data_start = kHeaderBytes + int64_t{node_count} * sizeof(SampleBlock);
+    const int64_t data_start = kHeapHeaderBytes + int64_t{node_count} * sizeof(SampleBlock);
     if (size - data_start <= 0) return nullptr;
     auto* heap = reinterpret_cast<SampleHeap*>(area);
     heap->data_start = static_cast<uint32_t>(data_start);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint32_t kBufferLeeway = 256;
 constexpr uint32_t kLargestPart = 16u << 20;
-constexpr int kPathSize = 160;
+constexpr int kBankPathSize = 160;
 
 // A bank read whole: the data part, and the table part whose records give each image's
 // offset in it (kept as offsets, checked at load).
@@ -30,7 +30,7 @@ struct WholeBank {
     uint32_t data_size = 0;
     uint32_t table_size = 0;
     int32_t count = 0;  // records after the first
-    char path[kPathSize] = {};
+    char path[kBankPathSize] = {};
 };
 
 WholeBank sound_bank;

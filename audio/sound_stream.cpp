@@ -18,7 +18,6 @@ StreamState sound_stream;
 namespace {
 
 constexpr int32_t kCentre = 64;
-constexpr uint8_t kReadOnly = 2;
 constexpr int32_t kPanScaleShift = 7;
 
 struct StreamType {
@@ -206,7 +205,7 @@ void open_sound_stream(const char* path, uint16_t type, int32_t repeats, uint8_t
         open_adpcm_file(path);
         return;
     }
-    sound_stream.raw_file = open_game_file(path, kReadOnly);
+    sound_stream.raw_file = open_game_file(path, kOpenRead);
     if (sound_stream.raw_file == kNoFile) audio_log("TW101 - cannot open file %s", path);
     sound_stream.repeats = repeats;
     sound_stream.pan_position = sound_stream.pan_target = sound_stream.pan_speed = 0;

@@ -11,19 +11,16 @@
 #include "audio/kit/kit_drivers.h"
 #include "platform/address_space.h"
 #include "platform/dpmi.h"
+#include "platform/file_fields.h"
 #include "platform/interrupts.h"
 #include "shell/services/file_services.h"
 
 namespace {
 
-constexpr char kAwe32Driver[] = "SBAWE32.MDI";
 constexpr char kDefaultBank[] = "Tarnwick";
 constexpr int kBankNameRoom = 12;  // 11 characters
-constexpr uint8_t kReadOnly = 2;
 constexpr uint32_t kParameterBytes = 4;
 constexpr uint16_t kWithSize = 2, kWithData = 1, kReleaseAll = 1;
-constexpr uint16_t kDpmiAllocate = 0x0100, kDpmiFree = 0x0101;
-constexpr uint16_t kDpmiSegmentToDescriptor = 0x0002, kDpmiBase = 0x0006;
 
 struct DosBlock {
     uint16_t segment = 0;
@@ -98,11 +95,6 @@ uint16_t with_data(uint16_t word_0, const DosBlock& data) {
     return parameters.segment;
 }
 
-uint32_t u32_at(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
 // The record the driver answered at DX:SI, read through a selector of its segment.
 bool read_layout(const KitDriverCall& answer, BankLayout* layout) {
     if (answer.dx == 0 && answer.si == 0) return false;
@@ -112,9 +104,9 @@ bool read_layout(const KitDriverCall& answer, BankLayout* layout) {
         linear_range_to_ptr(base_of(static_cast<uint16_t>(regs.eax)) + answer.si, kAwe32ReplyBytes);
     if (!record) return false;
     layout->chunks = static_cast<uint16_t>(record[0] | record[1] << 8);
-    layout->sample_offset = u32_at(record + 2);
-    layout->preset_offset = u32_at(record + 6);
-    layout->preset_bytes = u32_at(record + 10);
+    layout->sample_offset = file_u32(record + 2);
+    layout->preset_offset = file_u32(record + 6);
+    layout->preset_bytes = file_u32(record + 10);
     return true;
 }
 
@@ -165,7 +157,7 @@ void load_soundfont(const char* name) {
     std::snprintf(bank_name, sizeof bank_name, "%s", name);
     char path[kAudioPathSize + kBankNameRoom + 8];
     std::snprintf(path, sizeof path, "%s/%s.sbk", audio_data_folder, bank_name);
-    const int32_t file = open_game_file(path, kReadOnly);
+    const int32_t file = open_game_file(path, kOpenRead);
     if (file == kNoFile) return;
     const int32_t length = seek_file(file, 0, 2);
     loaded = length > 0 && seek_file(file, 0, 0) == 0 &&

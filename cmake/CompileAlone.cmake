@@ -4,37 +4,26 @@
 # into its whole scope, which would reach the files after it. Giving the name a file of its own
 # (or moving a shared constant into a header) lets the file join the units again.
 set(GAME_COMPILE_ALONE
-    audio/bank_files.cpp  # kReadOnly, kSoundTypes
-    audio/cd_audio.cpp  # kLoudest, u32_at
-    audio/fli_frame_decode.cpp  # fill, kChunkHeader, left
-    audio/kit/kit_sample_files.cpp  # kChunkHeader, kHighestRate, read_format, u16_at, u32_at
-    audio/kit/kit_samples.cpp  # frame_bytes, kHighestRate, set_defaults, usable
-    audio/kit/kit_sequences.cpp  # advance, kChannelVolume, kControl, kLoudest, kNormalTempo ...
-    audio/kit/kit_xmidi.cpp  # kChunkHeader, named
-    audio/movie/movie_stream.cpp  # kSmallestRing, round_up
-    audio/music_tracks.cpp  # kChannelVolume, kControl, kLoudest, kNormalTempo
+    audio/fli_frame_decode.cpp  # fill, left
+    audio/kit/kit_sample_files.cpp  # read_format
+    audio/kit/kit_samples.cpp  # frame_bytes, set_defaults, usable
+    audio/kit/kit_sequences.cpp  # set_defaults, usable
+    audio/movie/movie_stream.cpp  # round_up
     audio/sample_channels.cpp  # sound_bit_set
-    audio/sample_fades.cpp  # kLoudest
-    audio/soundfont.cpp  # DosBlock, base_of, kAwe32Driver, kDpmiAllocate, kDpmiFree ...
+    audio/soundfont.cpp  # DosBlock, base_of
     frontend/bonus_game_drawing.cpp  # draw_item, g, glyph_of
     frontend/bonus_game_physics.cpp  # g
     frontend/city_flags.cpp  # is_mission
     frontend/front_end_launch.cpp  # is_mission
-    frontend/screens/screen_cybernetics.cpp  # is_press_in_box, kCategoryNames, kHighlightColour
-    frontend/screens/screen_debrief.cpp  # kCategoryNames, line_step
-    frontend/screens/screen_equipment.cpp  # carries, kBuyFactor, kHighlightColour, kListColour
-    frontend/screens/screen_link_setup.cpp  # kHighlightColour, kListColour, w
-    frontend/screens/screen_mail.cpp  # is_press_in_box, kBoughtAllText, kHighlightColour
-    frontend/screens/screen_start_menu.cpp  # kAllFourAgents, kHighlightColour
-    frontend/screens/screen_system_menu.cpp  # draw_arrow, draw_tabs, w
-    frontend/widget_pods.cpp  # kBeamLength, kConvergeEnd
-    gfx/vesa_bios.cpp  # kVideoInterrupt, read_u16
-    mission_ui/mission_mouse.cpp  # ground_y, local
-    mission_ui/mission_overlays.cpp  # kDeviceMask, kMouseDevice, local
-    net/ipx_sessions.cpp  # kAdvertTicks, kHostSearchTicks, kJoinTicks, kept_turn, poll
-    net/parallel_sessions.cpp  # kAdvertTicks, kHostSearchTicks, kJoinTicks, kept_turn
-    net/serial_port.cpp  # kLineWaitMicroseconds
-    platform/dpmi_descriptors.cpp  # descriptors, fail, kFirstSelector, kSelectorStep, set_ax
+    frontend/screens/screen_cybernetics.cpp  # is_press_in_box, listed, on_offer
+    frontend/screens/screen_debrief.cpp  # line_step
+    frontend/screens/screen_equipment.cpp  # carries, listed, on_offer
+    frontend/screens/screen_link_setup.cpp  # draw_line
+    frontend/screens/screen_mail.cpp  # is_press_in_box
+    frontend/screens/screen_system_menu.cpp  # draw_arrow, draw_tabs
+    mission_ui/mission_mouse.cpp  # ground_y
+    mission_ui/mission_overlays.cpp  # kDeviceMask, kMouseDevice
+    platform/dpmi_descriptors.cpp  # descriptors, fail, set_ax
     platform/grip_kit.cpp  # answer, loaded_code, pads, set_ax
     platform/keyboard_controller.cpp  # delivering, read_port, waiting, write_port
     platform/mouse_driver.cpp  # buttons_held, delivering, extension, present, set_ax ...
@@ -42,37 +31,25 @@ set(GAME_COMPILE_ALONE
     platform/sdl/sdl_input.cpp  # pads
     platform/spaceball_kit.cpp  # current
     platform/video_bios.cpp  # set_ax
-    shell/game/level_preparation.cpp  # for_each_used_thing, kOpcodeHardAsAgent, kOpcodeStop
-    shell/game/level_relinking.cpp  # kMapwhoWalkLimit, listed
-    shell/game/map_file_check.cpp  # kLinkNext, things
-    shell/game/map_relinking.cpp  # kBuildingOneEnd, kBuildingOtherEnd, kMapwhoWalkLimit
-    shell/game/recordings.cpp  # kOpenRead, kSeekEnd
-    shell/services/data_file_loading.cpp  # kUnpackMargin
+    shell/game/level_preparation.cpp  # for_each_used_thing
+    shell/game/level_relinking.cpp  # listed
+    shell/game/map_file_check.cpp  # things
     shell/services/load_list.cpp  # read_pointer_variable, write_pointer_variable
-    shell/services/rnc_unpack.cpp  # add, big_endian_u32, kHeaderSize, take
-    sim/blast_traces.cpp  # kMaxMapwhoWalk, trace_line
-    sim/damage.cpp  # at_truce, clamp16, kHitSample, kPainSamples, play
-    sim/damage_walls.cpp  # clamp16, kHitSample, kPainSamples
-    sim/person_collision.cpp  # kWallHeightWindow
-    sim/person_followers.cpp  # in_vehicle, kSpareWeaponDistance, pull_trigger, squared_limit
-    sim/person_items.cpp  # get_item, next_command, resume_protecting
-    sim/person_mines.cpp  # kItemPicture, kMineRadius
-    sim/person_moves.cpp  # kSelfExploding, kWaitingPose
-    sim/person_reactions.cpp  # brain_level, is_timid
-    sim/person_script_helpers.cpp  # at_truce
-    sim/person_speed.cpp  # kAnimTimer
+    shell/services/rnc_unpack.cpp  # add, take
+    sim/blast_traces.cpp  # trace_line
+    sim/person_followers.cpp  # in_vehicle, squared_limit
+    sim/person_items.cpp  # get_item, next_command
+    sim/person_reactions.cpp  # brain_level
     sim/person_states.cpp  # is_scripted_agent, wait_for
-    sim/person_stats.cpp  # kLyingBody
-    sim/person_walks.cpp  # is_aiming, kAimingOneHanded, kAimingTwoHanded, kWaitingPose ...
-    sim/person_wander.cpp  # is_aiming, vehicle_of
-    sim/person_weapon_charge.cpp  # kSelfExploding, play, release
-    sim/person_weapon_use.cpp  # fire_by_weapon, kAimingOneHanded, kAimingTwoHanded
+    sim/person_walks.cpp  # squared_distance
+    sim/person_wander.cpp  # vehicle_of
+    sim/person_weapon_charge.cpp  # release
+    sim/person_weapon_use.cpp  # fire_by_weapon
     sim/scenery_destruction.cpp  # burst
-    sim/vehicle_hover.cpp  # kSampleEngine, matrix_of
-    sim/vehicle_look_ahead.cpp  # Point, kSteadyTurn
-    sim/vehicle_parking.cpp  # kSteadyTurn
-    sim/weapon_fire.cpp  # fire_by_weapon, play
-    sim/weapon_shots.cpp  # kEffectOneShot, kSparkTurns
+    sim/vehicle_hover.cpp  # matrix_of
+    sim/vehicle_look_ahead.cpp  # Point
+    sim/weapon_fire.cpp  # fire_by_weapon
+    sim/weapon_shots.cpp  # kEffectOneShot
     tests/audio/fli_ffmpeg_test.cpp  # cases, oracle_cases
     tests/audio/fli_sounds_test.cpp  # a fixture in the unnamed namespace: g++ refuses it in a unit
     tests/fixtures/demo_city.cpp  # centre, kCell, kGateHeight, kTexturedLit, kUziBit ...
@@ -102,12 +79,8 @@ set(GAME_COMPILE_ALONE
     tests/sim/effect_world_fixture.cpp  # kAnimations
     tests/sim/weapon_fire_test.cpp  # kX, kZ
     tests/view/textured_unrolled_test.cpp  # a fixture in the unnamed namespace: g++ refuses it in a unit
-    view/effect_beams.cpp  # kEffectsPage
-    view/effect_primitives.cpp  # kDoubleSided, kEffectsPage
-    view/face_renderers.cpp  # kDoubleSided, kFilmTexture, kFlashing, kSwapLastCorners
-    view/ground_pass.cpp  # Corner, build_corner, kCell, kFlatExtraDepth, kLastTileBucket ...
+    view/ground_pass.cpp  # Corner, build_corner, make_tile, tile_bucket
     view/light_placing.cpp  # object_record
-    view/object_moving.cpp  # kBobbingMap, kMapEnd, matrix_of, object_record
-    view/sprite_renderers.cpp  # kFixedFrameAnimation, kUnshaded, sprite_record
-    view/thing_drawing.cpp  # kUnshaded
+    view/object_moving.cpp  # matrix_of, object_record
+    view/sprite_renderers.cpp  # sprite_record
 )

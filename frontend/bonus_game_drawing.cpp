@@ -18,7 +18,7 @@ struct Glyph {
     char c;
     uint8_t rows[5];
 };
-constexpr Glyph kGlyphs[] = {
+constexpr Glyph kBonusGlyphs[] = {
     {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 3, 1, 7}},
     {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 2, 2, 2}},
     {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}},
@@ -32,7 +32,7 @@ constexpr Glyph kGlyphs[] = {
 };
 
 const Glyph* glyph_of(char c) {
-    for (const Glyph& glyph : kGlyphs)
+    for (const Glyph& glyph : kBonusGlyphs)
         if (glyph.c == c) return &glyph;
     return nullptr;
 }

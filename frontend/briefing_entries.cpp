@@ -18,7 +18,6 @@ char briefing_price_text[16] = {};
 
 namespace {
 
-constexpr int32_t kBoughtAllText = 495;
 constexpr int32_t kPriceText = 442;
 
 bool is_block_header(const char* line, uint8_t map, uint8_t level) {

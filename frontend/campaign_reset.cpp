@@ -17,13 +17,9 @@
 
 namespace {
 
-constexpr int32_t kNetworkStartMoney = 2000000;
 constexpr uint8_t kNetworkStartCity = 19;
-constexpr uint8_t kNetworkStartOptions = 0x3c;
-constexpr uint8_t kNetworkStartTechLevel = 4;
 constexpr uint32_t kFirstWeapons = (1u << 0) | (1u << 1) | (1u << 6) | (1u << 26);
 constexpr uint16_t kFirstMods = (1u << 0) | (1u << 3) | (1u << 6) | (1u << 9);
-constexpr int32_t kBuyFactor = 100, kSellFactor = 50, kModFactor = 10;
 
 bool carries(int agent, uint8_t weapon) {
     return weapon < 32 && ((local_player_record().agent_weapons[agent] >> weapon) & 1u);

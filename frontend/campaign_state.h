@@ -42,6 +42,19 @@ extern int32_t start_credits;  // the credits when the debrief last opened its s
 extern int32_t credits_spent;  // spent since then
 extern int32_t network_money;
 inline constexpr int32_t kStartingCredits = 50000;
+// A fresh network campaign: every agent slot, the options, tech level and money it starts
+// with. A weapon's table price times kBuyFactor is what it costs, times kSellFactor what it
+// fetches. An agent carries at most kMostStacked of one weapon. There are kModAnimations
+// modification animations.
+inline constexpr uint8_t kAllFourAgents = 15;
+inline constexpr uint8_t kNetworkStartOptions = 0x3c;
+inline constexpr uint8_t kNetworkStartTechLevel = 4;
+inline constexpr int32_t kNetworkStartMoney = 2000000;
+inline constexpr int32_t kBuyFactor = 100, kSellFactor = 50;
+inline constexpr int kMostStacked = 4;
+inline constexpr int32_t kModFactor = 10;  // a modification's table price times this
+inline constexpr int kMostWeapons = 6;     // kinds of weapon an agent carries
+inline constexpr int32_t kModAnimations = 32;
 
 // Research and the network game's options.
 extern int8_t research_staff;

@@ -27,9 +27,9 @@ namespace {
 constexpr uint32_t kCreditsAreaBytes = 81920;
 constexpr int32_t kScreenWidth = 320;
 constexpr int32_t kTextLeft = 12, kTextTop = 14;
-constexpr int32_t kLineStep = 6, kWrapStep = 9, kSpaceStep = 4;
+constexpr int32_t kCreditLineStep = 6, kWrapStep = 9, kSpaceStep = 4;
 constexpr int kTrailLength = 8;
-constexpr uint8_t kBrightest = 63;
+constexpr uint8_t kBrightestLevel = 63;
 constexpr int32_t kPageHoldFrames = 50;
 
 enum CreditFont { TITLE_FONT = 0, NAME_FONT = 1, QUOTE_FONT = 2, kCreditFonts = 3 };
@@ -132,7 +132,7 @@ void trail_step() {
 }
 
 void add_to_trail(int32_t x, int32_t y, uint8_t c, uint8_t font) {
-    trail[kTrailLength - 1] = {x, y, c, kBrightest, font};
+    trail[kTrailLength - 1] = {x, y, c, kBrightestLevel, font};
 }
 
 // One glyph of the page: drawn only once its turn has come, the newest brightest.
@@ -142,7 +142,7 @@ int32_t reveal(int font, int32_t x, int32_t y, uint8_t c) {
     ++k.letters;
     const int32_t wave = sine_of(((k.letters + static_cast<int32_t>(game_turn)) % 16) * 128) >> 13;
     const int32_t fade = std::max(std::min(2 * (k.frame_counter - k.letters), 31) + wave, 0);
-    draw_glyph(font, x, y, c, kBrightest - fade);
+    draw_glyph(font, x, y, c, kBrightestLevel - fade);
     return glyph_width(font, c);
 }
 
@@ -159,7 +159,7 @@ int32_t draw_quote(const char* quote, int32_t y) {
         if (*p == ' ') {
             if (x + word_width(QUOTE_FONT, p + 1) > kScreenWidth - 6) {
                 x = kTextLeft;
-                y += kLineStep;
+                y += kCreditLineStep;
             } else {
                 x += kSpaceStep;
             }
@@ -291,7 +291,7 @@ void typewrite_outro(const char* title, const char* text) {
     for (const char* c = text; c && !ends_text(*c) && !host_quit_requested(); ++c) {
         if (*c == '\n') {
             x = kTextLeft;
-            y += kLineStep;
+            y += kCreditLineStep;
         } else if (*c == ' ') {
             if (x + word_width(QUOTE_FONT, c + 1) > kScreenWidth - 6) {
                 x = kTextLeft;

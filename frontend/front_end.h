@@ -64,6 +64,9 @@ extern uint8_t modem_config_loaded;
 
 // The front end's background loop, played while it is shown.
 inline constexpr uint16_t kFrontEndLoopSample = 122;
+// Colours the screens share: a highlighted entry, a list's entries, the middle bars.
+inline constexpr uint8_t kHighlightColour = 87, kListColour = 247;
+inline constexpr uint8_t kMiddleBarColours[8] = {111, 65, 105, 162, 236, 253, 254, 87};
 
 // The whole front-end frame; the frame loop calls it while display_state is 55.
 void run_front_end();

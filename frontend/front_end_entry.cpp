@@ -32,11 +32,7 @@
 namespace {
 
 constexpr uint16_t kMouseAndKeyboard = 1;
-constexpr uint8_t kAllFourAgents = 15;
 constexpr int32_t kDebriefTitle = 374;
-constexpr uint8_t kNetworkStartOptions = 0x3c;
-constexpr uint8_t kNetworkStartTechLevel = 4;
-constexpr int32_t kNetworkStartMoney = 2000000;
 
 // A front-end file that is there but damaged has been named with its reason: the front end is
 // not shown in wrong colours or without its cities. One that is missing leaves the tables,

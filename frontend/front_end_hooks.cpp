@@ -2,7 +2,7 @@
 
 namespace {
 
-const FrontEndHooks kDefaultHooks = {
+const FrontEndHooks kNoFrontEndHooks = {
     .play_sample = [](int32_t, uint16_t, uint8_t, uint8_t, uint16_t, int8_t, uint8_t) {},
     .stop_sample = [](int32_t, uint16_t) {},
     .set_sound_master_volume = [](int32_t) {},
@@ -51,10 +51,10 @@ const FrontEndHooks kDefaultHooks = {
 
 }  // namespace
 
-FrontEndHooks front_end_hooks = kDefaultHooks;
+FrontEndHooks front_end_hooks = kNoFrontEndHooks;
 
 void reset_front_end_hooks() {
-    front_end_hooks = kDefaultHooks;
+    front_end_hooks = kNoFrontEndHooks;
 }
 
 void play_front_end_sample(uint16_t sample, uint8_t mode) {

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int32_t kModAnimations = 32;
 constexpr int32_t kUnavailableWeaponText = 65;
 constexpr int32_t kSideOneWeaponTexts = 30;
 constexpr int32_t kMessageTitle = 372;

@@ -41,7 +41,7 @@ SpriteBank banks[kFrontEndBanks];
 std::vector<uint8_t> tables[kFrontEndBanks + kFrontEndFonts];
 
 // Pixel files go one after another into the map-file buffer, inside the game's address space.
-struct Area {
+struct ResourceRoom {
     uint8_t* next;
     uint32_t room;
 };
@@ -51,7 +51,7 @@ bool refuse(const char* name, const char* why) {
     return false;
 }
 
-bool load_pixels(Area& area, const char* name, uint8_t*& data, uint32_t& length) {
+bool load_pixels(ResourceRoom& area, const char* name, uint8_t*& data, uint32_t& length) {
     const int32_t loaded = load_file(name, area.next, area.room);
     if (loaded < 0) return refuse(name, load_file_failure());
     data = area.next;
@@ -69,7 +69,7 @@ bool load_table(const char* name, std::vector<uint8_t>& table) {
 }
 
 // A pair of files named base.tab and base.dat, in the order the loader reads them.
-bool load_bank(Area& area, const char* base, bool table_first, std::vector<uint8_t>& table,
+bool load_bank(ResourceRoom& area, const char* base, bool table_first, std::vector<uint8_t>& table,
                SpriteBank& bank, uint32_t records = kLeastRecords, const char* users = "") {
     char table_name[40], data_name[40];
     std::snprintf(table_name, sizeof table_name, "%s.tab", base);
@@ -109,7 +109,7 @@ bool load_values(const char* name, int16_t* values, uint32_t count) {
 }
 
 bool load_everything() {
-    Area area{map_file_buffer, map_file_room()};
+    ResourceRoom area{map_file_buffer, map_file_room()};
     for (int b = 0; b < kFrontEndBanks; ++b) {
         const BankFiles& files = kBanks[b];
         if (!load_bank(area, files.base, true, tables[b], banks[b], files.records, files.users))
@@ -134,7 +134,7 @@ bool load_everything() {
 
 bool load_sprite_pair(uint8_t*& next, uint32_t& room, const char* base, std::vector<uint8_t>& table,
                       SpriteBank& bank) {
-    Area area{next, room};
+    ResourceRoom area{next, room};
     const bool loaded = load_bank(area, base, false, table, bank);
     next = area.next;
     room = area.room;

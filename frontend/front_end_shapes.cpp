@@ -13,7 +13,6 @@ namespace {
 constexpr int32_t kNoiseLine = 640;
 constexpr uint8_t kNoiseColour = 247;
 constexpr uint8_t kSlotColour = 243;
-constexpr int kFilmPage = 5;
 
 uint8_t noise_line[kNoiseLine];
 bool noise_built = false;
@@ -69,9 +68,9 @@ void draw_noise_box(int32_t x, int32_t y, int32_t w, int32_t h) {
 }
 
 void blit_equipment_animation() {
-    blit_rows(texture_pages[kFilmPage], 200, 200, 140, 429, 157);
+    blit_rows(texture_pages[kAnimationPage], 200, 200, 140, 429, 157);
 }
 
 void blit_net_animation() {
-    blit_rows(texture_pages[kFilmPage], 320, 320, 198, 8, 73);
+    blit_rows(texture_pages[kAnimationPage], 320, 320, 198, 8, 73);
 }

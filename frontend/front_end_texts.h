@@ -14,6 +14,10 @@ inline constexpr size_t kItemTextBytes = 32768;
 inline constexpr size_t kMissionNameBytes = 50;
 inline constexpr int kWeaponTexts = 32;
 inline constexpr int kModTexts = 16;
+inline constexpr int32_t kPlayerLeftText = 651;  // a player has left the network game
+// Text numbers: the mail when everything is bought; the names of the five item categories.
+inline constexpr int32_t kBoughtAllText = 495;
+inline constexpr int32_t kCategoryNames[5] = {74, 71, 72, 70, 73};
 
 // Language text n, or an empty text when there is none.
 const char* game_text(int32_t n);

@@ -4,11 +4,11 @@
 
 #include "frontend/campaign_state.h"
 #include "shell/services/players.h"
+#include "sim/sim_hooks.h"
 
 namespace {
 
 constexpr int32_t kKillClasses = 3;
-constexpr int32_t kKindOneCounter = 3;
 
 // Counters never wrap: a release the tally never saw leaves it at 0, not at its largest value.
 template <class Counter>

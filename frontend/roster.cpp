@@ -21,8 +21,6 @@ namespace {
 constexpr uint8_t kStackedWeapons[kRosterStacks] = {11, 12, 5, 9, 10};
 // Weapons an agent cannot bring into the roster.
 constexpr uint32_t kNotKept = (1u << 13) | (1u << 15) | (1u << 19) | (1u << 20) | (1u << 22);
-constexpr int kMostWeapons = 6;
-constexpr int kMostStacked = 4;
 constexpr uint16_t kNamesSide1 = 19, kNamesOtherwise = 69;
 constexpr uint32_t kStartingWeapon = 1u << 0;
 constexpr uint32_t kSquadWeaponsFront = (1u << 1) | (1u << 26);

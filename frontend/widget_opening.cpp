@@ -13,9 +13,7 @@
 
 namespace {
 
-constexpr int32_t kConvergeEnd = 24;
 constexpr int32_t kTopBottomEnd = 48;
-constexpr int32_t kBeamLength = 15;
 constexpr uint16_t kOtherTracingSample = 4;
 constexpr uint32_t kFlareOfFrameColour = 11;
 constexpr uint32_t kOtherFlare = 12;

@@ -11,9 +11,7 @@
 
 namespace {
 
-constexpr int32_t kConvergeEnd = 24;
 constexpr int32_t kTracedUnits = 48;
-constexpr int32_t kBeamLength = 15;
 
 // From the tip back towards the start, at most the beam's length on each axis.
 int32_t back_towards(int32_t tip, int32_t start) {

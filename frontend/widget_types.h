@@ -15,6 +15,9 @@ inline constexpr uint16_t kWidgetFinish = 0x0002;
 inline constexpr uint16_t kWidgetFrameSaved = 0x0004;
 inline constexpr uint16_t kWidgetNeverSave = 0x0008;
 inline constexpr uint16_t kWidgetJustOpened = 0x0080;
+// The opening of a widget: its beams converge until this frame, and are this long.
+inline constexpr int32_t kConvergeEnd = 24;
+inline constexpr int32_t kBeamLength = 15;
 // Text boxes.
 inline constexpr uint16_t kTextBoxScrollBar = 0x0100;
 inline constexpr uint16_t kTextBoxKeepScrollBar = 0x0200;

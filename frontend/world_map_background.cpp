@@ -19,7 +19,6 @@ constexpr uint32_t kTileSprite = 168;
 constexpr int32_t kTileColumns = 13, kTileRows = 12;
 constexpr int32_t kTileWidth = 52, kTileHeight = 42;
 constexpr const char* kMapPictures[3] = {"qdata/s-proj.dat", "qdata/z-proj.dat", "data/b-proj.dat"};
-constexpr int32_t kModAnimations = 32;
 
 void tile_background() {
     const Sprite* tile = front_end_sprite(ICON_BANK, kTileSprite);

@@ -15,7 +15,7 @@ namespace {
 constexpr char kTablesFile[] = "data/tables.dat";
 constexpr char kFadeFile[] = "data/fade.dat";
 // Room after the data for unpacking a packed file in place.
-constexpr uint32_t kUnpackMargin = 512;
+constexpr uint32_t kTablesUnpackMargin = 512;
 // No fade picture is larger than a screen of 640 x 480.
 constexpr uint32_t kMaxFadeBytes = 640 * 480;
 
@@ -41,7 +41,7 @@ LoadResult load_checked(const char* name, uint32_t least, uint32_t most, std::ve
             report_bad_data_file(name, "%d bytes, not %u to %u", length, least, most);
         return kRefused;
     }
-    data.assign(static_cast<size_t>(length) + kUnpackMargin, 0);
+    data.assign(static_cast<size_t>(length) + kTablesUnpackMargin, 0);
     int32_t loaded = load_file(name, data.data(), static_cast<uint32_t>(data.size()));
     if (loaded != length) {
         if (!tell) return kRefused;

@@ -9,6 +9,7 @@
 #include "platform/dpmi_descriptors.h"
 #include "platform/environment.h"
 #include "platform/far_calls.h"
+#include "platform/file_fields.h"
 #include "shell/services/file_services.h"
 #include "shell/services/game_clock.h"
 #include "shell/services/memory_manager.h"
@@ -28,17 +29,6 @@ constexpr uint32_t kStatusInterval = 300;  // hundredths of a second
 // must hold at least that much code.
 constexpr uint32_t kLeastCodeBytes = 24;
 constexpr int32_t kGripPads = 4;
-
-uint16_t read_u16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t read_u32(const uint8_t* p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-void write_u16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
 
 // Lengths are stored as hexadecimal digits, one in the low four bits of each byte.
 uint32_t read_nibbles(const uint8_t* p, int count) {
@@ -63,7 +53,7 @@ CpuRegisters grip_call(uint16_t function, uint8_t bh = 0, uint8_t bl = 0, uint8_
     regs.eax = function;
     regs.ebx = static_cast<uint32_t>(bh << 8 | bl);
     regs.ecx = static_cast<uint32_t>(ch << 8 | cl);
-    far_call(read_u16(grip_call_table + 12), read_u32(grip_call_table + 8), regs);
+    far_call(file_u16(grip_call_table + 12), file_u32(grip_call_table + 8), regs);
     return regs;
 }
 
@@ -163,13 +153,13 @@ int32_t load_grip_library(const uint8_t* image, uint32_t size) {
     }
     std::memcpy(code, image + code_start, code_bytes);
     std::memcpy(grip_call_table, code, sizeof grip_call_table);
-    write_u16(grip_call_table + 2, 0);
-    write_u16(grip_call_table + 6, selector);
-    write_u16(grip_call_table + 12, selector);
-    write_u16(code + 16, 0);
-    write_u16(code + 18, 0);
-    write_u16(code + 20, block);
-    write_u16(code + 22, 0);
+    set_file_u16(grip_call_table + 2, 0);
+    set_file_u16(grip_call_table + 6, selector);
+    set_file_u16(grip_call_table + 12, selector);
+    set_file_u16(code + 16, 0);
+    set_file_u16(code + 18, 0);
+    set_file_u16(code + 20, block);
+    set_file_u16(code + 22, 0);
     grip_code_selector = selector;
     grip_memory_selector = block;
     if (ax_of(grip_call(GRIP_START)) == 0) {

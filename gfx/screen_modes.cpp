@@ -8,16 +8,16 @@
 #include "gfx/vesa_bios.h"
 #include "platform/address_space.h"
 #include "platform/interrupts.h"
+#include "platform/video_bios.h"
 
 namespace {
 
-constexpr uint8_t kVideoInterrupt = 0x10;
 constexpr int32_t kFirstVesaMode = 0x100;
 
 uint32_t bios_video_call(uint32_t eax) {
     CpuRegisters regs;
     regs.eax = eax;
-    call_interrupt(kVideoInterrupt, regs);
+    call_interrupt(kVideoBiosInterrupt, regs);
     return regs.eax;
 }
 

@@ -14,8 +14,8 @@ namespace {
 
 constexpr char kScreenshotFolder[] = "c:\\tmp\\";
 constexpr char kScreenshotFolderName[] = "c:\\tmp";
-constexpr uint32_t kFindAttributes = 0x21;  // read-only and archive
-constexpr uint32_t kHeaderBytes = 828;      // up to the thumbnail's pixels
+constexpr uint32_t kFindAttributes = 0x21;        // read-only and archive
+constexpr uint32_t kScreenshotHeaderBytes = 828;  // up to the thumbnail's pixels
 constexpr uint16_t kTransparentColour = 64;
 
 // The decimal number at `position` of each name that matches; the largest, or 0.
@@ -84,10 +84,10 @@ std::vector<uint8_t> build_picture_file(uint16_t w, uint16_t h, const uint8_t* p
                                         const uint8_t* colours) {
     const uint16_t wt = w / 4, ht = h / 4;
     const uint32_t body = uint32_t{w} * h, thumbnail = uint32_t{wt} * ht;
-    std::vector<uint8_t> file(kHeaderBytes + thumbnail + 8 + body);
+    std::vector<uint8_t> file(kScreenshotHeaderBytes + thumbnail + 8 + body);
     BigEndianWriter out(file);
     out.tag("FORM");
-    out.u32(body + thumbnail + kHeaderBytes);
+    out.u32(body + thumbnail + kScreenshotHeaderBytes);
     out.tag("PBM ");
     out.tag("BMHD");
     out.u32(20);

@@ -141,10 +141,10 @@ constexpr std::array<SmallGlyph, kCount> make_glyphs() {
     return glyphs;
 }
 
-constexpr std::array<SmallGlyph, kCount> kGlyphs = make_glyphs();
+constexpr std::array<SmallGlyph, kCount> kSmallGlyphs = make_glyphs();
 
 const SmallGlyph* glyph_of(uint8_t c) {
-    return c >= kFirst && c < kFirst + kCount ? &kGlyphs[c - kFirst] : nullptr;
+    return c >= kFirst && c < kFirst + kCount ? &kSmallGlyphs[c - kFirst] : nullptr;
 }
 
 }  // namespace

@@ -5,18 +5,15 @@
 #include "gfx/screen_state.h"
 #include "platform/address_space.h"
 #include "platform/dpmi_real_mode.h"
+#include "platform/file_fields.h"
 #include "platform/interrupts.h"
+#include "platform/video_bios.h"
 
 namespace {
 
-constexpr uint8_t kVideoInterrupt = 0x10;
 constexpr uint32_t kInfoBlockBytes = 256;
 // A mode list longer than any controller's is taken as unterminated.
 constexpr int kMaxListedModes = 1024;
-
-uint16_t read_u16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 
 // Fills vbe_info_buffer through the real-mode interrupt; false when the buffer is not in
 // conventional memory, where the real-mode BIOS could reach it.
@@ -29,7 +26,7 @@ bool real_mode_vbe_call(uint16_t function, uint16_t cx) {
     block.ecx = cx;
     block.es = block.ds = static_cast<uint16_t>(linear >> 4);
     block.edi = linear & 0xF;
-    simulate_real_mode_interrupt(kVideoInterrupt, block);
+    simulate_real_mode_interrupt(kVideoBiosInterrupt, block);
     return true;
 }
 
@@ -38,7 +35,7 @@ void video_interrupt(uint32_t eax, uint32_t ebx, uint32_t edx) {
     regs.eax = eax;
     regs.ebx = ebx;
     regs.edx = edx;
-    call_interrupt(kVideoInterrupt, regs);
+    call_interrupt(kVideoBiosInterrupt, regs);
 }
 
 }  // namespace
@@ -50,13 +47,13 @@ int32_t get_vesa_info() {
 
 int32_t is_vesa_mode_listed(int32_t mode_number) {
     if (get_vesa_info() != 1) return 0;
-    uint32_t offset = read_u16(vbe_info_buffer + 14);
-    uint32_t segment = read_u16(vbe_info_buffer + 16);
+    uint32_t offset = file_u16(vbe_info_buffer + 14);
+    uint32_t segment = file_u16(vbe_info_buffer + 16);
     uint32_t entry = segment * 16 + offset;
     for (int i = 0; i < kMaxListedModes; ++i, entry += 2) {
         const uint8_t* p = linear_range_to_ptr(entry, 2);
         if (!p) return 0;
-        uint16_t listed = read_u16(p);
+        uint16_t listed = file_u16(p);
         if (listed == 0xFFFF) return 0;
         if (listed == mode_number) return 1;
     }
@@ -73,10 +70,10 @@ int32_t set_vesa_mode(int32_t mode_number) {
 
 int32_t get_vesa_mode_info(int32_t mode_number) {
     if (!real_mode_vbe_call(0x4F01, static_cast<uint16_t>(mode_number))) return 1;
-    bank_granularity = read_u16(vbe_info_buffer + 4);
-    mode_bytes_per_line = read_u16(vbe_info_buffer + 16);
-    mode_x_resolution = read_u16(vbe_info_buffer + 18);
-    mode_y_resolution = read_u16(vbe_info_buffer + 20);
+    bank_granularity = file_u16(vbe_info_buffer + 4);
+    mode_bytes_per_line = file_u16(vbe_info_buffer + 16);
+    mode_x_resolution = file_u16(vbe_info_buffer + 18);
+    mode_y_resolution = file_u16(vbe_info_buffer + 20);
     return 1;
 }
 

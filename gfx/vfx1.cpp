@@ -7,6 +7,7 @@
 #include "platform/dpmi.h"
 #include "platform/dpmi_real_mode.h"
 #include "platform/environment.h"
+#include "platform/file_fields.h"
 #include "platform/mouse_driver.h"
 
 uint8_t vfx1_function_group = 0;
@@ -133,10 +134,6 @@ void walk_device_table(int& puck_records, int& tracker_records) {
         mark_entry(tracker_entries[i], lengths[tracker_entries[i]], {14, 22, 30, 33});
 }
 
-int16_t read_i16(const uint8_t* p) {
-    return static_cast<int16_t>(p[0] | p[1] << 8);
-}
-
 }  // namespace
 
 int32_t open_vfx1() {
@@ -181,12 +178,12 @@ int32_t read_vfx1_state() {
     if (vfx1_puck_present && puck_data_at >= 0 &&
         static_cast<uint32_t>(puck_data_at) + 6 <= count) {
         const uint8_t* p = data + puck_data_at;
-        vfx1_puck = {read_i16(p), read_i16(p + 2), read_i16(p + 4)};
+        vfx1_puck = {file_i16(p), file_i16(p + 2), file_i16(p + 4)};
     }
     if (vfx1_tracker_present && tracker_data_at >= 0 &&
         static_cast<uint32_t>(tracker_data_at) + 7 <= count) {
         const uint8_t* p = data + tracker_data_at;
-        vfx1_tracker = {{read_i16(p), read_i16(p + 2), read_i16(p + 4)}, p[6]};
+        vfx1_tracker = {{file_i16(p), file_i16(p + 2), file_i16(p + 4)}, p[6]};
     }
     return 1;
 }

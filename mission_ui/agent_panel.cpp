@@ -71,23 +71,19 @@ constexpr int16_t kMedikitEmpty = 95, kMedikitFull = 96;
 constexpr int16_t kShieldOff = 10, kShieldOn = 99, kShieldLowerOff = 105, kShieldLowerOn = 106;
 constexpr int16_t kSelectionMarker = 6, kThermalIcon = 91;
 
-Player& local() {
-    return local_player_record();
-}
-
 bool mouse_drives_channel_0() {
-    const uint8_t* word = local().agent_controls[0] + kAgentControlWordByte;
+    const uint8_t* word = local_player_record().agent_controls[0] + kAgentControlWordByte;
     return ((word[0] | (word[1] << 8)) & kDeviceMask) == kDeviceMouse;
 }
 
 void set_element_sprites() {
     for (int a = 0; a < agent_count && a < kAgentSlots; ++a) {
-        const Thing* t = panel_agent(local().agents[a]);
+        const Thing* t = panel_agent(local_player_record().agents[a]);
         const bool medikit =
             t && (t->weapons & ((1u << (WEAPON_MEDI_1 - 1)) | (1u << (WEAPON_MEDI_2 - 1))));
         panel_elements[kFirstMedikit + a].sprite = medikit ? kMedikitFull : kMedikitEmpty;
     }
-    const Thing* first = panel_agent(local().controlled_agents[0]);
+    const Thing* first = panel_agent(local_player_record().controlled_agents[0]);
     const bool recharging = first && (first->flags & THING_FLAG_SHIELD_RECHARGE);
     panel_elements[kShieldButton].sprite = recharging ? kShieldOn : kShieldOff;
     if (panel_elements == high_elements)
@@ -101,17 +97,20 @@ void draw_element(const PanelElement& e) {
         return;
     }
     const int a = e.agent;
-    const Thing* t = a < kAgentSlots ? panel_agent(local().agents[a]) : nullptr;
+    const Thing* t = a < kAgentSlots ? panel_agent(local_player_record().agents[a]) : nullptr;
     if (e.kind == PANEL_WEAPON_BOX && t) {
-        const uint8_t w = t->current_weapon ? t->current_weapon : local().agent_weapon_bytes[a];
+        const uint8_t w =
+            t->current_weapon ? t->current_weapon : local_player_record().agent_weapon_bytes[a];
         if (reload_blinks_off(a, w)) return;
     }
     if (a >= agent_count || !t || (t->flags & THING_FLAG_DESTROYED)) return;
-    if (local().controller_agents != 0) {
+    if (local_player_record().controller_agents != 0) {
         draw_panel_style_sprite(e.sprite, x, y);
         return;
     }
-    if (e.kind == PANEL_WEAPON_BOX && !t->current_weapon && !local().agent_weapon_bytes[a]) return;
+    if (e.kind == PANEL_WEAPON_BOX && !t->current_weapon &&
+        !local_player_record().agent_weapon_bytes[a])
+        return;
     if (agent_protects(*t))
         draw_highlighted_sprite(e.sprite, x, y);
     else
@@ -157,7 +156,7 @@ void draw_energy_of_selected() {
 // False when an agent slot holds no player agent: the panel stops there for this frame.
 bool draw_agent_gauges() {
     for (int k = 0; k < agent_count && k < kAgentSlots; ++k) {
-        const Thing* t = panel_agent(local().agents[k]);
+        const Thing* t = panel_agent(local_player_record().agents[k]);
         if (!t || !(t->flags & THING_FLAG_PLAYER_AGENT)) return false;
         if (t->flags & THING_FLAG_DESTROYED) continue;
         const int32_t bx = 79 * k + 27;

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int32_t kPanelX = 400, kPanelY = 100, kPanelHeightLimit = 150;
-constexpr int32_t kLineStep = 16, kLineBoxHeight = 15;
+constexpr int32_t kCommandLineStep = 16, kLineBoxHeight = 15;
 constexpr uint8_t kAreaColour = 2;  // a palette colour, not an interface colour
 
 // The marks of an opcode.
@@ -201,7 +201,7 @@ int32_t draw_command_list_panel(int32_t thing, uint8_t frame_colour, uint8_t tex
     for_each_command(person.first_command, [&](uint16_t) { return ++count, true; });
     if (count == 0) return 0;
     const int32_t width = low_screen() ? 200 : 100;
-    const int32_t height = std::min(kPanelHeightLimit, kLineStep * count + 8);
+    const int32_t height = std::min(kPanelHeightLimit, kCommandLineStep * count + 8);
     if ((command_list_scroll >> 2) > command_list_count - 4) command_list_scroll = 0;
     command_list_count = static_cast<int16_t>(count);
 
@@ -227,10 +227,10 @@ int32_t draw_command_list_panel(int32_t thing, uint8_t frame_colour, uint8_t tex
             if (print_command_line(line, sizeof line, c, 0))
                 draw_screen_text(kPanelX + 8, y, line, text_colour);
             else
-                y -= kLineStep;
+                y -= kCommandLineStep;
             if (y + 28 > kPanelY + height) return false;
         }
-        y += kLineStep;
+        y += kCommandLineStep;
         return true;
     });
 

@@ -20,6 +20,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_objects.h"
+#include "sim/person_checks.h"
 #include "view/camera_pointer.h"
 #include "view/camera_position.h"
 
@@ -56,11 +57,6 @@ void text(int32_t x, int32_t y, uint8_t colour, const char* format, auto... valu
     char line[160];
     std::snprintf(line, sizeof line, format, values...);
     draw_screen_text(x, y, line, colour);
-}
-
-int32_t waypoints_left(const Thing& p) {
-    if (p.route == 0 || p.route >= kRouteRecords) return 0;
-    return routes[p.route].waypoint_count - p.waypoint;
 }
 
 void draw_state_lines(const Thing& p) {

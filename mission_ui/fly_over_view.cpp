@@ -8,6 +8,7 @@
 #include "gfx/screen_state.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/ground_height.h"
+#include "shell/services/map_grid.h"
 #include "shell/services/sine_table.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/texture_pages.h"
@@ -19,12 +20,9 @@
 namespace {
 
 constexpr int32_t kMapCentre = 0x4000;
-constexpr int32_t kMapEnd = 0x8000;
 constexpr int32_t kStartHeight = 50;
 constexpr int32_t kPitchLimit = 300;
 constexpr int32_t kTurnStep = 16;
-// The films' page: faces textured from it show the fly-over instead.
-constexpr int kFilmPage = 4;
 constexpr int32_t kWidth = 96, kHeight = 64, kPitch = 256;
 constexpr int16_t kFlyOverZoom = 18;
 constexpr uint32_t kTurnLag = 10;
@@ -89,12 +87,12 @@ void steer_fly_over_camera(int32_t px, int32_t py, bool hover) {
     c.pitch = std::clamp(c.pitch, -kPitchLimit, kPitchLimit);
     c.height = std::max(c.height, (ground_height_at(c.x, c.z) >> 8) - 50);
     if (c.x < 0)
-        c.x = kMapEnd;
-    else if (c.x > kMapEnd)
+        c.x = kMapUnitsSize;
+    else if (c.x > kMapUnitsSize)
         c.x = 0;
     if (c.z < 0)
-        c.z = kMapEnd;
-    else if (c.z > kMapEnd)
+        c.z = kMapUnitsSize;
+    else if (c.z > kMapUnitsSize)
         c.z = 0;
 }
 

@@ -40,7 +40,6 @@ constexpr int32_t kFrameDelayStep = 2500;
 // Ten steps of slow motion; more would freeze the game in its busy work.
 constexpr int32_t kFrameDelayLargest = 10 * kFrameDelayStep;
 constexpr int32_t kDoublePressTurns = 7;
-constexpr uint32_t kRestartSeed = 0xD15C1234;
 constexpr uint16_t kGameTypeNetwork = 2;
 constexpr uint8_t kChatEntryMode = 17;
 constexpr int32_t kChatTimerLimit = 140;

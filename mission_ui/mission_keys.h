@@ -5,6 +5,8 @@
 #include <cstdint>
 
 inline constexpr uint8_t kMissionKeysQuit = 255;  // the pause panel was left by quitting
+// The seed every station's generator restarts from when a mission starts again.
+inline constexpr uint32_t kRestartSeed = 0xD15C1234;
 
 extern int32_t frame_delay;  // busy work of every frame, for developer slow motion
 

@@ -18,6 +18,7 @@
 #include "shell/services/frame_state.h"
 #include "shell/services/ground_height.h"
 #include "shell/services/map_grid.h"
+#include "shell/services/players.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/weapon_kinds.h"
 #include "sim/person_orders.h"
@@ -51,24 +52,21 @@ constexpr HotSpot kHotSpots[] = {{0, 0},   {0, 0},    {-7, -7}, {-7, -7}, {-5, -
                                  {-2, -2}, {-7, -13}, {-9, -1}, {0, 0}};
 static_assert(std::size(kHotSpots) == kPointerShapes);
 
-Player& local() {
-    return local_player_record();
-}
 AgentControl& active_control() {
-    return agent_input(local(), current_agent);
+    return agent_input(local_player_record(), current_agent);
 }
 uint8_t& panel_mode() {
-    return local().panel_mode[current_agent & 3];
+    return local_player_record().panel_mode[current_agent & 3];
 }
 
 int16_t pointer_hit() {
-    return static_cast<int16_t>(local().pointer_target[3]);
+    return static_cast<int16_t>(local_player_record().pointer_target[3]);
 }
 int16_t pointer_thing() {
-    return static_cast<int16_t>(local().pointer_target[4]);
+    return static_cast<int16_t>(local_player_record().pointer_target[4]);
 }
 uint16_t pointer_kind() {
-    return local().pointer_target[5];
+    return local_player_record().pointer_target[5];
 }
 
 // A click less than 7 turns after the last single click of the channel is a double click.
@@ -94,7 +92,8 @@ void write(uint16_t order, int32_t thing, int32_t w1 = 0, int32_t w2 = 0, int32_
 }
 
 bool one_channel_on_keys() {
-    return extra_channels() == 0 && (agent_input(local(), 0).control & kDeviceMask) == kDeviceKeys;
+    return extra_channels() == 0 &&
+           (agent_input(local_player_record(), 0).control & kDeviceMask) == kDeviceKeys;
 }
 
 // A click while the only channel steers with the keys gives it back to the mouse.
@@ -240,13 +239,14 @@ void toggle_thermal_view(int32_t a) {
 }
 
 bool element_left_press(const PanelElement& e, int32_t a) {
-    const int32_t agent = local().agents[e.agent & 3];
+    const int32_t agent = local_player_record().agents[e.agent & 3];
     const Thing* t = agent_thing(agent);
     switch (e.kind) {
         case PANEL_AGENT_SLOT:
             if (t != nullptr && !agent_destroyed(*t) && !agent_knocked_out(*t)) {
                 if (extra_channels() == 0)
-                    write_local_slot_0(ORDER_SELECT_AGENT, local().controlled_agents[0], agent);
+                    write_local_slot_0(ORDER_SELECT_AGENT,
+                                       local_player_record().controlled_agents[0], agent);
                 else
                     focus_channel = static_cast<uint8_t>(e.agent + 1);
             }
@@ -263,8 +263,7 @@ bool element_left_press(const PanelElement& e, int32_t a) {
                 panel_mode() = static_cast<uint8_t>(MODE_WEAPON_MENU + e.agent);
             return true;
         case PANEL_MEDIKIT:
-            if (t != nullptr && (t->weapons & kMedikitBits))
-                write(ORDER_USE_MEDIKIT, agent);
+            if (t != nullptr && (t->weapons & kMedikitBits)) write(ORDER_USE_MEDIKIT, agent);
             return true;
         case PANEL_SHIELD_BUTTON:
             if (extra_channels() == 0 && agent_thing(a) != nullptr &&
@@ -287,7 +286,7 @@ bool element_left_press(const PanelElement& e, int32_t a) {
 }
 
 bool element_right_press(const PanelElement& e, int32_t a) {
-    const int32_t agent = local().agents[e.agent & 3];
+    const int32_t agent = local_player_record().agents[e.agent & 3];
     const Thing* t = agent_thing(agent);
     switch (e.kind) {
         case PANEL_MOOD_BAR:
@@ -317,14 +316,15 @@ bool element_right_press(const PanelElement& e, int32_t a) {
 int32_t element_right_held(const PanelElement& e) {
     if (e.kind == PANEL_MOOD_BAR) return 0;
     if (e.kind != PANEL_AGENT_SLOT || extra_channels() != 0) return -1;
-    const int32_t agent = local().agents[e.agent & 3];
+    const int32_t agent = local_player_record().agents[e.agent & 3];
     const Thing* t = agent_thing(agent);
     if (t == nullptr || agent_destroyed(*t)) return 1;
     camera_target_x = t->x >> 8;
     camera_target_z = t->z >> 8;
     camera_height = t->y >> 8;
-    write_local_slot_0(ORDER_SELECT_AGENT, local().controlled_agents[current_agent & 3], agent);
-    if (agent == local().controlled_agents[0]) {
+    write_local_slot_0(ORDER_SELECT_AGENT,
+                       local_player_record().controlled_agents[current_agent & 3], agent);
+    if (agent == local_player_record().controlled_agents[0]) {
         camera_x = camera_target_x;
         camera_z = camera_target_z;
     }
@@ -334,7 +334,7 @@ int32_t element_right_held(const PanelElement& e) {
 bool element_skipped(const PanelElement& e) {
     if (e.agent >= agent_count) return true;
     if (e.kind == PANEL_SHIELD_BUTTON || e.kind == PANEL_SCANNER_FRAME) return false;
-    const Thing* t = agent_thing(local().agents[e.agent & 3]);
+    const Thing* t = agent_thing(local_player_record().agents[e.agent & 3]);
     return t != nullptr && agent_destroyed(*t);
 }
 
@@ -432,10 +432,10 @@ uint8_t mood_drag(int32_t slot, bool group) {
     }
     const PanelElement* bar = mood_bar_of(slot);
     if (bar == nullptr) return 1;
-    const int32_t agent = local().agents[slot & 3];
+    const int32_t agent = local_player_record().agents[slot & 3];
     if (!agent_out_of_action(selected_agent()))
         write_local_slot_0(group ? ORDER_SET_GROUP_MOOD : ORDER_SET_MOOD, agent,
-                     dragged_mood_at(panel_pointer_x(), *bar));
+                           dragged_mood_at(panel_pointer_x(), *bar));
     return 1;
 }
 
@@ -482,9 +482,9 @@ uint8_t handle_panel_mode_input() {
     }
     if (mode == MODE_CHAT_ENTRY) return chat_entry();
     if (mode >= MODE_WEAPON_MENU && mode < MODE_GROUP_WEAPON_MENU)
-        return weapon_menu(local().agents[(mode - MODE_WEAPON_MENU) & 3]);
+        return weapon_menu(local_player_record().agents[(mode - MODE_WEAPON_MENU) & 3]);
     if (mode >= MODE_GROUP_WEAPON_MENU && mode < MODE_MOOD_DRAG)
-        return group_weapon_menu(local().agents[(mode - MODE_GROUP_WEAPON_MENU) & 3]);
+        return group_weapon_menu(local_player_record().agents[(mode - MODE_GROUP_WEAPON_MENU) & 3]);
     if (mode >= MODE_MOOD_DRAG && mode < MODE_GROUP_MOOD_DRAG)
         return mood_drag(mode - MODE_MOOD_DRAG, false);
     if (mode >= MODE_GROUP_MOOD_DRAG && mode < MODE_CHAT_ENTRY)

@@ -66,10 +66,6 @@ constexpr int32_t kLockNarrowest = 6, kLockStep = 4;
 constexpr uint8_t kGunVehicleA = 51, kGunVehicleB = 59;
 constexpr int32_t kAimLimit = 2048, kAimOn = 24, kAimOnHalfSize = 12;
 
-Player& local() {
-    return local_player_record();
-}
-
 // The larger axis distance plus half the smaller, from the camera point.
 int32_t camera_distance(int32_t x, int32_t z) {
     const int32_t dx = std::abs(x - camera_x), dz = std::abs(z - camera_z);
@@ -114,12 +110,12 @@ int32_t sprite_height(int32_t n) {
 }
 
 bool mouse_device(int channel) {
-    const uint8_t* word = local().agent_controls[channel & 3] + kAgentControlWordByte;
+    const uint8_t* word = local_player_record().agent_controls[channel & 3] + kAgentControlWordByte;
     return ((word[0] | (word[1] << 8)) & kDeviceMask) == kDeviceMouse;
 }
 
 void choose_pointer(Thing* agent, int32_t reach) {
-    Player& p = local();
+    Player& p = local_player_record();
     const int16_t hit = local_pick_thing();
     const uint16_t kind = local_pick_kind();
     uint16_t& pointer_thing = p.pointer_target[4];
@@ -177,9 +173,9 @@ Thing* locked_target(const Thing* agent) {
 // While the right button is held and the active agent's lock has built up, clicks keep acting
 // on the target; otherwise the pass chooses afresh.
 void keep_or_clear_pointer_thing() {
-    const Thing* active = thing_or_null(local().controlled_agents[current_agent & 3]);
+    const Thing* active = thing_or_null(local_player_record().controlled_agents[current_agent & 3]);
     if (right_button && locked_target(active) && active->wti >= kLockHeld) return;
-    local().pointer_target[4] = 0;
+    local_player_record().pointer_target[4] = 0;
 }
 
 void draw_thing_under_pointer(const Thing* agent) {
@@ -187,7 +183,7 @@ void draw_thing_under_pointer(const Thing* agent) {
     Thing* t = hit > 0 ? thing_or_null(hit) : nullptr;
     if (!t || (t->flags & THING_FLAG_DESTROYED)) return;
     if (agent && agent->current_weapon == kLockOnWeapon) {
-        const Thing* first = thing_or_null(local().controlled_agents[0]);
+        const Thing* first = thing_or_null(local_player_record().controlled_agents[0]);
         if (const int32_t spread = lock_on_spread())
             draw_target_brackets(*thing_at(static_cast<int32_t>(first->PTARG)), spread);
     } else if (t->type == THING_TYPE_VEHICLE) {
@@ -251,13 +247,13 @@ void animate_order_marker(int32_t restart) {
         return;
     }
     order_marker_frame = next_frame(order_marker_frame);
-    const Thing* a = thing_or_null(local().controlled_agents[current_agent & 3]);
+    const Thing* a = thing_or_null(local_player_record().controlled_agents[current_agent & 3]);
     if (!a || order_marker_frame == 0) return;
     const bool rides = a->flags & THING_FLAG_IN_VEHICLE;
     if ((!rides && a->state != ST_GOTO_POINT) || (a->flags2 & kFlags2MarkerHidden)) return;
     if (order_marker_count == 1) overlay_hooks.play_sample(kOrderSample, 127, 64, 100, 0, 3);
     const int32_t gx = a->goal_x, gz = a->goal_z;
-    const int32_t height = goal_height(gx, gz, local().face_goal) >> 8;
+    const int32_t height = goal_height(gx, gz, local_player_record().face_goal) >> 8;
     const ScreenPoint2 p = project_world_point(gx, height * 8, gz);
     const uint8_t colour = (a->flags2 & kFlags2WideMarker) ? 48 : 0;
     for_each_frame_element(order_marker_frame, [&](const AnimElement& e) {
@@ -278,8 +274,8 @@ void draw_agent_marker(const Thing& a, int32_t k) {
     const uint32_t anim = kAgentMarkerAnimations + 8 * (scanner_side == 1) +
                           4 * (screen_mode != MODE_320_200_8) + static_cast<uint32_t>(k & 3);
     uint16_t frame = anim_start(anim);
-    if (local().controller_agents == 0) {
-        const bool selected = local().controlled_agents[0] == a.index;
+    if (local_player_record().controller_agents == 0) {
+        const bool selected = local_player_record().controlled_agents[0] == a.index;
         if (selected && !(game_turn & 4)) {
             for (uint32_t step = 0; step < (game_turn & 3) + 1; ++step) frame = next_frame(frame);
         } else {
@@ -325,7 +321,7 @@ void draw_vehicle_brackets(const Thing& v) {
 }
 
 int32_t lock_on_spread() {
-    const Thing* first = thing_or_null(local().controlled_agents[0]);
+    const Thing* first = thing_or_null(local_player_record().controlled_agents[0]);
     const Thing* target =
         first && first->PTARG ? thing_or_null(static_cast<int32_t>(first->PTARG)) : nullptr;
     if (!target || (target->flags & THING_FLAG_DESTROYED)) return 0;
@@ -333,7 +329,7 @@ int32_t lock_on_spread() {
 }
 
 void draw_vehicle_aim_marker() {
-    const Thing* a = thing_or_null(local().controlled_agents[0]);
+    const Thing* a = thing_or_null(local_player_record().controlled_agents[0]);
     if (!a || !(a->flags & THING_FLAG_IN_VEHICLE)) return;
     const Thing* v = thing_or_null(a->vehicle);
     if (!v || (v->subtype != kGunVehicleA && v->subtype != kGunVehicleB)) return;
@@ -399,7 +395,7 @@ void draw_mission_overlays(int32_t agent) {
     Thing* selected = thing_or_null(agent);
     const int32_t reach = selected ? get_weapon_range(selected) : 0;
     for (int k = 0; k < agent_count && k < kAgentSlots; ++k) {
-        const Thing* a = thing_or_null(local().agents[k]);
+        const Thing* a = thing_or_null(local_player_record().agents[k]);
         if (!a) continue;
         draw_agent_marker(*a, k);
         const Thing* target = thing_or_null(a->TARG2);

@@ -30,10 +30,6 @@ constexpr int32_t kItemFrame = 12, kNoWeaponIcon = 70, kProtectorIcon = 69;
 constexpr int kMenuEntriesMost = 12, kListRows = 6;
 constexpr uint8_t kSquareColour = 247, kStyle3SquareColour = 26;
 
-Player& local() {
-    return local_player_record();
-}
-
 int32_t plain_icon(uint8_t weapon) {
     return weapon_panel_icon(weapon);
 }
@@ -74,7 +70,7 @@ void draw_item_indicator() {
         draw_item_icon(*simple_thing_at(t->vehicle));
         return;
     }
-    const int16_t pointed = static_cast<int16_t>(local().pointer_target[4]);
+    const int16_t pointed = static_cast<int16_t>(local_player_record().pointer_target[4]);
     if (local_pick_kind() == PICK_ITEM && is_simple_thing_index(pointed))
         draw_item_icon(*simple_thing_at(pointed));
 }
@@ -84,12 +80,13 @@ std::array<uint8_t, kAgentSlots> draw_weapon_strip() {
     std::array<uint8_t, kAgentSlots> shown{};
     const bool low = low_screen();
     for (int k = 0; k < agent_count && k < kAgentSlots; ++k) {
-        Thing* t = panel_agent(local().agents[k]);
+        Thing* t = panel_agent(local_player_record().agents[k]);
         if (!t || (t->flags & THING_FLAG_DESTROYED)) continue;
         // An agent with neither a weapon in hand nor one put away shows its first weapon. The
         // put-away weapon is the world's, the same on every station, so drawing leaves it alone.
-        uint8_t stored = local().agent_weapon_bytes[k];
-        if (!t->current_weapon && !stored) stored = get_nth_weapon(local().agents[k], 1);
+        uint8_t stored = local_player_record().agent_weapon_bytes[k];
+        if (!t->current_weapon && !stored)
+            stored = get_nth_weapon(local_player_record().agents[k], 1);
         const int32_t x = low ? 158 * k + 66 : 157 * k + 65, y = low ? 28 : 29;
         const uint8_t weapon = t->current_weapon ? t->current_weapon : stored;
         shown[k] = weapon;
@@ -116,10 +113,10 @@ std::array<uint8_t, kAgentSlots> draw_weapon_strip() {
 }
 
 int32_t draw_weapon_menu(const std::array<uint8_t, kAgentSlots>& shown) {
-    const uint8_t mode = local().panel_mode[current_agent & 3];
+    const uint8_t mode = local_player_record().panel_mode[current_agent & 3];
     if (mode < 1 || mode > 8) return 0;
     const int a = (mode - 1) & 3;
-    const Thing* t = panel_agent(local().agents[a]);
+    const Thing* t = panel_agent(local_player_record().agents[a]);
     if (!t) return 0;
     int32_t result = 0, j = 0;
     const int32_t c0 = 158 * a + 42;
@@ -190,7 +187,7 @@ int32_t draw_weapon_list() {
 }  // namespace
 
 uint8_t& panel_menu_weapon() {
-    return local().panel_bytes[current_agent & 3];
+    return local_player_record().panel_bytes[current_agent & 3];
 }
 
 int32_t draw_weapon_panel() {
@@ -206,7 +203,7 @@ int32_t draw_weapon_panel() {
 void draw_weapon_count_squares(int32_t x, int32_t y, int32_t slot, uint8_t weapon) {
     if (slot < 0 || slot >= kAgentSlots) return;
     const int32_t row = stackable_row(weapon);
-    if (row >= 0) draw_count_squares(x, y, local().weapon_counts[row][slot]);
+    if (row >= 0) draw_count_squares(x, y, local_player_record().weapon_counts[row][slot]);
 }
 
 void draw_count_squares(int32_t x, int32_t y, int32_t count) {
@@ -222,7 +219,7 @@ void draw_count_squares(int32_t x, int32_t y, int32_t count) {
 }
 
 void draw_protector_icons() {
-    const Player& p = local();
+    const Player& p = local_player_record();
     const int channel = focus_channel >= 1 && focus_channel <= kAgentSlots ? focus_channel - 1 : 0;
     const int32_t protected_agent = p.controlled_agents[channel];
     int32_t n = 0;

@@ -20,13 +20,7 @@ SquadSetup* setup_of(int32_t n, int32_t player) {
 
 Thing* agent_of(int32_t player, int32_t slot) {
     Thing* t = checked_thing(players[player].agents[slot]);
-    return t != nullptr && is_person(*t)
-               ? t
-               : nullptr;
-}
-
-int32_t agent_slots() {
-    return agent_count < kAgentSlots ? agent_count : kAgentSlots;
+    return t != nullptr && is_person(*t) ? t : nullptr;
 }
 
 }  // namespace
@@ -71,4 +65,8 @@ void register_squad_setups_world_state() {
     // A level start marks the set-ups not valid and leaves what they held.
     register_world_variable("squad_setups", squad_setups, sizeof squad_setups, nullptr,
                             LevelStart::kLeavesSome);
+}
+
+int32_t agent_slots() {
+    return agent_count < kAgentSlots ? agent_count : kAgentSlots;
 }

@@ -29,3 +29,6 @@ void recall_squad_setup(int32_t n, int32_t player);
 void invalidate_squad_setups();
 
 void register_squad_setups_world_state();
+
+// The agent slots the squad fills: the agents there are, at most kAgentSlots.
+int32_t agent_slots();

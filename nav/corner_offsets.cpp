@@ -30,10 +30,6 @@ Direction rescaled(Direction v) {
     return {v.x * 256 / length, v.y * 256 / length};
 }
 
-int32_t to_int32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 RoutePoint moved(const RoutePoint& p, int64_t dx, int64_t dy) {
     return {to_int32(p.x + dx), to_int32(p.z + dy)};
 }

@@ -56,23 +56,47 @@ int32_t search_towards_b(SearchFunction search, int32_t goal, int32_t start, int
     return steps;
 }
 
-// The vehicle pairs: towards A first, into the caller's list, then towards B.
+// A corridor found by one search and the length of the path through it. A path that cannot
+// be laid through a found corridor fails the whole two-way search.
+struct Corridor {
+    int32_t steps;  // below 0: the search found none
+    int64_t length;
+    bool path_failed;
+};
+
+// Towards A, into the caller's list.
+Corridor corridor_towards_a(SearchFunction search, int32_t s, int32_t g, int32_t* list) {
+    Corridor c{search(s, g, list), 0, false};
+    if (c.steps >= 0)
+        c.path_failed =
+            route_to_path(route_point_a, route_point_b, list, c.steps, measure_path, &c.length) < 0;
+    return c;
+}
+
+// Towards B, into the other list.
+Corridor corridor_towards_b(SearchFunction search, int32_t s, int32_t g) {
+    Corridor c{search_towards_b(search, g, s, other_route_triangles), 0, false};
+    if (c.steps >= 0)
+        c.path_failed = route_to_path(route_point_b, route_point_a, other_route_triangles, c.steps,
+                                      measure_path, &c.length) < 0;
+    return c;
+}
+
+// The shorter corridor in the caller's list (B's on a tie, or when A has none).
+int32_t shorter_corridor(const Corridor& a, const Corridor& b, int32_t* list) {
+    if (a.steps >= 0 && a.length < b.length) return a.steps;
+    copy_reversed(other_route_triangles, b.steps, list);
+    return b.steps;
+}
+
+// The vehicle pairs: towards A first, then towards B; both must be found.
 int32_t search_both_ways_vehicle(SearchFunction back, SearchFunction forward, int32_t s, int32_t g,
                                  int32_t* list) {
-    const int32_t first = back(s, g, list);
-    if (first < 0) return -1;
-    int64_t first_length = 0;
-    if (route_to_path(route_point_a, route_point_b, list, first, measure_path, &first_length) < 0)
-        return -1;
-    const int32_t second = search_towards_b(forward, g, s, other_route_triangles);
-    if (second < 0) return -1;
-    int64_t second_length = 0;
-    if (route_to_path(route_point_b, route_point_a, other_route_triangles, second, measure_path,
-                      &second_length) < 0)
-        return -1;
-    if (first_length < second_length) return first;
-    copy_reversed(other_route_triangles, second, list);
-    return second;
+    const Corridor a = corridor_towards_a(back, s, g, list);
+    if (a.steps < 0 || a.path_failed) return -1;
+    const Corridor b = corridor_towards_b(forward, s, g);
+    if (b.steps < 0 || b.path_failed) return -1;
+    return shorter_corridor(a, b, list);
 }
 
 struct TriangleChoice {
@@ -200,23 +224,12 @@ int32_t route_to_path(const RouteEnd& a, const RouteEnd& b, const int32_t* list,
 }
 
 int32_t search_both_ways_people(int32_t s, int32_t g, int32_t* list) {
-    const int32_t first = search_towards_b(search_people_paired, g, s, other_route_triangles);
-    if (first < 0) return -1;
-    int64_t first_length = 0;
-    if (route_to_path(route_point_b, route_point_a, other_route_triangles, first, measure_path,
-                      &first_length) < 0)
-        return -1;
+    const Corridor b = corridor_towards_b(search_people_paired, s, g);
+    if (b.steps < 0 || b.path_failed) return -1;
     // A failed second search only leaves the first corridor.
-    const int32_t second = search_people_paired(s, g, list);
-    if (second >= 0) {
-        int64_t second_length = 0;
-        if (route_to_path(route_point_a, route_point_b, list, second, measure_path,
-                          &second_length) < 0)
-            return -1;
-        if (second_length < first_length) return second;
-    }
-    copy_reversed(other_route_triangles, first, list);
-    return first;
+    const Corridor a = corridor_towards_a(search_people_paired, s, g, list);
+    if (a.path_failed) return -1;
+    return shorter_corridor(a, b, list);
 }
 
 int32_t search_both_ways_offroad(int32_t s, int32_t g, int32_t* list) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int32_t kRingSize = 32;  // a power of two
+constexpr int32_t kChainRingSize = 32;  // a power of two
 constexpr int64_t kNoneNear = 0x0FFFFFFF;
 constexpr int64_t kChainReach = 2097152;  // squared map units
 constexpr int16_t kNotVisited = -1;
@@ -13,18 +13,18 @@ constexpr int16_t kNotVisited = -1;
 // Pending nodes. A 33rd pending entry overwrites the oldest unread one, and the search
 // ends when the write position comes round to the read position.
 struct Ring {
-    uint16_t nodes[kRingSize];
+    uint16_t nodes[kChainRingSize];
     int32_t read = 0;
     int32_t write = 0;
 
     void put(int32_t node) {
         nodes[write] = static_cast<uint16_t>(node);
-        write = (write + 1) & (kRingSize - 1);
+        write = (write + 1) & (kChainRingSize - 1);
     }
     bool pending() const { return read != write; }
     int32_t take() {
         const int32_t node = nodes[read];
-        read = (read + 1) & (kRingSize - 1);
+        read = (read + 1) & (kChainRingSize - 1);
         return node;
     }
 };

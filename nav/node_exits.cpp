@@ -8,7 +8,7 @@ uint32_t exit_seed = kInitialExitSeed;
 
 namespace {
 
-constexpr int32_t kRandomTries = 12;
+constexpr int32_t kNodeExitTries = 12;
 
 int32_t next_exit_slot() {
     const int32_t slot = static_cast<int32_t>(exit_seed & 3u);
@@ -29,7 +29,7 @@ void reset_exit_seed() {
 int32_t choose_random_exit(int32_t node, uint8_t group) {
     const TrafficNode* n = traffic_node(node);
     if (n == nullptr) return 0;
-    for (int32_t i = 0; i < kRandomTries; ++i) {
+    for (int32_t i = 0; i < kNodeExitTries; ++i) {
         const int32_t slot = next_exit_slot();
         if (exit_matches(*n, slot, group)) return -n->links[slot];
     }

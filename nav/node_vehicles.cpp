@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int64_t kNearNode = 1048576;  // squared map units: 4 cells
-constexpr int64_t kAtDeadEnd = 131072;  // squared: about 362 map units
+constexpr int64_t kNearNodeSquared = 1048576;  // squared map units: 4 cells
+constexpr int64_t kAtDeadEnd = 131072;         // squared: about 362 map units
 constexpr int32_t kMaxTurn = 160;
 constexpr int32_t kSharpTurn = 40;
 constexpr int32_t kCruiseSpeed = 300;
@@ -160,7 +160,7 @@ void steer_road_vehicle(Thing& v) {
     } else {
         const int32_t dx = node->x - (v.x >> 8), dz = node->z - (v.z >> 8);
         steer_towards(v, dx, dz);
-        if (int64_t(dx) * dx + int64_t(dz) * dz < kNearNode) arrive_near(v, index, dx, dz);
+        if (int64_t(dx) * dx + int64_t(dz) * dz < kNearNodeSquared) arrive_near(v, index, dx, dz);
     }
     wait_where_needed(v);
     adjust_speed(v);

@@ -15,7 +15,7 @@ int32_t cost_in(int32_t slot) {
     return node != nullptr ? node->search_cost : INT_MAX;
 }
 
-void swap_slots(int32_t a, int32_t b) {
+void swap_road_slots(int32_t a, int32_t b) {
     std::swap(road_heap.slots[a], road_heap.slots[b]);
 }
 
@@ -26,7 +26,7 @@ void sift_up(int32_t i) {
     if (i == 1) return;
     if ((i & 1) == 0) {
         if (cost_in(i / 2) < cost_in(i)) return;
-        swap_slots(i, i / 2);
+        swap_road_slots(i, i / 2);
         i /= 2;
     }
     while (i != 1) {
@@ -40,7 +40,7 @@ void sift_up(int32_t i) {
             if (!(c < p || p > s)) return;
             candidate = sibling;
         }
-        swap_slots(candidate, parent);
+        swap_road_slots(candidate, parent);
         i = parent;
     }
 }
@@ -50,12 +50,12 @@ void sift_down() {
     for (;;) {
         const int32_t left = 2 * i, right = left + 1;
         if (right > road_heap.count) {
-            if (left == road_heap.count && cost_in(left) <= cost_in(i)) swap_slots(i, left);
+            if (left == road_heap.count && cost_in(left) <= cost_in(i)) swap_road_slots(i, left);
             return;
         }
         const int32_t child = cost_in(right) <= cost_in(left) ? right : left;
         if (cost_in(child) > cost_in(i)) return;
-        swap_slots(i, child);
+        swap_road_slots(i, child);
         i = child;
     }
 }

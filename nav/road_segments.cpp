@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "nav/corner_offsets.h"
 #include "nav/road_distances.h"
 #include "nav/traffic_nodes.h"
 #include "shell/services/map_grid.h"
@@ -20,10 +21,6 @@ int32_t largest_slot() {
         if (nearest_road_nodes.distances[k] > nearest_road_nodes.distances[largest]) largest = k;
     }
     return largest;
-}
-
-int32_t to_int32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 // Cells outside the grid hold no vehicles.

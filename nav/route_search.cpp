@@ -33,7 +33,7 @@ int32_t priority_of(int32_t t) {
     return triangle_priorities[t];
 }
 
-void swap_slots(int32_t a, int32_t b) {
+void swap_search_slots(int32_t a, int32_t b) {
     std::swap(search_heap[a], search_heap[b]);
 }
 
@@ -128,7 +128,7 @@ void insert_search_heap(int32_t n) {
     if (e == 1) return;
     if ((e & 1) == 0) {
         if (priority_of(n) > priority_of(search_heap[e / 2])) return;
-        swap_slots(e, e / 2);
+        swap_search_slots(e, e / 2);
         e /= 2;
     }
     while (e != 1) {
@@ -136,7 +136,7 @@ void insert_search_heap(int32_t n) {
         const int32_t c =
             priority_of(search_heap[sibling]) <= priority_of(search_heap[e]) ? sibling : e;
         if (priority_of(search_heap[c]) >= priority_of(search_heap[c / 2])) return;
-        swap_slots(c, c / 2);
+        swap_search_slots(c, c / 2);
         e = c / 2;
     }
 }
@@ -160,12 +160,12 @@ int32_t remove_search_heap_top() {
         } else {
             child = pl < pr ? left : right;
         }
-        swap_slots(g, child);
+        swap_search_slots(g, child);
         g = child;
     }
     if (2 * g == search_heap_length &&
         priority_of(search_heap[g]) >= priority_of(search_heap[2 * g]))
-        swap_slots(g, 2 * g);
+        swap_search_slots(g, 2 * g);
     return top;
 }
 

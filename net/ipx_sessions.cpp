@@ -11,9 +11,9 @@ HostInformation ipx_session_header = {};
 
 namespace {
 
-constexpr uint32_t kHostSearchTicks = 300;
-constexpr uint32_t kJoinTicks = 500;
-constexpr uint32_t kAdvertTicks = 100;
+constexpr uint32_t kIpxNameCheckTicks = 300;
+constexpr uint32_t kIpxJoinTicks = 500;
+constexpr uint32_t kIpxAdvertTicks = 100;
 constexpr uint32_t kResendTicks = 100;
 constexpr uint32_t kLostHostGrace = 800;
 constexpr uint32_t kDropNoticeTicks = 200;
@@ -116,7 +116,7 @@ bool from_station(const SessionHeader& h, uint8_t station) {
            same_node(h.sender_node, ipx_session_header.stations[station].node);
 }
 
-void poll(LauncherBlock& b) {
+void poll_launcher(LauncherBlock& b) {
     call_launcher(b, LAUNCHER_POLL);
 }
 
@@ -239,7 +239,7 @@ void add_ipx_player(const SessionHeader& join) {
 }
 
 void accept_ipx_joins(LauncherBlock& b) {
-    poll(b);
+    poll_launcher(b);
     each_new_packet(b, [](const SessionHeader& h, const uint8_t*) {
         if (h.type == SESSION_JOIN && ipx_session_header.player_count < kMaxStations)
             add_ipx_player(h);
@@ -247,7 +247,7 @@ void accept_ipx_joins(LauncherBlock& b) {
 }
 
 void advertise_if_due(LauncherBlock& b, bool gathering = false) {
-    if (advert_due || ticks_since(last_advert, now()) > kAdvertTicks)
+    if (advert_due || ticks_since(last_advert, now()) > kIpxAdvertTicks)
         broadcast_host_information(b, gathering);
 }
 
@@ -269,7 +269,7 @@ int32_t give_up_gathering(LauncherBlock& b, const bool received[kMaxStations]) {
             last = now();
             first = false;
         }
-        poll(b);
+        poll_launcher(b);
         each_new_packet(b, [](const SessionHeader&, const uint8_t*) {});
     }
     return -1;
@@ -287,7 +287,7 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
         if (exchange_timeout != kNoLimit && ticks_since(start, now()) > exchange_timeout)
             return give_up_gathering(b, received);
         if (quit.ends_wait()) return kHookAbort;
-        poll(b);
+        poll_launcher(b);
         each_new_packet(b, [&](const SessionHeader& h, const uint8_t* body) {
             if (!is_own_session_packet(h)) return;
             if (h.type == SESSION_TURN_DATA && from_station(h, h.sender_station)) {
@@ -373,7 +373,7 @@ int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
                             false);
             last_send = now();
         } else {
-            poll(b);
+            poll_launcher(b);
         }
         call_hook(link_hooks.exchange_idle);
     }
@@ -420,7 +420,7 @@ void close_ipx_socket(uint16_t socket) {
     if (!b) return;
     b->socket = socket;
     call_launcher(*b, LAUNCHER_CLOSE_SOCKET);
-    for (int i = 0; i < 40; ++i) poll(*b);
+    for (int i = 0; i < 40; ++i) poll_launcher(*b);
 }
 
 int32_t host_ipx_session(const char* session_name, const char* player_name) {
@@ -430,8 +430,8 @@ int32_t host_ipx_session(const char* session_name, const char* player_name) {
     copy_text(name, session_name, sizeof name);
     const uint16_t game_id = ipx_session_header.header.game_id;
     const uint32_t start = now();
-    while (ticks_since(start, now()) < kHostSearchTicks) {
-        poll(*b);
+    while (ticks_since(start, now()) < kIpxNameCheckTicks) {
+        poll_launcher(*b);
         bool taken = false;
         each_new_packet(*b, [&](const SessionHeader& h, const uint8_t*) {
             if (h.type == SESSION_HOST_INFO && h.game_id == game_id &&
@@ -482,7 +482,7 @@ int32_t join_ipx_session(const HostInformation& host, const char* player_name) {
     bool sent = false;
     int accepted = -1;
     HostInformation reply = {};
-    while (accepted < 0 && ticks_since(start, now()) <= kJoinTicks) {
+    while (accepted < 0 && ticks_since(start, now()) <= kIpxJoinTicks) {
         // The request goes out again every few ticks, not on every pass.
         if (!sent || ticks_since(last_send, now()) >= kRepeatTicks) {
             std::memcpy(b->slots[0], &request, sizeof request);
@@ -492,7 +492,7 @@ int32_t join_ipx_session(const HostInformation& host, const char* player_name) {
             last_send = now();
             sent = true;
         }
-        poll(*b);
+        poll_launcher(*b);
         for (int from = 1; accepted < 0;) {
             const HostInformation* info = next_host_information(*b, from, request.game_id);
             if (info == nullptr) break;
@@ -533,7 +533,7 @@ int32_t list_ipx_sessions(HostInformation* records, int32_t most) {
     LauncherBlock* b = block();
     if (!b || b->session_state != 0) return -1;
     int32_t count = 0;
-    poll(*b);
+    poll_launcher(*b);
     for (int from = 1; count < most;) {
         const HostInformation* found =
             next_host_information(*b, from, ipx_session_header.header.game_id);
@@ -596,7 +596,7 @@ void remove_ipx_player(uint8_t station) {
             call_hook(link_hooks.player_removed);
             // One sweep every few ticks, not as fast as the sends allow.
             const uint32_t sweep = now();
-            while (ticks_since(sweep, now()) < kRepeatTicks) poll(*b);
+            while (ticks_since(sweep, now()) < kRepeatTicks) poll_launcher(*b);
         }
     }
     b->session_state = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "net/ipx_sessions.h"
+#include "net/serial_port.h"
 #include "net/transport.h"
 #include "platform/uart.h"
 #include "shell/services/game_clock.h"
@@ -16,7 +17,6 @@ constexpr uint32_t kReplyTicks = 4000;
 constexpr uint32_t kDtrOffMs = 1250;
 constexpr uint32_t kGuardMs = 1300;
 constexpr uint16_t kMostIrq = 7;
-constexpr uint32_t kLineWaitMicroseconds = 1000;
 constexpr int kPortLines = 3;
 constexpr int kConfigLines = 4 * kPortLines + 5;
 

@@ -22,6 +22,7 @@
 #include "sim/person_weapon_use.h"
 #include "sim/weapon_choice.h"
 #include "sim/world_indices.h"
+#include "sim/world_samples.h"
 
 namespace {
 
@@ -51,8 +52,6 @@ constexpr uint8_t kAnnouncements[2][32] = {
 constexpr int32_t kStepAnnouncement = 44;
 constexpr int32_t kSelectOtherAnnouncement = 46;
 constexpr uint16_t kProtectorSample = 61;
-constexpr uint16_t kMedikitSample = 2;
-constexpr int32_t kRearmDistance = 1280;
 
 // One report of an order that named no agent of its player: a bad packet is not fatal, but
 // it should be seen.
@@ -161,10 +160,6 @@ Thing* group_leader(Thing* p) {
 
 bool in_group(const Thing* a, const Thing* leader) {
     return a == leader || (protecting(*a) && a->gotoTI == leader->index);
-}
-
-int32_t agent_slots() {
-    return agent_count < kAgentSlots ? agent_count : kAgentSlots;
 }
 
 void group_weapon(const Order& o) {

@@ -13,10 +13,10 @@ LinkHostInformation parallel_session = {};
 
 namespace {
 
-constexpr uint32_t kHostSearchTicks = 500;
+constexpr uint32_t kLinkNameCheckTicks = 500;
 constexpr uint32_t kJoinResendTicks = 50;
-constexpr uint32_t kJoinTicks = 300;
-constexpr uint32_t kAdvertTicks = 100;
+constexpr uint32_t kLinkJoinTicks = 300;
+constexpr uint32_t kLinkAdvertTicks = 100;
 constexpr uint32_t kTurnResendTicks = 25;
 constexpr uint32_t kReceiveTicks = 600;
 constexpr uint32_t kIdleMicroseconds = 1000;
@@ -27,7 +27,7 @@ uint8_t receive_buffer[kKitHeaderBytes + kKitMostPacket + 1];
 uint32_t advert_tick = 0;
 bool advertising = false;
 uint8_t kept_entry[kKeptBytes];
-uint16_t kept_turn = 0;
+uint16_t kept_turn_number = 0;
 uint32_t kept_length = 0;
 // The peer's entry of the next turn, when it came while this station still drained the queue
 // of the current one: the peer sends it once and moves on, so dropping it would cost a
@@ -149,7 +149,7 @@ int32_t close_parallel_link() {
 int32_t host_parallel_session(const SessionInfo& info, const char* player_name) {
     if (own().session_state != 0) return -1;
     const uint32_t start = get_ticks();
-    while (ticks_since(start, get_ticks()) < kHostSearchTicks) {
+    while (ticks_since(start, get_ticks()) < kLinkNameCheckTicks) {
         if (radica_status() == kKitQueueEmpty) {
             radica_wait(kIdleMicroseconds);
             continue;
@@ -192,7 +192,7 @@ int32_t join_parallel_session(const SessionInfo& info, const char* player_name) 
     send();
     const uint32_t start = get_ticks();
     uint32_t sent = start;
-    while (ticks_since(start, get_ticks()) <= kJoinTicks) {
+    while (ticks_since(start, get_ticks()) <= kLinkJoinTicks) {
         if (ticks_since(sent, get_ticks()) > kJoinResendTicks) {
             send();
             sent = get_ticks();
@@ -294,7 +294,7 @@ int32_t serve_parallel_host() {
             std::printf("CHECK DONE\n");
         }
     }
-    if (advert_tick == 0 || ticks_since(advert_tick, get_ticks()) > kAdvertTicks) {
+    if (advert_tick == 0 || ticks_since(advert_tick, get_ticks()) > kLinkAdvertTicks) {
         advert_tick = get_ticks() | 1;
         own().type = LINK_HOST_INFORMATION;
         own().data_length = 0;
@@ -351,7 +351,7 @@ int32_t receive_parallel_entries(void* table, int32_t entry_size, uint8_t receiv
         }
         // A player one turn behind gets what it missed.
         if (r == kParallelPacketOtherTurn && kept_length)
-            send_turn_entry(kept_entry, kept_length, kept_turn,
+            send_turn_entry(kept_entry, kept_length, kept_turn_number,
                             "SENDING EXCHANGE INFO RETURNED ERROR CODE %x\n");
     }
     return stored;
@@ -392,7 +392,7 @@ int32_t parallel_exchange_turn(void* table, int32_t entry_size) {
         if (radica_status() == kKitQueueEmpty) radica_wait(kIdleMicroseconds);
     }
     std::memcpy(kept_entry, mine, size);
-    kept_turn = own().turn;
+    kept_turn_number = own().turn;
     kept_length = size;
     ++own().turn;
     serve_parallel_host();

@@ -22,12 +22,10 @@ constexpr uint32_t kDefaultRate = 9600;
 constexpr uint32_t kClockRate = 115200;
 constexpr uint32_t kIdleTicks = 10;
 constexpr uint32_t kTransmitWaitMs = 100;
-constexpr uint32_t kLineWaitMicroseconds = 1000;
 
 // UART registers, as offsets from the base.
 constexpr uint16_t kData = 0, kInterruptEnable = 1, kInterruptId = 2, kLineControl = 3,
                    kModemControl = 4, kLineStatus = 5, kModemStatus = 6;
-constexpr uint8_t kStatusDataReady = 0x01, kStatusTransmitEmpty = 0x20;
 constexpr uint8_t kDtr = 0x01, kRts = 0x02, kDtrRtsOut2 = 0x0B;
 
 VectorHandler saved_vectors[4];

@@ -8,6 +8,8 @@
 
 inline constexpr uint32_t kSerialRingBytes = 2048;
 inline constexpr size_t kSerialNameBytes = 16;
+// How long a wait for the line lasts before it is looked at again.
+inline constexpr uint32_t kLineWaitMicroseconds = 1000;
 
 #pragma pack(push, 1)
 struct SerialPort {

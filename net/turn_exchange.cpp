@@ -9,6 +9,7 @@
 #include "gfx/keyboard.h"
 #include "mission_ui/command_packets.h"
 #include "mission_ui/message_box.h"
+#include "mission_ui/mission_keys.h"
 #include "net/transport.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/players.h"
@@ -33,7 +34,6 @@ void reset_turn_exchange_calls() {
 
 namespace {
 
-constexpr uint32_t kRestartSeed = 0xD15C1234;
 constexpr uint32_t kTimeoutTurn = 5;
 constexpr uint32_t kGameTimeoutSeconds = 15;
 

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+// The highest sample rate a sound file, sample or film may ask for.
+inline constexpr uint32_t kHighestSampleRate = 192000;
+
 using AudioRender = void (*)(int16_t* frames, uint32_t frame_count);
 
 // Opens the output at the rate in Hz; false, with the reason, when the host has no audio

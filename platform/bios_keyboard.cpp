@@ -9,8 +9,8 @@
 namespace {
 
 // Like the BIOS's own ring: 16 words, one always free, so 15 keystrokes wait at most.
-constexpr size_t kRingSize = 16;
-uint16_t ring[kRingSize];
+constexpr size_t kKeyRingSize = 16;
+uint16_t ring[kKeyRingSize];
 size_t ring_head = 0, ring_tail = 0;
 
 uint8_t shift_flags = 0;  // function 12h's AL
@@ -57,7 +57,7 @@ bool track_modifier(uint8_t code, bool extended, bool make) {
 }
 
 void store_keystroke(uint16_t keystroke) {
-    size_t next = (ring_tail + 1) % kRingSize;
+    size_t next = (ring_tail + 1) % kKeyRingSize;
     if (next == ring_head) return;  // full: the BIOS beeps and drops the key
     ring[ring_tail] = keystroke;
     ring_tail = next;
@@ -100,7 +100,7 @@ void keyboard_service(CpuRegisters& regs) {
                 return;
             }
             regs.eax = (regs.eax & 0xFFFF0000u) | ring[ring_head];
-            ring_head = (ring_head + 1) % kRingSize;
+            ring_head = (ring_head + 1) % kKeyRingSize;
             return;
         case 0x11:
             regs.zero = ring_head == ring_tail;
@@ -127,5 +127,5 @@ void bios_keyboard_attach() {
 }
 
 size_t bios_keyboard_waiting() {
-    return (ring_tail + kRingSize - ring_head) % kRingSize;
+    return (ring_tail + kKeyRingSize - ring_head) % kKeyRingSize;
 }

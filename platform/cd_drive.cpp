@@ -15,6 +15,7 @@
 #include "platform/address_space.h"
 #include "platform/cd_track_files.h"
 #include "platform/dos_paths.h"
+#include "platform/file_fields.h"
 #include "platform/mscdex.h"
 #include "platform/multiplex.h"
 
@@ -198,10 +199,6 @@ uint8_t* transfer_block(uint32_t far_pointer, uint32_t length) {
     return length == 0 ? nullptr : linear_range_to_ptr(linear, length);
 }
 
-void put_u32(uint8_t* at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 uint32_t address_in(uint8_t mode, uint32_t sector) {
     return mode == 1 ? red_book_address(sector + kCdLeadInFrames) : sector;
 }
@@ -256,7 +253,7 @@ uint16_t answer_input(uint8_t* block, uint32_t length) {
         return fail(CD_ERROR_NOT_READY);
     switch (code) {
         case CD_HEAD_LOCATION:
-            put_u32(block + 2, address_in(block[1], position()));
+            set_file_u32(block + 2, address_in(block[1], position()));
             break;
         case CD_AUDIO_CHANNEL_INFO:
             for (int n = 0; n < 4; ++n) {
@@ -265,18 +262,18 @@ uint16_t answer_input(uint8_t* block, uint32_t length) {
             }
             break;
         case CD_DEVICE_STATUS:
-            put_u32(block + 1,
-                    kAudioAndDataStatus | kHsgAndRedBookStatus | (drive.disc ? 0 : kNoDiscStatus));
+            set_file_u32(block + 1, kAudioAndDataStatus | kHsgAndRedBookStatus |
+                                        (drive.disc ? 0 : kNoDiscStatus));
             break;
         case CD_AUDIO_DISK_INFO:
             block[1] = static_cast<uint8_t>(drive.first);
             block[2] = static_cast<uint8_t>(drive.last);
-            put_u32(block + 3, red_book_address(drive.lead_out + kCdLeadInFrames));
+            set_file_u32(block + 3, red_book_address(drive.lead_out + kCdLeadInFrames));
             break;
         case CD_AUDIO_TRACK_INFO: {
             const int n = block[1];
             if (n < drive.first || n > drive.last) return fail(CD_ERROR_SECTOR_NOT_FOUND);
-            put_u32(block + 2, red_book_address(drive.tracks[n].start + kCdLeadInFrames));
+            set_file_u32(block + 2, red_book_address(drive.tracks[n].start + kCdLeadInFrames));
             block[6] = static_cast<uint8_t>(kAudioControl |
                                             (drive.tracks[n].audio ? 0 : kCdDataTrackControl));
             break;
@@ -287,8 +284,8 @@ uint16_t answer_input(uint8_t* block, uint32_t length) {
         case CD_AUDIO_STATUS:
             block[1] = drive.paused ? 1 : 0;
             block[2] = 0;
-            put_u32(block + 3, position());
-            put_u32(block + 7, drive.play_end);
+            set_file_u32(block + 3, position());
+            set_file_u32(block + 7, drive.play_end);
             break;
     }
     return 0;

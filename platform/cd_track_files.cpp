@@ -3,11 +3,11 @@
 #include <sndfile.h>
 
 #include <vector>
+#include "platform/audio_output.h"
 
 namespace {
 
-constexpr int kLowestRate = 1000;
-constexpr int kHighestRate = 192000;
+constexpr int kLowestTrackRate = 1000;
 
 class SoundFileTrack : public CdTrackFile {
   public:
@@ -51,7 +51,8 @@ std::unique_ptr<CdTrackFile> open_cd_track_file(const std::string& path, std::st
     }
     const char* refusal = nullptr;
     if (info.channels < 1 || info.channels > 2) refusal = "it has more than two channels";
-    if (info.samplerate < kLowestRate || info.samplerate > kHighestRate)
+    if (info.samplerate < kLowestTrackRate ||
+        static_cast<uint32_t>(info.samplerate) > kHighestSampleRate)
         refusal = "its rate is out of range";
     if (info.frames <= 0) refusal = "it holds no sound";
     if (!info.seekable) refusal = "it cannot be played from a place inside it";

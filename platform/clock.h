@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+inline constexpr uint64_t kMicrosecondsPerSecond = 1000000;
 
 uint64_t clock_microseconds();  // since the clock was (re)started
 void clock_restart();

@@ -9,8 +9,7 @@ namespace {
 
 constexpr uint16_t kDosErrorNoMemory = 0x0008;
 constexpr uint16_t kDosErrorBadBlock = 0x0009;
-constexpr uint16_t kFirstSelector = 0x0100;
-constexpr uint16_t kSelectorStep = 8;
+constexpr uint16_t kFirstDosBlockSelector = 0x0100;
 
 struct DosBlock {
     uint32_t segment;
@@ -22,7 +21,7 @@ struct DosBlock {
 std::map<uint16_t, DosBlock> blocks;
 uint32_t blocks_generation = 0;
 
-void forget_stale_blocks() {
+void forget_stale_dos_blocks() {
     if (blocks_generation == address_space_generation()) return;
     blocks.clear();
     blocks_generation = address_space_generation();
@@ -51,7 +50,7 @@ uint32_t largest_gap() {
 }
 
 bool free_selector(uint16_t* selector) {
-    for (uint32_t s = kFirstSelector; s <= 0xFFF8; s += kSelectorStep) {
+    for (uint32_t s = kFirstDosBlockSelector; s <= 0xFFF8; s += kSelectorStep) {
         if (!blocks.count(static_cast<uint16_t>(s))) {
             *selector = static_cast<uint16_t>(s);
             return true;
@@ -80,7 +79,7 @@ void fail_no_memory(CpuRegisters& regs) {
 
 // First fit, as DOS hands out memory by default.
 void allocate_block(CpuRegisters& regs) {
-    forget_stale_blocks();
+    forget_stale_dos_blocks();
     uint32_t wanted = regs.ebx & 0xFFFF;
     uint16_t selector = 0;
     if (!address_space_ready() || wanted == 0 || !free_selector(&selector)) {
@@ -104,7 +103,7 @@ void allocate_block(CpuRegisters& regs) {
 }
 
 void free_block(CpuRegisters& regs) {
-    forget_stale_blocks();
+    forget_stale_dos_blocks();
     auto it = blocks.find(static_cast<uint16_t>(regs.edx & 0xFFFF));
     if (it == blocks.end()) {
         set_ax(regs, kDosErrorBadBlock);
@@ -118,18 +117,18 @@ void free_block(CpuRegisters& regs) {
 }  // namespace
 
 void install_dos_memory() {
-    set_dpmi_function(0x0100, allocate_block);
-    set_dpmi_function(0x0101, free_block);
+    set_dpmi_function(kDpmiAllocate, allocate_block);
+    set_dpmi_function(kDpmiFree, free_block);
     if (!dpmi_installed()) install_dpmi();
 }
 
 uint32_t dos_memory_largest_free() {
-    forget_stale_blocks();
+    forget_stale_dos_blocks();
     return largest_gap();
 }
 
 bool dos_memory_block_base(uint16_t selector, uint32_t* base) {
-    forget_stale_blocks();
+    forget_stale_dos_blocks();
     auto it = blocks.find(selector);
     if (it == blocks.end()) return false;
     *base = it->second.segment * 16;

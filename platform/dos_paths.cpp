@@ -25,10 +25,6 @@ bool is_separator(char c) {
     return c == '\\' || c == '/';
 }
 
-char ascii_lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
 bool same_ignoring_case(const std::string& a, const char* b) {
     size_t i = 0;
     for (; i < a.size() && b[i]; ++i) {

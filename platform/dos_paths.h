@@ -33,3 +33,8 @@ int dos_change_directory(const char* dos_name);  // 0, or -1
 // The current directory as DOS gives it: the drive, a colon and "\" followed by the folders
 // ("C:\", "C:\DATA\SAVE").
 std::string dos_current_directory();
+
+// A letter A to Z in lower case; every other byte as it is.
+inline char ascii_lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}

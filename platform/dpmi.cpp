@@ -13,7 +13,7 @@ std::map<uint16_t, InterruptService>& functions() {
     return table;
 }
 
-void dispatch(CpuRegisters& regs) {
+void dispatch_dpmi_function(CpuRegisters& regs) {
     auto& table = functions();
     auto it = table.find(static_cast<uint16_t>(regs.eax & 0xFFFF));
     if (it == table.end()) {
@@ -35,7 +35,7 @@ void set_dpmi_function(uint16_t function, InterruptService service) {
 }
 
 void install_dpmi() {
-    set_interrupt_service(kDpmiInterrupt, dispatch);
+    set_interrupt_service(kDpmiInterrupt, dispatch_dpmi_function);
 }
 
 bool dpmi_installed() {

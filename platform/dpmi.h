@@ -10,6 +10,11 @@
 
 inline constexpr uint8_t kDpmiInterrupt = 0x31;
 inline constexpr uint16_t kDpmiUnsupportedFunction = 0x8001;
+// Selectors step by the size of a descriptor.
+inline constexpr uint16_t kSelectorStep = 8;
+// The DPMI functions the game asks for (AX on interrupt 31h).
+inline constexpr uint16_t kDpmiSegmentToDescriptor = 0x0002, kDpmiBase = 0x0006;
+inline constexpr uint16_t kDpmiAllocate = 0x0100, kDpmiFree = 0x0101, kDpmiSimulate = 0x0300;
 
 // Registers the answer to DPMI function `function` (the value of AX); an empty function
 // removes it. An unregistered function returns with carry set and AX = 8001h.

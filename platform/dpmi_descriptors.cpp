@@ -14,8 +14,7 @@ struct Descriptor {
 };
 
 // Apart from the selectors of conventional memory blocks.
-constexpr uint32_t kFirstSelector = 0x8000;
-constexpr uint32_t kSelectorStep = 8;
+constexpr uint32_t kFirstDescriptorSelector = 0x8000;
 constexpr uint16_t kErrorBadSelector = 0x8022;
 constexpr uint16_t kErrorNoDescriptor = 0x8011;
 
@@ -38,7 +37,7 @@ uint32_t pair(uint32_t high, uint32_t low) {
 }
 
 uint16_t new_selector() {
-    for (uint32_t s = kFirstSelector; s < 0x10000; s += kSelectorStep)
+    for (uint32_t s = kFirstDescriptorSelector; s < 0x10000; s += kSelectorStep)
         if (!descriptors.count(static_cast<uint16_t>(s))) return static_cast<uint16_t>(s);
     return 0;
 }
@@ -105,14 +104,14 @@ void install_dpmi_descriptors() {
     descriptors.clear();
     segment_selectors.clear();
     set_dpmi_function(0x0000, allocate_descriptors);
-    set_dpmi_function(0x0002, segment_to_descriptor);
+    set_dpmi_function(kDpmiSegmentToDescriptor, segment_to_descriptor);
     set_dpmi_function(0x0001, [](CpuRegisters& regs) {
         if (!find_descriptor(regs)) return;
         descriptors.erase(word(regs.ebx));
         std::erase_if(segment_selectors,
                       [&](const auto& entry) { return entry.second == word(regs.ebx); });
     });
-    set_dpmi_function(0x0006, get_base);
+    set_dpmi_function(kDpmiBase, get_base);
     set_dpmi_function(0x0007, [](CpuRegisters& regs) {
         if (Descriptor* d = find_descriptor(regs)) d->base = pair(regs.ecx, regs.edx);
     });

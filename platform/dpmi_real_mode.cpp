@@ -58,6 +58,6 @@ void simulate_real_mode_interrupt(uint8_t number, RealModeRegisters& block) {
 }
 
 void install_dpmi_real_mode() {
-    set_dpmi_function(0x0300, simulate_for_program);
+    set_dpmi_function(kDpmiSimulate, simulate_for_program);
     if (!dpmi_installed()) install_dpmi();
 }

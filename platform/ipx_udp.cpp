@@ -30,7 +30,7 @@ std::unique_ptr<IpxEndpoint> driver;
 std::chrono::steady_clock::time_point opened_real;
 uint64_t opened_clock_us = 0;
 
-void read_settings() {
+void read_ipx_settings() {
     if (settings_read) return;
     settings_read = true;
     drop_percent = machine_environment_number("GAME_IPX_DROP_PERCENT", 0, 100);
@@ -66,7 +66,7 @@ class UdpEndpoint : public IpxEndpoint {
 
     bool open(uint16_t socket) override {
         close();
-        read_settings();
+        read_ipx_settings();
         port_ = socket;
         const uint32_t chosen = environment_address("GAME_IPX_ADDRESS");
         broadcast_ = environment_address("GAME_IPX_BROADCAST");
@@ -217,11 +217,11 @@ void hold_clock_to_network_time() {
 }
 
 void set_ipx_drop_percent(uint32_t percent) {
-    read_settings();
+    read_ipx_settings();
     drop_percent = percent > 100 ? 100 : percent;
 }
 
 void set_ipx_time_scale(uint32_t scale) {
-    read_settings();
+    read_ipx_settings();
     time_scale = scale == 0 ? 1 : scale;
 }

@@ -7,7 +7,7 @@ namespace {
 // Made before the program starts, so that it outlives the machine's own shutdown at exit.
 std::map<uint8_t, InterruptService> drivers;
 
-void dispatch(CpuRegisters& regs) {
+void dispatch_to_driver(CpuRegisters& regs) {
     auto it = drivers.find(static_cast<uint8_t>(regs.eax >> 8));
     if (it != drivers.end()) it->second(regs);
 }
@@ -21,5 +21,5 @@ void set_multiplex_function(uint8_t function, InterruptService service) {
         drivers.erase(function);
     }
     if (!interrupt_service_installed(kMultiplexInterrupt))
-        set_interrupt_service(kMultiplexInterrupt, dispatch);
+        set_interrupt_service(kMultiplexInterrupt, dispatch_to_driver);
 }

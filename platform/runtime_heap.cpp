@@ -6,14 +6,14 @@
 
 namespace {
 
-constexpr uint64_t kAlignment = 16;
+constexpr uint64_t kHeapAlignment = 16;
 
 // Allocated blocks: linear address to size. The blocks of an earlier address space are
 // forgotten when the space is made anew.
 std::map<uint32_t, uint32_t> blocks;
 uint32_t blocks_generation = 0;
 
-void forget_stale_blocks() {
+void forget_stale_heap_blocks() {
     if (blocks_generation == address_space_generation()) return;
     blocks.clear();
     blocks_generation = address_space_generation();
@@ -24,7 +24,7 @@ uint64_t heap_end() {
 }
 
 uint64_t rounded(uint64_t size) {
-    return (size + kAlignment - 1) / kAlignment * kAlignment;
+    return (size + kHeapAlignment - 1) / kHeapAlignment * kHeapAlignment;
 }
 
 // Where the free space after `address` ends: the next block or the end of the space.
@@ -36,7 +36,7 @@ uint64_t next_block_start(uint32_t address) {
 }  // namespace
 
 void* runtime_heap_allocate(uint32_t size) {
-    forget_stale_blocks();
+    forget_stale_heap_blocks();
     if (size == 0 || !address_space_ready()) return nullptr;
     uint64_t wanted = rounded(size);
     uint64_t at = kExtendedMemoryBase;
@@ -51,7 +51,7 @@ void* runtime_heap_allocate(uint32_t size) {
 }
 
 bool runtime_heap_expand(void* block, uint32_t new_size) {
-    forget_stale_blocks();
+    forget_stale_heap_blocks();
     auto it = blocks.find(ptr_to_linear(block));
     if (it == blocks.end() || new_size == 0) return false;
     uint64_t wanted = rounded(new_size);
@@ -67,7 +67,7 @@ bool runtime_heap_expand(void* block, uint32_t new_size) {
 }
 
 void runtime_heap_free(void* block) {
-    forget_stale_blocks();
+    forget_stale_heap_blocks();
     auto it = blocks.find(ptr_to_linear(block));
     if (it == blocks.end()) return;
     poison_linear(it->first, it->second);
@@ -75,7 +75,7 @@ void runtime_heap_free(void* block) {
 }
 
 uint64_t runtime_heap_free_bytes() {
-    forget_stale_blocks();
+    forget_stale_heap_blocks();
     uint64_t used = 0;
     for (const auto& [address, length] : blocks) used += length;
     uint64_t total = heap_end() > kExtendedMemoryBase ? heap_end() - kExtendedMemoryBase : 0;

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint64_t kMicrosecondsPerSecond = 1000000;
-
 struct Channel0 {
     uint32_t divisor = kTimerSlowestDivisor;
     uint64_t started = 0;  // clock_microseconds() when the divisor was written

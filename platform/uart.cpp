@@ -19,7 +19,6 @@ constexpr uint8_t kLineControlDivisorLatch = 0x80;
 constexpr uint8_t kModemControlDtr = 0x01;
 constexpr uint8_t kModemControlOut2 = 0x08;
 constexpr uint8_t kInterruptOnData = 0x01;
-constexpr uint8_t kStatusDataReady = 0x01;
 constexpr uint8_t kStatusTransmitterEmpty = 0x60;
 constexpr uint8_t kNoInterrupt = 0x01;
 constexpr uint8_t kDataInterrupt = 0x04;
@@ -171,7 +170,7 @@ struct Uart {
 std::array<std::unique_ptr<Uart>, kSerialPortCount> uarts;
 bool settings_read = false;
 
-void read_settings() {
+void read_serial_settings() {
     if (settings_read) return;
     settings_read = true;
     drop_permille = machine_environment_number("GAME_SERIAL_DROP_PERMILLE", 0, 1000);
@@ -203,7 +202,7 @@ std::unique_ptr<SerialLine> line_from_text(const std::string& text, std::string&
 
 void attach_uart(int index, std::unique_ptr<SerialLine> line) {
     if (index < 0 || index >= kSerialPortCount) return;
-    read_settings();
+    read_serial_settings();
     const UartPlacement at = kUartPlacements[index];
     release_ports(at.base, static_cast<uint16_t>(at.base + 7));
     uarts[static_cast<size_t>(index)].reset();
@@ -272,7 +271,7 @@ uint64_t uart_bytes_damaged() {
 }
 
 void set_uart_noise(uint32_t drop, uint32_t noise) {
-    read_settings();
+    read_serial_settings();
     drop_permille = drop > 1000 ? 1000 : drop;
     noise_permille = noise > 1000 - drop_permille ? 1000 - drop_permille : noise;
 }

@@ -16,6 +16,9 @@
 
 #include "platform/uart_line.h"
 
+// Line status bits.
+inline constexpr uint8_t kStatusDataReady = 0x01, kStatusTransmitEmpty = 0x20;
+
 inline constexpr int kSerialPortCount = 4;
 
 struct UartPlacement {

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t kMaxMapwhoWalk = kThingRecords + kSimpleThingRecords;
-
 struct Blast {
     int32_t x, y, z;
     int32_t radius;
@@ -85,7 +83,7 @@ void blast_cell(int32_t cx, int32_t cz, const Blast& b) {
     MapCell& cell = map_cell(cx, cz);
     if (!b.trigger_only) blast_walls(cell, b);
     int32_t i = cell.mapwho_head;
-    for (int32_t n = 0; n < kMaxMapwhoWalk && i != 0; ++n) {
+    for (int32_t n = 0; n < kMapwhoWalkLimit && i != 0; ++n) {
         if (is_thing_index(i)) {
             Thing& t = *thing_at(i);
             i = t.mapwho_next;

@@ -24,7 +24,6 @@ constexpr int32_t kOwnGroupLimit = 100;
 constexpr uint16_t kBrokenGlass = 1008;
 constexpr uint16_t kFirstGlass = 1005;
 constexpr uint16_t kLastGlass = 1007;
-constexpr int32_t kMaxMapwhoWalk = kThingRecords + kSimpleThingRecords;
 
 struct Shooter {
     const Thing* thing;  // null: none
@@ -96,7 +95,7 @@ int32_t find_hit_thing(int32_t x, int32_t y, int32_t z, int32_t extra_radius, in
             const int32_t gx = cx + ox, gz = cz + oz;
             if (gx < 0 || gx >= kMapCells || gz < 0 || gz >= kMapCells) continue;
             int32_t i = map_cell(gx, gz).mapwho_head;
-            for (int32_t n = 0; n < kMaxMapwhoWalk && i != 0; ++n) {
+            for (int32_t n = 0; n < kMapwhoWalkLimit && i != 0; ++n) {
                 int32_t next;
                 bool struck;
                 if (is_thing_index(i)) {

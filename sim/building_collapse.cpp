@@ -10,6 +10,7 @@
 #include "shell/services/start_up_settings.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
+#include "sim/building_fields.h"
 #include "sim/cell_walk.h"
 #include "sim/craters.h"
 #include "sim/explosions.h"
@@ -19,20 +20,18 @@
 
 namespace {
 
-// Byte offsets in a building's Thing.
-constexpr size_t kChainNext = 76;
-constexpr size_t kChainPrevious = 78;
 constexpr size_t kRoadNodes = 140;  // four node indices
 
 constexpr uint16_t kCollapseSample = 45;
 constexpr uint16_t kRumbleSample = 46;
-constexpr uint8_t kRumbling = 1;
 constexpr uint8_t kRoadDetour = 0x40;
 constexpr uint8_t kNoScarObject = 0x01;  // of a WorldObject's flags byte
 constexpr uint16_t kSwayingMap = 9;
 constexpr int32_t kCollapseCraterSize = 3;
 constexpr int32_t kRubbleExplosions = 32;
-constexpr int32_t kRubbleOffset = 0x7F00;
+// Centres the rubble's random spread (0 to 255, times 256) on the building, so that it falls
+// around it rather than to one side.
+constexpr int32_t kCollapseRubbleCentring = 0x7F00;
 constexpr int32_t kStationSearch = 8;
 
 bool is_building(int32_t index) {
@@ -45,14 +44,14 @@ void sound_the_collapse(const Thing& b) {
         SimpleThing& e = *simple_thing_at(collapse_sound_thing);
         int32_t x = b.x, z = b.z;
         move_simple_thing(&e, x, b.y, z);
-        e.state = kRumbling;
+        e.state = kCollapseRumbling;
         return;
     }
     sim_hooks.play_sound_at(b.index, kCollapseSample, 127, 64, 100, 0, kPlayRestart);
     const int16_t e =
         sim_hooks.create_sound_emitter(b.x >> 8, b.y >> 8, b.z >> 8, kRumbleSample, 127, -1);
     if (e == 0 || !is_simple_thing_index(e)) return;
-    simple_thing_at(e)->state = kRumbling;
+    simple_thing_at(e)->state = kCollapseRumbling;
     collapse_sound_thing = e;
 }
 
@@ -146,8 +145,8 @@ bool leaves_scar(const Thing& b) {
 void scar_ground(const Thing& b, int32_t x, int32_t z) {
     deform_ground(b.x >> 16, b.z >> 16, kCollapseCraterSize);
     for (int32_t k = 0; k < kRubbleExplosions; ++k) {
-        const int32_t rz = (z + (game_random() & 255)) * 256 - kRubbleOffset;
-        const int32_t rx = (x + (game_random() & 255)) * 256 - kRubbleOffset;
+        const int32_t rz = (z + (game_random() & 255)) * 256 - kCollapseRubbleCentring;
+        const int32_t rx = (x + (game_random() & 255)) * 256 - kCollapseRubbleCentring;
         create_explosion(rx, 0, rz, kExplosionRubble);
     }
 }
@@ -155,10 +154,10 @@ void scar_ground(const Thing& b, int32_t x, int32_t z) {
 }  // namespace
 
 int16_t building_chain_next(const Thing& building) {
-    return record_field<int16_t>(&building, kChainNext);
+    return record_field<int16_t>(&building, kBuildingChainNext);
 }
 int16_t building_chain_previous(const Thing& building) {
-    return record_field<int16_t>(&building, kChainPrevious);
+    return record_field<int16_t>(&building, kBuildingChainPrevious);
 }
 int16_t building_road_node(const Thing& building, int32_t k) {
     return record_field<int16_t>(&building, kRoadNodes + 2 * static_cast<size_t>(k));

@@ -29,3 +29,6 @@ bool is_walk_face_of_building(int16_t walk_face, int16_t building);
 int16_t building_chain_next(const Thing& building);
 int16_t building_chain_previous(const Thing& building);
 int16_t building_road_node(const Thing& building, int32_t k);  // k = 0 to 3
+
+// The states of a collapse's sound emitter: rumbling, then the crash once the debris rests.
+inline constexpr uint16_t kCollapseRumbling = 1, kCollapseSettled = 2;

@@ -7,6 +7,8 @@
 
 #include "shell/services/record_fields.h"
 #include "shell/services/thing_records.h"
+// The next and previous building of a chain (lifts, bridges), i16 Thing indices.
+inline constexpr size_t kBuildingChainNext = 76, kBuildingChainPrevious = 78;
 
 #define BUILDING_FIELD(name, type, offset)         \
     inline type name(const Thing& b) {             \

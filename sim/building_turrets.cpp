@@ -19,6 +19,7 @@
 #include "sim/distances.h"
 #include "sim/group_relations.h"
 #include "sim/map_traces.h"
+#include "sim/weapon_fire.h"
 
 namespace {
 
@@ -27,11 +28,9 @@ constexpr int32_t kSearchHalf = 8;
 constexpr int16_t kReloadTurns = 8;
 constexpr int32_t kBarrelOffset = 48;
 constexpr int32_t kTurretMuzzleHeight = 40, kPersonChest = 20, kBeamAim = 10;
-constexpr int16_t kBeamRadius = 50;
 constexpr int32_t kLaserDamage = 400;  // the laser's row of the weapon table
-constexpr uint32_t kBeamFlags = 0x4;
 constexpr int32_t kLongestLineOfFire = 3072;
-constexpr int32_t kLineStep = 128;
+constexpr int32_t kLineOfFireStep = 128;
 
 int32_t wrap_half_turn(int32_t a) {
     if (a > 1024) a -= 2048;
@@ -120,7 +119,7 @@ int32_t is_line_of_fire_clear(int32_t x1, int32_t y1, int32_t z1, int32_t x2, in
     const int32_t rest = d[1] + d[2];
     const int32_t length = d[0] - d[0] / 16 + rest / 2 - rest / 8;
     if (length > kLongestLineOfFire) return 0;
-    const int32_t steps = length / kLineStep;
+    const int32_t steps = length / kLineOfFireStep;
     if (steps == 0) return 0;
     for (int32_t i = 0; i < steps; ++i) {
         const int32_t x = x1 + (x2 - x1) * i / steps;
@@ -184,8 +183,8 @@ void update_gun_turret(Thing* t) {
     const Thing* target = target_of(*t);
     if (aimed && target != nullptr) {
         const int32_t chest = target->type == THING_TYPE_PERSON ? kPersonChest : 0;
-        if (is_line_of_fire_clear(t->x >> 8, (t->y >> 8) + kTurretMuzzleHeight, t->z >> 8, target->x >> 8,
-                                  (target->y >> 8) + chest, target->z >> 8) &&
+        if (is_line_of_fire_clear(t->x >> 8, (t->y >> 8) + kTurretMuzzleHeight, t->z >> 8,
+                                  target->x >> 8, (target->y >> 8) + chest, target->z >> 8) &&
             turret_reload(*t) == 0) {
             set_turret_reload(*t, kReloadTurns);
             set_turret_barrel(*t, static_cast<uint8_t>(turret_barrel(*t) ^ 1));

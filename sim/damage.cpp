@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "nav/road_vehicle_fields.h"
 #include "shell/services/animation_numbers.h"
 #include "shell/services/animation_tables.h"
 #include "shell/services/frame_state.h"
@@ -16,6 +17,7 @@
 #include "sim/damage_credit.h"
 #include "sim/group_help.h"
 #include "sim/mech.h"
+#include "sim/person_animations.h"
 #include "sim/person_death.h"
 #include "sim/person_frames.h"
 #include "sim/person_reactions.h"
@@ -27,12 +29,7 @@
 
 namespace {
 
-constexpr uint8_t kWalkingMachine = 59;
-constexpr uint8_t kHoverTank = 51;
-constexpr uint16_t kHitSample = 65;
 constexpr uint16_t kBodyHitSample = 57;
-constexpr uint8_t kLyingDead = 20;
-constexpr uint8_t kShotDeath = 12;
 constexpr uint8_t kBodyHitSubState = 26;
 constexpr int16_t kShieldCap = 1024;
 constexpr uint8_t kVehicleFlash = 5;
@@ -40,11 +37,7 @@ constexpr uint8_t kShieldFlash = 4;
 constexpr uint16_t kPainSamples[8] = {11, 26, 41, 42, 43, 11, 26, 41};
 constexpr uint16_t kHighPainSamples[2] = {12, 27};
 
-int16_t clamp16(int32_t v) {
-    return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-}
-
-void play(int32_t owner, uint16_t sample, uint8_t mode) {
+void play_once_at(int32_t owner, uint16_t sample, uint8_t mode) {
     sim_hooks.play_sound_at(owner, sample, 127, 64, 100, 0, mode);
 }
 
@@ -53,7 +46,7 @@ bool real_group(int32_t g) {
 }
 
 // Whether group b is in the truce mask of group a.
-bool at_truce(int32_t a, int32_t b) {
+bool holds_truce_with(int32_t a, int32_t b) {
     return real_group(a) && (groups[a].truce_groups & (1u << (b % 32))) != 0;
 }
 
@@ -69,20 +62,20 @@ int32_t damage_scenery(int32_t index, int16_t amount) {
 int32_t damage_vehicle(Thing& v, int32_t amount, int32_t attacker, uint8_t kind) {
     if (v.flags & THING_FLAG_DESTROYED) return 0;
     v.flags |= THING_FLAG_AT_VEHICLE;
-    if (v.subtype == kHoverTank) amount >>= 1;
-    if (v.subtype == kWalkingMachine) amount >>= 2;
-    play(v.index, kHitSample, 1);
+    if (v.subtype == VEHICLE_HOVER) amount >>= 1;
+    if (v.subtype == VEHICLE_MECH) amount >>= 2;
+    play_once_at(v.index, kHitSample, 1);
     if (kind == DAMAGE_UZI || kind == DAMAGE_MINIGUN) amount >>= 1;
     v.health = clamp16(v.health - amount / 2);
     v.shield_flash = kVehicleFlash;
     if (v.health > 0) return amount / 2;
     v.previous_target = static_cast<int16_t>(attacker);
     v.flags |= THING_FLAG_DESTROYED;
-    if (v.subtype == kWalkingMachine) {
+    if (v.subtype == VEHICLE_MECH) {
         destroy_mech(&v);
     } else {
         vehicle_destroyed(&v);
-        play(v.index, kWreckSample, 1);
+        play_once_at(v.index, kWreckSample, 1);
     }
     return v.health;
 }
@@ -104,20 +97,20 @@ int32_t damage_turret_or_building(Thing& b, int32_t amount, int32_t attacker) {
 
 // A body lying dead jerks under further hits.
 void hit_dead_body(Thing& p, uint8_t kind) {
-    if (p.anim_kind != kLyingDead) return;
+    if (p.anim_kind != kLyingAnimKind) return;
     if (kind == DAMAGE_FALL) {
         start_person_anim(&p, kFallDeath);
         p.frame_timer = p.frame_period = 16;
-    } else if (kind == DAMAGE_UZI || kind == DAMAGE_MINIGUN || kind == 8 ||
+    } else if (kind == DAMAGE_UZI || kind == DAMAGE_MINIGUN || kind == DAMAGE_SPARE_8 ||
                kind == DAMAGE_GROUND_COLLAPSE) {
         p.frame = next_anim_frame(p.frame);
         return;
     } else {
-        p.anim_kind = kShotDeath;
+        p.anim_kind = kOrdinaryDeath;
         p.anim_base = animation_base_of(kBodyHitAnimation);
         p.frame = anim_start(kBodyHitAnimation);
         p.frame_timer = p.frame_period = 16;
-        play(p.index, kBodyHitSample, 3);
+        play_once_at(p.index, kBodyHitSample, 3);
     }
     p.sub_state = kBodyHitSubState;
     p.two_handed = 0;
@@ -126,16 +119,16 @@ void hit_dead_body(Thing& p, uint8_t kind) {
 
 int32_t skin_reduced(int32_t amount, uint8_t kind, int32_t skin) {
     switch (kind) {
-        case 1:
-        case 7:
-        case 8:
+        case DAMAGE_UZI:
+        case DAMAGE_MINIGUN:
+        case DAMAGE_SPARE_8:
             return skin == 1 ? amount >> 1 : amount;
-        case 2:
-        case 3:
-        case 4:
-        case 10:
+        case DAMAGE_ELECTRIC_BOLT:
+        case DAMAGE_SPARE_3:
+        case DAMAGE_LASER:
+        case DAMAGE_ELECTRIC_SHOCK:
             return skin == 3 ? amount >> 1 : amount;
-        case 9:
+        case DAMAGE_GROUND_COLLAPSE:
             return skin == 1 ? amount * 3 / 4 : amount;
         default:
             return amount;
@@ -144,13 +137,13 @@ int32_t skin_reduced(int32_t amount, uint8_t kind, int32_t skin) {
 
 uint8_t death_kind(uint8_t kind) {
     switch (kind) {
-        case 2:
-        case 3:
-        case 4:
-        case 10:
-            return kShotDeath;
-        case 6:
-        case 8:
+        case DAMAGE_ELECTRIC_BOLT:
+        case DAMAGE_SPARE_3:
+        case DAMAGE_LASER:
+        case DAMAGE_ELECTRIC_SHOCK:
+            return kOrdinaryDeath;
+        case DAMAGE_FALL:
+        case DAMAGE_SPARE_8:
             return kFallDeath;
         default:
             return kBlastDeath;
@@ -159,7 +152,8 @@ uint8_t death_kind(uint8_t kind) {
 
 // The victim's group and the attacker's become enemies, and the victim calls for help.
 void answer_attack(Thing& p, Thing& a, uint8_t kind) {
-    if (kind == DAMAGE_ELECTRIC_SHOCK || at_truce(a.effective_group, p.effective_group)) return;
+    if (kind == DAMAGE_ELECTRIC_SHOCK || holds_truce_with(a.effective_group, p.effective_group))
+        return;
     const bool provoked =
         (a.flags & THING_FLAG_SQUAD_MEMBER) ||
         (a.PTARG == static_cast<uint32_t>(p.index) && !(a.flags2 & THING_FLAG2_OFF_MAPWHO));
@@ -173,11 +167,10 @@ void answer_attack(Thing& p, Thing& a, uint8_t kind) {
 int32_t damage_person(Thing& p, int32_t amount, int32_t dx, int32_t dy, int32_t dz,
                       int32_t attacker, uint8_t kind) {
     Thing* a = live_thing(attacker);
-    if (a != nullptr && at_truce(a->effective_group, p.effective_group)) return kHitIgnored;
+    if (a != nullptr && holds_truce_with(a->effective_group, p.effective_group)) return kHitIgnored;
     if (a != nullptr && (a->flags & THING_FLAG_PLAYER_AGENT) &&
         a->PTARG == static_cast<uint32_t>(p.index) && real_group(a->effective_group) &&
-        real_group(p.effective_group) && p.subtype != 4 && p.subtype != 5 && p.subtype != 13 &&
-        p.subtype != 14)
+        real_group(p.effective_group) && !is_timid_kind(p.subtype))
         groups[a->effective_group].enemy_groups |= 1u << p.effective_group;
     amount = skin_reduced(amount, kind, p.mods >> 12);
     if (a != nullptr && kind != DAMAGE_ELECTRIC_SHOCK && !(p.flags & THING_FLAG_SQUAD_MEMBER) &&
@@ -217,7 +210,7 @@ void play_pain_sound(const Thing& p) {
     const bool high = p.subtype == 3 || p.subtype == 5 || p.subtype == 13;
     const uint32_t pick = static_cast<uint32_t>(p.index) + game_turn;
     const uint16_t sample = high ? kHighPainSamples[pick & 1] : kPainSamples[pick & 7];
-    play(p.index, sample, 2);
+    play_once_at(p.index, sample, 2);
 }
 
 int32_t damage_thing(int32_t victim, int16_t amount, int32_t dx, int32_t dy, int32_t dz,

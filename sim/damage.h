@@ -1,6 +1,7 @@
 // Damage to things, and the razor wire that people walk into.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 struct Thing;
@@ -9,12 +10,20 @@ struct Thing;
 enum DamageKind : uint8_t {
     DAMAGE_UZI = 1,
     DAMAGE_ELECTRIC_BOLT = 2,
-    DAMAGE_LASER = 4,  // also a gun turret's shot
+    DAMAGE_SPARE_3 = 3,  // no weapon deals it: the skin and death of an energy hit
+    DAMAGE_LASER = 4,    // also a gun turret's shot
+    DAMAGE_SPARE_5 = 5,  // no weapon deals it: no skin reduction
     DAMAGE_FALL = 6,
     DAMAGE_MINIGUN = 7,
+    DAMAGE_SPARE_8 = 8,  // no weapon deals it: a bullet's skin reduction, a fall's death
     DAMAGE_GROUND_COLLAPSE = 9,
     DAMAGE_ELECTRIC_SHOCK = 10,  // never provokes a reaction or a call for help
 };
+
+// Health, shields and the like are 16-bit: a change saturates rather than wraps.
+inline int16_t clamp16(int32_t v) {
+    return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
+}
 
 // Results of damage_thing besides the damage taken.
 inline constexpr int32_t kHitIgnored = 1;

@@ -21,10 +21,10 @@
 #include "sim/projectiles.h"
 #include "sim/sim_hooks.h"
 #include "sim/weapon_table.h"
+#include "sim/world_samples.h"
 
 namespace {
 
-constexpr uint16_t kHitSample = 65;
 constexpr uint16_t kWireBlowsSample = 37;
 constexpr int32_t kWireBlastRadius = 1024;
 constexpr int32_t kWireBlastPower = 1000;
@@ -32,10 +32,6 @@ constexpr int32_t kWireReach = 6656;
 constexpr uint8_t kWireProofKind = 7;
 constexpr uint8_t kWireDeath = 11;
 constexpr int32_t kMaxWireLinks = 4096;
-
-int16_t clamp16(int32_t v) {
-    return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-}
 
 bool is_wire(int32_t index) {
     return live_thing(index) != nullptr;

@@ -20,7 +20,8 @@ constexpr int32_t kMaxCentreX = 0x7FFF;
 constexpr int32_t kMaxCentreY = 0x7FFF;
 constexpr int16_t kFlungWait = 1000;
 constexpr int32_t kTriangleCrumbleSize = 400;
-constexpr int32_t kRubbleOffset = 7936;
+// Centres a crumbled piece's rubble (a spread of 0 to 63, times 256) on its corner.
+constexpr int32_t kCrumbleRubbleCentring = 0x1F00;
 constexpr int32_t kDebrisFireKind = 3;
 
 int32_t corner_count(const DebrisPiece& d) {
@@ -152,8 +153,9 @@ void land_crumbling(DebrisPiece& d, uint16_t index, int32_t ground) {
         free_debris(index);
         const int32_t dz = game_random() & 63;
         const int32_t dx = game_random() & 63;
-        create_explosion((gone.corners[0][0] + dx) * 256 - kRubbleOffset, ground * 32,
-                         (gone.corners[0][2] + dz) * 256 - kRubbleOffset, kExplosionRubble);
+        create_explosion((gone.corners[0][0] + dx) * 256 - kCrumbleRubbleCentring, ground * 32,
+                         (gone.corners[0][2] + dz) * 256 - kCrumbleRubbleCentring,
+                         kExplosionRubble);
         return;
     }
     if (d.kind == DEBRIS_CRUMBLING_QUAD && size < effect_detail().debris_shatter_size) {

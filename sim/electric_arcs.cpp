@@ -2,6 +2,7 @@
 
 #include "shell/services/frame_state.h"
 #include "shell/services/level_arrays.h"
+#include "shell/services/map_grid.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/random.h"
 #include "shell/services/square_root_angle.h"
@@ -25,7 +26,6 @@ constexpr uint8_t kArcToPerson = 6;
 constexpr uint8_t kArcSegment = 0;
 constexpr uint16_t kArcSample = 40;
 constexpr int16_t kVehicleArcDamage = 5000;
-constexpr int32_t kMapEdge = 32768;
 constexpr int16_t kSegmentTurns = 5;
 constexpr int16_t kSegmentGrowsAt = 4;
 constexpr uint16_t kMaxGenerations = 15;
@@ -166,7 +166,7 @@ void update_electric_arc(SimpleThing* arc) {
 
 int16_t spawn_arc_segment(int32_t x, int32_t y, int32_t z, int32_t ex, int32_t ey, int32_t ez,
                           bool with_sound) {
-    if (x < 0 || x > kMapEdge || z < 0 || z > kMapEdge) return 0;
+    if (x < 0 || x > kMapUnitsSize || z < 0 || z > kMapUnitsSize) return 0;
     const int16_t index = new_arc(x, y, z, kArcSegment);
     if (index == 0) return 0;
     SimpleThing& s = *simple_thing_at(index);

@@ -30,7 +30,7 @@ struct ExplosionType {
     int8_t fireball_climb = 0;   // one climbing fireball fragment at this speed
 };
 
-constexpr int32_t kFlashHeight = 25600;
+constexpr int32_t kFlashLayerHeight = 25600;
 
 constexpr ExplosionType composite(std::array<uint8_t, 3> parts, FlashLight flash) {
     ExplosionType t;
@@ -57,17 +57,17 @@ constexpr ExplosionType fireball(FlashLight flash, int8_t climb) {
 
 constexpr std::array<ExplosionType, 121> build_types() {
     std::array<ExplosionType, 121> t{};
-    t[10] = composite({11, 12}, {128, 128, 25, kFlashHeight});
+    t[10] = composite({11, 12}, {128, 128, 25, kFlashLayerHeight});
     t[11] = simple(53, FragmentCounts::kHeavy);
     t[12] = simple(51);
-    t[15] = composite({16, 17, 18}, {80, 80, 20, kFlashHeight});
+    t[15] = composite({16, 17, 18}, {80, 80, 20, kFlashLayerHeight});
     t[16] = simple(64, FragmentCounts::kMedium);
     t[17] = simple(61);
     t[18] = simple(90);
-    t[20] = composite({21, 22}, {50, 50, 5, kFlashHeight});
+    t[20] = composite({21, 22}, {50, 50, 5, kFlashLayerHeight});
     t[21] = simple(63, FragmentCounts::kSmokeOnly);
     t[22] = simple(61);
-    t[25] = composite({26, 27, 28}, {256, 10, 5, 2 * kFlashHeight});
+    t[25] = composite({26, 27, 28}, {256, 10, 5, 2 * kFlashLayerHeight});
     t[26] = simple(84);
     t[27] = simple(86);
     t[28] = simple(88);
@@ -91,8 +91,8 @@ constexpr std::array<ExplosionType, 121> build_types() {
     t[100] = simple(180);
     t[105] = simple(170);
     t[110] = simple(160);
-    t[115] = fireball({50, 50, 15, kFlashHeight}, 127);
-    t[120] = fireball({50, 50, 10, kFlashHeight}, 64);
+    t[115] = fireball({50, 50, 15, kFlashLayerHeight}, 127);
+    t[120] = fireball({50, 50, 10, kFlashLayerHeight}, 64);
     return t;
 }
 

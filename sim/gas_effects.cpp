@@ -4,13 +4,13 @@
 #include "shell/services/thing_records.h"
 #include "shell/services/thing_states.h"
 #include "sim/person_actions.h"
+#include "sim/person_animations.h"
 #include "sim/person_checks.h"
 #include "sim/person_frames.h"
 
 namespace {
 
 constexpr uint8_t kAnimKnockedDown = 11;
-constexpr uint8_t kAnimHit = 16;
 constexpr int16_t kPanicSpeed = 1024;
 constexpr int16_t kPanicThink = 5;
 constexpr int32_t kPanicWeaponReach = 3;

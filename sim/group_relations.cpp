@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int16_t kBerserkMood = -50;
 constexpr int32_t kPanicSearch = 1536;
 constexpr int32_t kPanicDistance = 1280;
 constexpr int32_t kPanicSight = 0x190000;

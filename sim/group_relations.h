@@ -41,3 +41,6 @@ int32_t angle_between_points(int32_t x1, int32_t z1, int32_t x2, int32_t z2);
 // Where the turn's rotating targeting pass starts in the people list.
 extern uint16_t targeting_rotation;
 void register_targeting_world_state();
+
+// A mood at or below this attacks anyone.
+inline constexpr int16_t kBerserkMood = -50;

@@ -19,7 +19,7 @@ namespace {
 constexpr int32_t kEyeHeight = 18;
 constexpr int32_t kConeHalf = 200;
 constexpr int32_t kWallsLooked = 30;
-constexpr int32_t kWallHeightWindow = 160;
+constexpr int32_t kSightWallWindow = 160;
 constexpr uint8_t kFaceSeeThrough = 0x04;
 constexpr int kMarchStepShift = 6;
 constexpr int kBuildingStepShift = 7;
@@ -70,7 +70,7 @@ int32_t wall_blocks_line(int32_t cx, int32_t cz, const Sight& s) {
         const uint16_t next = link->next & kColVectLinkIndexMask;
         const ColVect* v = col_vect_at(link->col_vect);
         if (link->owner >= 0 && v != nullptr && !(face_flags(v->face) & kFaceSeeThrough) &&
-            std::abs(v->y1 - s.wall_height) < kWallHeightWindow &&
+            std::abs(v->y1 - s.wall_height) < kSightWallWindow &&
             segments_cross(s.x1, s.z1, s.x2, s.z2, v->x1, v->z1, v->x2, v->z2))
             return l;
         l = next;

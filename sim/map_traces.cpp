@@ -13,14 +13,13 @@ int32_t last_drivable_point[2] = {};
 
 namespace {
 
-constexpr uint16_t kColumnIndex = 0x0FFF;
 constexpr uint32_t kFlyingStop = 1u << 6;
 constexpr uint8_t kCellRoad = 0x08, kCellBlocked = 0x01, kCellOpen = 0x02;
 constexpr int32_t kSteepStep = 25;
 constexpr int32_t kShortestTrace = 256;
 
 const ColColumn* column_of(const MapCell& cell) {
-    const uint32_t index = cell.column & kColumnIndex;
+    const uint32_t index = cell.column & kCellColumnMask;
     if (index == 0 || col_columns == nullptr ||
         index >= level_array_capacity(LEVEL_ARRAY_COL_COLUMNS))
         return nullptr;

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int64_t kOne = 0x4000;
 constexpr int64_t kHigh = 0x4001, kLow = 0x3FFF;
 
 // a x b >> 16, wide.
@@ -58,7 +57,7 @@ void normalise_mech_row(int32_t row[3], int32_t fallback_axis) {
         l = row_length(row);
         if (l == 0) {
             row[0] = row[1] = row[2] = 0;
-            row[fallback_axis] = static_cast<int32_t>(kOne);
+            row[fallback_axis] = static_cast<int32_t>(kMatrixOne);
             return;
         }
     }
@@ -119,7 +118,7 @@ void orthonormalise_mech_matrix(MechMatrix& m) {
     const Turn x = turn_from(p, q, square_root_wide(static_cast<uint64_t>(p * p + q * q)));
     for (int r = 0; r < 3; ++r) {
         int32_t v[3] = {0, 0, 0};
-        v[r] = static_cast<int32_t>(kOne);
+        v[r] = static_cast<int32_t>(kMatrixOne);
         turn_point(v, 1, 2, x, -1);
         turn_point(v, 0, 1, z, -1);
         turn_point(v, 0, 2, y, -1);

@@ -2,12 +2,9 @@
 
 #include "shell/services/matrices.h"
 #include "shell/services/world_objects.h"
+#include "sim/building_collapse.h"
 
-namespace {
-
-constexpr uint8_t kGunTurret = 32;
-
-}  // namespace
+namespace {}  // namespace
 
 const WorldObject* store_object(int32_t index) {
     if (objects == nullptr || index <= 0 || index >= next_object) return nullptr;
@@ -20,8 +17,9 @@ const ObjectPoint* store_point(int32_t index) {
 }
 
 ObjectPlace object_place(const Thing& owner, const WorldObject& object) {
-    const bool at_thing = owner.type == THING_TYPE_VEHICLE ||
-                          (owner.type == THING_TYPE_BUILDING && owner.subtype == kGunTurret);
+    const bool at_thing =
+        owner.type == THING_TYPE_VEHICLE ||
+        (owner.type == THING_TYPE_BUILDING && owner.subtype == BUILDING_GUN_TURRET);
     if (!at_thing) {
         return {object.x, static_cast<int16_t>(object.base_height), object.z, nullptr};
     }

@@ -47,7 +47,7 @@ constexpr const char* kDefaultTexts[] = {
     "poo9",
 };
 constexpr const char* kNoObjective = "NO OBJECTIVE";
-constexpr uint8_t kBlipPeriod = 32, kBlipSize = 4;
+constexpr uint8_t kObjectiveBlipPeriod = 32, kBlipSize = 4;
 constexpr uint16_t kBeaconSample = 94;
 constexpr uint32_t kQuietBeaconFlag = 1u << 21;  // of game_flags
 constexpr int32_t kSilentInterval = 60;
@@ -109,7 +109,7 @@ bool position_of(int32_t index, int32_t& x, int32_t& z) {
 
 bool set_blip(int32_t blip, int32_t x, int32_t z, uint8_t colour) {
     if (blip < 0 || blip >= kObjectiveBlips) return false;
-    objective_display.blips[blip] = {1, colour, kBlipPeriod, kBlipSize, x, z};
+    objective_display.blips[blip] = {1, colour, kObjectiveBlipPeriod, kBlipSize, x, z};
     return true;
 }
 

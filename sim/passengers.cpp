@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kMaxPeopleWalked = kThingRecords;
 // A person waiting for a train whose ride is over (its wait ends on its next turn).
 constexpr uint8_t kTrainRideOver = 25;
 

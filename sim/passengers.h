@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include "shell/services/thing_pools.h"
 
 struct Thing;
 
@@ -23,3 +24,6 @@ void board_train(Thing* carriage, Thing* person);
 int32_t unload_to_platform(Thing* carriage);
 // A random point of the quad (map units).
 void random_point_on_quad(int32_t quad, int32_t& x, int32_t& z);
+
+// A list of people longer than the Things there are has gone round in a ring.
+inline constexpr int32_t kMaxPeopleWalked = kThingRecords;

@@ -21,6 +21,10 @@ inline constexpr int kPersonLooks = 7;
 inline constexpr uint16_t kLyingAnimations = 800;
 inline constexpr int kLyingDirections = 12;
 inline constexpr uint8_t kLyingAnimKind = 20;
+// Animation kinds a person is put into by name, and the frame period of an ordinary one.
+inline constexpr uint8_t kAimingOneHanded = 14, kAimingTwoHanded = 15, kAnimHit = 16;
+inline constexpr uint8_t kWaitingPose = 21;
+inline constexpr int16_t kAnimTimer = 48;
 inline constexpr int kPersonAnimationBlocks = 12;
 inline constexpr uint16_t kPersonBlockStarts[kPersonAnimationBlocks] = {
     1, 33, 113, 241, 273, 161, 193, 721, 753, 321, 401, 433};
@@ -63,4 +67,9 @@ inline constexpr PersonAnimTable person_anim_starts = build_person_anim_starts()
 inline uint16_t person_animation(uint8_t kind, uint8_t anim_kind) {
     return person_anim_starts[kind < kPersonKindRows ? kind : 0]
                              [anim_kind < kPersonAnimKinds ? anim_kind : 0];
+}
+
+// Whether the person stands aiming, with one hand or two.
+inline bool is_aiming_kind(uint8_t anim_kind) {
+    return anim_kind == kAimingOneHanded || anim_kind == kAimingTwoHanded;
 }

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr uint8_t kTalkativeKind = 8;
-constexpr uint8_t kMostNear = 20, kLeastNear = 2;
+constexpr uint8_t kMostNear = 20;
 constexpr uint16_t kHoldBackCrowd = 5;
 
 // The group of the person's current command when that is to kill the whole group, else -1.
@@ -47,18 +47,6 @@ void closer(Thing* p) {
 void further(Thing* p) {
     p->near_distance =
         static_cast<uint8_t>(p->near_distance + 2 > kMostNear ? kMostNear : p->near_distance + 2);
-}
-
-// In sight of the target: the shield goes down and the trigger is pulled.
-void pull_trigger(Thing* p) {
-    p->flags &= ~(THING_FLAG_SHIELD_ON | THING_FLAG_SHIELD_RECHARGE);
-    p->flags |= THING_FLAG_TRIGGER;
-    if (Thing* v = ridden_vehicle(*p)) v->flags |= THING_FLAG_AT_VEHICLE;
-}
-
-int32_t waypoints_left(const Thing& p) {
-    if (p.route <= 0 || p.route >= kRouteRecords) return 0;
-    return routes[p.route].waypoint_count - p.waypoint;
 }
 
 void stop_holding_back(Thing* p, const Thing& t) {

@@ -1,6 +1,7 @@
 // Small questions about a person that the fighting code asks everywhere.
 #pragma once
 
+#include "nav/route_store.h"
 #include "shell/services/players.h"
 #include "shell/services/thing_checks.h"
 #include "shell/services/thing_flags.h"
@@ -48,4 +49,17 @@ inline Thing* ridden_vehicle(const Thing& p) {
     if (!(p.flags & THING_FLAG_IN_VEHICLE) || !is_thing_index(p.vehicle)) return nullptr;
     Thing* v = thing_at(p.vehicle);
     return v->type == THING_TYPE_VEHICLE ? v : nullptr;
+}
+
+// The person fires: its shield drops, and the vehicle it rides fires with it.
+inline void pull_trigger(Thing* p) {
+    p->flags &= ~(THING_FLAG_SHIELD_ON | THING_FLAG_SHIELD_RECHARGE);
+    p->flags |= THING_FLAG_TRIGGER;
+    if (Thing* v = ridden_vehicle(*p)) v->flags |= THING_FLAG_AT_VEHICLE;
+}
+
+// The way-points left on the person's route; 0 without a route.
+inline int32_t waypoints_left(const Thing& p) {
+    if (p.route <= 0 || p.route >= kRouteRecords) return 0;
+    return routes[p.route].waypoint_count - p.waypoint;
 }

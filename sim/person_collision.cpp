@@ -24,7 +24,7 @@ StepWalls step_walls = {};
 namespace {
 
 constexpr int32_t kWallLinksLooked = 30;
-constexpr int32_t kWallHeightWindow = 208;
+constexpr int32_t kWalkWallWindow = 208;
 constexpr int32_t kCollisionListLimit = 410;
 constexpr int32_t kCrowdedList = 400;
 constexpr int32_t kCellPeopleLimit = 400;
@@ -137,7 +137,7 @@ int32_t check_cell_col_vects(Thing* p, int32_t dx, int32_t dz, int32_t cx, int32
         const bool own_point =
             v != nullptr && ((v->x1 == px && v->z1 == pz) || (v->x2 == px && v->z2 == pz));
         if ((link->next & kColVectLinkSkip) || v == nullptr || own_point ||
-            std::abs(v->y1 - height) > kWallHeightWindow ||
+            std::abs(v->y1 - height) > kWalkWallWindow ||
             !segments_cross(px, pz, ex, ez, v->x1, v->z1, v->x2, v->z2)) {
             l = next;
             continue;

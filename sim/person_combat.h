@@ -11,3 +11,6 @@ void save_victim(Thing* person);        // ST_INIT_SAVE_VICTIM, ST_SAVE_VICTIM
 void persuade_target(Thing* person);    // ST_PERSUADE_PERSON
 void block_person_turn(Thing* person);  // ST_BLOCK_PERSON
 void scare_person_turn(Thing* person);  // ST_SCARE_PERSON
+
+// The nearest a person's near distance is set to.
+inline constexpr uint8_t kLeastNear = 2;

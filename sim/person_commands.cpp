@@ -23,15 +23,6 @@ namespace {
 constexpr int32_t kMostStepsPerTurn = 256;
 constexpr int16_t kCutWait = 100;
 
-bool is_scripted_agent(const Thing& p) {
-    return (p.flags & THING_FLAG_PLAYER_AGENT) && (p.flags2 & THING_FLAG2_RUN_COMMANDS);
-}
-
-void wait_for(Thing* p, int16_t turns) {
-    p->state = ST_WAIT;
-    p->state_timer = turns;
-}
-
 void cut_script(Thing* p) {
     report_script_cut(p->index, p->comcur);
     wait_for(p, kCutWait);

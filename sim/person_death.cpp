@@ -25,17 +25,16 @@
 #include "sim/person_reactions.h"
 #include "sim/persuasion.h"
 #include "sim/sim_hooks.h"
+#include "sim/weapon_pickups.h"
 #include "sim/weapon_table.h"
 #include "sim/world_samples.h"
 
 namespace {
 
 constexpr uint8_t kRecoilAnim = 16;
-constexpr uint8_t kSelfExploding = 7;
 constexpr uint16_t kDeathSample = 57, kOtherDeathSample = 25, kFuseSample = 79;
 constexpr uint16_t kShieldStopsHitSample = 30;
 constexpr uint16_t kSelfDestructExplosion = 20;
-constexpr uint16_t kItemPicture = 1004;
 constexpr int kDropTries = 31;
 constexpr int32_t kMapUnitsMax = 0x7FFF;
 constexpr uint8_t kNoStartingWeaponsDrop = 0x08;

@@ -17,3 +17,6 @@ void kill_person(Thing* person, uint8_t death_kind);
 void drop_weapons_on_death(Thing* person);
 // The push of a hit coming from the offset (dx, dz); alias knock_back.
 void start_hit_recoil(Thing* person, int32_t dx, int32_t dy, int32_t dz, uint8_t hit_kind);
+
+// The person kind that carries a bomb and blows itself up.
+inline constexpr uint8_t kSelfExploding = 7;

@@ -6,6 +6,7 @@
 #include "shell/services/thing_states.h"
 #include "sim/anim_frames.h"
 #include "sim/group_counts.h"
+#include "sim/person_animations.h"
 #include "sim/person_death.h"
 #include "sim/person_frames.h"
 #include "sim/person_injury.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int16_t kBodyRadius = 40;
-constexpr uint8_t kLyingBody = 20;
 constexpr uint8_t kFadingBody = 26;
 constexpr uint8_t kBringBackPlayers = 0x04;
 
@@ -36,7 +36,7 @@ void finish_dying(Thing* p) {
     }
     p->think_timer = 50;
     if (p->anim_kind == kOrdinaryDeath) p->flags |= THING_FLAG_HIDDEN;
-    if (p->anim_kind == kBlastDeath) start_person_anim(p, kLyingBody);
+    if (p->anim_kind == kBlastDeath) start_person_anim(p, kLyingAnimKind);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "sim/person_states.h"
 #include "sim/person_walks.h"
 #include "sim/persuasion.h"
+#include "sim/weapon_choice.h"
 #include "sim/weapon_table.h"
 
 namespace {
@@ -27,7 +28,6 @@ namespace {
 constexpr int64_t kSharedSightMargin = 1638400;
 constexpr uint8_t kGuardNear = 8;
 constexpr uint8_t kFetchDone = 3;
-constexpr int32_t kSpareWeaponDistance = 1280;
 constexpr uint8_t kUnarmed = 0;
 
 bool holds_trigger(const Thing& t) {
@@ -44,12 +44,6 @@ bool is_running(const Thing& t) {
 
 int32_t squared_limit(int64_t squared) {
     return static_cast<int32_t>(squared > 0x7FFFFFFF ? 0x7FFFFFFF : squared);
-}
-
-void pull_trigger(Thing* p) {
-    p->flags &= ~(THING_FLAG_SHIELD_ON | THING_FLAG_SHIELD_RECHARGE);
-    p->flags |= THING_FLAG_TRIGGER;
-    if (Thing* v = ridden_vehicle(*p)) v->flags |= THING_FLAG_AT_VEHICLE;
 }
 
 void change_anim_kind(Thing* p, uint8_t kind) {

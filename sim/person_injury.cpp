@@ -10,6 +10,7 @@
 #include "sim/anim_frames.h"
 #include "sim/group_relations.h"
 #include "sim/person_actions.h"
+#include "sim/person_animations.h"
 #include "sim/person_frames.h"
 #include "sim/person_injury_sounds.h"
 #include "sim/person_moves.h"
@@ -19,9 +20,7 @@ namespace {
 
 constexpr int16_t kRecoilSpeed = 512;
 constexpr uint8_t kRecoilRestart = 4;
-constexpr uint8_t kAimingOneHanded = 14, kAimingTwoHanded = 15;
 constexpr uint8_t kNoGroan = 0x20;
-constexpr int16_t kAnimTimer = 48;
 
 bool died(const Thing& p) {
     return (p.flags & THING_FLAG_DESTROYED) != 0;
@@ -103,7 +102,7 @@ void look_out_turn(Thing* p) {
         (THING_FLAG_RECOIL | THING_FLAG_SQUAD_MEMBER | THING_FLAG_DESTROYED | THING_FLAG_ACTION))
         return;
     if (p->flags2 & (THING_FLAG2_RUNNING | THING_FLAG2_DISGUISED | THING_FLAG2_OFF_MAPWHO)) return;
-    if (p->anim_kind == kAimingOneHanded || p->anim_kind == kAimingTwoHanded) return;
+    if (is_aiming_kind(p->anim_kind)) return;
     if (((game_turn + static_cast<uint32_t>(p->index)) & 3) != 0) return;
     if (((p->mods >> 9) & 7) >= 3) return;
     panic_from_armed_agents(p);

@@ -6,13 +6,12 @@
 #include "sim/person_items.h"
 #include "sim/person_order_helpers.h"
 #include "sim/weapon_choice.h"
+#include "sim/weapon_pickups.h"
 
 namespace {
 
-constexpr uint16_t kItemPicture = 1004;
 constexpr int16_t kPlantedFuse = 140;
 constexpr uint16_t kPlantedState = 7;
-constexpr int16_t kMineRadius = 50;
 
 bool may_plant(const Thing& p) {
     return !(p.flags & (THING_FLAG_ACTION | THING_FLAG_DESTROYED)) && p.state != ST_DEAD &&

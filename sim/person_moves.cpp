@@ -14,7 +14,9 @@
 #include "sim/damage.h"
 #include "sim/distances.h"
 #include "sim/person_actions.h"
+#include "sim/person_animations.h"
 #include "sim/person_collision.h"
+#include "sim/person_death.h"
 #include "sim/person_frames.h"
 #include "sim/person_voice.h"
 #include "sim/sim_hooks.h"
@@ -27,9 +29,7 @@ MoveContact last_move = {};
 namespace {
 
 constexpr int32_t kLastWorldUnit = 0x7FFFFF;
-constexpr uint8_t kSelfExploding = 7;
 constexpr uint16_t kTickingSample = 79;
-constexpr uint8_t kWaitingPose = 21;
 constexpr uint32_t kPassesPeopleForAState = 0x10;
 constexpr uint8_t kCellNoWalking = 0x01 | 0x04;
 constexpr uint8_t kLeftFace = 0x80;  // flags3, cleared when a person steps off its face

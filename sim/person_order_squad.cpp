@@ -15,13 +15,13 @@
 #include "sim/person_weapon_use.h"
 #include "sim/sim_hooks.h"
 #include "sim/vehicle_wrecks.h"
+#include "sim/weapon_choice.h"
 #include "sim/world_samples.h"
 
 namespace {
 
 constexpr uint16_t kShieldSample = 96;
 constexpr int32_t kFormationReach = 256;
-constexpr int32_t kRearmDistance = 1280;
 
 bool is_burning_or_destroyed(const Thing& p) {
     return p.state == ST_PERSON_BURNING || is_destroyed(p);

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint8_t kLeastNear = 2;
-
 void stop(Thing* p) {
     p->state = ST_NONE;
     p->flags &= ~THING_FLAG_TRIGGER;

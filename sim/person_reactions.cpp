@@ -20,9 +20,9 @@ namespace {
 
 constexpr int32_t kOnlookerSight = 0x400000;
 
+// The kind it shows: a disguised person's disguise.
 bool is_timid(const Thing& p) {
-    const uint8_t kind = (p.flags2 & THING_FLAG2_DISGUISED) ? p.apparent_kind : p.subtype;
-    return kind == 4 || kind == 5 || kind == 13 || kind == 14;
+    return is_timid_kind((p.flags2 & THING_FLAG2_DISGUISED) ? p.apparent_kind : p.subtype);
 }
 
 uint8_t brain_level(const Thing& p) {
@@ -76,6 +76,10 @@ void attack_target(Thing* p, Thing* target) {
         p->near_distance = static_cast<uint8_t>(near < 0 || near > 100 ? 2 : near);
     }
     p->state_timer = -1;
+}
+
+bool is_timid_kind(uint8_t kind) {
+    return kind == 4 || kind == 5 || kind == 13 || kind == 14;
 }
 
 void react_to_attacker(Thing* p, int32_t attacker) {

@@ -6,6 +6,9 @@
 
 struct Thing;
 
+// Person kinds 4, 5, 13 and 14: they flee from shots and deaths, and a player's agent who
+// harms one does not make its group an enemy.
+bool is_timid_kind(uint8_t kind);
 // The person has been shot at or harmed by the attacker (a Thing index).
 void react_to_attacker(Thing* person, int32_t attacker);
 // The person takes the target as its PTARG and TARG2, weapon drawn.

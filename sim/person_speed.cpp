@@ -7,12 +7,12 @@
 #include "shell/services/thing_states.h"
 #include "shell/services/weapon_kinds.h"
 #include "sim/person_actions.h"
+#include "sim/person_animations.h"
 #include "sim/person_frames.h"
 
 namespace {
 
 constexpr uint8_t kRunning = 19;
-constexpr int16_t kAnimTimer = 48;
 constexpr int32_t kMaxSpeed = 2048;
 
 bool burning_or_destroyed(const Thing& p) {

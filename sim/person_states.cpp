@@ -24,18 +24,9 @@ namespace {
 constexpr uint8_t kFormation[4][4] = {{0, 3, 6, 9}, {3, 0, 6, 9}, {3, 6, 0, 9}, {3, 6, 9, 0}};
 constexpr uint8_t kOnTrain = 25;
 
-bool is_scripted_agent(const Thing& p) {
-    return (p.flags & THING_FLAG_PLAYER_AGENT) && (p.flags2 & THING_FLAG2_RUN_COMMANDS);
-}
-
 Command* current_command(const Thing& p) {
     return commands != nullptr && p.comcur > 0 && p.comcur < command_count ? &commands[p.comcur]
                                                                            : nullptr;
-}
-
-void wait_for(Thing* p, int16_t turns) {
-    p->state = ST_WAIT;
-    p->state_timer = turns;
 }
 
 void goto_point_turn(Thing* p) {

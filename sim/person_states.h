@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-struct Thing;
+#include "shell/services/thing_flags.h"
+#include "shell/services/thing_records.h"
+#include "shell/services/thing_states.h"
 
 // The formation slot (in steps of 64 map units) of a guard round its leader, by the leader's
 // and the guard's agent slots.
@@ -18,3 +20,13 @@ void run_state_handler(Thing* person);
 void idle_turn(Thing* person);
 // A player agent's script has ended: the agent is the player's again.
 void end_agent_script(Thing* agent);
+
+// A player's agent running a script of its own rather than the player's orders.
+inline bool is_scripted_agent(const Thing& p) {
+    return (p.flags & THING_FLAG_PLAYER_AGENT) && (p.flags2 & THING_FLAG2_RUN_COMMANDS);
+}
+// The person waits the given turns.
+inline void wait_for(Thing* p, int16_t turns) {
+    p->state = ST_WAIT;
+    p->state_timer = turns;
+}

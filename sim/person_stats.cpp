@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint8_t kLyingBody = 20;
 constexpr int16_t kBodyLevelFourHealth = 32000;
 
 uint8_t level(uint16_t mods, int shift) {
@@ -84,7 +83,7 @@ void init_person(Thing* p) {
     p->radius = radius_of_kind(p->subtype, p->radius);
     if (level_number != 0) p->current_weapon = 0;
     if (p->flags & THING_FLAG_DESTROYED) {
-        p->anim_kind = kLyingBody;
+        p->anim_kind = kLyingAnimKind;
         p->state = ST_DEAD;
         p->shot_effect = 0;
         p->two_handed = 1;

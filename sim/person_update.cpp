@@ -29,10 +29,9 @@
 
 namespace {
 
-constexpr uint16_t kColumnIndex = 0x0FFF;
 constexpr int32_t kFetchCircle = 200;
 constexpr int kShoveShift = 4;  // a shove is a sixteenth of a straight step
-constexpr uint8_t kTimidKinds[] = {4, 5, 10, 13, 14};
+constexpr uint8_t kLookOutKinds[] = {4, 5, 10, 13, 14};
 
 bool is_burning(const Thing& p) {
     return p.state == ST_PERSON_BURNING || (p.flags & THING_FLAG_BURNING);
@@ -47,7 +46,7 @@ bool in_item_state(uint16_t state) {
 }
 
 // An agent sent off comes back to protect its leader.
-void resume_protecting(Thing* p) {
+void resume_protecting_when_free(Thing* p) {
     if (!(p->flags & THING_FLAG_PLAYER_AGENT) || !(p->flags2 & THING_FLAG2_RESUME_PROTECT)) return;
     if (in_item_state(p->state) || !is_alive(*p) || is_burning(*p)) return;
     if (p->flags2 & (THING_FLAG2_PANIC | THING_FLAG2_HIT_ANIM)) return;
@@ -61,7 +60,7 @@ void resume_protecting(Thing* p) {
 // The per-turn flags, the slow tick, and an agent that fetched an item.
 void clear_turn_flags(Thing* p, uint32_t phase) {
     p->flags2 &= ~THING_FLAG2_ROUTED_TO_THING;
-    if (world_position_on_map(p->x, p->z) && !(map_cell_at(p->x, p->z).column & kColumnIndex))
+    if (world_position_on_map(p->x, p->z) && !(map_cell_at(p->x, p->z).column & kCellColumnMask))
         p->flags2 &= ~THING_FLAG2_ON_STRUCTURE;
     if (every(128, phase)) {
         p->flags3 &= ~THING_FLAG3_TICK;
@@ -151,8 +150,8 @@ bool preempted(Thing* p) {
     return false;
 }
 
-bool is_timid(uint8_t kind) {
-    for (uint8_t k : kTimidKinds)
+bool looks_out_for_agents(uint8_t kind) {
+    for (uint8_t k : kLookOutKinds)
         if (k == kind) return true;
     return false;
 }
@@ -160,7 +159,8 @@ bool is_timid(uint8_t kind) {
 // Every 4th turn a timid person, alive, unburnt and not busy, looks out for armed
 // agents near it and may panic at them.
 void look_out(Thing* p, uint32_t phase) {
-    if (!every(4, phase) || !is_timid(p->subtype) || !is_alive(*p) || is_burning(*p)) return;
+    if (!every(4, phase) || !looks_out_for_agents(p->subtype) || !is_alive(*p) || is_burning(*p))
+        return;
     const uint32_t busy = THING_FLAG_IN_VEHICLE | THING_FLAG_PERSUADED | THING_FLAG_CARRIED;
     if ((p->flags & busy) || (p->flags2 & THING_FLAG2_PANIC)) return;
     look_out_turn(p);
@@ -191,7 +191,7 @@ void reevaluate_script(Thing* p, uint32_t phase) {
 
 void update_person(Thing* p) {
     const uint32_t phase = game_turn + static_cast<uint32_t>(p->index);
-    resume_protecting(p);
+    resume_protecting_when_free(p);
     clear_turn_flags(p, phase);
     if (p->flags2 & (THING_FLAG2_FROZEN | THING_FLAG2_SUSPENDED)) return;
     if (p->flags2 & THING_FLAG2_HIT_ANIM) {

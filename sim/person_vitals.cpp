@@ -6,11 +6,11 @@
 #include "sim/person_weapon_use.h"
 #include "sim/sim_hooks.h"
 #include "sim/weapon_table.h"
+#include "sim/world_samples.h"
 
 namespace {
 
 constexpr int32_t kMoodPerReserve = 88;
-constexpr uint16_t kMedikitSample = 2;
 constexpr int16_t kUndyingHealth = 32000;
 
 int32_t body_level(const Thing& p) {

@@ -28,19 +28,14 @@
 #include "sim/vehicle_orders.h"
 
 #include "shell/services/square_root_angle.h"
+#include "sim/person_animations.h"
 
 namespace {
 
-constexpr uint8_t kAimingOneHanded = 14, kAimingTwoHanded = 15;
-constexpr uint8_t kWaitingPose = 21;
 constexpr int32_t kGoalThreshold = 30, kApproachThreshold = 20;
 constexpr int32_t kTargetMoved = 512;
 constexpr int32_t kDeadTargetNear = 4194304;
 constexpr int16_t kSteerSoonerWhenHit = 25;
-
-bool is_aiming(const Thing& p) {
-    return p.anim_kind == kAimingOneHanded || p.anim_kind == kAimingTwoHanded;
-}
 
 bool has_waypoint(const Thing& p) {
     return p.route > 0 && p.route < kRouteRecords && routes[p.route].waypoint_count > 0;
@@ -168,7 +163,7 @@ void turn_when_blocked(Thing* p, const WalkRules& rules) {
 // the step aside took it away from the point, which is no sign of having passed it.
 void start_walk_turn(Thing* p) {
     if (p->flags & THING_FLAG_STRAY) p->lastdist = kNotMeasured;
-    if (is_aiming(*p)) start_person_anim(p, get_weapon_anim_kind(p, 0));
+    if (is_aiming_kind(p->anim_kind)) start_person_anim(p, get_weapon_anim_kind(p, 0));
 }
 
 void step_and_react(Thing* p, const WalkRules& rules) {
@@ -314,13 +309,13 @@ int32_t approach_thing(Thing* p) {
             free_route(*p);
             p->state_timer = -1;
         }
-        if (!is_aiming(*p)) {
+        if (!is_aiming_kind(p->anim_kind)) {
             const uint8_t aiming = get_weapon_anim_kind(p, 1);
             if (aiming != p->anim_kind) start_person_anim(p, aiming);
         }
         return d2;
     }
-    if (is_aiming(*p)) start_person_anim(p, get_weapon_anim_kind(p, 0));
+    if (is_aiming_kind(p->anim_kind)) start_person_anim(p, get_weapon_anim_kind(p, 0));
     p->speed = get_person_speed(p);
     if (p->flags & THING_FLAG_IN_VEHICLE) {
         steer_vehicle(p, *t);
@@ -366,7 +361,7 @@ void wait_person(Thing* p) {
     if (p->current_weapon == 0 && p->anim_kind != kWaitingPose) start_person_anim(p, kWaitingPose);
     p->flags &= ~THING_FLAG_ACTION;
     if ((p->flags & THING_FLAG_FIRING) || p->weapon_timer != 0) {
-        if (is_aiming(*p)) advance_person_frame(p);
+        if (is_aiming_kind(p->anim_kind)) advance_person_frame(p);
     } else if (((game_turn + 32u * static_cast<uint32_t>(p->index)) & 127) == 0) {
         person_chatter(p, 0);
     }

@@ -19,6 +19,7 @@
 #include "sim/vehicle_orders.h"
 
 #include "shell/services/square_root_angle.h"
+#include "sim/person_animations.h"
 
 namespace {
 
@@ -29,10 +30,6 @@ constexpr int32_t kAvoidFar = 7680, kAvoidRun = 3072;
 constexpr int32_t kVehicleWanderReach = 4096;
 constexpr int16_t kVehicleWanderTurns = 1500;
 constexpr uint16_t kVehicleNewGoalState = 65;
-
-bool is_aiming(const Thing& p) {
-    return p.anim_kind == kAimingPoses[0] || p.anim_kind == kAimingPoses[1];
-}
 
 // One eighth of a turn either way round.
 uint8_t turned(uint8_t facing, int32_t eighths) {
@@ -98,7 +95,7 @@ void wander_step(Thing* p) {
         return;
     }
     if (p->flags2 & THING_FLAG2_RUNNING) make_person_walk(p);
-    if (is_aiming(*p)) start_person_anim(p, get_weapon_anim_kind(p, 0));
+    if (is_aiming_kind(p->anim_kind)) start_person_anim(p, get_weapon_anim_kind(p, 0));
     if (p->effect_timer != 0) return;
     p->flags |= THING_FLAG_LOST;  // wanderers pass through people
     set_step_from_facing(p);

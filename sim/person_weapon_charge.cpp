@@ -5,6 +5,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_records.h"
 #include "sim/person_checks.h"
+#include "sim/person_death.h"
 #include "sim/person_weapon_use.h"
 #include "sim/sim_hooks.h"
 #include "sim/weapon_fire.h"
@@ -15,9 +16,8 @@ namespace {
 
 constexpr uint16_t kLaserSound = 18, kBoltSound = 6, kBeamSound = 5, kDevastatorSound = 28;
 constexpr int16_t kFullCharge = 15, kHumAt = 14, kLeastShot = 5, kStandStill = 6;
-constexpr uint8_t kSelfExploding = 7;
 
-void play(const Thing& p, uint16_t sample, uint16_t rate) {
+void play_charge_sound(const Thing& p, uint16_t sample, uint16_t rate) {
     sim_hooks.play_sound_at(p.index, sample, 127, 64, rate, 1, 3);
 }
 
@@ -40,7 +40,7 @@ void charge(Thing* p) {
         sim_hooks.stop_sample(p->index, kChargeSound);
         sim_hooks.play_sound_at(p->index, kChargedHum, 127, 64, 100, 255, 3);
     } else {
-        play(*p, kChargeSound, static_cast<uint16_t>(p->wti * 2 + 100));
+        play_charge_sound(*p, kChargeSound, static_cast<uint16_t>(p->wti * 2 + 100));
     }
     p->wti = static_cast<int16_t>(p->wti + (p->current_weapon == WEAPON_RAP ? 2 : 1));
     const bool agent_at_point = is_player_agent(*p) && (p->flags & THING_FLAG_SAP);
@@ -75,12 +75,12 @@ void release(Thing* p) {
                 p->weapon_timer = reload;
             }
             stop_charge_sounds(*p);
-            play(*p, kLaserSound, 100);
+            play_charge_sound(*p, kLaserSound, 100);
             break;
         case WEAPON_ELECTRIC_LASER:
             fire_electric_bolt(p, p->wti);
             stop_charge_sounds(*p);
-            if (!(p->flags2 & THING_FLAG2_OFF_MAPWHO)) play(*p, kBoltSound, 100);
+            if (!(p->flags2 & THING_FLAG2_OFF_MAPWHO)) play_charge_sound(*p, kBoltSound, 100);
             p->weapon_timer = reload;
             break;
         case WEAPON_RAP: {
@@ -93,7 +93,7 @@ void release(Thing* p) {
         case WEAPON_BEAM:
         case WEAPON_Q_DEVASTATOR:
             stop_charge_sounds(*p);
-            play(*p, w == WEAPON_BEAM ? kBeamSound : kDevastatorSound, 100);
+            play_charge_sound(*p, w == WEAPON_BEAM ? kBeamSound : kDevastatorSound, 100);
             p->weapon_timer = reload;
             break;
         default:

@@ -12,6 +12,7 @@
 #include "shell/services/thing_states.h"
 #include "sim/distances.h"
 #include "sim/person_actions.h"
+#include "sim/person_animations.h"
 #include "sim/person_checks.h"
 #include "sim/person_frames.h"
 #include "sim/person_moves.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr uint16_t kLowEnergySample = 93;
 constexpr int16_t kLowEnergy = 50;
 constexpr uint16_t kFlamerStart = 13, kFlamerEnd = 15;
-constexpr uint8_t kAimingOneHanded = 14, kAimingTwoHanded = 15;
 constexpr uint16_t kVehicleGunBusy = 69;
 constexpr uint8_t kDisguises[4] = {4, 5, 13, 14};
 constexpr int16_t kFlamerBurst = 5;
@@ -174,8 +174,7 @@ void run_reload(Thing* p) {
         --p->weapon_timer;
     }
     if (before == 0 || p->weapon_timer != 0) return;
-    if ((p->anim_kind == kAimingOneHanded || p->anim_kind == kAimingTwoHanded) &&
-        p->type != THING_TYPE_MINE)
+    if (is_aiming_kind(p->anim_kind) && p->type != THING_TYPE_MINE)
         start_person_anim(p, get_weapon_anim_kind(p, 0));
     if (keeps_firing(*p)) return;
     end_loop_sound(p, p->current_weapon);

@@ -27,13 +27,12 @@ uint16_t persuaded_count = 1;
 
 namespace {
 
-constexpr int32_t kSearchCells = 3;
+constexpr int32_t kPersuadeSearchCells = 3;
 constexpr int32_t kCellWalk = 700;
 constexpr int32_t kHeightWindow = 154;
 constexpr int16_t kUnpersuadable = 9999;
 constexpr int32_t kAgentCostStep = 30, kAgentCostCap = 600;
 constexpr uint16_t kPersuadeSample = 20, kReleaseSample = 19;
-constexpr int32_t kKindOneCounter = 3;
 constexpr int16_t kFollowerAnimTimer = 48;
 constexpr uint32_t kTakenOver = THING_FLAG_BURNING;  // while the persuasion animation runs
 constexpr uint32_t kDroppedOnPersuasion = THING_FLAG_RETURN_TO_POST | THING_FLAG_TRIGGER |
@@ -143,9 +142,9 @@ int32_t find_persuasion_target(Thing* p, int32_t mode, int32_t* cost) {
     const int32_t reach =
         weapon_def(WEAPON_PERSUADERTRON).range * 128 * (brain_level(*p) + 1) + 192;
     const int32_t pcx = p->x >> 16, pcz = p->z >> 16;
-    for (int32_t cx = pcx - kSearchCells; cx <= pcx + kSearchCells; ++cx) {
+    for (int32_t cx = pcx - kPersuadeSearchCells; cx <= pcx + kPersuadeSearchCells; ++cx) {
         if (cx < 1 || cx >= kMapCells) continue;
-        for (int32_t cz = pcz - kSearchCells; cz <= pcz + kSearchCells; ++cz) {
+        for (int32_t cz = pcz - kPersuadeSearchCells; cz <= pcz + kPersuadeSearchCells; ++cz) {
             if (cz < 1 || cz >= kMapCells) continue;
             int32_t i = map_cell(cx, cz).mapwho_head;
             for (int32_t walked = 0; i != 0 && walked < kCellWalk; ++walked) {

@@ -11,6 +11,7 @@
 #include "sim/area_destruction.h"
 #include "sim/blast.h"
 #include "sim/craters.h"
+#include "sim/effect_numbers.h"
 #include "sim/effect_sprites.h"
 #include "sim/effect_things.h"
 #include "sim/explosions.h"

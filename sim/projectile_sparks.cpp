@@ -1,5 +1,6 @@
 // Sparks: short streaks thrown off where a shot or a beam ends.
 #include "shell/services/ground_height.h"
+#include "shell/services/map_grid.h"
 #include "shell/services/mapwho.h"
 #include "shell/services/random.h"
 #include "shell/services/sine_table.h"
@@ -11,7 +12,6 @@ namespace pf = projectile_fields;
 
 namespace {
 
-constexpr int32_t kMapEdge = 32768;
 constexpr uint16_t kMaxSimpleThingsForSparks = 1495;
 constexpr int16_t kSparkTurns = 20;
 constexpr int16_t kSparkColour = 2;
@@ -27,7 +27,7 @@ void remove_spark(SimpleThing* spark) {
 // Every station makes every spark, whatever its camera sees: the two draws keep game_random
 // in step between the stations and between a recording and its replay.
 int16_t spawn_spark(int32_t x, int32_t y, int32_t z) {
-    if (x < 0 || x > kMapEdge || z < 0 || z > kMapEdge) return 0;
+    if (x < 0 || x > kMapUnitsSize || z < 0 || z > kMapUnitsSize) return 0;
     const int32_t a = game_random() & 2047;
     const int32_t b = game_random() & 2047;
     if (simple_things_in_use > kMaxSimpleThingsForSparks) return 0;

@@ -21,13 +21,7 @@ namespace {
 
 constexpr int32_t kSceneryBlastRadius = 768;
 
-// The lamp's lights: a scenery sprite keeps the first of its list in its third parameter
-// word; each FullLight names the next at +6 and its LightCommand at +4.
-constexpr size_t kFullLightSize = 32;
 constexpr size_t kFullLightIntensity = 0;
-constexpr size_t kFullLightCommand = 4;
-constexpr size_t kFullLightNext = 6;
-constexpr size_t kLightCommandSize = 36;
 constexpr size_t kLightCommandType = 1;
 constexpr uint8_t kLightBroken = 5;
 constexpr int32_t kMaxLightList = 1000;

@@ -45,7 +45,7 @@ int32_t full_zoom() {
 void no_sample(uint16_t, uint8_t, uint8_t, uint16_t, uint8_t, uint8_t) {}
 void no_count(int32_t, int32_t) {}
 
-constexpr SimHooks kDefaults = {
+constexpr SimHooks kNoSimHooks = {
     .play_sound_at = no_sound,
     .stop_sample = no_stop,
     .stop_sample_looping = no_stop,
@@ -91,8 +91,8 @@ constexpr SimHooks kDefaults = {
 
 }  // namespace
 
-SimHooks sim_hooks = kDefaults;
+SimHooks sim_hooks = kNoSimHooks;
 
 void reset_sim_hooks() {
-    sim_hooks = kDefaults;
+    sim_hooks = kNoSimHooks;
 }

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// count_persuasion's counter of kind-1 persuasions.
+inline constexpr int32_t kKindOneCounter = 3;
+
 // play_sound_at's modes, numbered as the sound layer numbers them.
 inline constexpr uint8_t kPlayNew = 1;      // on the first free channel
 inline constexpr uint8_t kPlayRestart = 3;  // on the owner's channel of that sample, busy or not

@@ -14,12 +14,11 @@
 #include "sim/persuasion.h"
 #include "sim/sim_hooks.h"
 #include "sim/thing_lists.h"
+#include "sim/weapon_choice.h"
 #include "sim/weapon_table.h"
 
 namespace {
 
-constexpr int16_t kBerserkMood = -50;
-constexpr int32_t kSpareWeaponDistance = 1280;
 constexpr int32_t kKeptBehind = 200;
 
 int32_t squared_limit(int64_t reach) {

@@ -5,6 +5,7 @@
 #include "shell/services/thing_flags.h"
 #include "shell/services/used_things.h"
 #include "shell/services/world_state.h"
+#include "sim/building_collapse.h"
 #include "sim/group_counts.h"
 #include "sim/projectiles.h"
 #include "sim/vehicle_fields.h"
@@ -12,8 +13,6 @@
 uint16_t thing_lists[kThingLists] = {};
 
 namespace {
-
-constexpr uint8_t kGunTurret = 32;
 
 void push(int list, Thing* t, int32_t index) {
     t->type_list_next = static_cast<int16_t>(thing_lists[list]);
@@ -42,7 +41,7 @@ void build_thing_type_lists() {
                 if (t->home_group < kGroupCounts) push_on_group(t->home_group, t, i);
                 break;
             case THING_TYPE_BUILDING:
-                push(t->subtype == kGunTurret ? kTurretList : kBuildingList, t, i);
+                push(t->subtype == BUILDING_GUN_TURRET ? kTurretList : kBuildingList, t, i);
                 break;
             case THING_TYPE_MINE:
                 if (t->subtype == kSentryGunKind) push(kMineList, t, i);

@@ -19,7 +19,6 @@ uint16_t train_count = 0;
 namespace {
 
 constexpr uint8_t kPlatformFlag = 0x04;
-constexpr uint8_t kPlatformKey = 2;
 constexpr int32_t kTrackSearch = 15;
 constexpr int16_t kCarriageHealth = 30000;
 constexpr uint16_t kCarriageHealthBar = 2000;

@@ -35,3 +35,6 @@ int16_t create_train_carriage(int32_t dx, int32_t dz, uint8_t model);
 void create_trains();
 
 void register_train_world_state();
+
+// The key of a station's platform building.
+inline constexpr uint8_t kPlatformKey = 2;

@@ -10,6 +10,8 @@
 #include "sim/damage_credit.h"
 #include "sim/electric_arcs.h"
 #include "sim/gas_effects.h"
+#include "sim/passengers.h"
+#include "sim/person_animations.h"
 #include "sim/person_checks.h"
 #include "sim/person_death.h"
 #include "sim/person_frames.h"
@@ -20,7 +22,6 @@
 
 namespace {
 
-constexpr uint8_t kAnimHit = 16;
 constexpr uint8_t kHitEffectTurns = 9;
 constexpr int16_t kShieldLoss = 35;
 constexpr int16_t kAgentLoss = 200;
@@ -31,7 +32,6 @@ constexpr uint32_t kArcReachSq = 0x2FA000;
 constexpr int32_t kArcs = 4;
 constexpr int32_t kArcTurns = 4;
 constexpr int32_t kDischargeRadius = -700;
-constexpr int32_t kMaxPeopleWalked = kThingRecords;
 
 // The driver (the vehicle's first passenger) is credited with a run-over agent.
 void credit_driver(const Thing& victim, const Thing& vehicle) {

@@ -18,10 +18,10 @@
 #include "sim/vehicle_orders.h"
 #include "sim/vehicle_steering.h"
 #include "sim/vehicle_wrecks.h"
+#include "sim/world_samples.h"
 
 namespace {
 
-constexpr uint16_t kSampleEngine = 49;
 constexpr uint16_t kSampleTurretMotor = 48;
 constexpr uint16_t kSampleTurretStop = 47;
 constexpr uint16_t kSampleMechStep = 99;
@@ -49,10 +49,11 @@ void set_turret_matrix(const Thing& v) {
 // The engine runs while somebody sits in the hover vehicle.
 void engine_sound(const Thing& v) {
     if (game_turn & 7) return;
-    const bool playing = sim_hooks.is_sample_playing(v.index, kSampleEngine) != 0;
-    if (playing && v.vehicle == 0) sim_hooks.stop_sample(v.index, kSampleEngine);
+    const bool playing = sim_hooks.is_sample_playing(v.index, kHoverEngineSample) != 0;
+    if (playing && v.vehicle == 0) sim_hooks.stop_sample(v.index, kHoverEngineSample);
     if (!playing && v.vehicle != 0)
-        sim_hooks.play_sound_at(v.index, kSampleEngine, 127, 64, 100, kSoundLoopsForever, kPlayNew);
+        sim_hooks.play_sound_at(v.index, kHoverEngineSample, 127, 64, 100, kSoundLoopsForever,
+                                kPlayNew);
 }
 
 bool forbidden_cell(int32_t x, int32_t z) {

@@ -10,10 +10,10 @@
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_hits.h"
 #include "sim/vehicle_road_nodes.h"
+#include "sim/vehicle_steering.h"
 
 namespace {
 
-constexpr int32_t kSteadyTurn = 20;
 constexpr int32_t kSameLevel = 0x800;
 constexpr uint8_t kMineWeapon = 12;
 constexpr int16_t kMineUnarmed = 999;

@@ -24,7 +24,6 @@ namespace {
 constexpr int32_t kPullOutSteps = 10;
 constexpr int32_t kReverseStart = 20, kReversing = 19;
 constexpr int64_t kReversedFarEnough = 0x10000;
-constexpr int32_t kSteadyTurn = 20;
 
 // The parking step counter and heading share the choice word; the slide vector is the
 // target word.

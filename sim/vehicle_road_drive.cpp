@@ -29,7 +29,7 @@ namespace {
 constexpr int64_t kUnlimited = std::numeric_limits<int64_t>::max();
 constexpr int64_t kArrive = 0x20000, kArriveHeld = 0x10000;
 constexpr int64_t kDoorReach = 0x90000, kHolderReach = 0x10000;
-constexpr int64_t kBridgeSwitch = 0xC000, kNearNode = 0xC0000;
+constexpr int64_t kBridgeSwitch = 0xC000, kDriveNearNode = 0xC0000;
 constexpr int64_t kHoldReach = 0x20000;
 constexpr int32_t kBridgeSpeed = 1512;
 constexpr int32_t kRoadSpeed = 1200;
@@ -421,7 +421,7 @@ void drive_road_car(Thing* vehicle) {
     const int32_t diff = steer_to(car, target);
     fast_approach(car, diff, target);
     TrafficNode* ahead = node_of_ref(road_node(car));
-    if (target.d2 < kNearNode && ahead != nullptr) {
+    if (target.d2 < kDriveNearNode && ahead != nullptr) {
         take_turn_at_junction(car, *ahead);
         wait_at_crossing(car, *ahead, road_node(car));
     }

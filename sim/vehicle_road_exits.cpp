@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int32_t kRandomTries = 8;
+constexpr int32_t kRoadExitTries = 8;
 constexpr int16_t kDetourTwice = 3, kDetourOnce = 2;
 
 bool is_detour(const TrafficNode& n, int32_t slot) {
@@ -59,7 +59,7 @@ int32_t choose_wander_exit(Thing* vehicle, int32_t node_ref) {
     }
     if (links == 0) return 0;
     if (links == 1) return only_link(car, *n, last);
-    for (int32_t attempt = 0; attempt < kRandomTries; ++attempt) {
+    for (int32_t attempt = 0; attempt < kRoadExitTries; ++attempt) {
         const int32_t slot = game_random() & 3;
         const int16_t link = n->links[slot];
         if (link == 0 || !leads_somewhere_open(link)) continue;

@@ -47,3 +47,6 @@ inline int32_t angle_of_squares(int64_t a, int64_t b) {
     }
     return compute_angle(static_cast<int32_t>(a), static_cast<int32_t>(b));
 }
+
+// A turn rate at or below this holds the vehicle's heading steady.
+inline constexpr int32_t kSteadyTurn = 20;

@@ -30,7 +30,6 @@ namespace {
 
 constexpr int16_t kBurnLoss = 16;
 constexpr int32_t kHighestVehicle = 0x1000000;
-constexpr int32_t kMatrixOne = 0x4000;
 constexpr uint16_t kExplosionHoverWreck = 10;
 constexpr int32_t kRiseClearance = 0x19000;
 constexpr int32_t kRiseStep = 0x800;

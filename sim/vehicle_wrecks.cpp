@@ -19,6 +19,7 @@
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_road_drive.h"
 #include "sim/vehicle_steering.h"
+#include "sim/world_samples.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ constexpr uint16_t kExplosionTumble = 100;
 constexpr uint16_t kExplosionSmoulder = 53;
 constexpr uint16_t kExplosionFinish = 15;
 constexpr int32_t kFireOfWreck = 5;
-constexpr uint16_t kSampleEngine = 49;
 constexpr uint16_t kSampleWreck = 37;
 constexpr int32_t kMaxUnloads = 100;
 constexpr int32_t kWreckBlastPower = 5000;
@@ -160,7 +160,7 @@ void wreck_vehicle(Thing* vehicle) {
         destroy_mech(&v);
         return;
     }
-    if (v.subtype == VEHICLE_HOVER) sim_hooks.stop_sample(v.index, kSampleEngine);
+    if (v.subtype == VEHICLE_HOVER) sim_hooks.stop_sample(v.index, kHoverEngineSample);
     release_node_reservations(&v);
     v.flags |= THING_FLAG_DESTROYED;
     sim_hooks.play_sound_at(v.index, kSampleWreck, 127, 64, 100, 0, kPlayRestart);

@@ -9,8 +9,8 @@
 namespace {
 
 constexpr int32_t kFarFromCorner = 2560;
-constexpr int32_t kLargestStep = 4000;
-constexpr int32_t kOne = 65536;  // 16.16
+constexpr int32_t kLargestHeightStep = 4000;
+constexpr int32_t kFaceWeightOne = 65536;  // 16.16
 
 struct Corner {
     int64_t x, y, z;  // map units; y in face-height units
@@ -142,7 +142,8 @@ int32_t thing_height_on_face(Thing* thing, int32_t x, int32_t z, int32_t triangl
         kFarFromCorner)
         return 0;
     int64_t s, t;
-    if (!weights(c, px, pz, kOne, s, t) || s < 0 || t < 0 || s + t > kOne) return 0;
+    if (!weights(c, px, pz, kFaceWeightOne, s, t) || s < 0 || t < 0 || s + t > kFaceWeightOne)
+        return 0;
     thing->y = height_at(c, s, t, 16);
     return 1;
 }
@@ -150,11 +151,11 @@ int32_t thing_height_on_face(Thing* thing, int32_t x, int32_t z, int32_t triangl
 int32_t thing_height_on_face4(Thing* thing, int32_t x, int32_t z, int32_t quad) {
     Corner c[3];
     int64_t s, t;
-    if (!quad_corners(quad, kFirstHalf, c) || !weights(c, x >> 8, z >> 8, kOne, s, t) || s < 0 ||
-        t < 0 || s > kOne || t > kOne)
+    if (!quad_corners(quad, kFirstHalf, c) || !weights(c, x >> 8, z >> 8, kFaceWeightOne, s, t) ||
+        s < 0 || t < 0 || s > kFaceWeightOne || t > kFaceWeightOne)
         return 0;
     thing->y = height_at(c, s, t, 16);
-    return s + t <= kOne ? 1 : 2;
+    return s + t <= kFaceWeightOne ? 1 : 2;
 }
 
 int32_t test_point_on_face(Thing* thing, int32_t x, int32_t z, int32_t triangle) {
@@ -181,8 +182,8 @@ int32_t height_on_face(int32_t x, int32_t z, int32_t triangle) {
 int32_t height_on_face4(int32_t x, int32_t z, int32_t quad) {
     Corner c[3];
     int64_t s, t;
-    if (!quad_corners(quad, kFirstHalf, c) || !weights(c, x >> 8, z >> 8, kOne, s, t) || s < 0 ||
-        t < 0 || s > kOne || t > kOne)
+    if (!quad_corners(quad, kFirstHalf, c) || !weights(c, x >> 8, z >> 8, kFaceWeightOne, s, t) ||
+        s < 0 || t < 0 || s > kFaceWeightOne || t > kFaceWeightOne)
         return 0;
     return height_at(c, s, t, 16);
 }
@@ -208,7 +209,7 @@ int32_t step_to_neighbour_face(Thing* person, int32_t x, int32_t z) {
     } else {
         thing_height_on_face(person, x, z, item);
     }
-    if (person->y - y_before > kLargestStep || y_before - person->y > kLargestStep) {
+    if (person->y - y_before > kLargestHeightStep || y_before - person->y > kLargestHeightStep) {
         person->y = y_before;
         return 0;
     }

@@ -22,8 +22,6 @@ namespace pf = projectile_fields;
 
 namespace {
 
-constexpr int16_t kBeamRadius = 50;
-constexpr uint32_t kBeamFlags = 4;
 constexpr int32_t kLeastCharge = 5;
 constexpr int32_t kMostCharge = 15;
 constexpr uint8_t kMostBoltSubtype = 8;

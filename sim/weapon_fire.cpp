@@ -35,8 +35,8 @@ constexpr int32_t kGrenadeChoiceDistance = 1280;
 constexpr uint32_t kVoiceEvery = 128;
 constexpr uint8_t kLoop = 255;
 
-
-void play(const Thing& p, uint16_t sample, uint16_t rate, uint8_t loops, uint8_t mode) {
+void play_weapon_sound(const Thing& p, uint16_t sample, uint16_t rate, uint8_t loops,
+                       uint8_t mode) {
     sim_hooks.play_sound_at(p.index, sample, 127, 64, rate, loops, mode);
 }
 
@@ -70,8 +70,8 @@ void drop_carried_bit(Thing& p, uint32_t weapon) {
 void start_gun_loop(Thing& p, uint16_t base, uint16_t other_rate) {
     if (p.flags2 & THING_FLAG2_LOOP_SOUND) return;
     const bool agent = is_player_agent(p);
-    play(p, static_cast<uint16_t>(agent ? base + agent_slot(p) : base), agent ? 100 : other_rate,
-         kLoop, 3);
+    play_weapon_sound(p, static_cast<uint16_t>(agent ? base + agent_slot(p) : base),
+                      agent ? 100 : other_rate, kLoop, 3);
     p.flags2 |= THING_FLAG2_LOOP_SOUND;
 }
 
@@ -93,7 +93,8 @@ void start_charge(Thing& p, bool with_sound) {
     p.flags |= THING_FLAG_FIRING;
     lock(p);
     p.wti = 0;
-    if (with_sound && (p.flags & THING_FLAG_SQUAD_MEMBER)) play(p, kChargeSample, 100, kLoop, 3);
+    if (with_sound && (p.flags & THING_FLAG_SQUAD_MEMBER))
+        play_weapon_sound(p, kChargeSample, 100, kLoop, 3);
 }
 
 // A grenade or gas canister leaves the hand (while it is still the weapon held, whose reach
@@ -114,7 +115,7 @@ void throw_canister(Thing& p, uint32_t w, const WeaponDef& row) {
         }
     }
     pay(p, row);
-    play(p, kThrowSample, 100, 0, 2);
+    play_weapon_sound(p, kThrowSample, 100, 0, 2);
     reload(p, row);
     if (!is_player_agent(p)) choose_best_weapon(&p, kGrenadeChoiceDistance);
 }
@@ -170,7 +171,7 @@ void fire_by_weapon(Thing& p, uint32_t w, const WeaponDef& row) {
             lock(p);
             p.shot_effect = kSingleShot;
             reload(p, row);
-            play(p, kLongRangeSample, 100, 0, 3);
+            play_weapon_sound(p, kLongRangeSample, 100, 0, 3);
             break;
         case WEAPON_AIR_STRIKE:
             // Used up: the hand and the panel's choice let go of it as with any weapon lost.
@@ -206,7 +207,7 @@ void fire_weapon(Thing* person) {
     if (p.weapon_energy > row.energy_cost) {
         fire_by_weapon(p, w, row);
     } else if (w == WEAPON_MINIGUN) {
-        play(p, static_cast<uint16_t>(kDryClick + (p.comcur & 3)), 100, 0, 2);
+        play_weapon_sound(p, static_cast<uint16_t>(kDryClick + (p.comcur & 3)), 100, 0, 2);
     }
     if (!(p.flags & THING_FLAG_FIRING) && w != WEAPON_FLAMER) {
         p.flags &= ~THING_FLAG_SAP;

@@ -19,3 +19,7 @@ void fire_electric_bolt(Thing* person, int32_t charge);
 
 // A passenger of an armed vehicle hands its aim point or target to the turret.
 void pass_aim_to_turret(Thing* vehicle, Thing* person);
+
+// A beam's hit radius and its flags word.
+inline constexpr int16_t kBeamRadius = 50;
+inline constexpr uint32_t kBeamFlags = 4;

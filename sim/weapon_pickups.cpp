@@ -34,12 +34,9 @@ constexpr WeightedWeapon kWeightedWeapons[] = {
 // The number of list entries each tier (1 to 8) admits.
 constexpr uint8_t kTierLength[9] = {0, 2, 5, 8, 11, 14, 18, 21, 22};
 
-constexpr uint16_t kItemPicture = 1004;
 constexpr int32_t kCellDraws = 480, kCellDrawStart = 16, kCellDrawStep = 16384;
 // The free-cell search gives up after this many draws; a full map places nothing.
 constexpr int32_t kCellAttempts = 4096;
-constexpr uint16_t kMineTimer = 999;
-constexpr int16_t kMineRadius = 50;
 constexpr uint16_t kCullExplosion = 55;
 constexpr int32_t kItemAgeLimit = 600, kYoungestCulled = 30;
 
@@ -122,8 +119,7 @@ int32_t cull_dead_things(int32_t count) {
         if (!(t->flags & THING_FLAG_DESTROYED)) continue;
         const bool drawn = (game_random() & 3) == 0;
         const bool dead_person =
-            is_person(*t) &&
-            !(t->flags & THING_FLAG_PLAYER_AGENT) && t->state == ST_DEAD;
+            is_person(*t) && !(t->flags & THING_FLAG_PLAYER_AGENT) && t->state == ST_DEAD;
         const bool sentry = t->type == THING_TYPE_MINE && t->subtype == kSentryGunKind;
         if (!drawn || !(dead_person || sentry)) continue;
         create_explosion(t->x, t->y, t->z, kCullExplosion);
@@ -144,7 +140,8 @@ int32_t cull_dropped_items(int32_t count) {
         const int16_t self = index;
         index = s->next;
         if (s->type != THING_TYPE_ITEM) continue;
-        if ((s->subtype == WEAPON_MEDI_1 || s->subtype == WEAPON_MEDI_2) && (game_random() & 1)) continue;
+        if ((s->subtype == WEAPON_MEDI_1 || s->subtype == WEAPON_MEDI_2) && (game_random() & 1))
+            continue;
         if (s->age < minimum_age) continue;
         create_explosion(s->x, s->y, s->z, kCullExplosion);
         unlink_from_mapwho(self);

@@ -17,3 +17,8 @@ uint16_t tier_weight(uint8_t tier);
 int32_t cull_dead_things(int32_t count);
 // Removes up to count old items lying on the ground; 1 when count were removed, else 0.
 int32_t cull_dropped_items(int32_t count);
+
+// A dropped item's picture, and a mine's fuse (never running down by itself) and radius.
+inline constexpr uint16_t kItemPicture = 1004;
+inline constexpr uint16_t kMineTimer = 999;
+inline constexpr int16_t kMineRadius = 50;

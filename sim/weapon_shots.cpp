@@ -32,7 +32,7 @@ constexpr int32_t kShotRadius = 50;
 constexpr int16_t kKillTimer = 40;
 constexpr uint16_t kKillSample = 68;
 constexpr int32_t kMissRadius = -50;
-constexpr int16_t kSparkTurns = 3;
+constexpr int16_t kShotSparkTurns = 3;
 constexpr int16_t kHitSparkColour = 2;
 constexpr int16_t kMissSparkColour = 5;
 constexpr int32_t kSparks = 4;
@@ -48,7 +48,7 @@ void make_sparks(int32_t x, int32_t y, int32_t z, int16_t colour) {
         const int16_t s = spawn_spark(x, y, z);
         if (s == 0) continue;
         SimpleThing& spark = *simple_thing_at(s);
-        spark.frame_timer = kSparkTurns;
+        spark.frame_timer = kShotSparkTurns;
         for (int axis = 0; axis < 3; ++axis)
             pf::set_word(spark, pf::kSparkVelocity + axis,
                          pf::word(spark, pf::kSparkVelocity + axis) * 2);

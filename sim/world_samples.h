@@ -12,3 +12,6 @@ inline constexpr uint16_t kFlamerLoop = 14;
 inline constexpr uint16_t kKnockoutGasLoop = 31, kCrazyGasLoop = 32;
 inline constexpr uint16_t kUziLoop = 80, kMinigunLoop = 84, kMinigunRunDown = 88;
 inline constexpr uint16_t kWreckSample = 95;
+inline constexpr uint16_t kMedikitSample = 2;
+inline constexpr uint16_t kHoverEngineSample = 49;
+inline constexpr uint16_t kHitSample = 65;  // a vehicle or a building hit

@@ -6,6 +6,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/thing_states.h"
 #include "shell/services/world_state.h"
+#include "sim/building_collapse.h"
 #include "sim/debris.h"
 #include "sim/sim_hooks.h"
 #include "sim/world_samples.h"
@@ -15,7 +16,6 @@ int16_t collapse_sound_thing = 0;
 namespace {
 
 constexpr uint16_t kRumble = 46, kCrash = 47;
-constexpr uint16_t kRumbling = 1, kSettled = 2;
 
 bool is_person(int32_t index) {
     if (!is_thing_index(index)) return false;
@@ -26,7 +26,8 @@ bool is_person(int32_t index) {
 
 void update_burning_scenery(SimpleThing* s, int16_t index) {
     if (s->state != ST_PERSON_BURNING && s->state != ST_DIEING) return;
-    if (s->state == ST_PERSON_BURNING) sim_hooks.play_sound_at(index, kFireSound, 127, 64, 100, 0, 2);
+    if (s->state == ST_PERSON_BURNING)
+        sim_hooks.play_sound_at(index, kFireSound, 127, 64, 100, 0, 2);
     s->frame_timer = static_cast<int16_t>(s->frame_timer - 1);
     if (s->frame_timer == 0) burn_down_scenery(s, index);
 }
@@ -53,11 +54,11 @@ void update_carried_item(SimpleThing* item, int16_t index) {
 }
 
 void update_collapse_sound(SimpleThing* s, int16_t index) {
-    if (s->state == kRumbling) {
+    if (s->state == kCollapseRumbling) {
         if (debris_idle == 0) return;
         sim_hooks.stop_sample(index, kRumble);
         sim_hooks.play_sound_at(index, kCrash, 127, 64, 100, 0, 3);
-        s->state = kSettled;
+        s->state = kCollapseSettled;
         s->frame_timer = 100;
         return;
     }

@@ -16,7 +16,6 @@ int16_t film_screen_building = 0;
 
 namespace {
 
-constexpr uint32_t kVideoScreenDrawnFlag = 1u << 18;  // of game_flags
 constexpr size_t kBuildingHeightField = 136;
 
 // The frame each building was last queued in. The view keeps these itself: drawing must
@@ -47,7 +46,7 @@ void draw_building(Thing* t) {
     const auto first = static_cast<uint16_t>(t->first_command);
     switch (t->subtype) {
         case kVideoScreenBuilding:
-            game_flags |= kVideoScreenDrawnFlag;
+            game_flags |= GAME_FLAG_FILM_SCREEN_DRAWN;
             film_screen_building = static_cast<int16_t>(index);
             break;
         case kRotorBuilding:

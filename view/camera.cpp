@@ -47,8 +47,8 @@ constexpr uint16_t kWeaponRangeZoom[28] = {256, 256, 256, 256, 256, 256, 240, 23
                                            170, 165, 160, 155, 150, 145, 140, 140};
 constexpr int32_t kSmallestWeaponZoom = 130;
 constexpr int32_t kHighResolutionZoomScale = 520;  // / 256
-constexpr int32_t kLowResolutionZoom[2] = {130, 256};
-constexpr int32_t kHighResolutionZoom[2] = {254, 520};
+constexpr int32_t kLowResolutionZoomRange[2] = {130, 256};
+constexpr int32_t kHighResolutionZoomRange[2] = {254, 520};
 constexpr int32_t kCameraStill = 16;  // map units within which the camera stays put
 constexpr uint32_t kRidingFlags = THING_FLAG_CARRIED | THING_FLAG_IN_VEHICLE;
 
@@ -164,6 +164,6 @@ void update_view_zoom(int32_t agent) {
     int32_t step = diff >> 3;
     if (diff > 0 && diff < 8) step = 1;
     if (diff < 0 && diff > -8) step = -1;
-    const int32_t* range = low_resolution ? kLowResolutionZoom : kHighResolutionZoom;
+    const int32_t* range = low_resolution ? kLowResolutionZoomRange : kHighResolutionZoomRange;
     zoom = static_cast<int16_t>(std::clamp(zoom + step, range[0], range[1]));
 }

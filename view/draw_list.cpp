@@ -103,6 +103,10 @@ uint32_t draw_list_capacity() {
 uint32_t sort_sprite_capacity() {
     return room_of(sort_sprites, LEVEL_ARRAY_SORT_SPRITES);
 }
+const SortSprite* sprite_record(uint16_t index) {
+    return index < sort_sprite_count && index < sort_sprite_capacity() ? &sort_sprites[index]
+                                                                       : nullptr;
+}
 uint32_t sort_line_capacity() {
     return room_of(sort_lines, LEVEL_ARRAY_SORT_LINES);
 }

@@ -64,6 +64,8 @@ QuadTexture* take_temporary_texture(uint16_t& index);
 // The pools' room: the element counts their level arrays were laid out with (0 while none is).
 uint32_t draw_list_capacity();
 uint32_t sort_sprite_capacity();
+// A sort_sprites record of this frame, or null past them.
+const SortSprite* sprite_record(uint16_t index);
 uint32_t sort_line_capacity();
 uint32_t screen_point_capacity();
 uint32_t floor_tile_capacity();

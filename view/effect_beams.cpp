@@ -6,6 +6,7 @@
 #include "shell/services/frame_state.h"
 #include "shell/services/matrices.h"
 #include "shell/services/sine_table.h"
+#include "shell/services/texture_pages.h"
 #include "shell/services/thing_records.h"
 #include "view/animation_markers.h"
 #include "view/camera.h"
@@ -23,7 +24,6 @@ constexpr int32_t kLaserBias = 4359, kLowLaserBias = 3959, kBlueBias = 4744;
 constexpr int32_t kLaserSegment = 30, kEnergySegment = 20, kWireSegment = 10;
 constexpr int32_t kBarrelAngle = 48;
 constexpr uint8_t kUnchanged = 32;
-constexpr uint8_t kEffectsPage = 4;
 
 // A projected end in 1/256 pixel, with its depth and clip flags.
 struct BeamEnd {

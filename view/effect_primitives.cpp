@@ -10,11 +10,13 @@
 #include "shell/services/matrices.h"
 #include "shell/services/random.h"
 #include "shell/services/sine_table.h"
+#include "shell/services/texture_pages.h"
 #include "shell/services/thing_records.h"
 #include "view/camera.h"
 #include "view/draw_list.h"
 #include "view/effect_quads.h"
 #include "view/effects_page.h"
+#include "view/face_drawing.h"
 #include "view/line_emitters.h"
 #include "view/poly_mode.h"
 #include "view/projection.h"
@@ -22,8 +24,6 @@
 
 namespace {
 
-constexpr uint8_t kDoubleSided = 0x01;
-constexpr uint8_t kEffectsPage = 4;
 constexpr uint32_t kSteadyLine = 0x00002000;
 // Only the low three bits count.
 constexpr int16_t kJitterTable[32] = {0, 0, 0, 1, 0, 6, 0, 0, 5, 0, 2, 6, 0, 4, 1, 0,

@@ -40,7 +40,7 @@ int32_t crackle_count = 0;
 constexpr int32_t kFragmentBias = kBucketDepthOffset;
 constexpr int32_t kParticleBias = 4900;
 constexpr int32_t kFlameBias = 4950;
-constexpr int32_t kFlashHeight = 400;
+constexpr int32_t kFlashTopHeight = 400;
 constexpr int32_t kBrightFlash = 100;
 constexpr int32_t kBrightFlashWidth = -10;
 constexpr int32_t kCrackleCode = 10;
@@ -106,7 +106,7 @@ void crackle(const SimpleThing& explosion) {
 void flash(const SimpleThing& explosion) {
     if (explosion.state == 0) return;
     const MapPoint foot{explosion.x >> 8, explosion.y >> 8, explosion.z >> 8};
-    const MapPoint top{foot.x, foot.y + kFlashHeight, foot.z};
+    const MapPoint top{foot.x, foot.y + kFlashTopHeight, foot.z};
     if (explosion.state >= kBrightFlash) {
         draw_laser_beam(foot, top, kBrightFlashWidth, nullptr, colour_magenta);
     } else {

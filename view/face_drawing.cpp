@@ -14,6 +14,11 @@ uint8_t* texture_page(uint32_t page) {
     return page < kMaxTexturePages ? texture_pages[page] : nullptr;
 }
 
+const WorldObject* object_record(uint16_t object) {
+    const bool exists =
+        object != 0 && object < next_object && object < level_array_capacity(LEVEL_ARRAY_OBJECTS);
+    return exists ? &objects[object] : nullptr;
+}
 const ObjectFace* object_face_record(uint16_t face) {
     const bool exists = face != 0 && face < next_object_face &&
                         face < level_array_capacity(LEVEL_ARRAY_OBJECT_FACES);

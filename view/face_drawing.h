@@ -5,13 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "shell/services/texture_pages.h"
 #include "shell/services/world_store_records.h"
 #include "view/poly_point.h"
 
 inline constexpr int32_t kShadeUnchanged = 32 << 16;  // 16.16: shade row 32
-inline constexpr uint8_t kEffectsPage = 4;
-// The city's film is decoded into the effects page; film faces draw its picture from there.
-inline constexpr uint8_t kFilmPage = kEffectsPage;
+// A face's flags.
+inline constexpr uint8_t kDoubleSided = 0x01, kFilmTexture = 0x02, kSwapLastCorners = 0x20,
+                         kFlashing = 0x40;
 
 // Texture page n, or null when it is not loaded.
 uint8_t* texture_page(uint32_t page);
@@ -25,6 +26,7 @@ bool object_vertex(uint16_t point, PolyPoint& out);
 // The screen position of a record of screen_point_pool; false outside this frame's records.
 bool screen_vertex(uint16_t screen_point, PolyPoint& out);
 // Records of the 3D store that exist: in use and inside their arrays (null when not).
+const WorldObject* object_record(uint16_t object);
 const ObjectFace* object_face_record(uint16_t face);
 const ObjectFace4* object_quad_record(uint16_t quad);
 const FaceTexture* face_texture_record(uint16_t texture);

@@ -18,11 +18,7 @@ uint8_t see_through_outline_colour = kSeeThroughOutlineColour;
 
 namespace {
 
-constexpr uint8_t kDoubleSided = 0x01;
-constexpr uint8_t kFilmTexture = 0x02;
 constexpr uint8_t kPickable = 0x04;
-constexpr uint8_t kSwapLastCorners = 0x20;
-constexpr uint8_t kFlashing = 0x40;
 
 constexpr uint8_t kFlashTable[64] = {
     1, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1,

@@ -28,15 +28,10 @@ uint8_t flyby_active = 0;
 
 namespace {
 
-constexpr int32_t kCell = 256;
 constexpr int32_t kLastRowX = 0x7F00;
 constexpr int32_t kFarHalfWidth = 410, kNearScale = 80, kFarScale = 256;
 constexpr int32_t kFadeFrom = 3000, kBlackAt = 3512;
-constexpr int32_t kRaisedExtraDepth = 1000, kFlatExtraDepth = 2000;
-constexpr int32_t kLastTileBucket = 9997;
-constexpr uint16_t kTextureExtraDepth = 0x8000;
-constexpr int32_t kFilmFrameTime = 80;
-constexpr uint8_t kGroundPage = 1;
+constexpr int32_t kFlyOverRaisedExtraDepth = 1000, kFlyOverFlatExtraDepth = 2000;
 // The trapezoid spans at most the map's rows, and one more widened row.
 constexpr int32_t kMaxRows = kMapCells + 2;
 
@@ -118,27 +113,28 @@ Trapezoid build_trapezoid() {
     }
     Trapezoid t;
     const int64_t first_z = corners[first].z;
-    t.first_z = static_cast<int32_t>(first_z * kCell);
+    t.first_z = static_cast<int32_t>(first_z * kCellUnits);
     EdgeWalk one(corners, first, 1), other(corners, first, -1);
     for (int64_t z = first_z; z < last_z && t.rows < kMaxRows; ++z) {
         const int64_t a = one.x() >> 16, b = other.x() >> 16;
         RowSpan& span = t.spans[t.rows++];
-        span.first = static_cast<int32_t>(std::max<int64_t>(0, std::min(a, b) * kCell));
+        span.first = static_cast<int32_t>(std::max<int64_t>(0, std::min(a, b) * kCellUnits));
         span.last =
-            static_cast<int32_t>(std::min<int64_t>(kLastRowX, (std::max(a, b) + 1) * kCell));
+            static_cast<int32_t>(std::min<int64_t>(kLastRowX, (std::max(a, b) + 1) * kCellUnits));
         one.next_row(z + 1);
         other.next_row(z + 1);
     }
     for (int32_t r = 0; r < t.rows; ++r) {
         const RowSpan& now = t.spans[r];
         const RowSpan& before = t.spans[r > 0 ? r - 1 : 0];
-        t.widened[r] = {std::min(before.first, now.first), std::max(before.last, now.last) + kCell};
+        t.widened[r] = {std::min(before.first, now.first),
+                        std::max(before.last, now.last) + kCellUnits};
     }
     if (t.rows > 0) t.widened[t.rows] = t.widened[t.rows - 1];
     return t;
 }
 
-void advance_film() {
+void advance_flyby_film() {
     if (!(game_flags & GAME_FLAG_FILM_FRAMES)) return;
     film_counter += game_speed;
     if (film_counter <= kFilmFrameTime) return;
@@ -148,8 +144,8 @@ void advance_film() {
 
 void draw_buildings(const Trapezoid& t) {
     for (int32_t r = 0; r < t.rows; ++r) {
-        const int32_t z = t.first_z + r * kCell;
-        for (int32_t x = t.spans[r].first; x <= t.spans[r].last; x += kCell) {
+        const int32_t z = t.first_z + r * kCellUnits;
+        for (int32_t x = t.spans[r].first; x <= t.spans[r].last; x += kCellUnits) {
             if (x <= 0 || x >= kMapUnitsSize || z <= 0 || z >= kMapUnitsSize) continue;
             const int32_t owner = cell_building(map_cell(x >> 8, z >> 8));
             if (owner != 0 && !building_drawn_this_frame(owner)) draw_thing(owner);
@@ -188,7 +184,7 @@ void build_corner(GroundCorner& c, int32_t x, int32_t z) {
 using CornerRow = std::array<GroundCorner, kMapCells + 2>;
 
 void build_row(CornerRow& row, const RowSpan& span, int32_t z) {
-    for (int32_t x = span.first; x <= span.last && (x >> 8) < int32_t(row.size()); x += kCell)
+    for (int32_t x = span.first; x <= span.last && (x >> 8) < int32_t(row.size()); x += kCellUnits)
         build_corner(row[x >> 8], x, z);
 }
 
@@ -197,7 +193,7 @@ int32_t tile_bucket(GroundCorner* const (&corners)[4], const MapCell& cell) {
     for (int k = 1; k < 4; ++k) depth = std::max(depth, corners[k]->depth);
     int64_t bucket = int64_t{depth} + kBucketDepthOffset;
     if (cell.texture & kTextureExtraDepth)
-        bucket += cell.corner_height > 0 ? kRaisedExtraDepth : kFlatExtraDepth;
+        bucket += cell.corner_height > 0 ? kFlyOverRaisedExtraDepth : kFlyOverFlatExtraDepth;
     if (bucket < 1) return 1;
     return bucket > kFarthestBucket ? kLastTileBucket : static_cast<int32_t>(bucket);
 }
@@ -229,11 +225,11 @@ void draw_ground(const Trapezoid& t) {
     if (t.rows == 0) return;
     build_row(rows[0], t.widened[0], t.first_z);
     for (int32_t r = 1; r < t.rows; ++r) {
-        const int32_t z = t.first_z + r * kCell;
+        const int32_t z = t.first_z + r * kCellUnits;
         if (z >= kMapUnitsSize) break;
         build_row(rows[r & 1], t.widened[r], z);
         const RowSpan& span = t.spans[r - 1];
-        for (int32_t x = span.first; x <= span.last; x += kCell)
+        for (int32_t x = span.first; x <= span.last; x += kCellUnits)
             if (!make_tile(rows[(r - 1) & 1], rows[r & 1], x)) return;
     }
 }
@@ -246,7 +242,7 @@ void draw_world_flyby() {
     floor_tile_count = 1;
     const Trapezoid t = build_trapezoid();
     set_local_pick(0, PICK_NOTHING);
-    advance_film();
+    advance_flyby_film();
     const int32_t yaw = camera_yaw();
     view_direction8 = static_cast<uint8_t>(((yaw + 128) >> 8) & 7);
     view_direction16 = static_cast<uint8_t>(((yaw + 64) >> 7) & 15);

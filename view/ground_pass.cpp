@@ -24,17 +24,13 @@ uint8_t ground_corner_light[128 * 128] = {};
 
 namespace {
 
-constexpr int32_t kCell = 256;
 constexpr uint8_t kCellFullBright = 0x01;
 constexpr uint8_t kCellSways = 0x40;
 constexpr uint8_t kCellAltTexture = 0x20;
 constexpr uint8_t kCellGroundGone = 0x80;
-constexpr uint16_t kTextureIndexBits = 0x3FFF;
 constexpr uint16_t kTextureSplitFlipped = 0x4000;
-constexpr uint16_t kTextureExtraDepth = 0x8000;
 constexpr int32_t kTileDepthBias = kBucketDepthOffset + 200;
 constexpr int32_t kRaisedExtraDepth = 2500, kFlatExtraDepth = 3500;
-constexpr int32_t kLastTileBucket = 9997;
 constexpr uint16_t kFullBrightShade = 0x3F00;
 
 using Corner = GroundCorner;
@@ -199,11 +195,11 @@ void draw_ground() {
     const int32_t x0 = static_cast<int16_t>(camera_x & 0xFF00) - pass.cells_x * 128;
     const int32_t z0 = std::max(0, (camera_z & 0xFF00) - cells_z * 128);
     for (int32_t row = 0; row < cells_z && !pass.full; ++row) {
-        const int32_t z = z0 + row * kCell;
+        const int32_t z = z0 + row * kCellUnits;
         if (z >= kMapUnitsSize) break;
         Corner* corners = pass.rows[row & 1];
         for (int32_t column = 0; column <= pass.cells_x; ++column) {
-            build_corner(corners[column], x0 + column * kCell, z);
+            build_corner(corners[column], x0 + column * kCellUnits, z);
             if (row == 0) corner_shade(corners[column], row, column, pass.cells_x);
         }
         for (int32_t column = 0; row > 0 && column < pass.cells_x && !pass.full; ++column)

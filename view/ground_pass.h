@@ -5,6 +5,14 @@
 #include <cstdint>
 
 inline constexpr int32_t kWaveTableSize = 32;
+// The ground tiles' texture page; a tile's texture index in its map cell (the bits above are
+// its flags); the depth added to a textured tile's; the last bucket a tile goes into. Film
+// frames are asked for every kFilmFrameTime of game speed.
+inline constexpr uint8_t kGroundPage = 1;
+inline constexpr uint16_t kTextureIndexBits = 0x3FFF;
+inline constexpr uint16_t kTextureExtraDepth = 0x8000;
+inline constexpr int32_t kLastTileBucket = 9997;
+inline constexpr int32_t kFilmFrameTime = 80;
 extern const int16_t water_wave_table[kWaveTableSize];
 extern const int16_t sway_table[kWaveTableSize];
 

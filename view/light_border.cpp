@@ -19,7 +19,7 @@ constexpr int32_t kFarColumnFactors[5] = {140, 70, 0, 0, 0};          // columns
 constexpr int32_t kFarRowFactors[kBand] = {256, 210, 140, 70, 0, 0};  // rows 122 to 127
 constexpr int32_t kFarColumn = 123, kFarRow = 122;
 constexpr int32_t kBorderVertexNear = 1536, kBorderVertexFar = 31232;
-constexpr int32_t kMapEnd = 32256;
+constexpr int32_t kBorderFadeEnd = 32256;
 constexpr int32_t kBorderVertexLight = 140;
 
 int32_t scaled(int32_t value, int32_t factor) {
@@ -97,7 +97,7 @@ void fade_vertex_near_edges(const WorldObject& o, Face& face, int vertex) {
     const ObjectPoint& p = object_points[point];
     for (const int32_t at : {int32_t{o.x} + p.x, int32_t{o.z} + p.z}) {
         if (at < kBorderVertexNear) fade_vertex(face, vertex, at - 256);
-        if (at > kBorderVertexFar) fade_vertex(face, vertex, kMapEnd - at);
+        if (at > kBorderVertexFar) fade_vertex(face, vertex, kBorderFadeEnd - at);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "shell/services/record_fields.h"
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_objects.h"
+#include "view/ground_pass.h"
 #include "view/light_records.h"
 #include "view/texture_animation.h"
 
@@ -18,7 +19,6 @@ namespace {
 constexpr uint16_t kFullLevel = 256;
 constexpr int8_t kSwitchHoldTurns = 20;  // after the last person left
 constexpr int8_t kSwitchLookTurns = 4;   // while the rectangle is empty
-constexpr uint16_t kTextureIndexBits = 0x3FFF;
 
 bool full_light_exists(int32_t light) {
     return full_lights != nullptr && light >= 0 && light < next_full_light &&

@@ -15,6 +15,7 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/world_objects.h"
 #include "sim/building_collapse.h"
+#include "view/face_drawing.h"
 #include "view/light_records.h"
 
 namespace {
@@ -69,12 +70,6 @@ int16_t without_lights(int16_t chain, std::span<const PlacedLight> lights) {
         link = next;
     }
     return static_cast<int16_t>(head);
-}
-
-const WorldObject* object_record(uint16_t object) {
-    return object != 0 && object < next_object && object < level_array_capacity(LEVEL_ARRAY_OBJECTS)
-               ? &objects[object]
-               : nullptr;
 }
 
 // Which objects a walk of a cell's buildings takes in: lights are placed on standing

@@ -22,7 +22,7 @@ namespace {
 constexpr uint8_t kReplayPlaying = 2;
 constexpr int32_t kPersonBoxWidth = 16, kPersonBoxHeight = 20;
 constexpr uint16_t kExplosiveMine = 12, kElectricMine = 13;
-constexpr int64_t kOne = 1 << 16;
+constexpr int64_t kPickWeightOne = 1 << 16;
 
 struct Box {
     int32_t x, y, w, h;
@@ -50,11 +50,6 @@ bool sprite_box(const SortSprite& s, bool person, Box& box) {
 // Strictly inside: a pointer on an edge is outside.
 bool pointer_in(const Box& b) {
     return b.x < pointer_x && pointer_x < b.x + b.w && b.y < pointer_y && pointer_y < b.y + b.h;
-}
-
-const SortSprite* sprite_record(uint16_t index) {
-    return index < sort_sprite_count && index < sort_sprite_capacity() ? &sort_sprites[index]
-                                                                       : nullptr;
 }
 
 void pick_sprite_box(uint16_t index, bool person, uint16_t kind) {
@@ -102,9 +97,9 @@ void set_pointer_on_face(const PolyPoint& a, const PolyPoint& c, const PolyPoint
     const int64_t det = int64_t{b.y - a.y} * (c.x - a.x) - int64_t{b.x - a.x} * (c.y - a.y);
     if (det == 0) return;
     const int64_t px = pointer_x - a.x, py = pointer_y - a.y;
-    const int64_t p = (px * (b.y - a.y) - py * (b.x - a.x)) * kOne / det;
-    const int64_t r = (py * (c.x - a.x) - px * (c.y - a.y)) * kOne / det;
-    if (p <= 0 || p > kOne || r < 0 || r > kOne) return;
+    const int64_t p = (px * (b.y - a.y) - py * (b.x - a.x)) * kPickWeightOne / det;
+    const int64_t r = (py * (c.x - a.x) - px * (c.y - a.y)) * kPickWeightOne / det;
+    if (p <= 0 || p > kPickWeightOne || r < 0 || r > kPickWeightOne) return;
     uint16_t points[3];
     uint16_t object;
     FlatPoint wa, wc, wb;

@@ -16,10 +16,6 @@
 
 namespace {
 
-constexpr uint8_t kDoubleSided = 0x01;
-constexpr uint8_t kFilmTexture = 0x02;
-constexpr uint8_t kSwapLastCorners = 0x20;
-constexpr uint8_t kFlashing = 0x40;
 constexpr int32_t kReflectU = 32;
 constexpr int32_t kReflectV = 128;
 

@@ -5,6 +5,7 @@
 #include "nav/road_vehicle_fields.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/level_arrays.h"
+#include "shell/services/map_grid.h"
 #include "shell/services/matrices.h"
 #include "shell/services/random.h"
 #include "shell/services/start_up_settings.h"
@@ -13,6 +14,7 @@
 #include "shell/services/world_objects.h"
 #include "view/camera.h"
 #include "view/effect_primitives.h"
+#include "view/face_drawing.h"
 #include "view/ground_pass.h"
 #include "view/object_emitters.h"
 #include "view/object_queue.h"
@@ -26,7 +28,6 @@ namespace {
 // roof it stands on.
 constexpr int32_t kRotatedBias = 4850 - kBucketDepthOffset;
 constexpr int32_t kMovingBias = 4750 - kBucketDepthOffset;
-constexpr uint16_t kBobbingMap = 9;
 constexpr uint8_t kReflective = 0x80;
 constexpr uint16_t kWreckState = 69;
 constexpr int32_t kEdgeNear = 0x80000, kEdgeFar = 0x780000, kMapEnd = 0x800000;
@@ -42,12 +43,6 @@ struct Turning {
     int32_t dx, y, dz;
     const RotationMatrix& matrix;
 };
-
-const WorldObject* object_record(uint16_t object) {
-    const bool exists =
-        object != 0 && object < next_object && object < level_array_capacity(LEVEL_ARRAY_OBJECTS);
-    return exists ? &objects[object] : nullptr;
-}
 
 const RotationMatrix* matrix_of(const Thing& t) {
     const uint16_t m = thing_fields::matrix_index(t);

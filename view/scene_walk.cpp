@@ -32,15 +32,10 @@ uint8_t view_direction16 = 0;
 
 namespace {
 
-constexpr int32_t kCell = 256;
 constexpr int32_t kAreaMargin = 512;
 constexpr int32_t kTallBuilding = 1400;  // seen from the extension towards the viewer
-constexpr uint32_t kVideoScreenDrawnFlag = 1u << 18;
-constexpr int32_t kFilmFrameTime = 80;
-constexpr uint8_t kGroundPage = 1;
 constexpr uint32_t kColVectLinkBytes = 6;
 constexpr size_t kColVectLinkOwner = 4;
-constexpr int32_t kMapwhoWalkLimit = kThingRecords + kSimpleThingRecords;
 
 int32_t film_counter = 0;
 
@@ -63,8 +58,8 @@ void advance_film() {
     film_counter += game_speed;
     if (film_counter <= kFilmFrameTime) return;
     film_counter = 0;
-    if (network_game || !(game_flags & kVideoScreenDrawnFlag)) return;
-    game_flags &= ~kVideoScreenDrawnFlag;
+    if (network_game || !(game_flags & GAME_FLAG_FILM_SCREEN_DRAWN)) return;
+    game_flags &= ~GAME_FLAG_FILM_SCREEN_DRAWN;
     view_hooks.play_film_frame();
 }
 
@@ -99,9 +94,9 @@ void visit_cell(const MapCell& cell, bool inside) {
 
 void draw_things(const ViewArea& area) {
     for (int32_t column = 0; column < area.columns; ++column) {
-        const int32_t x = area.start_x - column * kCell;
+        const int32_t x = area.start_x - column * kCellUnits;
         for (int32_t row = 0; row < area.rows; ++row) {
-            const int32_t z = area.start_z + row * kCell;
+            const int32_t z = area.start_z + row * kCellUnits;
             if (x <= 0 || x >= kMapUnitsSize || z <= 0 || z >= kMapUnitsSize) continue;
             visit_cell(map_cell(x >> 8, z >> 8), area.inside(x, z));
         }
@@ -142,8 +137,8 @@ void set_view_directions() {
 }
 
 bool ViewArea::inside(int32_t x, int32_t z) const {
-    return x >= base_x - view_cells_x * kCell - kAreaMargin && x <= base_x + kAreaMargin &&
-           z >= base_z - kAreaMargin && z <= base_z + view_cells_z * kCell + kAreaMargin;
+    return x >= base_x - view_cells_x * kCellUnits - kAreaMargin && x <= base_x + kAreaMargin &&
+           z >= base_z - kAreaMargin && z <= base_z + view_cells_z * kCellUnits + kAreaMargin;
 }
 
 ViewArea visible_area() {
@@ -154,9 +149,9 @@ ViewArea visible_area() {
     // Up to 24 cells more towards the viewer, so that tall buildings there still show.
     const int32_t s = -sine_of(camera_yaw()), c = cosine_of(camera_yaw());
     const int32_t ex = (s >> 12) + (s >> 13), ez = (c >> 12) + (c >> 13);
-    a.start_x = ex > 0 ? a.base_x + ex * kCell : a.base_x;
+    a.start_x = ex > 0 ? a.base_x + ex * kCellUnits : a.base_x;
     a.columns = ex > 0 ? vx + ex : vx - ex;
-    a.start_z = ez > 0 ? a.base_z - ez * kCell : a.base_z;
+    a.start_z = ez > 0 ? a.base_z - ez * kCellUnits : a.base_z;
     a.rows = ez > 0 ? vz + ez : vz - ez;
     return a;
 }

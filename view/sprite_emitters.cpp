@@ -6,6 +6,7 @@
 #include "shell/services/animation_tables.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/level_arrays.h"
+#include "shell/services/map_grid.h"
 #include "shell/services/start_up_settings.h"
 #include "shell/services/thing_flags.h"
 #include "shell/services/thing_pools.h"
@@ -14,13 +15,13 @@
 #include "view/ground_pass.h"
 #include "view/projection.h"
 #include "view/scene_walk.h"
+#include "view/sprite_renderers.h"
 #include "view/thing_fields.h"
 
 const uint8_t person_shade_offsets[16] = {0, 10, 5, 10, 7, 7, 8, 10, 10, 10, 5, 7, 5, 7, 7, 0};
 
 namespace {
 
-constexpr uint16_t kBobbingMap = 9;
 constexpr int32_t kOnTopDepth = -10000;
 constexpr int32_t kOnTopShift = 1000000;
 constexpr int32_t kShadowNearer = 200;

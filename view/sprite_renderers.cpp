@@ -35,7 +35,6 @@ namespace {
 constexpr int32_t kUntouchedOffset = 120;
 constexpr uint16_t kNothingAbove = 10000;
 constexpr uint8_t kUnshadedModel = 12;
-constexpr int32_t kUnshaded = 32;
 constexpr int32_t kHighlight = 16, kStrongHighlight = 32;
 constexpr uint8_t kBrightKind = 2;
 constexpr uint8_t kPersonMine = 48;
@@ -55,11 +54,6 @@ constexpr uint8_t kHighlightLayers[8][kPersonLayers] = {
 constexpr uint8_t kPersonShadowRows[16][2] = {{0, 0}, {0, 1},   {2, 2}, {3, 4},  {9, 9}, {10, 11},
                                               {5, 6}, {0, 0},   {0, 1}, {5, 6},  {0, 1}, {7, 8},
                                               {2, 2}, {10, 11}, {5, 6}, {10, 11}};
-
-const SortSprite* sprite_record(uint16_t index) {
-    return index < sort_sprite_count && index < sort_sprite_capacity() ? &sort_sprites[index]
-                                                                       : nullptr;
-}
 
 Thing* person_of(const SortSprite& s) {
     return is_thing_index(s.thing) ? thing_at(s.thing) : nullptr;

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// The animation whose sprites keep their frame; the shade that leaves a sprite's colours.
+inline constexpr uint16_t kFixedFrameAnimation = 1066;
+inline constexpr int32_t kUnshaded = 32;
+
 void render_sprite_item(uint16_t sprite);    // DRAW_OBJECT_SPRITE, a sort_sprites record
 void render_person_sprite(uint16_t sprite);  // DRAW_PERSON
 void render_person_shadow(uint16_t sprite);  // DRAW_PERSON_SHADOW

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kLargestStep = 10;
+constexpr int32_t kLargestFrameStep = 10;
 constexpr uint8_t kLastFrameSlot = 9;  // ten frame slots, whatever the record's last frame says
 
 uint32_t anim_tmap_end() {
@@ -26,7 +26,7 @@ void show_frame(const AnimTmap& a) {
 }  // namespace
 
 void animate_textures() {
-    const int32_t step = std::min<int32_t>(static_cast<int16_t>(game_speed), kLargestStep);
+    const int32_t step = std::min<int32_t>(static_cast<int16_t>(game_speed), kLargestFrameStep);
     for (uint32_t i = kFirstAnimTmap; i < anim_tmap_end(); ++i) {
         AnimTmap& a = anim_tmaps[i];
         a.timer = static_cast<uint16_t>(a.timer + step);

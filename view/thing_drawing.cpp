@@ -13,6 +13,7 @@
 #include "shell/services/thing_records.h"
 #include "shell/services/world_store_snapshots.h"
 #include "sim/building_collapse.h"
+#include "sim/effect_numbers.h"
 #include "view/building_drawing.h"
 #include "view/camera.h"
 #include "view/effect_drawers.h"
@@ -31,8 +32,7 @@ namespace {
 
 constexpr uint16_t kPersuadedState = 59;
 constexpr int32_t kPersuadedShade = 32;
-constexpr int32_t kBrightest = 63;
-constexpr int32_t kUnshaded = 32;
+constexpr int32_t kFireRingShade = 63;
 constexpr uint32_t kBlueShot = 0x00001000;
 constexpr uint32_t kBlastShows = 0x10000000;
 constexpr int32_t kProjectileGlow = 64, kOrbGlow = 32;
@@ -190,7 +190,7 @@ void draw_thing_record(Thing* t) {
             break;
         case THING_TYPE_FIRE_RING_SPRITE:
             draw_object_sprite(camera_dx(t->x), t->y >> 8, camera_dz(t->z),
-                               anim_start(kFireballAnimation), t->radius, kBrightest, t->index);
+                               anim_start(kFireballAnimation), t->radius, kFireRingShade, t->index);
             break;
         default:
             break;
@@ -219,7 +219,7 @@ void draw_simple_thing_record(SimpleThing* s) {
             draw_spark(*s);
             break;
         case THING_TYPE_FIRE_RING_SPRITE:
-            draw_object_sprite(dx, y, dz, anim_start(kFireballAnimation), s->radius, kBrightest,
+            draw_object_sprite(dx, y, dz, anim_start(kFireballAnimation), s->radius, kFireRingShade,
                                s->index);
             break;
         case THING_TYPE_EFFECT_SPRITE:

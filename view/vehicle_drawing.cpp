@@ -40,7 +40,6 @@ namespace {
 
 constexpr uint8_t kLiftCarrier = 41;
 constexpr uint8_t kHoverVehicle = 51;
-constexpr uint8_t kWalkingMachine = 59;
 constexpr int32_t kLightGlow = 48;
 
 const RotationMatrix* matrix_of(const Thing& t) {
@@ -90,7 +89,7 @@ void draw_vehicle(Thing* vehicle) {
     const Thing& v = *vehicle;
     if (v.subtype == kLiftCarrier) return;
     if (local_pick_kind() < PICK_VEHICLE) pick_thing_under_mouse(vehicle, PICK_VEHICLE);
-    if (v.subtype == kWalkingMachine) {
+    if (v.subtype == VEHICLE_MECH) {
         // Drawn as its parts, where its turn posed them; its own object is never shown, and
         // without it there is no depth to lay a shadow at. The bar, the crash disc and the
         // lights it gets as every vehicle does.

@@ -4,6 +4,7 @@
 
 #include "shell/services/ground_height.h"
 #include "shell/services/matrices.h"
+#include "shell/services/texture_pages.h"
 #include "shell/services/thing_records.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_flyers.h"
@@ -11,6 +12,7 @@
 #include "view/draw_list.h"
 #include "view/effect_quads.h"
 #include "view/effects_page.h"
+#include "view/face_drawing.h"
 #include "view/poly_mode.h"
 #include "view/projection.h"
 #include "view/sprite_renderers.h"
@@ -58,9 +60,7 @@ constexpr VehicleShadowShape kVehicleShadowTable[kVehicleShadowModels] = {
     kCarShadow,
     kCarShadow};
 
-constexpr uint8_t kEffectsPage = 4;
 constexpr uint8_t kShadowShade = 16;
-constexpr uint8_t kDoubleSided = 0x01;
 
 // A road car may drive on a structure (a bridge, a raised road): its shadow lies on the
 // highest level of the structure at or below the car, not on the ground under it.

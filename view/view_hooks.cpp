@@ -13,14 +13,14 @@ void no_overlays(int32_t) {}
 void no_label() {}
 void no_text(int32_t, int32_t, const char*, uint8_t) {}
 
-constexpr ViewHooks kDefaults = {no_film, no_overlays, no_label, no_text};
+constexpr ViewHooks kNoViewHooks = {no_film, no_overlays, no_label, no_text};
 
 }  // namespace
 
-ViewHooks view_hooks = kDefaults;
+ViewHooks view_hooks = kNoViewHooks;
 
 void reset_view_hooks() {
-    view_hooks = kDefaults;
+    view_hooks = kNoViewHooks;
 }
 
 void install_view_hooks() {

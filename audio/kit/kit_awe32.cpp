@@ -8,6 +8,7 @@
 #include "audio/kit/kit_internal.h"
 #include "platform/address_space.h"
 #include "platform/dpmi.h"
+#include "platform/file_fields.h"
 #include "platform/interrupts.h"
 
 namespace {
@@ -15,8 +16,6 @@ namespace {
 constexpr uint16_t kFailed = 1;
 constexpr uint16_t kNoFunction = 0xFFFF;
 constexpr uint32_t kLargestBank = 64u << 20;
-constexpr uint32_t kChunkHeader = 8;
-constexpr uint16_t kDpmiAllocate = 0x0100, kDpmiFree = 0x0101;
 
 enum class Step { kIdle, kBegun, kSized, kHeaderTaken };
 
@@ -34,18 +33,6 @@ struct Upload {
 
 Upload upload;
 
-uint32_t u32_at(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-void put_u32(uint8_t* p, uint32_t value) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-void put_u16(uint8_t* p, uint32_t value) {
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-}
-
 // The data block the parameter block at `segment` names, `bytes` long; null when either lies
 // outside memory.
 const uint8_t* parameter_data(uint16_t segment, uint32_t bytes) {
@@ -55,27 +42,24 @@ const uint8_t* parameter_data(uint16_t segment, uint32_t bytes) {
     return linear_range_to_ptr(data_segment * 16, bytes);
 }
 
-bool named(const uint8_t* p, const char* name) {
-    return std::memcmp(p, name, 4) == 0;
-}
-
 // Finds the sample data and the preset data from the file's first 512 bytes.
 bool read_bank_header(const uint8_t* first) {
-    if (!named(first, "RIFF") || !named(first + 8, "sfbk")) return false;
+    if (!chunk_named(first, "RIFF") || !chunk_named(first + 8, "sfbk")) return false;
     uint64_t at = 12;
     while (at + kChunkHeader + 4 <= kAwe32ChunkBytes) {
-        const uint32_t size = u32_at(first + at + 4);
-        if (!named(first + at, "LIST")) return false;
-        if (!named(first + at + 8, "sdta")) {
+        const uint32_t size = file_u32(first + at + 4);
+        if (!chunk_named(first + at, "LIST")) return false;
+        if (!chunk_named(first + at + 8, "sdta")) {
             at += kChunkHeader + uint64_t{size} + (size & 1);
             continue;
         }
         const uint32_t samples_at = static_cast<uint32_t>(at) + kChunkHeader + 4;
-        if (samples_at + kChunkHeader > kAwe32ChunkBytes || !named(first + samples_at, "smpl"))
+        if (samples_at + kChunkHeader > kAwe32ChunkBytes ||
+            !chunk_named(first + samples_at, "smpl"))
             return false;
         upload.sdta_list_offset = static_cast<uint32_t>(at);
         upload.sample_offset = samples_at + kChunkHeader;
-        upload.sample_bytes = u32_at(first + samples_at + 4);
+        upload.sample_bytes = file_u32(first + samples_at + 4);
         const uint64_t presets = at + kChunkHeader + size + (size & 1);
         if (upload.sample_offset + uint64_t{upload.sample_bytes} > presets ||
             presets >= upload.length)
@@ -117,10 +101,10 @@ uint16_t take_header(const KitDriverCall& in, KitDriverCall* out) {
         return kFailed;
     uint8_t* reply = linear_range_to_ptr(uint32_t{upload.reply_segment} * 16, kAwe32ReplyBytes);
     if (!reply) return kFailed;
-    put_u16(reply, upload.chunks);
-    put_u32(reply + 2, upload.sample_offset);
-    put_u32(reply + 6, upload.preset_offset);
-    put_u32(reply + 10, upload.preset_bytes);
+    set_file_u16(reply, upload.chunks);
+    set_file_u32(reply + 2, upload.sample_offset);
+    set_file_u32(reply + 6, upload.preset_offset);
+    set_file_u32(reply + 10, upload.preset_bytes);
     out->dx = upload.reply_segment;
     out->si = 0;
     upload.samples.clear();
@@ -143,9 +127,9 @@ std::vector<uint8_t> assembled_bank(const uint8_t* presets) {
     bank.insert(bank.end(), upload.samples.begin(), upload.samples.begin() + upload.sample_bytes);
     if (upload.sample_bytes & 1) bank.push_back(0);
     const uint32_t sdta_size = 4 + kChunkHeader + upload.sample_bytes + (upload.sample_bytes & 1);
-    put_u32(bank.data() + upload.sdta_list_offset + 4, sdta_size);
+    set_file_u32(bank.data() + upload.sdta_list_offset + 4, sdta_size);
     bank.insert(bank.end(), presets, presets + upload.preset_bytes);
-    put_u32(bank.data() + 4, static_cast<uint32_t>(bank.size() - kChunkHeader));
+    set_file_u32(bank.data() + 4, static_cast<uint32_t>(bank.size() - kChunkHeader));
     return bank;
 }
 
@@ -183,10 +167,10 @@ uint16_t upload_step(const KitDriverCall& in, KitDriverCall* out) {
             return 0;
         case kAwe32Size: {
             const uint8_t* size = parameter_data(in.dx, 8);
-            if (upload.step != Step::kBegun || !size || u32_at(size) != 0 ||
-                u32_at(size + 4) > kLargestBank)
+            if (upload.step != Step::kBegun || !size || file_u32(size) != 0 ||
+                file_u32(size + 4) > kLargestBank)
                 return kFailed;
-            upload.length = u32_at(size + 4);
+            upload.length = file_u32(size + 4);
             upload.step = Step::kSized;
             return 0;
         }

@@ -13,9 +13,8 @@ namespace {
 
 constexpr const char* kDigitalDrivers[] = {"HOST.DIG", "SB16.DIG", "SBPRO.DIG", "SBLASTER.DIG"};
 constexpr const char* kMusicDrivers[] = {"HOST.MDI", "MPU401.MDI", "SBAWE32.MDI"};
-constexpr char kAwe32Driver[] = "SBAWE32.MDI";
 constexpr int32_t kGeneralMidi = 0;
-constexpr int32_t kLowestRate = 8000, kHighestRate = 48000;
+constexpr int32_t kLowestMixRate = 8000, kHighestMixRate = 48000;
 
 std::string gtl_prefix;
 
@@ -60,7 +59,7 @@ KitDigitalDriver* AIL_install_DIG_driver_file(const char* file_name, const KitIo
     // One audio device: a second install hands out the same driver.
     if (kit.digital.installed) return &kit.digital;
     const uint32_t rate = static_cast<uint32_t>(
-        std::clamp(kit.preferences[KIT_PREF_DIGITAL_RATE], kLowestRate, kHighestRate));
+        std::clamp(kit.preferences[KIT_PREF_DIGITAL_RATE], kLowestMixRate, kHighestMixRate));
     {
         std::lock_guard<std::mutex> hold(kit_lock());
         kit.digital = {};

@@ -20,6 +20,8 @@ struct KitDigitalDriver;
 struct KitMusicDriver;
 
 inline constexpr int kKitNameSize = 128;
+// The music driver that plays through the AWE32's own sound font.
+inline constexpr char kAwe32Driver[] = "SBAWE32.MDI";
 
 // The I/O parameters of a driver, as DIG.INI or an environment variable gives them; the
 // host's drivers need none, they are kept as given.

@@ -3,21 +3,13 @@
 #include <cstring>
 
 #include "audio/kit/kit_samples.h"
+#include "platform/audio_output.h"
+#include "platform/file_fields.h"
 
 namespace {
 
-constexpr uint32_t kChunkHeader = 8;
 constexpr uint32_t kFormatBytes = 16;
 constexpr uint16_t kPlainPcm = 1;
-constexpr uint32_t kHighestRate = 192000;
-
-uint32_t u32_at(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t u16_at(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
 
 struct Chunks {
     const uint8_t* format = nullptr;
@@ -29,7 +21,7 @@ struct Chunks {
 // Walks the chunks of the RIFF body, each padded to an even length.
 const char* find_chunks(const uint8_t* at, uint32_t left, Chunks* chunks) {
     while (left >= kChunkHeader) {
-        const uint32_t size = u32_at(at + 4);
+        const uint32_t size = file_u32(at + 4);
         const bool sound = std::memcmp(at, "data", 4) == 0;
         if (size > left - kChunkHeader) {
             // Trailing bytes that are no whole chunk are left alone; the sound must be whole.
@@ -55,13 +47,13 @@ const char* read_format(const Chunks& chunks, KitSoundData* data) {
     if (!chunks.format) return "it has no \"fmt \" chunk";
     if (chunks.format_bytes < kFormatBytes) return "its \"fmt \" chunk is too short";
     const uint8_t* f = chunks.format;
-    if (u16_at(f) != kPlainPcm) return "its sound is not plain PCM";
-    const uint16_t channels = u16_at(f + 2);
-    const uint32_t rate = u32_at(f + 4);
-    const uint16_t bits = u16_at(f + 14);
+    if (file_u16(f) != kPlainPcm) return "its sound is not plain PCM";
+    const uint16_t channels = file_u16(f + 2);
+    const uint32_t rate = file_u32(f + 4);
+    const uint16_t bits = file_u16(f + 14);
     if (channels != 1 && channels != 2) return "it has neither one nor two channels";
     if (bits != 8 && bits != 16) return "its samples are neither 8 nor 16 bits";
-    if (rate == 0 || rate > kHighestRate) return "its rate is out of range";
+    if (rate == 0 || rate > kHighestSampleRate) return "its rate is out of range";
     data->rate = rate;
     data->format = (bits == 16 ? KIT_FORMAT_16_BIT_MONO : KIT_FORMAT_8_BIT_MONO) |
                    (channels == 2 ? KIT_FORMAT_8_BIT_STEREO : KIT_FORMAT_8_BIT_MONO);
@@ -78,7 +70,7 @@ const char* read_sample_file(const void* image, uint32_t image_bytes, KitSoundDa
     if (std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
         return "it is not a RIFF WAVE file";
     // The RIFF length may claim more than the image holds: only the image is read.
-    uint32_t body = u32_at(bytes + 4);
+    uint32_t body = file_u32(bytes + 4);
     if (body < 4 || body - 4 > image_bytes - 12) body = image_bytes - 8;
     Chunks chunks;
     if (const char* why = find_chunks(bytes + 12, body - 4, &chunks)) return why;

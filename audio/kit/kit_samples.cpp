@@ -7,13 +7,13 @@
 #include "audio/kit/kit_internal.h"
 #include "audio/kit/kit_mixer.h"
 #include "audio/kit/kit_sample_files.h"
+#include "platform/audio_output.h"
 
 namespace {
 
 constexpr int kEventRing = 64;
 constexpr uint32_t kInitialRate = 11025;
 constexpr int32_t kCentrePan = 64;
-constexpr int32_t kHighestRate = 192000;
 // Device pulls a double buffer must outlast.
 constexpr uint32_t kPullsCovered = 2;
 constexpr uint32_t kFramesPerPull = 512;
@@ -224,7 +224,8 @@ void AIL_end_sample(KitSample* sample) {
 void AIL_set_sample_playback_rate(KitSample* sample, int32_t hz) {
     kit_pump();
     std::lock_guard<std::mutex> hold(kit_lock());
-    if (usable(sample) && hz > 0) sample->rate = static_cast<uint32_t>(std::min(hz, kHighestRate));
+    if (usable(sample) && hz > 0)
+        sample->rate = static_cast<uint32_t>(std::min<int64_t>(hz, kHighestSampleRate));
 }
 
 void AIL_set_sample_volume(KitSample* sample, int32_t volume) {
@@ -278,7 +279,8 @@ uint32_t AIL_minimum_sample_buffer_size(KitDigitalDriver* driver, int32_t rate, 
     kit_pump();
     const uint32_t output =
         driver == &kit.digital && kit.digital.installed ? kit.digital.rate : kKitDefaultRate;
-    const uint64_t source_rate = static_cast<uint64_t>(std::clamp(rate, 1, kHighestRate));
+    const uint64_t source_rate =
+        static_cast<uint64_t>(std::clamp<int64_t>(rate, 1, kHighestSampleRate));
     const uint64_t frames = (kPullsCovered * kFramesPerPull * source_rate + output - 1) / output;
     const uint64_t bytes = frames * frame_bytes(format);
     return static_cast<uint32_t>((bytes + 3) & ~uint64_t{3});

@@ -16,12 +16,8 @@ constexpr int kChannels = 16;
 constexpr int kNotes = 128;  // notes of one sequence sounding at once; more are not played
 constexpr int kLoopDepth = 4;
 constexpr int kTriggerRing = 64;
-constexpr int32_t kLoudest = 127;
 constexpr uint8_t kDefaultChannelVolume = 100;
 constexpr uint8_t kNothingSent = 0xFF;
-constexpr uint8_t kChannelVolume = 7;
-constexpr uint8_t kNoteOff = 0x80, kNoteOn = 0x90, kControl = 0xB0;
-constexpr int32_t kNormalTempo = 100;
 constexpr uint64_t kPhasePerTick = 100;  // x the rate: frames x 120 x tempo reach a tick
 
 // A value that moves to its target in a straight line over a number of output frames.

@@ -13,6 +13,9 @@
 #pragma once
 
 #include <cstdint>
+// Volumes of samples, sequences and drivers run from 0 to the loudest; tempo is in per cent.
+inline constexpr int32_t kLoudest = 127;
+inline constexpr int32_t kNormalTempo = 100;
 
 struct KitMusicDriver;
 struct KitSequence;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint64_t kMicrosecondsPerSecond = 1000000;
 // Ticks older than this at a pump are dropped, not delivered in a burst.
 constexpr uint64_t kLongestCatchUp = kMicrosecondsPerSecond;
 

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstring>
+#include "platform/file_fields.h"
 
 namespace {
 
-constexpr uint32_t kChunkHeader = 8;
 constexpr uint32_t kLongestInterval = 0x7FFFFFFF;
 constexpr int kLongestNumber = 4;  // bytes of a variable-length number
 constexpr uint8_t kEndOfSequence = 0x2F;
@@ -18,20 +18,11 @@ struct Chunk {
     uint32_t size;
 };
 
-uint32_t big_endian_u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
-bool named(const uint8_t* name, const char* expected) {
-    return std::memcmp(name, expected, 4) == 0;
-}
-
 // The chunk at `at`, which moves behind it and its pad byte; false when it runs past `end`.
 bool next_chunk(const uint8_t*& at, const uint8_t* end, Chunk* chunk) {
     if (end - at < static_cast<std::ptrdiff_t>(kChunkHeader)) return false;
     chunk->name = at;
-    chunk->size = big_endian_u32(at + 4);
+    chunk->size = file_big_u32(at + 4);
     chunk->body = at + kChunkHeader;
     if (chunk->size > static_cast<uint64_t>(end - chunk->body)) return false;
     at = chunk->body + chunk->size;
@@ -41,7 +32,7 @@ bool next_chunk(const uint8_t*& at, const uint8_t* end, Chunk* chunk) {
 
 // A FORM or CAT whose type (the first 4 bytes of its body) is `type`.
 bool is_group(const Chunk& chunk, const char* name, const char* type) {
-    return named(chunk.name, name) && chunk.size >= 4 && named(chunk.body, type);
+    return chunk_named(chunk.name, name) && chunk.size >= 4 && chunk_named(chunk.body, type);
 }
 
 // A chunk that starts with a 16-bit little-endian count holds that many records.
@@ -141,11 +132,11 @@ const char* read_sequence(const uint8_t* body, uint32_t size, std::vector<XmidiE
     Chunk events_chunk;
     while (at < end) {
         if (!next_chunk(at, end, &chunk)) return "a chunk of the sequence runs past its end";
-        if (named(chunk.name, "TIMB") && !records_fit(chunk, kTimbreBytes))
+        if (chunk_named(chunk.name, "TIMB") && !records_fit(chunk, kTimbreBytes))
             return "its TIMB chunk is shorter than its count of timbres";
-        if (named(chunk.name, "RBRN") && !records_fit(chunk, kBranchPointBytes))
+        if (chunk_named(chunk.name, "RBRN") && !records_fit(chunk, kBranchPointBytes))
             return "its RBRN chunk is shorter than its count of branch points";
-        if (named(chunk.name, "EVNT") && !found) {
+        if (chunk_named(chunk.name, "EVNT") && !found) {
             events_chunk = chunk;
             found = &events_chunk;
         }

@@ -37,6 +37,9 @@
 #include <vector>
 
 inline constexpr uint32_t kXmidiTicksPerSecond = 120;
+// Channel messages (status high nibble) and the controller of a channel's volume.
+inline constexpr uint8_t kNoteOff = 0x80, kNoteOn = 0x90, kControl = 0xB0, kPitchBend = 0xE0;
+inline constexpr uint8_t kChannelVolume = 7;
 inline constexpr uint8_t kXmidiFor = 116;
 inline constexpr uint8_t kXmidiNext = 117;
 inline constexpr uint8_t kXmidiTrigger = 119;

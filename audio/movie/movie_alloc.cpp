@@ -10,7 +10,7 @@ namespace {
 // allocators promise only 4. Each block is asked 8 bytes larger and handed out from the
 // first 8-byte boundary after at least 1 byte, whose distance from the start is kept in the
 // byte before it. Blocks of an allocator that aligns to 8 end where the block ends.
-constexpr uintptr_t kAlignment = 8;
+constexpr uintptr_t kMovieBlockAlignment = 8;
 
 void free_game_memory(void* block) {
     free_memory(block);
@@ -31,10 +31,11 @@ void set_movie_free_hook(MovieFreeHook hook) {
 
 void* movie_alloc(uint32_t size) {
     if (size == 0 || size == UINT32_MAX || !movie_alloc_hook) return nullptr;
-    if (size > UINT32_MAX - kAlignment) return nullptr;
-    auto* raw = static_cast<uint8_t*>(movie_alloc_hook(size + kAlignment));
+    if (size > UINT32_MAX - kMovieBlockAlignment) return nullptr;
+    auto* raw = static_cast<uint8_t*>(movie_alloc_hook(size + kMovieBlockAlignment));
     if (!raw) return nullptr;
-    const uintptr_t at = (reinterpret_cast<uintptr_t>(raw) + kAlignment) & ~(kAlignment - 1);
+    const uintptr_t at =
+        (reinterpret_cast<uintptr_t>(raw) + kMovieBlockAlignment) & ~(kMovieBlockAlignment - 1);
     auto* block = raw + (at - reinterpret_cast<uintptr_t>(raw));
     block[-1] = static_cast<uint8_t>(block - raw);
     return block;

@@ -7,6 +7,7 @@
 #include "audio/movie/movie_alloc.h"
 #include "audio/movie/movie_report.h"
 #include "audio/movie/movie_trees.h"
+#include "platform/audio_output.h"
 
 MovieSoundBinding movie_sound_binding = {};
 MovieTrack* movie_track_list = nullptr;
@@ -14,10 +15,8 @@ uint32_t open_movie_tracks = 0;
 
 namespace {
 
-// Rates beyond this are damage, not sound.
-constexpr uint32_t kHighestSampleRate = 192000;
 constexpr uint32_t kRingGranule = 4096;
-constexpr uint32_t kSmallestRing = 8192;
+constexpr uint32_t kSmallestSoundRing = 8192;
 
 // The delta trees of the chunk being decoded.
 MovieByteTree audio_trees[4];
@@ -195,7 +194,7 @@ bool movie_open_sound_track(Movie* movie, uint32_t t) {
     track->skip_at_x128 = track->bytes_per_second * 64;  // half a second ahead
     track->buffer_size =
         std::max(round_up(track->frame_bytes_x128 / 64 + track->bytes_per_second, kRingGranule),
-                 kSmallestRing);
+                 kSmallestSoundRing);
     track->buffer_start = static_cast<uint8_t*>(movie_alloc(track->buffer_size));
     if (!track->buffer_start) {
         movie_free(track);

@@ -19,7 +19,7 @@ namespace {
 constexpr uint32_t kFilePiece = 4096;
 constexpr uint32_t kLargestDirectRead = 16384;
 constexpr uint32_t kSmallestReadAhead = 0x3000;
-constexpr uint32_t kSmallestRing = 0x2000;
+constexpr uint32_t kSmallestReadRing = 0x2000;
 constexpr uint32_t kFrameBufferSlack = 8;
 constexpr uint32_t kLargestSide = 4096;
 // Ten seconds a frame, in 10-microsecond units: longer is damage.
@@ -285,7 +285,7 @@ bool set_up_reading(Movie* m, uint32_t read_ahead) {
         r = m->frame_time ? s.highest_rate : kSmallestReadAhead;
         r = std::max<uint64_t>(std::min<uint64_t>(r, s.total / 4), kSmallestReadAhead);
     }
-    r = std::max(round_up(r, kFilePiece), kSmallestRing);
+    r = std::max(round_up(r, kFilePiece), kSmallestReadRing);
     if (s.total * 4 / 5 <= r) {
         m->open_flags |= MOVIE_OPEN_WHOLE;
         m->frame_buffer_size = static_cast<uint32_t>(s.total);

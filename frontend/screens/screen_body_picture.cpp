@@ -35,8 +35,7 @@ constexpr Area kAreas[kBodyParts + 1] = {{298, 123, 93, 197},
                                          {298, 221, 93, 197},
                                          {275, 123, 139, 197}};
 constexpr Area kBackground = {275, 123, 139, 295};
-constexpr int kFramePage = 5;
-constexpr uint32_t kFrameOffset = 32768, kFrameRoom = 32768;
+constexpr uint32_t kFrameRoom = kTexturePageSize - kAnimationPanelOffset;
 constexpr int kIdleSoundFrame = 26, kIdleLoopFrame = 52;
 constexpr uint16_t kPartOutSample = 132, kIdleLeadSample = 134, kIdleSample = 126,
                    kIdleMidSample = 127;
@@ -49,8 +48,8 @@ char side_letter() {
 }
 
 uint8_t* frame_page() {
-    uint8_t* page = texture_pages[kFramePage];
-    return page ? page + kFrameOffset : nullptr;
+    uint8_t* page = texture_pages[kAnimationPage];
+    return page ? page + kAnimationPanelOffset : nullptr;
 }
 
 // The part's file: an animation ("fli", with 'o' out or 'i' in) or a still ("dat").

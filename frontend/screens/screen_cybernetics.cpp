@@ -46,12 +46,7 @@ constexpr uint8_t kModTechLevels[kMods] = {1, 3, 6, 1, 3, 6, 1, 3, 6, 1, 3, 6, 2
 constexpr int kShift[5] = {0, 3, 6, 9, 12};
 constexpr uint16_t kMask[5] = {7, 7, 7, 7, 15};
 constexpr int kBaseCategory = 2, kTopCategory = 4;
-constexpr int32_t kCategoryNames[5] = {74, 71, 72, 70, 73};
-constexpr int32_t kModFactor = 10;
 constexpr uint8_t kNetworkStateMod = 14;
-constexpr uint8_t kHighlightColour = 87;
-constexpr uint8_t kMiddleBarColours[8] = {111, 65, 105, 162, 236, 253, 254, 87};
-constexpr int32_t kModAnimations = 32;
 constexpr uint16_t kPriceBoxReopen = 9;
 // The body part each category of the three-level kind is drawn as.
 constexpr int kPartOfCategory[4] = {3, 2, 0, 1};

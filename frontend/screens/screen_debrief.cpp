@@ -31,7 +31,6 @@ namespace {
 constexpr int32_t kLabelX = 20, kValueX = 300;
 constexpr uint8_t kTableColour = 87;
 constexpr int32_t kLostLines = 20;
-constexpr int32_t kCategoryNames[5] = {74, 71, 72, 70, 73};
 
 // How far down the boxes print: the statistics box's change report reaches row 9; the people
 // box's last count, and the kill table's sums under eight players, row 10.

@@ -45,14 +45,12 @@ constexpr uint8_t kRatingBars[3][kWeaponIndices] = {
      5, 0, 0, 6, 1, 3, 0, 2, 3, 5, 0, 0, 0, 0, 0, 0},
     {2, 4, 1, 1, 6, 7, 0, 2, 1, 6, 6, 3, 3, 0, 3, 1,
      2, 2, 0, 2, 1, 4, 0, 3, 5, 5, 1, 1, 2, 3, 0, 0}};
-constexpr uint8_t kMiddleBarColours[8] = {111, 65, 105, 162, 236, 253, 254, 87};
-constexpr int kMostStacked = 4, kMostWeapons = 6, kInventorySlots = 6;
+constexpr int kInventorySlots = 6;
 constexpr int32_t kUnidentifiedName = 65, kUnidentifiedText = 536;
 constexpr int32_t kListHeading = 425, kCategoryTexts = 59;
-constexpr uint8_t kHighlightColour = 87, kListColour = 247, kIconColour = 174;
+constexpr uint8_t kIconColour = 174;
 constexpr uint8_t kNetworkPurchaseMarks = 0x08;
 constexpr uint8_t kNetworkStateWeapon = 15;
-constexpr int32_t kBuyFactor = 100, kSellFactor = 50;
 
 Player& record() {
     return local_player_record();

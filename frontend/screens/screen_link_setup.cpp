@@ -41,7 +41,7 @@ namespace {
 
 constexpr uint16_t kLargestSocketOffset = 2746;
 constexpr int32_t kBaudRates[8] = {9600, 14400, 19200, 28800, 38400, 57600, 76800, 115200};
-constexpr int32_t kLinkFailedText = 568, kRateText = 499, kPlayerLeftText = 651;
+constexpr int32_t kLinkFailedText = 568, kRateText = 499;
 constexpr uint8_t kNetworkClass = 2, kPointToPointClass = 1;
 // The kinds of link by their usual names, which no language changes.
 constexpr const char* kTransportNames[kTransportKinds] = {"",     "IPX",  "COM1",    "COM2",
@@ -52,11 +52,6 @@ constexpr int kListingInterval = 20;
 // about as often as the list is made: a session stays on the list until this many listings
 // in a row have not heard it, or the list would flicker and a press could find it gone.
 constexpr uint8_t kListingsKept = 4;
-constexpr uint8_t kHighlightColour = 87, kListColour = 247;
-
-FrontEndWidgets& w() {
-    return widgets;
-}
 
 void forget_players() {
     for (auto& name : player_names) name[0] = 0;
@@ -69,7 +64,7 @@ void show_session_lock() {
     const bool locked =
         link_setup.in_session == LINK_HOSTING && front_end_hooks.session_state() == kSessionLocked;
     std::snprintf(lock_mark, sizeof lock_mark, "%s", locked ? "X" : "");
-    w().link_flag_button.text = lock_mark;
+    widgets.link_flag_button.text = lock_mark;
 }
 
 void close_link() {
@@ -86,9 +81,9 @@ void close_link() {
 void link_failed() {
     std::snprintf(popup_text, sizeof popup_text, "%s", game_text(kLinkFailedText));
     link_config.kind = TRANSPORT_COM1;
-    w().socket_button.text = baud_rate_label;
-    w().socket_button.click = cycle_baud_rate;
-    w().text498_button.text = game_text(kRateText);
+    widgets.socket_button.text = baud_rate_label;
+    widgets.socket_button.click = cycle_baud_rate;
+    widgets.text498_button.text = game_text(kRateText);
     popup_request = 1;
 }
 
@@ -254,7 +249,7 @@ void reset_link_setup() {
 }
 
 void restart_link_setup_widgets() {
-    FrontEndWidgets& s = w();
+    FrontEndWidgets& s = widgets;
     for (MenuButton* b : {&s.link_buttons[0], &s.link_buttons[1], &s.text498_button,
                           &s.link_flag_button, &s.socket_button})
         b->state |= kWidgetRestart;
@@ -262,14 +257,14 @@ void restart_link_setup_widgets() {
 }
 
 void finish_link_setup_widgets() {
-    FrontEndWidgets& s = w();
+    FrontEndWidgets& s = widgets;
     finish_widgets(s.link_buttons[0], s.link_buttons[1], s.text498_button, s.link_flag_button,
                    s.socket_button);
     for (MenuBox& b : s.link_boxes) finish_widgets(b);
 }
 
 void draw_link_setup_page() {
-    FrontEndWidgets& s = w();
+    FrontEndWidgets& s = widgets;
     serve_link();
     if (draw_menu_box(s.link_boxes[0]) == WIDGET_OPEN) {
         draw_transport_list(s.link_boxes[0]);
@@ -286,7 +281,7 @@ void draw_link_setup_page() {
 }
 
 void draw_network_page() {
-    FrontEndWidgets& s = w();
+    FrontEndWidgets& s = widgets;
     serve_link();
     if (draw_menu_box(s.page_box) != WIDGET_OPEN) return;
     draw_session_players(s.page_box);

@@ -35,10 +35,8 @@ uint8_t mail_row_marker = 0;
 namespace {
 
 constexpr int32_t kChooseCityText = 483;
-constexpr int32_t kBoughtAllText = 495;
-constexpr uint8_t kHighlightColour = 87;
 constexpr uint8_t kBlipColour = 87;
-constexpr uint8_t kBlipPeriod = 32;
+constexpr uint8_t kMailBlipPeriod = 32;
 constexpr uint8_t kBlipSpeedShift = 4;
 constexpr int32_t kFastestTurn = 256;
 
@@ -59,12 +57,8 @@ void show_targets(const BriefingEntry& entry) {
     int blip = 0;
     for (int t = 0; t < 5; ++t) {
         if (!entry.target_x[t] && !entry.target_z[t]) continue;
-        scanner_blips[blip++] = {entry.target_x[t] << 15,
-                                 entry.target_z[t] << 15,
-                                 kBlipColour,
-                                 kBlipPeriod,
-                                 kBlipSpeedShift,
-                                 kBlipPeriod};
+        scanner_blips[blip++] = {entry.target_x[t] << 15, entry.target_z[t] << 15, kBlipColour,
+                                 kMailBlipPeriod,         kBlipSpeedShift,         kMailBlipPeriod};
     }
 }
 

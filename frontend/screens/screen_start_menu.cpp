@@ -34,14 +34,12 @@ char developer_code[kDeveloperCodeBytes] = "QUIETMAN";
 
 namespace {
 
-constexpr uint8_t kNameLength = 15;
+constexpr uint8_t kPlayerNameLength = 15;
 constexpr int32_t kNameLabel = 454;
 constexpr int32_t kSideTexts = 642;
 constexpr uint8_t kEntryFieldColour = 243;
-constexpr uint8_t kHighlightColour = 87;
 constexpr uint32_t kCursorRecord = 14;
 constexpr uint16_t kDeveloperSample = 71;
-constexpr uint8_t kAllFourAgents = 15;
 constexpr uint16_t kFirstMission[2] = {104, 108};
 constexpr int32_t kBriefingBuyText[2] = {441, 650};
 
@@ -160,7 +158,7 @@ uint8_t edit_player_name(MenuBox& box) {
         clear_key_queue();
     }
     use_font(FONT_4);
-    read_text_entry(player_name, kNameLength, TEXT_ENTRY_LETTERS);
+    read_text_entry(player_name, kPlayerNameLength, TEXT_ENTRY_LETTERS);
     add_menu_draw_text(label_width + 4, 2, player_name, 0);
     if (begins_with_developer_code(player_name)) {
         cheat_flags |= CHEAT_FLAG_DEVELOPER_KEYS;

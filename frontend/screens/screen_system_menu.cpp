@@ -60,13 +60,9 @@ MenuSettings current_settings() {
 int16_t volume_typing[3];
 int16_t music_typing[3];
 
-FrontEndWidgets& w() {
-    return widgets;
-}
-
 // The widgets each page shows, to be finished together by the shortcut.
 void finish_page_widgets() {
-    FrontEndWidgets& s = w();
+    FrontEndWidgets& s = widgets;
     switch (system_menu_page) {
         case 1:
             finish_link_setup_widgets();
@@ -90,7 +86,7 @@ void finish_page_widgets() {
 }
 
 void restart_page_widgets(uint8_t page) {
-    FrontEndWidgets& s = w();
+    FrontEndWidgets& s = widgets;
     switch (page) {
         case 1:
             skip_opening_animations = 1;
@@ -119,19 +115,19 @@ void leave_system_menu() {
     if (front_end_mode == FRONT_END_MODE_NETWORK) {
         const uint8_t own = front_end_hooks.own_player_number();
         network_player_states[own % kMaxPlayers].state_code = kNetworkStateLeaving;
-        w().link_buttons[0].text = game_text(385);
-        w().link_buttons[1].text = game_text(386);
+        widgets.link_buttons[0].text = game_text(385);
+        widgets.link_buttons[1].text = game_text(386);
     }
     front_end_screen = SCREEN_START_MENU;
     if (tab_bar_locked) {
         tab_bar_locked = 0;
-        w().tabs[5].y = static_cast<int16_t>(w().tabs[5].y + kTabMoveWhenUnlocked);
+        widgets.tabs[5].y = static_cast<int16_t>(widgets.tabs[5].y + kTabMoveWhenUnlocked);
     }
     system_menu_page = 0;
 }
 
 void enter_page(uint8_t page) {
-    FrontEndWidgets& s = w();
+    FrontEndWidgets& s = widgets;
     system_menu_page = page;
     const uint16_t finish = skip_opening_animations ? kWidgetFinish : 0;
     s.right_title.state = kWidgetRestart | finish;
@@ -154,7 +150,7 @@ uint8_t draw_tabs(bool& all_open) {
     all_open = true;
     for (int n = 1; n <= 6; ++n) {
         if (tab_bar_locked && n != 6) continue;
-        if (!draw_menu_button(w().tabs[n - 1])) all_open = false;
+        if (!draw_menu_button(widgets.tabs[n - 1])) all_open = false;
         if (!system_menu_page_changed) continue;
         system_menu_page_changed = 0;
         const bool in_session = link_setup.in_session != LINK_NO_SESSION;
@@ -164,7 +160,7 @@ uint8_t draw_tabs(bool& all_open) {
 }
 
 void draw_page() {
-    FrontEndWidgets& s = w();
+    FrontEndWidgets& s = widgets;
     switch (system_menu_page) {
         case 1:
             draw_link_setup_page();
@@ -217,7 +213,7 @@ void draw_track_bar(int32_t x, int32_t y, int32_t length, int32_t height, int32_
 
 int volume_index(const MenuBox& box) {
     for (int i = 0; i < 3; ++i)
-        if (&box == &w().volume_boxes[i]) return i;
+        if (&box == &widgets.volume_boxes[i]) return i;
     return 0;
 }
 
@@ -309,7 +305,7 @@ void draw_system_menu() {
 }
 
 void draw_system_menu_frame() {
-    FrontEndWidgets& s = w();
+    FrontEndWidgets& s = widgets;
     if (shortcut_applies(s.right_title.state, true)) {
         finish_widgets(s.left_title, s.page_box, s.right_title, s.page_text_box);
         for (MenuButton& tab : s.tabs) finish_widgets(tab);
@@ -374,7 +370,7 @@ uint8_t draw_music_box(MenuBox& box) {
         typewrite_text(20, 4, game_text(kMusicLines[0]), 1, 0, music_typing[0], false);
     const bool second =
         typewrite_text(20, 22, game_text(kMusicLines[1]), 1, 0, music_typing[1], false);
-    auto& m = w().music_buttons;
+    auto& m = widgets.music_buttons;
     if (first)
         for (int i = 0; i < 3; ++i) draw_menu_button(m[i]);
     if (second)
@@ -383,7 +379,7 @@ uint8_t draw_music_box(MenuBox& box) {
 }
 
 uint8_t draw_options_panel(MenuBox& box) {
-    FrontEndWidgets& s = w();
+    FrontEndWidgets& s = widgets;
     box.state &= static_cast<uint16_t>(~kWidgetJustOpened);
     set_menu_text_window(box.x + 4, box.y + 4, box.w - 8, box.h - 8);
     use_font(FONT_1);

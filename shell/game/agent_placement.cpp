@@ -21,6 +21,7 @@
 #include "shell/services/used_things.h"
 #include "shell/services/weapon_kinds.h"
 #include "shell/services/world_hooks.h"
+#include "sim/command_opcodes.h"
 #include "sim/level_start.h"
 #include "sim/person_checks.h"
 #include "sim/person_stats.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-constexpr uint8_t kOpcodeHardAsAgent = 136;
-constexpr uint8_t kOpcodeStop = 144;
 constexpr uint8_t kOpcodeExecuteCommands = 38;
 constexpr uint8_t kLookKinds[] = {1, 2, 9};
 constexpr uint16_t kGameTypeCampaign = 3;
@@ -93,12 +92,12 @@ bool assign_controller_slot(Thing* t, int32_t index, uint8_t player, int32_t i) 
 
 void take_agent_script(Thing* t, uint8_t player, int32_t i) {
     Command* c = first_command_of(t);
-    if (c != nullptr && c->opcode == kOpcodeHardAsAgent) {
+    if (c != nullptr && c->opcode == COM_HARD_AS_AGENT) {
         set_person_stats(t, 1);
         t->first_command = static_cast<int16_t>(c->next);
         c = first_command_of(t);
     }
-    if (c != nullptr && c->opcode == kOpcodeStop) {
+    if (c != nullptr && c->opcode == COM_STOP) {
         t->reserve = t->reserve_max = person_kinds[1].base_reserve;
         t->comcur = static_cast<uint16_t>(t->first_command);
         t->flags |= THING_FLAG_RESTART_COMMAND;

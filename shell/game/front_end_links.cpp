@@ -33,7 +33,7 @@
 namespace {
 
 // A mission at 640 x 480 sees more of the city, and from further away.
-constexpr int16_t kHighResolutionZoom = 400;
+constexpr int16_t kHighResolutionStartZoom = 400;
 constexpr uint16_t kHighResolutionViewCells = 30;
 // The end sequence's flight over the city.
 constexpr int16_t kFlybyZoom = 40;
@@ -120,7 +120,7 @@ void connect_front_end() {
     hooks.load_person_sprites_high = [] { require_person_sprites(true); };
     hooks.build_person_texture_page = build_person_texture_page;
     hooks.use_high_resolution_view = [] {
-        zoom = kHighResolutionZoom;
+        zoom = kHighResolutionStartZoom;
         view_cells_x = view_cells_z = kHighResolutionViewCells;
     };
     // The front end cannot be shown without its files; the message has named the file.

@@ -45,19 +45,15 @@
 
 namespace {
 
-constexpr uint32_t kGamePointer = 1;
 static_assert(kGamePointer < kPointerShapes);
 constexpr SpritesNeeded kPointerSpritesNeeded{kPointerShapes, "the pointer shapes use"};
 constexpr uint32_t kBankRecordsNeeded = 1;
-constexpr int32_t kPointerRatio = 2;
 constexpr int32_t kStartUpPanelStyle = -2;
 constexpr char kGhostTableFile[] = "data\\VNTGHOST.TAB";
 constexpr char kTitlePicture[] = "qdata/title-00.dat";
 constexpr char kTitlePalette[] = "qdata/title-00.pal";
 constexpr uint32_t kTitlePictureBytes = 640 * 480;
 constexpr int32_t kFilmPlayType = 1;
-// The bonus game draws into texture page 4.
-constexpr int32_t kBonusGamePage = 4;
 
 // Start-up here loads in a moment what took seconds on the machines the game was made for,
 // behind its title picture: the picture stays this long from its showing (hundredths of a

@@ -7,6 +7,7 @@
 
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
+#include "nav/road_vehicle_fields.h"
 #include "nav/road_vehicle_placement.h"
 #include "shell/services/animation_tables.h"
 #include "shell/services/data_file_loading.h"
@@ -45,7 +46,6 @@ constexpr uint32_t kPersonFlags2Kept = 0x21000000;
 constexpr uint32_t kVehicleFlags2Kept = 0x01000000;
 constexpr size_t kVehicleDamageByte = 160;
 constexpr uint8_t kVehicleDamageDefault = 4;
-constexpr uint8_t kMechModel = 59;
 constexpr uint16_t kLowestSerial = 1000;
 constexpr uint16_t kHighestSerial = 9000;
 constexpr uint16_t kSerialAfterOverflow = 4000;
@@ -59,12 +59,6 @@ void read_over(void* record, const uint8_t* saved, size_t bytes) {
     std::memcpy(links, r + kListLinks, sizeof links);
     std::memcpy(r, saved, bytes);
     std::memcpy(r + kListLinks, links, sizeof links);
-}
-
-void set_person_animation(Thing* t) {
-    const uint16_t first = world_service_hooks.person_anim_start(t->subtype, t->anim_kind);
-    t->anim_base = static_cast<uint16_t>(first - 1);
-    t->frame = anim_start(uint32_t{first} + t->facing);
 }
 
 // A person read from the file; false when it is not kept.
@@ -99,7 +93,7 @@ void take_vehicle(Thing* t, int16_t index, const uint8_t* matrix, uint32_t versi
     // No matrix left (the one after the last is the 3D view's), or a walking machine past the
     // eight the arena holds: dropped like a record past a full pool.
     if (next_rotation_matrix + 1 >= kRotationMatrixCapacity ||
-        (t->subtype == kMechModel && !mech_has_room())) {
+        (t->subtype == VEHICLE_MECH && !mech_has_room())) {
         unlink_thing_from_mapwho(t);
         free_thing(index);
         return;
@@ -117,7 +111,7 @@ void take_vehicle(Thing* t, int16_t index, const uint8_t* matrix, uint32_t versi
     attach_vehicle_turret(t, t->anim_base);
     t->state_timer = matrix_heading(m);
     settle_level_vehicle(t);
-    if (t->subtype == kMechModel) {
+    if (t->subtype == VEHICLE_MECH) {
         if (!mechs_ready) {
             init_mech_system();
             reset_mechs();

@@ -20,6 +20,7 @@
 #include "shell/services/weapon_kinds.h"
 #include "sim/collision_vectors.h"
 #include "sim/group_counts.h"
+#include "sim/weapon_pickups.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ constexpr int kTeams = 4;
 constexpr int32_t kSpareLinks = 1000;
 constexpr int32_t kSpareVectors = 600;
 constexpr size_t kLinkSize = 6;
-constexpr size_t kLinkNext = 2;
 constexpr size_t kVectorSize = 14;
 constexpr size_t kVectorFace = 12;
 constexpr int32_t kWanderFirstCell = 10;
@@ -35,11 +35,8 @@ constexpr int32_t kWanderLastCell = 114;
 constexpr int32_t kWanderStep = 8;
 constexpr int kScatteredItems = 100;
 constexpr int kItemKinds = 26;
-constexpr uint16_t kItemPicture = 1004;
 constexpr int32_t kItemSpread = 100;
 constexpr int32_t kItemOrigin = 2688;
-constexpr uint16_t kMineTimer = 999;
-constexpr int16_t kMineRadius = 50;
 
 void alliance_colours() {
     const uint8_t list[] = {colour_green, colour_red,    colour_white, colour_magenta,
@@ -131,7 +128,7 @@ void chain_spare_col_vects() {
     const uint32_t link_room = level_array_capacity(LEVEL_ARRAY_COL_VECTS_LIST);
     for (uint32_t r = next_col_vect_list;
          r < uint32_t{next_col_vect_list} + kSpareLinks && r < link_room; ++r) {
-        set_record_field<uint16_t>(links + r * kLinkSize, kLinkNext, free_col_vect_link);
+        set_record_field<uint16_t>(links + r * kLinkSize, kColVectLinkNext, free_col_vect_link);
         free_col_vect_link = static_cast<uint16_t>(r);
     }
     const uint32_t vector_room = level_array_capacity(LEVEL_ARRAY_COL_VECTS);

@@ -37,6 +37,7 @@
 #include "shell/services/world_store_snapshots.h"
 #include "sim/area_destruction.h"
 #include "sim/building_collapse.h"
+#include "sim/command_opcodes.h"
 #include "sim/craters.h"
 #include "sim/debris.h"
 #include "sim/effect_detail.h"
@@ -60,10 +61,8 @@
 
 namespace {
 
-constexpr uint8_t kCarriageModel = 29;
+constexpr uint8_t kCarriageVehicleModel = 29;
 constexpr int kTrainSettlingPasses = 50;
-constexpr uint8_t kOpcodeHardAsAgent = 136;
-constexpr uint8_t kOpcodeStop = 144;
 constexpr uint16_t kViewDistance = 120;
 
 // Ambient sounds of the weather.
@@ -116,7 +115,8 @@ void settle_trains() {
         int32_t visited = 0;
         for_each_used_thing([&](Thing* t, int32_t) {
             if (visited++ >= things_in_use) return false;
-            if (t->type == THING_TYPE_VEHICLE && t->subtype == kCarriageModel) update_vehicle(t);
+            if (t->type == THING_TYPE_VEHICLE && t->subtype == kCarriageVehicleModel)
+                update_vehicle(t);
             return true;
         });
     }
@@ -167,12 +167,12 @@ void clear_campaign_level_bytes() {
 // then gives kind 1's reserve. Returns the stop command when there is one.
 Command* take_leading_commands(Thing* t, bool skip_stop) {
     Command* c = first_command_of(t);
-    if (c != nullptr && c->opcode == kOpcodeHardAsAgent) {
+    if (c != nullptr && c->opcode == COM_HARD_AS_AGENT) {
         set_person_stats(t, 1);
         t->first_command = static_cast<int16_t>(c->next);
         c = first_command_of(t);
     }
-    if (c == nullptr || c->opcode != kOpcodeStop) return nullptr;
+    if (c == nullptr || c->opcode != COM_STOP) return nullptr;
     t->reserve = t->reserve_max = person_kinds[1].base_reserve;
     if (skip_stop) t->first_command = static_cast<int16_t>(c->next);
     return c;

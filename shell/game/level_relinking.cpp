@@ -22,14 +22,12 @@
 namespace {
 
 constexpr size_t kSimpleThingSerial = 58;
-constexpr int32_t kSearchCells = 20;
+constexpr int32_t kRelinkSearchCells = 20;
 constexpr uint8_t kDomeBuilding = 24;
 constexpr uint8_t kWalkableFlag = 0x04;
-constexpr uint8_t kPlatformKey = 2;
 constexpr uint8_t kCameraExtra = 1;
 constexpr size_t kTurretWord = 132;
 constexpr size_t kTurretByte = 136;
-constexpr int32_t kMapwhoWalkLimit = kThingRecords + kSimpleThingRecords;
 constexpr uint32_t kChainLimit = kCommandCapacity;
 
 enum class Translation { kKeep, kThing, kBuilding, kDome, kTrainStop };
@@ -107,8 +105,8 @@ int16_t nearest_building(int32_t x, int32_t z, uint8_t subtype, Where where) {
     const int32_t cx = x >> 8, cz = z >> 8;
     int16_t best = 0;
     int64_t best_distance = INT64_MAX;
-    for_each_thing_on_cells(clamp(cx - kSearchCells), clamp(cz - kSearchCells),
-                            clamp(cx + kSearchCells - 1), clamp(cz + kSearchCells - 1),
+    for_each_thing_on_cells(clamp(cx - kRelinkSearchCells), clamp(cz - kRelinkSearchCells),
+                            clamp(cx + kRelinkSearchCells - 1), clamp(cz + kRelinkSearchCells - 1),
                             [&](const Thing* t, int32_t i) {
                                 if (t->type != THING_TYPE_BUILDING) return;
                                 if (subtype != 0 && t->subtype != subtype) return;

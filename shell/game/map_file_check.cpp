@@ -4,6 +4,7 @@
 
 #include "nav/mesh_section.h"
 #include "nav/traffic_nodes.h"
+#include "platform/file_fields.h"
 #include "shell/game/map_loader.h"
 #include "shell/services/data_file_loading.h"
 #include "shell/services/level_arrays.h"
@@ -38,21 +39,15 @@ enum Section : int {
 
 // Fields of records whose layouts belong to the road, collision and walking code.
 constexpr uint32_t kLinkVector = 0;       // u16 collision vector of a link
-constexpr uint32_t kLinkNext = 2;         // u16, low 15 bits the next link
 constexpr uint32_t kColVectFace = 12;     // i16 face reference
 constexpr uint32_t kWalkHeaderCount = 0;  // u16
 constexpr uint32_t kWalkHeaderFirst = 2;  // u16 first walk item
-constexpr uint32_t kFullLightNext = 6;    // u16 next light of a lamp's chain
 constexpr uint8_t kFaceAnimated = kObjectFaceAnimated;
 constexpr uint8_t kFaceLosesWalkHeader = 0x10;  // cleared by the relinking
 constexpr uint32_t kBuildingFirstObject = 82;
 constexpr uint32_t kBuildingObjectCount = 86;
 constexpr uint8_t kMatrixBuildings[] = {54, 55};
 constexpr uint32_t kMaxTextureIndex = 0x3FFF;
-
-int16_t read_i16(const uint8_t* p) {
-    return static_cast<int16_t>(file_u16(p));
-}
 
 class ImageCheck : private RefusalText {
   public:
@@ -134,7 +129,7 @@ class ImageCheck : private RefusalText {
             if (!have(at, kBuildingRecordSize)) return fail("the file ends inside its buildings");
             const uint8_t* r = b_ + at;
             at += kBuildingRecordSize;
-            const int16_t first = read_i16(r + kBuildingFirstObject);
+            const int16_t first = file_i16(r + kBuildingFirstObject);
             if (first <= 0) continue;
             uint32_t count = r[kBuildingObjectCount];
             if (count == 0 || count > 250) count = 1;
@@ -255,15 +250,16 @@ class ImageCheck : private RefusalText {
     }
 
     bool collision() {
-        return each_used(
-                   S_COL_VECT_LINKS,
-                   [&](const uint8_t* r, uint32_t i) {
-                       const bool ok = within(S_COL_VECTS, file_u16(r + kLinkVector)) &&
-                                       within(S_COL_VECT_LINKS, file_u16(r + kLinkNext) & 0x7FFFu);
-                       return ok || fail("wall link %u names records the map does not have", i);
-                   }) &&
+        return each_used(S_COL_VECT_LINKS,
+                         [&](const uint8_t* r, uint32_t i) {
+                             const bool ok =
+                                 within(S_COL_VECTS, file_u16(r + kLinkVector)) &&
+                                 within(S_COL_VECT_LINKS, file_u16(r + kColVectLinkNext) & 0x7FFFu);
+                             return ok ||
+                                    fail("wall link %u names records the map does not have", i);
+                         }) &&
                each_used(S_COL_VECTS, [&](const uint8_t* r, uint32_t i) {
-                   return face_reference(read_i16(r + kColVectFace)) ||
+                   return face_reference(file_i16(r + kColVectFace)) ||
                           fail("wall %u belongs to a face the map does not have", i);
                });
     }
@@ -277,7 +273,7 @@ class ImageCheck : private RefusalText {
                                     fail("walk header %u names items the map does not have", i);
                          }) &&
                each_used(S_WALK_ITEMS, [&](const uint8_t* r, uint32_t i) {
-                   return face_reference(read_i16(r)) ||
+                   return face_reference(file_i16(r)) ||
                           fail("walk item %u names a face the map does not have", i);
                });
     }

@@ -27,6 +27,7 @@
 #include "shell/services/thing_records.h"
 #include "shell/services/world_objects.h"
 #include "shell/services/world_store_snapshots.h"
+#include "sim/building_fields.h"
 #include "sim/debris.h"
 #include "sim/effect_sprites.h"
 #include "view/light_border.h"
@@ -72,8 +73,6 @@ constexpr uint16_t kLampAnimations[] = {999, 1002, 1004, 1008, 1032, 1037, 1038,
 constexpr size_t kBuildingBaseLow = 118;  // i16: base height - 500
 constexpr size_t kBuildingBase = 126;     // i16: base height
 constexpr size_t kBuildingMatrix = 84;    // u16: rotation matrix index
-constexpr size_t kBuildingOtherEnd = 76;  // i16 references (subtype 21: bridge chain)
-constexpr size_t kBuildingOneEnd = 78;
 constexpr size_t kBuildingPairMark = 80;  // i16 compared with the base of kinds 37, 38
 constexpr size_t kBuildingTail = 140;     // thirteen i16 values
 constexpr size_t kBuildingTailBytes = 26;
@@ -210,8 +209,8 @@ void copy_building_fields(Thing* t, const uint8_t* r) {
     t->vx = record_field<int32_t>(r, offsetof(Thing, vx));
     t->vy = record_field<int32_t>(r, offsetof(Thing, vy));
     t->vz = record_field<int32_t>(r, offsetof(Thing, vz));
-    set_record_field(t, kBuildingOtherEnd, record_field<int16_t>(r, kBuildingOtherEnd));
-    set_record_field(t, kBuildingOneEnd, record_field<int16_t>(r, kBuildingOneEnd));
+    set_record_field(t, kBuildingChainNext, record_field<int16_t>(r, kBuildingChainNext));
+    set_record_field(t, kBuildingChainPrevious, record_field<int16_t>(r, kBuildingChainPrevious));
     std::memcpy(bytes + offsetof(Thing, weapon_timer), r + offsetof(Thing, weapon_timer), 4);
     std::memcpy(bytes + kBuildingTail, r + kBuildingTail, kBuildingTailBytes);
     const int16_t base = static_cast<int16_t>(objects[t->first_command].base_height);
@@ -232,8 +231,8 @@ bool take_rotation_matrix(Thing* t) {
 bool set_up_building_kind(Thing* t, const uint8_t* matrix) {
     switch (t->subtype) {
         case kBuildingLift:  // the end of a chain picks up (or sets down) on its own cell
-            if (!(t->flags & 1) && (record_field<int16_t>(t, kBuildingOneEnd) == 0 ||
-                                    record_field<int16_t>(t, kBuildingOtherEnd) == 0)) {
+            if (!(t->flags & 1) && (record_field<int16_t>(t, kBuildingChainPrevious) == 0 ||
+                                    record_field<int16_t>(t, kBuildingChainNext) == 0)) {
                 t->vx = t->x >> 16;
                 t->vz = t->z >> 16;
                 t->flags |= 1;

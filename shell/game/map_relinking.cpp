@@ -12,17 +12,12 @@
 #include "shell/services/thing_pools.h"
 #include "shell/services/used_things.h"
 #include "shell/services/world_objects.h"
+#include "sim/building_fields.h"
 
 namespace {
 
-// Fields of the road, light and building records that hold references.
-constexpr size_t kFullLightSize = 32;
-constexpr size_t kFullLightCommand = 4;
-constexpr size_t kLightCommandSize = 36;
 constexpr size_t kLightCommandLight = 18;
 constexpr size_t kSceneryLightNumber = 48;
-constexpr size_t kBuildingOtherEnd = 76;
-constexpr size_t kBuildingOneEnd = 78;
 constexpr size_t kBuildingHeight = 136;
 constexpr size_t kMapObjectReferences = 44;  // four i16 values
 constexpr uint8_t kBridge = 21;
@@ -30,7 +25,6 @@ constexpr uint8_t kMapObject = 10;
 constexpr uint32_t kFirstBuildingMark = 0x10000000;
 constexpr size_t kFirstBuildingByte = 88;
 constexpr uint8_t kQuadNoWalkHeader = 0x10;
-constexpr int32_t kMapwhoWalkLimit = kThingRecords + kSimpleThingRecords;
 
 // Walks the used Things; the walk ends on a damaged list rather than loop.
 void translate_field(void* record, size_t offset, bool positive_only) {
@@ -84,8 +78,8 @@ int16_t find_thing_by_file_index(int32_t index) {
 void relink_map_things() {
     for_each_used_thing([](Thing* t, int32_t) {
         if (t->type != THING_TYPE_BUILDING) return true;
-        translate_field(t, kBuildingOneEnd, t->subtype == kBridge);
-        translate_field(t, kBuildingOtherEnd, t->subtype == kBridge);
+        translate_field(t, kBuildingChainPrevious, t->subtype == kBridge);
+        translate_field(t, kBuildingChainNext, t->subtype == kBridge);
         return true;
     });
     for_each_used_simple_thing([](SimpleThing* s, int32_t) {

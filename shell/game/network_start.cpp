@@ -387,7 +387,6 @@ void leave_network_session() {
 
 namespace {
 
-constexpr uint16_t kPlayerLeftText = 651;
 constexpr uint8_t kPlayerLeftTurns = 150;
 
 // This station leaves a network game when the host or its own player quits, or on a link of

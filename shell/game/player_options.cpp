@@ -11,6 +11,7 @@
 #include "frontend/player_account.h"
 #include "gfx/controllers.h"
 #include "platform/dos_paths.h"
+#include "platform/file_fields.h"
 #include "shell/game/agent_control_words.h"
 #include "shell/services/data_file_loading.h"
 #include "shell/services/file_services.h"
@@ -31,13 +32,11 @@ PlayerOptionsCalls player_options_calls = {
 
 namespace {
 
-constexpr uint8_t kOpenRead = 2;
 // The cheat flags lie 6 bytes before the end of the default file.
 constexpr int32_t kCheatFlagsFromEnd = 6;
-constexpr uint8_t kSeekEnd = 2;
 constexpr uint8_t kDefaultControllerKind = 18;
 constexpr int8_t kStartPanelStyle = -2;
-constexpr size_t kPathSize = 64;
+constexpr size_t kOptionsPathSize = 64;
 
 constexpr uint16_t kDefaultPads[kPadAssignmentCount] = {0, 1, 2,  64, 128, 4, 8, 32, 0, 0, 0, 0,
                                                         0, 0, 15, 16, 0,   0, 0, 0,  0, 0, 0, 0};
@@ -45,17 +44,9 @@ constexpr uint16_t kDefaultKeys[kKeyAssignmentCount] = {0,   29,  56,  211, 209,
                                                         200, 208, 203, 205, 207, 199, 32,  44,
                                                         210, 201, 25,  37,  2,   3,   4,   5};
 
-uint16_t read_u16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-void write_u16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
 // Volumes beyond the scale would pass the sound code more than its largest volume.
 uint16_t volume_from_file(const uint8_t* p) {
-    return std::min(read_u16(p), kVolumeLargest);
+    return std::min(file_u16(p), kVolumeLargest);
 }
 
 void set_game_flag(uint32_t bit, bool on) {
@@ -75,8 +66,8 @@ void take_settings_bytes(const uint8_t* b, uint32_t count) {
     for (int i = 0; i < kStoredAssignments; ++i) {
         size_t key_at = offsetof(SettingsFileRecord, key_assignments) + 2 * i;
         size_t pad_at = offsetof(SettingsFileRecord, pad_assignments) + 2 * i;
-        if (reaches(key_at, 2)) key_assignments[i] = read_u16(b + key_at);
-        if (reaches(pad_at, 2)) pad_assignments[i] = read_u16(b + pad_at);
+        if (reaches(key_at, 2)) key_assignments[i] = file_u16(b + key_at);
+        if (reaches(pad_at, 2)) pad_assignments[i] = file_u16(b + pad_at);
     }
     struct ByteField {
         size_t offset;
@@ -102,7 +93,7 @@ void take_settings_bytes(const uint8_t* b, uint32_t count) {
         if (reaches(f.offset, 1)) *f.value = b[f.offset];
     for (int i = 0; i < kAgentControlWords; ++i) {
         size_t at = offsetof(SettingsFileRecord, agent_control_words) + 2 * i;
-        if (reaches(at, 2)) set_local_agent_control_word(i, read_u16(b + at));
+        if (reaches(at, 2)) set_local_agent_control_word(i, file_u16(b + at));
     }
     struct VolumeField {
         size_t offset;
@@ -122,17 +113,17 @@ void take_settings_bytes(const uint8_t* b, uint32_t count) {
 void make_settings_bytes(uint8_t* b) {
     std::memset(b, 0, kSettingsFileSize);
     for (int i = 0; i < kStoredAssignments; ++i) {
-        write_u16(b + offsetof(SettingsFileRecord, key_assignments) + 2 * i, key_assignments[i]);
-        write_u16(b + offsetof(SettingsFileRecord, pad_assignments) + 2 * i, pad_assignments[i]);
+        set_file_u16(b + offsetof(SettingsFileRecord, key_assignments) + 2 * i, key_assignments[i]);
+        set_file_u16(b + offsetof(SettingsFileRecord, pad_assignments) + 2 * i, pad_assignments[i]);
     }
     b[offsetof(SettingsFileRecord, controller_kind)] = controller_kind;
     b[offsetof(SettingsFileRecord, controller_agents)] = local_controller_agents();
     for (int i = 0; i < kAgentControlWords; ++i)
-        write_u16(b + offsetof(SettingsFileRecord, agent_control_words) + 2 * i,
-                  local_agent_control_word(i));
-    write_u16(b + offsetof(SettingsFileRecord, sound_volume), sound_volume);
-    write_u16(b + offsetof(SettingsFileRecord, music_volume), music_volume);
-    write_u16(b + offsetof(SettingsFileRecord, cd_volume), cd_volume);
+        set_file_u16(b + offsetof(SettingsFileRecord, agent_control_words) + 2 * i,
+                     local_agent_control_word(i));
+    set_file_u16(b + offsetof(SettingsFileRecord, sound_volume), sound_volume);
+    set_file_u16(b + offsetof(SettingsFileRecord, music_volume), music_volume);
+    set_file_u16(b + offsetof(SettingsFileRecord, cd_volume), cd_volume);
     b[offsetof(SettingsFileRecord, lights_option)] = lights_option;
     b[offsetof(SettingsFileRecord, film_option)] = film_option;
     b[offsetof(SettingsFileRecord, see_through_option)] = see_through_option;
@@ -146,7 +137,7 @@ void make_settings_bytes(uint8_t* b) {
     b[offsetof(SettingsFileRecord, music_choice)] = music_choice;
     b[offsetof(SettingsFileRecord, music_switch)] = music_switch;
     // The byte after the cheat flags holds nothing of ours.
-    write_u16(b + offsetof(SettingsFileRecord, cheat_flags), cheat_flags);
+    set_file_u16(b + offsetof(SettingsFileRecord, cheat_flags), cheat_flags);
     std::memcpy(b + offsetof(SettingsFileRecord, settings_tail), settings_tail, kSettingsTailSize);
 }
 
@@ -202,7 +193,7 @@ int32_t set_up_controller() {
 
 int32_t load_options() {
     uint8_t bytes[kSettingsFileSize];
-    char name[kPathSize];
+    char name[kOptionsPathSize];
     int32_t count =
         settings_file_name(player_name, name, sizeof name) ? read_settings_file(name, bytes) : -1;
     if (count < 0) count = read_settings_file(kDefaultSettingsFile, bytes);
@@ -240,7 +231,7 @@ void default_options() {
 }
 
 int32_t save_options() {
-    char name[kPathSize];
+    char name[kOptionsPathSize];
     if (!settings_file_name(player_name, name, sizeof name)) return -1;
     uint8_t bytes[kSettingsFileSize];
     make_settings_bytes(bytes);
@@ -257,7 +248,7 @@ int32_t save_options_flags() {
     bool read = read_file(handle, file.data(), static_cast<uint32_t>(length)) == length;
     close_file(handle);
     if (!read) return -1;
-    write_u16(file.data() + length - kCheatFlagsFromEnd, cheat_flags);
+    set_file_u16(file.data() + length - kCheatFlagsFromEnd, cheat_flags);
     return write_file_safely(kDefaultSettingsFile, file.data(), static_cast<uint32_t>(length)) ==
                    length
                ? 1

@@ -12,8 +12,6 @@ int32_t recording_file = kNoFile;
 
 namespace {
 
-constexpr uint8_t kOpenUpdate = 1, kOpenRead = 2;
-constexpr uint8_t kSeekEnd = 2;
 constexpr char kFolder[] = "qdata/savegame/";
 
 void recording_name(char* out, size_t size, uint32_t number) {

@@ -26,9 +26,6 @@ int32_t flip_pending = 0;
 
 namespace {
 
-constexpr int32_t kPointerRatio = 2;
-constexpr uint32_t kGamePointer = 1;
-
 struct ModeSize {
     uint16_t mode, width, height;
 };

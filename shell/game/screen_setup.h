@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+// The pointer sprite of the game, and the ratio of the pointer's steps to the screen's.
+inline constexpr uint32_t kGamePointer = 1;
+inline constexpr int32_t kPointerRatio = 2;
 
 extern uint16_t setup_width, setup_height;  // the size of the mode asked for
 extern int32_t flip_pending;                // 1 when a page flip had to be waited for

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "frontend/campaign_state.h"
 #include "gfx/colour_tables_load.h"
 #include "gfx/palette.h"
 #include "gfx/screen_state.h"
@@ -57,7 +58,6 @@ constexpr int kTexturePagesNeeded = 6;
 // Record 1 gives the space and the line height; the glyph of code c is record c - 31, and any
 // code from the space up may be shown.
 constexpr SpritesNeeded kFontSpritesNeeded{256 - 31, "the text characters use"};
-constexpr uint8_t kAllFourAgents = 15;
 constexpr uint16_t kObjectScale = 64;
 constexpr uint16_t kVehiclePrototypeBase = 1000;
 constexpr char kColourTablesFile[] = "data/tables.dat";

@@ -17,7 +17,6 @@ namespace {
 
 constexpr uint32_t kMapsDirectory = 2;  // "maps" in the directory table
 constexpr uint32_t kBonusAreaBytes = 4;
-constexpr int kBonusGamePage = 4;
 
 }  // namespace
 

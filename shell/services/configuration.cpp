@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/dos_paths.h"
 #include "shell/services/data_file_loading.h"
 #include "shell/services/file_services.h"
 #include "shell/services/memory_manager.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr char kConfigFile[] = "config.ini";
 constexpr char kCtrlZ = 0x1A;
-// Room after the text for unpacking a packed file in place (its leeway is one byte).
-constexpr uint32_t kUnpackMargin = 256;
 
 // The keys that read their folder locally, and the folder each names.
 struct DirectoryKey {
@@ -40,10 +39,6 @@ DirectoryEntry* find_directory(const char* name) {
 
 bool is_letter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char ascii_lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
 void set_install_path(std::string_view value) {

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Room after the data for unpacking a packed file in place (its leeway is one byte).
-constexpr uint32_t kUnpackMargin = 256;
-
 bool reports_shown = true;
 
 void print_refusal(const char* name, const char* format, va_list arguments) {

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/file_fields.h"
+// Room behind a packed file's bytes for unpacking it in place.
+inline constexpr uint32_t kUnpackMargin = 256;
+
 // File records are used in place as packed structs.
 static_assert(std::endian::native == std::endian::little);
 
@@ -48,12 +52,3 @@ class RefusalText {
     char* why_;
     size_t why_size_;
 };
-
-// Little-endian fields of a file image; the caller has checked that the bytes are there.
-inline uint16_t file_u16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-inline uint32_t file_u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}

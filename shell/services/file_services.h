@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// open_game_file's modes and seek_file's origins.
+inline constexpr uint8_t kOpenCreate = 0, kOpenUpdate = 1, kOpenRead = 2;
+inline constexpr uint8_t kSeekStart = 0, kSeekCurrent = 1, kSeekEnd = 2;
+
 inline constexpr int32_t kNoFile = -1;
 
 struct DirectoryEntry {

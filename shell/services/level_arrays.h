@@ -3,6 +3,7 @@
 // entries 17 down to 0, which lie one after the other at `map_file_buffer`.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct MapCell;
@@ -123,6 +124,13 @@ extern ColVect* col_vects;
 extern WalkHeader* walk_headers;
 extern uint16_t* walk_items;
 extern ColColumn* col_columns;
+
+// Byte places of the records that are kept as bytes: a full light (32 bytes) names its first
+// light command and the next light of its lamp's chain; a light command is 36 bytes; a
+// collision-vector link (6 bytes) names the next link in its low 15 bits.
+inline constexpr size_t kFullLightSize = 32, kFullLightCommand = 4, kFullLightNext = 6;
+inline constexpr size_t kLightCommandSize = 36;
+inline constexpr size_t kColVectLinkNext = 2;
 extern QuadTexture* prim4_textures;
 extern FaceTexture* prim_face_textures;
 extern ObjectPoint* prim_object_points;

@@ -44,7 +44,10 @@ inline constexpr uint16_t kCellColumnMask = 0x0FFF;
 inline constexpr int32_t kMapCells = 128;
 inline constexpr int32_t kMapWorldSize = kMapCells * 65536;
 
-inline constexpr int32_t kMapUnitsSize = kMapCells * 256;
+inline constexpr int32_t kCellUnits = 256;  // map units a cell
+inline constexpr int32_t kMapUnitsSize = kMapCells * kCellUnits;
+// The map whose city floats: what stands on it bobs with the swell.
+inline constexpr uint16_t kBobbingMap = 9;
 inline constexpr int32_t kLastMapUnit = kMapUnitsSize - 1;
 
 // A cell's column and row, each 0 to 127.

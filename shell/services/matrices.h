@@ -10,6 +10,7 @@
 struct Vector3 {
     int32_t x, y, z;
 };
+inline constexpr int32_t kMatrixOne = 0x4000;  // 1.0 in 2.14
 
 // Room for the matrices of the map's moving buildings, the level's vehicles and turrets, the
 // walking machines' parts and the one the 3D view borrows past the last.

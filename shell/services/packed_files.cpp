@@ -5,17 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_fields.h"
 #include "shell/services/error_log.h"
 #include "shell/services/file_services.h"
 #include "shell/services/safe_write.h"
 
 namespace {
-
-constexpr uint32_t kHeaderSize = 18;
-
-uint32_t big_endian_u32(const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
 
 bool has_signature(const uint8_t* p, int32_t length) {
     return length >= 4 && p[0] == 'R' && p[1] == 'N' && p[2] == 'C' && p[3] == 1;
@@ -85,8 +80,7 @@ int32_t packed_file_length(const char* name) {
     close_file(handle);
     if (n < 0 || stored < 0) return unusable("it cannot be read");
     // A header cut short is not a packed file's; loading it then finds the damage.
-    if (has_signature(header, n) && n == 8)
-        return header_length(big_endian_u32(header + 4), stored);
+    if (has_signature(header, n) && n == 8) return header_length(file_big_u32(header + 4), stored);
     return stored;
 }
 
@@ -114,7 +108,7 @@ int32_t load_file(const char* name, void* buffer, uint32_t capacity) {
     if (n != stored) return failed("it cannot be read whole");
     if (!has_signature(bytes, n)) return n;
     if (n >= static_cast<int32_t>(kHeaderSize) &&
-        uint64_t{big_endian_u32(bytes + 4)} + bytes[16] > capacity) {
+        uint64_t{file_big_u32(bytes + 4)} + bytes[16] > capacity) {
         return failed("it unpacks to more than the room it goes into");
     }
     int32_t unpacked = unpack_rnc(bytes, static_cast<uint32_t>(n), bytes, capacity);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+// A packed file's header: its tag, sizes, checksums and leeway.
+inline constexpr uint32_t kHeaderSize = 18;
 
 // Loads the whole file into buffer, which holds capacity bytes; a file (or unpacked data plus
 // the packer's leeway) that would not fit is refused. Returns the bytes now in the buffer, or

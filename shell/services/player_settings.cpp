@@ -22,7 +22,7 @@ uint8_t settings_tail[kSettingsTailSize] = {};
 
 namespace {
 
-constexpr size_t kNameLength = 8;  // the file names of the old file system
+constexpr size_t kSettingsNameLength = 8;  // the file names of the old file system
 
 bool is_name_character(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
@@ -35,7 +35,7 @@ bool settings_file_name(const char* player_name, char* out, size_t out_size) {
     if (out_size) out[0] = 0;
     if (!player_name) return false;
     std::string name;
-    for (const char* p = player_name; *p && name.size() < kNameLength; ++p)
+    for (const char* p = player_name; *p && name.size() < kSettingsNameLength; ++p)
         if (is_name_character(*p)) name += *p;
     if (name.empty()) return false;
     int written = std::snprintf(out, out_size, "qdata/savegame/%s.ini", name.c_str());

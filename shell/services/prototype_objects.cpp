@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/file_fields.h"
 #include "shell/services/data_file_loading.h"
 #include "shell/services/file_services.h"
 #include "shell/services/level_arrays.h"
@@ -19,16 +20,7 @@ uint16_t vehicle_prototype_base = 0;
 
 namespace {
 
-constexpr size_t kHeaderBytes = 4 + 7 * 2;
-
-uint16_t read_u16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t read_u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+constexpr size_t kPrototypeHeaderBytes = 4 + 7 * 2;
 
 struct Section {
     uint16_t count;
@@ -43,18 +35,18 @@ namespace {
 
 // Why the image cannot be read, or null; `sections` is filled from its header.
 const char* image_fault(const uint8_t* data, size_t size, Section (&sections)[6]) {
-    if (size < kHeaderBytes) return "it is shorter than its header";
-    if (read_u32(data) == 1) return "it is of version 1, which is not read";
+    if (size < kPrototypeHeaderBytes) return "it is shorter than its header";
+    if (file_u32(data) == 1) return "it is of version 1, which is not read";
     const uint8_t* h = data + 4;
     const Section all[] = {
-        {read_u16(h + 0), sizeof(ObjectPoint), LEVEL_ARRAY_PRIM_OBJECT_POINTS, prim_object_points},
-        {read_u16(h + 2), sizeof(ObjectFace), LEVEL_ARRAY_PRIM_OBJECT_FACES, prim_object_faces},
-        {read_u16(h + 4), sizeof(ObjectFace4), LEVEL_ARRAY_PRIM_OBJECT_FACES4, prim_object_faces4},
-        {read_u16(h + 6), sizeof(WorldObject), LEVEL_ARRAY_PRIM_OBJECTS, prim_objects},
-        {read_u16(h + 8), sizeof(QuadTexture), LEVEL_ARRAY_PRIM4_TEXTURES, prim4_textures},
-        {read_u16(h + 10), sizeof(FaceTexture), LEVEL_ARRAY_PRIM_FACE_TEXTURES, prim_face_textures},
+        {file_u16(h + 0), sizeof(ObjectPoint), LEVEL_ARRAY_PRIM_OBJECT_POINTS, prim_object_points},
+        {file_u16(h + 2), sizeof(ObjectFace), LEVEL_ARRAY_PRIM_OBJECT_FACES, prim_object_faces},
+        {file_u16(h + 4), sizeof(ObjectFace4), LEVEL_ARRAY_PRIM_OBJECT_FACES4, prim_object_faces4},
+        {file_u16(h + 6), sizeof(WorldObject), LEVEL_ARRAY_PRIM_OBJECTS, prim_objects},
+        {file_u16(h + 8), sizeof(QuadTexture), LEVEL_ARRAY_PRIM4_TEXTURES, prim4_textures},
+        {file_u16(h + 10), sizeof(FaceTexture), LEVEL_ARRAY_PRIM_FACE_TEXTURES, prim_face_textures},
     };
-    size_t needed = kHeaderBytes;
+    size_t needed = kPrototypeHeaderBytes;
     for (size_t i = 0; i < 6; ++i) {
         sections[i] = all[i];
         if (all[i].count > level_array_capacity(all[i].array))
@@ -75,7 +67,7 @@ int32_t read_prototype_objects(const uint8_t* data, size_t size) {
     Section sections[6];
     last_fault = image_fault(data, size, sections);
     if (last_fault) return 0;
-    const uint8_t* p = data + kHeaderBytes;
+    const uint8_t* p = data + kPrototypeHeaderBytes;
     for (const Section& s : sections) {
         size_t bytes = s.count * s.record_size;
         if (bytes) std::memcpy(s.destination, p, bytes);
@@ -87,7 +79,7 @@ int32_t read_prototype_objects(const uint8_t* data, size_t size) {
     prim_object_count = sections[3].count;
     prim4_texture_count = sections[4].count;
     prim_face_texture_count = sections[5].count;
-    vehicle_prototype_base = read_u16(data + 4 + 12);
+    vehicle_prototype_base = file_u16(data + 4 + 12);
     return 1;
 }
 
@@ -109,7 +101,7 @@ int32_t load_prototype_objects(const char* name) {
     close_file(handle);
     if (read_prototype_objects(image.data(), image.size()) == 1) return 1;
     report_bad_data_file(name, "%s", last_fault);
-    return image.size() >= kHeaderBytes && read_u32(image.data()) == 1 ? 0 : -1;
+    return image.size() >= kPrototypeHeaderBytes && file_u32(image.data()) == 1 ? 0 : -1;
 }
 
 void register_prototype_objects_world_state() {

@@ -8,11 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/file_fields.h"
 #include "shell/services/packed_files.h"
 
 namespace {
-
-constexpr uint32_t kHeaderSize = 18;
 
 enum UnpackError : int32_t {
     kBadHeader = -1,
@@ -43,10 +42,6 @@ uint16_t crc16(const uint8_t* data, uint32_t length) {
         crc = static_cast<uint16_t>(kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8));
     }
     return crc;
-}
-
-uint32_t big_endian_u32(const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
 
 uint16_t big_endian_u16(const uint8_t* p) {
@@ -307,8 +302,8 @@ int32_t unpack_rnc(const uint8_t* source, uint32_t source_size, uint8_t* destina
                    uint32_t destination_capacity) {
     if (!source || source_size < 4 || std::memcmp(source, "RNC\x01", 4) != 0) return 0;
     if (source_size < kHeaderSize) return kBadHeader;
-    const uint32_t unpacked = big_endian_u32(source + 4);
-    const uint32_t packed = big_endian_u32(source + 8);
+    const uint32_t unpacked = file_big_u32(source + 4);
+    const uint32_t packed = file_big_u32(source + 8);
     const uint16_t unpacked_crc = big_endian_u16(source + 12);
     const uint16_t packed_crc = big_endian_u16(source + 14);
     const uint32_t leeway = source[16];

@@ -20,8 +20,9 @@ enum GameFlag : uint32_t {
     GAME_FLAG_OVERLAYS = 1u << 13,
     GAME_FLAG_THERMAL_VIEW = 1u << 15,  // a change rewrites the palette
     GAME_FLAG_SOUND = 1u << 17,
-    GAME_FLAG_NO_TITLE = 1u << 19,    // -q
-    GAME_FLAG_BONUS_GAME = 1u << 22,  // the view keeps the bonus page's film still
+    GAME_FLAG_FILM_SCREEN_DRAWN = 1u << 18,  // a film screen was drawn this frame
+    GAME_FLAG_NO_TITLE = 1u << 19,           // -q
+    GAME_FLAG_BONUS_GAME = 1u << 22,         // the view keeps the bonus page's film still
 };
 
 // Bits of cheat_flags.

@@ -9,6 +9,17 @@ inline constexpr int kTexturePageSize = 256 * 256;
 inline constexpr int kMaxTexturePages = 32;
 // Pages that later calls of load_texture_pages load again.
 inline constexpr int kReloadedTexturePages = 5;
+// The pages the game draws into as well as reading them. Page 4 holds the effects' texels
+// (overlays, reflections, vehicle shadows, glows) and the city's film screen: the demo films
+// play into it, the fly-over renders its live picture there instead, and the bonus game draws
+// into it, so that the faces flagged as showing the film show them. Page 5 is the front end's
+// scratch page: the equipment and briefing animations play at its start, the body panel's
+// animations and stills from half way in.
+inline constexpr uint8_t kEffectsPage = 4;
+inline constexpr uint8_t kFilmPage = kEffectsPage;
+inline constexpr uint8_t kBonusGamePage = kFilmPage;
+inline constexpr uint8_t kAnimationPage = 5;
+inline constexpr uint32_t kAnimationPanelOffset = 32768;
 // One byte per 32 x 32 texel square of pages 0 to 9: page * 64 + (v >> 5) * 8 + (u >> 5).
 inline constexpr uint32_t kWalkSurfaceKindsSize = 640;
 

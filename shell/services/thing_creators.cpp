@@ -63,12 +63,6 @@ PersonLook look_of_kind(uint32_t kind) {
     }
 }
 
-void set_person_animation(Thing* t) {
-    uint16_t first = world_service_hooks.person_anim_start(t->subtype, t->anim_kind);
-    t->anim_base = static_cast<uint16_t>(first - 1);
-    t->frame = anim_start(static_cast<uint32_t>(first) + t->facing);
-}
-
 // Turret prototypes and their place on the vehicle, by the vehicle's animation base.
 struct TurretFit {
     uint16_t base;
@@ -78,6 +72,12 @@ struct TurretFit {
 constexpr TurretFit kTurretFits[] = {{18, 19, 10240}, {26, 27, 7680}, {29, 30, 7680}};
 
 }  // namespace
+
+void set_person_animation(Thing* t) {
+    uint16_t first = world_service_hooks.person_anim_start(t->subtype, t->anim_kind);
+    t->anim_base = static_cast<uint16_t>(first - 1);
+    t->frame = anim_start(static_cast<uint32_t>(first) + t->facing);
+}
 
 uint16_t item_anim_base(uint16_t weapon_kind) {
     switch (weapon_kind) {

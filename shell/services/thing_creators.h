@@ -38,3 +38,6 @@ int16_t create_scenery_building(int32_t x, int32_t z, uint16_t object, int32_t h
 void attach_vehicle_turret(Thing* vehicle, uint16_t base);
 
 void register_thing_creators_world_state();
+
+// The person's animation base and first frame from its kind, animation kind and facing.
+void set_person_animation(Thing* t);

@@ -78,3 +78,6 @@ int16_t allocate_simple_thing();
 void free_simple_thing(int32_t index);
 
 void register_thing_pools_world_state();
+
+// A mapwho list longer than every record there is has gone round in a ring.
+inline constexpr int32_t kMapwhoWalkLimit = kThingRecords + kSimpleThingRecords;

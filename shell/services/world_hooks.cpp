@@ -13,12 +13,13 @@ uint16_t no_anim_tmap(uint16_t) {
     return 0;
 }
 
-constexpr WorldServiceHooks kDefaults = {no_person_stats, no_speed, no_anim_start, no_anim_tmap};
+constexpr WorldServiceHooks kNoWorldServiceHooks = {no_person_stats, no_speed, no_anim_start,
+                                                    no_anim_tmap};
 
 }  // namespace
 
-WorldServiceHooks world_service_hooks = kDefaults;
+WorldServiceHooks world_service_hooks = kNoWorldServiceHooks;
 
 void reset_world_service_hooks() {
-    world_service_hooks = kDefaults;
+    world_service_hooks = kNoWorldServiceHooks;
 }

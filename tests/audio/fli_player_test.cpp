@@ -14,6 +14,8 @@
 
 #include "audio/fli_player.h"
 #include "frontend/campaign_state.h"
+#include "frontend/front_end_shapes.h"
+#include "gfx/screen_state.h"
 #include "shell/services/file_services.h"
 #include "shell/services/level_arrays.h"
 #include "shell/services/start_up_settings.h"
@@ -196,6 +198,38 @@ TEST_F(FliPlayerTest, EquipmentAndFilmPlayInTheirOwnPages) {
     EXPECT_EQ(Bytes(pages_[5].begin(), pages_[5].begin() + 200 * 140), spec.frames[0].pixels);
     EXPECT_EQ(Bytes(pages_[4].begin(), pages_[4].begin() + 200 * 140), spec.frames[0].pixels);
     EXPECT_EQ(std::string(fli_slots[0].name).substr(0, 12), "qdata/demo-1");
+}
+
+TEST_F(FliPlayerTest, TheFrontEndShowsTheAnimationsFromTheirPageNotTheFilms) {
+    const FliSpec item = fixtures::fli_test_spec(200, 140, 1);
+    // The film shows another picture: the item's second.
+    FliSpec film = fixtures::fli_test_spec(200, 140, 2);
+    film.frames.erase(film.frames.begin());
+    film.frames[0].coding = FliCoding::brun;
+    film.frames[0].colour_chunk = true;
+    write("data/equip/wep-03.fli", build_fli(item));
+    for (int n = 0; n < 4; ++n) write("qdata/demo-1" + std::to_string(n) + ".fli", build_fli(film));
+    open_equipment_fli(3);
+    open_fli_animation(FLI_FILM);
+    ASSERT_EQ(play_fli_frame(FLI_EQUIPMENT), 0);
+    ASSERT_EQ(play_fli_frame(FLI_FILM), 0);
+    ASSERT_NE(item.frames[0].pixels, film.frames[0].pixels);
+    Bytes screen(640 * 480, 0);
+    uint8_t* const saved = back_buffer;
+    const int32_t saved_width = buffer_width, saved_height = buffer_height;
+    back_buffer = screen.data();
+    buffer_width = 640;
+    buffer_height = 480;
+    blit_equipment_animation();
+    back_buffer = saved;
+    buffer_width = saved_width;
+    buffer_height = saved_height;
+    Bytes shown;
+    for (int row = 0; row < 140; ++row) {
+        const uint8_t* at = screen.data() + (157 + row) * 640 + 429;
+        shown.insert(shown.end(), at, at + 200);
+    }
+    EXPECT_EQ(shown, item.frames[0].pixels);
 }
 
 TEST_F(FliPlayerTest, ResettingTheSlotsClosesTheirFiles) {

@@ -159,12 +159,11 @@ TEST_F(BodyPictureTest, ChangesShowAtOnceWhileTheOpeningsAreSkipped) {
 // loop that shows no frame (its film missing) copies nothing, for the page then holds the
 // stills loaded last, rows of another width.
 TEST_F(BodyPictureTest, OnlyAShownIdleFrameIsCopiedOverTheFigure) {
-    constexpr int kFramePage = 5;
     constexpr size_t kFrameOffset = 32768;
     constexpr uint8_t kStale = 9;
     std::vector<uint8_t> page(kFrameOffset * 2, kStale);
-    uint8_t* const saved = texture_pages[kFramePage];
-    texture_pages[kFramePage] = page.data();
+    uint8_t* const saved = texture_pages[kAnimationPage];
+    texture_pages[kAnimationPage] = page.data();
     const struct {
         int32_t frame_result;  // of play_fli_frame: 0 when a frame was shown
         bool copied;
@@ -181,7 +180,7 @@ TEST_F(BodyPictureTest, OnlyAShownIdleFrameIsCopiedOverTheFigure) {
         // The whole figure's area: 139 x 197 at (275, 123).
         EXPECT_EQ(count_colour(kStale, 275, 123, 139, 197), c.copied ? 139 * 197 : 0);
     }
-    texture_pages[kFramePage] = saved;
+    texture_pages[kAnimationPage] = saved;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ using fixtures::level_command;
 using fixtures::level_person;
 using fixtures::LevelFileSpec;
 
-constexpr uint16_t kMap = 2;
+constexpr uint16_t kLoadedMap = 2;
 
 // Buildings of the map the levels are loaded on: an office with its object at (5000, 5000)
 // map units, a dome at (5600, 5000) and a gun turret standing on cell (30, 30).
@@ -61,8 +61,8 @@ class LevelLoaderTest : public LevelWorldTest {
   protected:
     void SetUp() override {
         LevelWorldTest::SetUp();
-        write_map(kMap, level_test_map());
-        ASSERT_EQ(change_map(kMap), 1);
+        write_map(kLoadedMap, level_test_map());
+        ASSERT_EQ(change_map(kLoadedMap), 1);
         write_prototypes(PrototypeFileBuilder::cube(64, 4));
         things_after_map_ = things_in_use;
     }
@@ -108,7 +108,7 @@ TEST_F(LevelLoaderTest, OldModWordsBecomeLevels) {
 TEST_F(LevelLoaderTest, EveryVersionLoadsWithItsFixUps) {
     for (uint32_t v : {0u, 1u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 14u, 15u, 16u, 17u}) {
         SCOPED_TRACE(v);
-        ASSERT_EQ(change_map(kMap), 1);
+        ASSERT_EQ(change_map(kLoadedMap), 1);
         next_thing_serial = 1;
         camera_angle = 0;
         LevelFileSpec spec;
@@ -129,7 +129,7 @@ TEST_F(LevelLoaderTest, EveryVersionLoadsWithItsFixUps) {
         spec.objectives.resize(3);
         for (Objective& o : spec.objectives) o.count = 4;
         spec.camera_angle = 1234;
-        write_level(kMap, 1, spec);
+        write_level(kLoadedMap, 1, spec);
 
         EXPECT_EQ(load_level(-1), 1);
         EXPECT_EQ(level_number, 1);
@@ -175,7 +175,7 @@ TEST_F(LevelLoaderTest, PeopleItemsAndPositionsAreTakenIn) {
     lying.anim_base = 1003;
     lying.x = lying.z = 43 * 65536;
     spec.simple_things = {carried, lying};
-    write_level(kMap, 1, spec);
+    write_level(kLoadedMap, 1, spec);
     ASSERT_EQ(load_level(-1), 1);
 
     EXPECT_EQ(things_in_use, things_after_map_ + 3);  // the rider is not kept
@@ -207,7 +207,7 @@ TEST_F(LevelLoaderTest, AnExplosionSavedInALevelKeepsNoChains) {
     explosion.value = 3;   // its first fragment
     explosion.value2 = 5;  // its first particle
     spec.simple_things = {explosion};
-    write_level(kMap, 1, spec);
+    write_level(kLoadedMap, 1, spec);
     ASSERT_EQ(load_level(-1), 1);
     ASSERT_EQ(simple_things_in_use, 1);
     const SimpleThing& loaded = *simple_thing_at(used_simple_thing_head);
@@ -225,7 +225,7 @@ TEST_F(LevelLoaderTest, AFireSavedInALevelSharesNoFlameWithALaterFire) {
     fire.x = fire.z = 43 * 65536;
     fire.value = 3;  // its first flame
     spec.simple_things = {fire};
-    write_level(kMap, 1, spec);
+    write_level(kLoadedMap, 1, spec);
     ASSERT_EQ(load_level(-1), 1);
     init_fire_pool();  // as the level's start does
     start_fire(40 * 65536 + 32768, 0, 40 * 65536 + 32768, 3);
@@ -256,7 +256,7 @@ TEST_F(LevelLoaderTest, VehiclesGetTheirMatrixObjectAndHeading) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
-        ASSERT_EQ(change_map(kMap), 1);
+        ASSERT_EQ(change_map(kLoadedMap), 1);
         LevelFileSpec spec;
         spec.version = c.version;
         fixtures::LevelThingSpec car;
@@ -274,7 +274,7 @@ TEST_F(LevelLoaderTest, VehiclesGetTheirMatrixObjectAndHeading) {
         car.matrix.m[2][2] = c.m22;
         car.matrix.m[1][1] = 77;
         spec.things = {car};
-        write_level(kMap, 1, spec);
+        write_level(kLoadedMap, 1, spec);
         const uint16_t matrix = next_rotation_matrix;
         const uint16_t object = next_object;
         ASSERT_EQ(load_level(-1), 1);
@@ -333,8 +333,8 @@ TEST_F(LevelLoaderTest, AWalkingMachineWithoutItsDataFilePlaysInTheZeroPose) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(change_map(kMap), 1);
-        write_level(kMap, 1, level_of_machines(1));
+        ASSERT_EQ(change_map(kLoadedMap), 1);
+        write_level(kLoadedMap, 1, level_of_machines(1));
         std::filesystem::remove(std::filesystem::path(dir.path()) / "data" / "Mech.dat");
         if (!c.file.empty()) dir.write("data/Mech.dat", c.file);
         testing::internal::CaptureStderr();
@@ -358,9 +358,9 @@ TEST_F(LevelLoaderTest, AWalkingMachineWithoutItsDataFilePlaysInTheZeroPose) {
 
 // The arena holds eight machines: a level's ninth is not placed, as a record past a full pool.
 TEST_F(LevelLoaderTest, ALevelPlacesAtMostEightWalkingMachines) {
-    ASSERT_EQ(change_map(kMap), 1);
+    ASSERT_EQ(change_map(kLoadedMap), 1);
     dir.write("data/Mech.dat", fixtures::mech_file(fixtures::walking_mech()));
-    write_level(kMap, 1, level_of_machines(9));
+    write_level(kLoadedMap, 1, level_of_machines(9));
     ASSERT_EQ(load_level(-1), 1);
     EXPECT_EQ(mech_instances_used, 8);
     EXPECT_EQ(used_things(THING_TYPE_VEHICLE).size(), 8u);
@@ -373,7 +373,7 @@ TEST_F(LevelLoaderTest, SerialsAreBroughtIntoTheirRange) {
          {std::pair{500, 1000}, {1000, 1000}, {5000, 5000}, {9000, 9000}, {9500, 4000}}) {
         LevelFileSpec spec;
         spec.serial = static_cast<uint16_t>(stored);
-        write_level(kMap, 1, spec);
+        write_level(kLoadedMap, 1, spec);
         load_level(-1);
         EXPECT_EQ(next_thing_serial, kept) << stored;
     }
@@ -389,7 +389,7 @@ TEST_F(LevelLoaderTest, ConditionFlagsAreFixedAndMarkedOnAskingOnly) {
     spec.commands[1].flags = kCommandUntil;  // followed by a condition: kept
     spec.commands[3].flags = kCommandUntil;  // followed by nothing: dropped
     spec.commands[4].flags = kCommandUntil;
-    write_level(kMap, 1, spec);
+    write_level(kLoadedMap, 1, spec);
     ASSERT_EQ(load_level(-1), 1);
     EXPECT_EQ(commands[1].flags, kCommandUntil);
     EXPECT_EQ(commands[2].flags, 0);
@@ -398,8 +398,8 @@ TEST_F(LevelLoaderTest, ConditionFlagsAreFixedAndMarkedOnAskingOnly) {
 
     // With F held while loading, the conditions of every person's script are marked.
     spec.commands[1].flags = 0;
-    write_level(kMap, 1, spec);
-    ASSERT_EQ(change_map(kMap), 1);
+    write_level(kLoadedMap, 1, spec);
+    ASSERT_EQ(change_map(kLoadedMap), 1);
     key_table[KEY_F] = 1;
     ASSERT_EQ(load_level(-1), 1);
     EXPECT_EQ(commands[1].flags, kCommandUntil);
@@ -418,7 +418,7 @@ TEST_F(LevelLoaderTest, CommandTargetsAreTranslatedByOpcode) {
                      level_command(110, 0, 3),             // a command index: kept
                      level_command(4, 0, 0),               // none: none
                      level_command(4, 0, 444)};            // nobody: none
-    write_level(kMap, 1, spec);
+    write_level(kLoadedMap, 1, spec);
     ASSERT_EQ(load_level(-1), 1);
     EXPECT_EQ(commands[1].target, loaded(300));
     EXPECT_NE(loaded(300), 300);
@@ -452,7 +452,7 @@ TEST_F(LevelLoaderTest, ObjectivesFollowTheirTargetsBySerial) {
     group.target = 2;
     spec.objectives = {Objective{}, same, moved, building, group};
     char name[40];  // level 17: the second level of the extension digit 1
-    level_file_name(kMap, 17, name, sizeof name);
+    level_file_name(kLoadedMap, 17, name, sizeof name);
     dir.write(name, fixtures::level_file(spec));
 
     // A missions-file objective of another map stays as it is.
@@ -467,7 +467,7 @@ TEST_F(LevelLoaderTest, ObjectivesFollowTheirTargetsBySerial) {
     used_objectives = laid_out;
     used_objective_count = 0;
     const Objective* o = used_lvl_objectives;
-    EXPECT_EQ(o[1].map, kMap);
+    EXPECT_EQ(o[1].map, kLoadedMap);
     EXPECT_EQ(o[1].level, 2);
     EXPECT_EQ(o[1].target, loaded(300));
     EXPECT_EQ(o[2].target, loaded(301));
@@ -488,7 +488,7 @@ TEST_F(LevelLoaderTest, CameraExtrasWithoutATurretAreDeleted) {
     spec.miscs[2].group = 7;
     spec.miscs[2].turret_byte = 0x55;
     spec.miscs[3].type = 3;
-    write_level(kMap, 1, spec);
+    write_level(kLoadedMap, 1, spec);
     ASSERT_EQ(load_level(-1), 1);
     EXPECT_EQ(level_miscs[0].type, 1);
     EXPECT_EQ(level_miscs[0].group, 7);
@@ -620,10 +620,10 @@ TEST_F(LevelLoaderTest, DamagedLevelsAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(change_map(kMap), 1);
+        ASSERT_EQ(change_map(kLoadedMap), 1);
         LevelFileSpec spec = base();
         c.damage(spec);
-        write_level(kMap, 1, spec);
+        write_level(kLoadedMap, 1, spec);
         EXPECT_EQ(load_level(-1), -1);
         EXPECT_EQ(things_in_use, things_after_map_);
         EXPECT_EQ(simple_things_in_use, 0);
@@ -631,7 +631,7 @@ TEST_F(LevelLoaderTest, DamagedLevelsAreRefused) {
         EXPECT_EQ(used_lvl_objective_count, 1);
     }
     // The base level itself loads.
-    write_level(kMap, 1, base());
+    write_level(kLoadedMap, 1, base());
     EXPECT_EQ(load_level(-1), 1);
     EXPECT_EQ(things_in_use, things_after_map_ + 1);
 }
@@ -639,7 +639,7 @@ TEST_F(LevelLoaderTest, DamagedLevelsAreRefused) {
 // A vehicle of a prototype past those loaded may be the prototypes file's fault as well as the
 // level's: the reason names both.
 TEST_F(LevelLoaderTest, AVehicleOfAPrototypeNotLoadedNamesThePrototypesFileToo) {
-    ASSERT_EQ(change_map(kMap), 1);
+    ASSERT_EQ(change_map(kLoadedMap), 1);
     LevelFileSpec spec;
     fixtures::LevelThingSpec car;
     car.record.type = THING_TYPE_VEHICLE;
@@ -647,7 +647,7 @@ TEST_F(LevelLoaderTest, AVehicleOfAPrototypeNotLoadedNamesThePrototypesFileToo) 
     spec.things = {car};
     spec.commands = {Command{}};
     spec.objectives.resize(1);
-    write_level(kMap, 1, spec);
+    write_level(kLoadedMap, 1, spec);
     testing::internal::CaptureStderr();
     EXPECT_EQ(load_level(-1), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

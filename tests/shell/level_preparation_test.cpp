@@ -29,7 +29,7 @@ using fixtures::level_command;
 using fixtures::level_person;
 using fixtures::LevelFileSpec;
 
-constexpr uint16_t kMap = 5;
+constexpr uint16_t kPreparedMap = 5;
 constexpr uint8_t kAgentGroup = 1;
 
 // game_random draws taken since the seed was `from`; -1 past 10000.
@@ -46,11 +46,11 @@ class LevelPreparationTest : public LevelWorldTest {
   protected:
     void SetUp() override {
         LevelWorldTest::SetUp();
-        write_map(kMap, fixtures::MapFileSpec{});
-        ASSERT_EQ(change_map(kMap), 1);
+        write_map(kPreparedMap, fixtures::MapFileSpec{});
+        ASSERT_EQ(change_map(kPreparedMap), 1);
         write_prototypes(PrototypeFileBuilder::cube(64, 30));
         players[0].chosen_agents = 15;
-        mission_table_[1].map = kMap;
+        mission_table_[1].map = kPreparedMap;
         mission_table_[1].level = 1;
         missions = mission_table_;
         mission_count = 2;
@@ -86,7 +86,7 @@ TEST_F(LevelPreparationTest, TheSquadIsFieldedFromTheLevelsAgents) {
     } cases[] = {{3, 0, 2}, {15, 0, 4}, {5, 0, 4}, {7, 0, 3}, {1, 0, 1}, {15, 1, 2}, {1, 2, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.chosen) << " " << int(c.controllers));
-        ASSERT_EQ(change_map(kMap), 1);
+        ASSERT_EQ(change_map(kPreparedMap), 1);
         std::memset(players, 0, sizeof players);
         players[0].chosen_agents = c.chosen;
         players[0].controller_agents = c.controllers;
@@ -148,7 +148,7 @@ TEST_F(LevelPreparationTest, WithoutAgentsInTheLevelTheSquadIsCreatedAtTheStartC
 TEST_F(LevelPreparationTest, NetworkSlotsWithoutAControllerStartDead) {
     for (bool created : {false, true}) {
         SCOPED_TRACE(created ? "created" : "fielded");
-        ASSERT_EQ(change_map(kMap), 1);
+        ASSERT_EQ(change_map(kPreparedMap), 1);
         network_game = 1;
         active_players = 1;
         players[0].controller_agents = 1;
@@ -176,8 +176,8 @@ TEST_F(LevelPreparationTest, RainComesWithAMultipleOfFourThingsExceptOnSomeMaps)
         uint16_t weather_before, weather_after;
         int32_t draws;
     } cases[] = {
-        {kMap, 12, WEATHER_NONE, WEATHER_RAIN, 333},
-        {kMap, 13, WEATHER_RAIN, WEATHER_NONE, 0},
+        {kPreparedMap, 12, WEATHER_NONE, WEATHER_RAIN, 333},
+        {kPreparedMap, 13, WEATHER_RAIN, WEATHER_NONE, 0},
         {30, 12, WEATHER_NONE, WEATHER_NONE, 0},
         {11, 12, WEATHER_SNOW, WEATHER_SNOW, 0},  // the harbour keeps the weather it had
         {65, 13, WEATHER_RAIN, WEATHER_RAIN, 0},
@@ -198,7 +198,7 @@ TEST_F(LevelPreparationTest, RainComesWithAMultipleOfFourThingsExceptOnSomeMaps)
 
 TEST_F(LevelPreparationTest, PreRunTurnsRunTheWorldBeforePlay) {
     for (uint8_t turns : {uint8_t{0}, uint8_t{3}}) {
-        ASSERT_EQ(change_map(kMap), 1);
+        ASSERT_EQ(change_map(kPreparedMap), 1);
         mission_table_[1].pre_run_turns = turns;
         load_people(4, 0);
         prepare_level();
@@ -225,7 +225,7 @@ TEST_F(LevelPreparationTest, LevelStartBringsPeopleIntoTheirFirstState) {
     plain.first_command = 3;
     spec.things = {{hard}, {dead}, {plain}, {level_person(100, 1, kAgentGroup, 45, 45)}};
     spec.commands = {Command{}, level_command(136, 2), level_command(144, 3), level_command(0, 0)};
-    write_level(kMap, 1, spec);
+    write_level(kPreparedMap, 1, spec);
     ASSERT_EQ(load_level(-1), 1);
     Thing* h = thing_at(find_thing_by_serial(1300, 1));
     h->frame = static_cast<uint16_t>(h->frame + 1);  // one frame into its animation
@@ -251,7 +251,7 @@ TEST_F(LevelPreparationTest, LevelStartBringsPeopleIntoTheirFirstState) {
     EXPECT_EQ(thing_at(find_thing_by_serial(1301, 1))->state, 13);
     EXPECT_EQ(group_counts[2].living, 2);  // the dead one is not counted
     EXPECT_EQ(group_counts[kAgentGroup].living, 1);
-    EXPECT_EQ(faded_map_number, kMap);
+    EXPECT_EQ(faded_map_number, kPreparedMap);
     EXPECT_EQ(persuaded_count, 1);
 }
 
@@ -359,8 +359,8 @@ TEST_F(LevelPreparationTest, AMapWithNoFreeCellTakesTwoHundredDraws) {
     fixtures::MapFileSpec built_up;
     built_up.add(fixtures::MAP_COL_COLUMNS, fixtures::ColColumnRecord{{1, 1, 1, 1}});
     for (MapCell& c : built_up.grid) c.column = 1;
-    write_map(kMap, built_up);
-    ASSERT_EQ(change_map(kMap), 1);
+    write_map(kPreparedMap, built_up);
+    ASSERT_EQ(change_map(kPreparedMap), 1);
     const uint32_t seed = random_seed;
     populate_empty_map();
     EXPECT_EQ(draws_since(seed), 200);
@@ -371,7 +371,7 @@ TEST_F(LevelPreparationTest, AMapWithNoFreeCellTakesTwoHundredDraws) {
 // The turns of a level's first whole second of play measure the game speed: the pre-run turns,
 // run before play in no time at all, are not among them.
 TEST_F(LevelPreparationTest, TheFirstSecondOfPlayMeasuresOnlyTheTurnsPlayed) {
-    ASSERT_EQ(change_map(kMap), 1);
+    ASSERT_EQ(change_map(kPreparedMap), 1);
     mission_table_[1].pre_run_turns = 100;
     load_people(4, 0);
     clock_use_virtual(true);
@@ -390,7 +390,7 @@ TEST_F(LevelPreparationTest, TheFirstSecondOfPlayMeasuresOnlyTheTurnsPlayed) {
 // The pre-run turns go at the time step of a rate not yet measured, whatever the last level
 // measured, and the level's measurement starts from the turn play starts at.
 TEST_F(LevelPreparationTest, ThePreRunTurnsGoAtTheSpeedOfARateNotYetMeasured) {
-    ASSERT_EQ(change_map(kMap), 1);
+    ASSERT_EQ(change_map(kPreparedMap), 1);
     mission_table_[1].pre_run_turns = 3;
     load_people(4, 0);
     game_speed = 400;

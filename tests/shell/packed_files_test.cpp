@@ -11,12 +11,13 @@
 
 #include "platform/dos_paths.h"
 #include "shell/services/error_log.h"
+#include "tests/fixtures/data_file_bytes.h"
 #include "tests/fixtures/rnc_packer.h"
 #include "tests/fixtures/scratch_dir.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using fixtures::Bytes;
 
 Bytes bytes_of(const std::string& text) {
     return Bytes(text.begin(), text.end());

@@ -11,12 +11,13 @@
 #include "platform/dos_paths.h"
 #include "shell/services/file_services.h"
 #include "shell/services/packed_files.h"
+#include "tests/fixtures/data_file_bytes.h"
 #include "tests/fixtures/full_disk.h"
 #include "tests/fixtures/scratch_dir.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using fixtures::Bytes;
 
 Bytes counting(size_t size) {
     Bytes bytes(size);
