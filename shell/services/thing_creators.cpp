@@ -82,7 +82,7 @@ constexpr TurretFit kTurretFits[] = {{18, 19, 10240}, {26, 27, 7680}, {29, 30, 7
 uint16_t item_anim_base(uint16_t weapon_kind) {
     switch (weapon_kind) {
         case 0:
-            return animation_base_of(kPersuaderItemAnimation);
+            return animation_base_of(kNoWeaponItemAnimation);
         case 2:
         case 3:
         case 4:
