@@ -101,8 +101,7 @@ void gas_puff(const SimpleThing& cloud, int32_t k) {
                     crazy ? kCrazyGasAnimation : kSmokeAnimation, timer, 32, cloud.source);
     if (e == 0) return;
     SimpleThing& p = *simple_thing_at(e);
-    // The puffs of one cloud would billow in step from their animation's first frame.
-    for (int k = 0; k < kGasPuffFramesIn; ++k) p.frame = next_anim_frame(p.frame);
+    for (int step = 0; step < kGasPuffFramesIn; ++step) p.frame = next_anim_frame(p.frame);
     p.state = 12;
     const int32_t vx = (c >> 4) - (c >> 6) + rx, vz = (s >> 4) - (s >> 6) + rz;
     pf::set_word(p, pf::kEffectVelocity + 0, vx);

@@ -209,7 +209,7 @@ void draw_simple_thing_record(SimpleThing* s) {
     const int32_t dx = camera_dx(s->x), y = s->y >> 8, dz = camera_dz(s->z);
     switch (s->type) {
         case THING_TYPE_SCENERY:
-            if (s->frame == anim_start(kBrokenGlassSprite)) break;
+            if (s->frame == anim_start(kHiddenSceneryAnimation)) break;
             [[fallthrough]];
         case THING_TYPE_ITEM:
             draw_object_sprite(dx, y, dz, s->frame, s->radius,

@@ -1,8 +1,10 @@
 // The animations the game asks the animation tables for by number. Each name is an entry of
 // `anim_starts`: the picture shown is the chain of frames from that entry's first frame. Where
-// the game keeps an animation base instead (items, effect sprites, scenery), the base is the
-// entry before the picture's. One number, one name: where two things show the same animation
-// (the high flame and flying glass), the name is the flame's and the other says so.
+// the game keeps an animation base instead (items, effect sprites, followers, a body under a
+// hit), the base is the entry before the picture's; a wrecked sentry gun and ruined scenery
+// keep the picture's own entry as their base. One number, one name: where two things show the
+// same animation (the high flame and flying glass), the name is the flame's and the other says
+// so.
 #pragma once
 
 #include <cstdint>
@@ -40,13 +42,15 @@ inline constexpr uint16_t kBoltSplashAnimation = 1090;
 // Items on the ground and in the air: the picture by weapon kind.
 inline constexpr uint16_t kDefaultItemAnimation = 1004;
 inline constexpr uint16_t kGunItemAnimation = 1056;
-inline constexpr uint16_t kPersuaderItemAnimation = 1059;
-inline constexpr uint16_t kGrenadeItemAnimation = 1088;   // grenades and explosive mines
+inline constexpr uint16_t kNoWeaponItemAnimation = 1059;  // an item of weapon kind 0
+// Grenades, knockout gas and explosive mines.
+inline constexpr uint16_t kGrenadeItemAnimation = 1088;
 inline constexpr uint16_t kCanisterItemAnimation = 1089;  // crazy gas and electric mines
 inline constexpr uint16_t kMineWreckAnimation = 1069;     // a sentry gun or mine destroyed
 
 // Scenery sprites, by the number a scenery thing keeps as its animation base.
-inline constexpr uint16_t kBrokenGlassSprite = 1008;  // drawn as nothing
+// A scenery thing showing this animation's first frame is not drawn at all.
+inline constexpr uint16_t kHiddenSceneryAnimation = 1008;
 inline constexpr uint16_t kWreckedLampSprite = 1052;
 inline constexpr uint16_t kBurntOutSprite = 1058;
 inline constexpr uint16_t kBurntSprites[] = {1061, 1062, 1063, 1064, 1065};
@@ -78,11 +82,11 @@ inline constexpr uint16_t kAnimationsAsked[] = {
     kBoltSplashAnimation,
     kDefaultItemAnimation,
     kGunItemAnimation,
-    kPersuaderItemAnimation,
+    kNoWeaponItemAnimation,
     kGrenadeItemAnimation,
     kCanisterItemAnimation,
     kMineWreckAnimation,
-    kBrokenGlassSprite,
+    kHiddenSceneryAnimation,
     kWreckedLampSprite,
     kBurntOutSprite,
     1061,

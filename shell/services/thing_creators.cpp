@@ -82,7 +82,7 @@ void set_person_animation(Thing* t) {
 uint16_t item_anim_base(uint16_t weapon_kind) {
     switch (weapon_kind) {
         case 0:
-            return animation_base_of(kPersuaderItemAnimation);
+            return animation_base_of(kNoWeaponItemAnimation);
         case 2:
         case 3:
         case 4:

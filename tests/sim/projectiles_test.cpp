@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "shell/services/animation_numbers.h"
+#include "shell/services/animation_tables.h"
 #include "shell/services/frame_state.h"
 #include "shell/services/map_grid.h"
 #include "shell/services/mapwho.h"
@@ -243,6 +247,44 @@ TEST_F(ProjectilesTest, AGasCloudsHissSwellsAndDiesAway) {
     for (int32_t v = 100; v >= 10; v -= 10) expected.push_back(at + std::to_string(v));
     EXPECT_EQ(volumes, expected);
     EXPECT_EQ(calls().back(), "stop 32 at " + std::to_string(c));
+}
+
+// A gas cloud's puffs enter their animation two frames in, following the chain's links: crazy
+// gas's from the start of animation 920, knockout gas's from that of animation 908.
+TEST_F(ProjectilesTest, AGasCloudsPuffsStartTwoFramesIntoTheirGasesAnimation) {
+    struct Case {
+        uint8_t gas;
+        uint32_t animation, other;
+    };
+    const Case cases[] = {{4, kCrazyGasAnimation, kSmokeAnimation},
+                          {5, kSmokeAnimation, kCrazyGasAnimation}};
+    // The gas's animation starts at frame 100, whose chain goes on to 50 and then to 77; the
+    // other gas's starts at frame 200, so a puff that took it shows neither 77 nor 100's chain.
+    const auto link = [](uint16_t from, uint16_t to) {
+        std::memcpy(anim_frames + from * kAnimFrameBytes + kAnimFrameNext, &to, sizeof to);
+    };
+    link(100, 50);
+    link(50, 77);
+    std::set<int16_t> seen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.gas));
+        anim_starts[c.animation] = 100;
+        anim_starts[c.other] = 200;
+        const int16_t cloud = spawn_blast_sprite(kX, 0, kZ);
+        ASSERT_NE(cloud, 0);
+        simple_thing_at(cloud)->type = THING_TYPE_GAS_CLOUD;
+        simple_thing_at(cloud)->subtype = c.gas;
+        update_gas_cloud(simple_thing_at(cloud));
+        int32_t puffs = 0;
+        for (int16_t i : simple_things_of(THING_TYPE_EFFECT_SPRITE)) {
+            SimpleThing& puff = *simple_thing_at(i);
+            if (puff.subtype != EFFECT_GAS_PUFF || !seen.insert(i).second) continue;
+            ++puffs;
+            EXPECT_EQ(puff.frame, 77);
+            EXPECT_EQ(puff.anim_base, c.animation - 1);
+        }
+        EXPECT_EQ(puffs, 4);
+    }
 }
 
 TEST_F(ProjectilesTest, AnArcNeverTakesAPersonAlreadyHeld) {
