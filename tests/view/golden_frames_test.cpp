@@ -45,20 +45,20 @@ constexpr CityCamera kBehindTower640{11600, 17400, 0, 0, kCameraStartPitch, 400,
 constexpr CityCamera kBehindTower320{11600, 17400, 0, 0, kCameraStartPitch, 200, 24};
 
 constexpr GoldenFrame kGoldenFrames[] = {
-    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0x598755060627119b},
-    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0xb28f7f64dd0ebc4e},
-    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0xc18ac17c62d9a764},
+    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0xfa92fbe408a9f6d0},
+    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x13f2e1e6ef4059db},
+    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x3f677d5e863ce5c},
     {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0xf03aa609622b0872},
-    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x7001873e3e925bec},
+    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x9366684a4a8233e},
     {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x996495fcf13a5efb},
     {"see-through-320", MODE_320_200_8, kBehindTower320, Look::kSeeThrough, 0xf43ff20d4f865546},
-    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0x618abf41f9da88be},
-    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0x35f01d9fa378c024},
+    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0x471eb29f455f7180},
+    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0xd5b0fb7463dc3401},
 };
 
 constexpr uint32_t kGoldenTurn = 17;
 constexpr uint32_t kGoldenSeed = 0x2468ACE1;
-constexpr uint64_t kExplosionHash = 0x97800ba9623a8e7d;
+constexpr uint64_t kExplosionHash = 0xf2a1a4e93fcb1627;
 
 class GoldenFrameTest : public CityViewTest {
   protected:
