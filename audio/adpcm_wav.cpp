@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/file_fields.h"
-#include "shell/services/file_services.h"
+#include "shell/file_services.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "audio/soundfont.h"
 #include "platform/dos_paths.h"
 #include "platform/environment.h"
-#include "shell/services/file_services.h"
-#include "shell/services/memory_manager.h"
+#include "shell/file_services.h"
+#include "shell/memory_manager.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/services/start_up_settings.h"
+#include "shell/start_up_settings.h"
 
 struct KitDigitalDriver;
 struct KitMusicDriver;

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "shell/services/data_file_loading.h"
-#include "shell/services/file_services.h"
+#include "shell/data_file_loading.h"
+#include "shell/file_services.h"
 
 namespace {
 

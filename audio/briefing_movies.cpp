@@ -8,9 +8,9 @@
 #include "frontend/campaign_state.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/screen_state.h"
-#include "shell/services/configuration.h"
-#include "shell/services/file_services.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/configuration.h"
+#include "shell/file_services.h"
+#include "shell/start_up_settings.h"
 #include "view/camera.h"
 #include "view/fly_over.h"
 

@@ -11,7 +11,7 @@
 #include "audio/kit/kit_timers.h"
 #include "platform/file_fields.h"
 #include "platform/mscdex.h"
-#include "shell/services/game_clock.h"
+#include "shell/game_clock.h"
 
 CdAudioState cd_audio;
 

@@ -7,7 +7,7 @@
 #include "platform/interrupts.h"
 #include "platform/mscdex.h"
 #include "platform/multiplex.h"
-#include "shell/services/memory_manager.h"
+#include "shell/memory_manager.h"
 
 namespace {
 

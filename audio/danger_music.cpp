@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "audio/music_tracks.h"
-#include "shell/services/players.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
+#include "shell/players.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
 
 uint16_t danger_music_request = 0;
 int32_t danger_music_counter = 0;

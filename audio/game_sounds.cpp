@@ -9,9 +9,9 @@
 #include "audio/sample_cache.h"
 #include "audio/samples.h"
 #include "audio/sound_owners.h"
-#include "shell/services/memory_manager.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/thing_records.h"
+#include "shell/memory_manager.h"
+#include "shell/start_up_settings.h"
+#include "shell/thing_records.h"
 
 namespace {
 

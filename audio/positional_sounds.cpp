@@ -8,9 +8,9 @@
 #include "audio/kit/kit_sequences.h"
 #include "audio/samples.h"
 #include "audio/sound_owners.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_records.h"
+#include "shell/start_up_settings.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_records.h"
 #include "view/camera_position.h"
 #include "view/view_rotation.h"
 

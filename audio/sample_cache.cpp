@@ -5,9 +5,9 @@
 #include "audio/bank_files.h"
 #include "audio/kit/kit_samples.h"
 #include "audio/samples.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/file_services.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/data_file_loading.h"
+#include "shell/file_services.h"
+#include "shell/start_up_settings.h"
 
 int32_t sample_bank_file = kNoFile;
 int32_t sample_entry_count = 0;

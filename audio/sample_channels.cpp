@@ -8,7 +8,7 @@
 #include "audio/sample_cache.h"
 #include "audio/sample_fades.h"
 #include "audio/samples.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/start_up_settings.h"
 
 SampleChannel sample_channels[kMaxSampleChannels];
 

@@ -10,9 +10,9 @@
 #include "audio/kit/kit_startup.h"
 #include "audio/music_tracks.h"
 #include "audio/samples.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/memory_manager.h"
-#include "shell/services/packed_files.h"
+#include "shell/data_file_loading.h"
+#include "shell/memory_manager.h"
+#include "shell/packed_files.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "audio/game_sounds.h"
 #include "audio/samples.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
 
 namespace {
 

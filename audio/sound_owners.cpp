@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "shell/services/thing_pools.h"
+#include "shell/thing_pools.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "audio/audio_log.h"
 #include "audio/audio_state.h"
 #include "audio/kit/kit_samples.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/file_services.h"
-#include "shell/services/memory_manager.h"
+#include "shell/data_file_loading.h"
+#include "shell/file_services.h"
+#include "shell/memory_manager.h"
 
 StreamState sound_stream;
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "shell/services/file_services.h"
+#include "shell/file_services.h"
 
 inline constexpr uint32_t kStreamBufferBytes = 16384;
 inline constexpr uint32_t kStreamReadBytes = 32768;

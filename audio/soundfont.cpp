@@ -13,7 +13,7 @@
 #include "platform/dpmi.h"
 #include "platform/file_fields.h"
 #include "platform/interrupts.h"
-#include "shell/services/file_services.h"
+#include "shell/file_services.h"
 
 namespace {
 

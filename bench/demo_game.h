@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "game/map_loader.h"
+#include "game/start_up.h"
 #include "platform/address_space.h"
 #include "platform/clock.h"
 #include "platform/dos_paths.h"
@@ -17,11 +19,9 @@
 #include "platform/ports.h"
 #include "platform/test/test_host.h"
 #include "platform/video_devices.h"
-#include "shell/game/map_loader.h"
-#include "shell/game/start_up.h"
-#include "shell/services/configuration.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/configuration.h"
+#include "shell/level_arrays.h"
+#include "shell/start_up_settings.h"
 #include "tests/fixtures/demo_data.h"
 
 class DemoGame {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "bench/demo_game.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/used_things.h"
-#include "shell/services/world_state.h"
+#include "shell/frame_state.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/used_things.h"
+#include "shell/world_state.h"
 #include "sim/building_collapse.h"
 #include "sim/explosions.h"
 #include "sim/world_update.h"

@@ -12,8 +12,8 @@
 #include "audio/fli_player.h"
 #include "bench/ffmpeg_reader.h"
 #include "platform/dos_paths.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/texture_pages.h"
+#include "shell/level_arrays.h"
+#include "shell/texture_pages.h"
 #include "tests/fixtures/demo_movies.h"
 #include "tests/fixtures/fli_file_builder.h"
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/level_state.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/map_sections.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_pools.h"
+#include "shell/level_arrays.h"
+#include "shell/level_state.h"
+#include "shell/map_grid.h"
+#include "shell/map_sections.h"
+#include "shell/random.h"
+#include "shell/thing_pools.h"
 #include "sim/collision_vectors.h"
 #include "sim/group_relations.h"
 #include "sim/thing_lists.h"

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "shell/services/packed_files.h"
+#include "shell/packed_files.h"
 #include "tests/fixtures/rnc_packer.h"
 
 namespace {

@@ -31,11 +31,11 @@ set(GAME_COMPILE_ALONE
     platform/sdl/sdl_input.cpp  # pads
     platform/spaceball_kit.cpp  # current
     platform/video_bios.cpp  # set_ax
-    shell/game/level_preparation.cpp  # for_each_used_thing
-    shell/game/level_relinking.cpp  # listed
-    shell/game/map_file_check.cpp  # things
-    shell/services/load_list.cpp  # read_pointer_variable, write_pointer_variable
-    shell/services/rnc_unpack.cpp  # add, take
+    game/level_preparation.cpp  # for_each_used_thing
+    game/level_relinking.cpp  # listed
+    game/map_file_check.cpp  # things
+    shell/load_list.cpp  # read_pointer_variable, write_pointer_variable
+    shell/rnc_unpack.cpp  # add, take
     sim/blast_traces.cpp  # trace_line
     sim/person_followers.cpp  # in_vehicle, squared_limit
     sim/person_items.cpp  # get_item, next_command

@@ -14,6 +14,8 @@ function(game_library name dir)
         file(GLOB folder_sources CONFIGURE_DEPENDS ${folder}/*.cpp)
         list(APPEND sources ${folder_sources})
     endforeach()
+    # A folder's main.cpp is the program built on the library, not a part of it.
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
     game_compile_alone(${sources})
     if(sources)
         add_library(${name} STATIC ${sources})
@@ -24,7 +26,7 @@ function(game_library name dir)
         target_link_libraries(${name} INTERFACE ${ARGN})
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     endif()
-    game_layering_register(${name} ${dir} ${ARGN})
+    game_layering_register(${name} "${dir}" ${ARGN})
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/CompileAlone.cmake)
@@ -62,6 +64,7 @@ function(game_layering_test)
     add_test(NAME layering
              COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}
                      -DLAYERING=${PROJECT_BINARY_DIR}/layering.txt
+                     -DREADME=${PROJECT_SOURCE_DIR}/README.md
                      -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake)
 endfunction()
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shell/services/bonus_area.h"
+#include "shell/bonus_area.h"
 
 inline constexpr int32_t kBonusColumns = 12, kBonusRows = 10;
 inline constexpr int32_t kBonusBricks = kBonusColumns * kBonusRows;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "frontend/bonus_game.h"
-#include "shell/services/colour_tables.h"
+#include "shell/colour_tables.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "frontend/fe_text.h"
 #include "frontend/front_end_texts.h"
 #include "frontend/widget_set.h"
-#include "shell/services/object_positions.h"
+#include "shell/object_positions.h"
 
 char briefing_text_area[kBriefingTextBytes] = {};
 char briefing_price_text[16] = {};

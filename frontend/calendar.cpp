@@ -1,7 +1,7 @@
 #include "frontend/calendar.h"
 
 #include "frontend/campaign_state.h"
-#include "shell/services/random.h"
+#include "shell/random.h"
 
 uint8_t game_minute = 0, game_hour = 0;
 uint8_t game_day = 2, game_month = 6;

@@ -12,10 +12,10 @@
 #include "gfx/palette.h"
 #include "gfx/screen_state.h"
 #include "mission_ui/mission_frame.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/missions.h"
-#include "shell/services/random.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/frame_state.h"
+#include "shell/missions.h"
+#include "shell/random.h"
+#include "shell/start_up_settings.h"
 
 int16_t open_missions[kOpenMissionSlots] = {};
 int16_t open_mission_results[kOpenMissionSlots] = {};

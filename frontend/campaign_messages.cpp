@@ -5,7 +5,7 @@
 
 #include "frontend/calendar.h"
 #include "frontend/campaign_state.h"
-#include "shell/services/missions.h"
+#include "shell/missions.h"
 
 IncomingMessage incoming_messages[kIncomingRoom] = {};
 uint8_t incoming_count = 0;

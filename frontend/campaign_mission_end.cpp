@@ -8,14 +8,14 @@
 #include "frontend/roster.h"
 #include "gfx/mouse_pointer.h"
 #include "mission_ui/mission_frame.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/missions.h"
-#include "shell/services/players.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/used_things.h"
-#include "shell/services/weapon_kinds.h"
+#include "shell/frame_state.h"
+#include "shell/missions.h"
+#include "shell/players.h"
+#include "shell/start_up_settings.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/used_things.h"
+#include "shell/weapon_kinds.h"
 
 namespace {
 

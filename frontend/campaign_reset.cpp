@@ -12,7 +12,7 @@
 #include "frontend/widget_set.h"
 #include "mission_ui/front_end_scanner.h"
 #include "mission_ui/mission_frame.h"
-#include "shell/services/players.h"
+#include "shell/players.h"
 #include "sim/weapon_prices.h"
 
 namespace {

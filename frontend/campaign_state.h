@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/services/players.h"
+#include "shell/players.h"
 
 inline constexpr int kMissionStatsRecords = 120;
 #pragma pack(push, 1)

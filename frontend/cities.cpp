@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "frontend/front_end_texts.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/square_root_angle.h"
+#include "shell/data_file_loading.h"
+#include "shell/square_root_angle.h"
 
 City cities[kMaxCities] = {};
 uint8_t city_count = 0;

@@ -6,7 +6,7 @@
 #include "frontend/campaign_state.h"
 #include "frontend/cities.h"
 #include "frontend/front_end.h"
-#include "shell/services/missions.h"
+#include "shell/missions.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include "gfx/present.h"
 #include "gfx/screen_state.h"
 #include "platform/host.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/game_clock.h"
-#include "shell/services/packed_files.h"
-#include "shell/services/random.h"
-#include "shell/services/sine_table.h"
-#include "shell/services/thing_pools.h"
+#include "shell/colour_tables.h"
+#include "shell/frame_state.h"
+#include "shell/game_clock.h"
+#include "shell/packed_files.h"
+#include "shell/random.h"
+#include "shell/sine_table.h"
+#include "shell/thing_pools.h"
 
 namespace {
 

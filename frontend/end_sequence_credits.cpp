@@ -12,13 +12,13 @@
 #include "gfx/present.h"
 #include "gfx/sprite_draw.h"
 #include "platform/host.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/game_clock.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/packed_files.h"
-#include "shell/services/random.h"
-#include "shell/services/sine_table.h"
+#include "shell/colour_tables.h"
+#include "shell/frame_state.h"
+#include "shell/game_clock.h"
+#include "shell/level_arrays.h"
+#include "shell/packed_files.h"
+#include "shell/random.h"
+#include "shell/sine_table.h"
 
 EndCredits end_credits{};
 

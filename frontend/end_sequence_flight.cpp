@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "nav/traffic_nodes.h"
-#include "shell/services/square_root_angle.h"
+#include "shell/square_root_angle.h"
 
 namespace {
 

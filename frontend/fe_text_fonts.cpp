@@ -6,7 +6,7 @@
 #include "frontend/fe_text.h"
 #include "gfx/fonts.h"
 #include "gfx/game_sprite_banks.h"
-#include "shell/services/configuration.h"
+#include "shell/configuration.h"
 
 FontTable front_end_fonts[kFrontEndFonts];
 TextWindow menu_text_window = {0, 0, 639, 479};

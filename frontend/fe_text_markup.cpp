@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "frontend/fe_text.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/start_up_settings.h"
 
 namespace {
 

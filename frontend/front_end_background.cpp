@@ -5,7 +5,7 @@
 
 #include "gfx/draw_window.h"
 #include "gfx/screen_state.h"
-#include "shell/services/colour_tables.h"
+#include "shell/colour_tables.h"
 
 uint8_t front_end_background[kBackgroundBytes];
 

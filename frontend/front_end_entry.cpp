@@ -25,9 +25,9 @@
 #include "gfx/palette.h"
 #include "mission_ui/front_end_scanner.h"
 #include "mission_ui/mission_frame.h"
-#include "shell/services/missions.h"
-#include "shell/services/players.h"
-#include "shell/services/random.h"
+#include "shell/missions.h"
+#include "shell/players.h"
+#include "shell/random.h"
 
 namespace {
 

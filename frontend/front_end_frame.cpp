@@ -27,10 +27,10 @@
 #include "gfx/screen_modes.h"
 #include "gfx/screen_state.h"
 #include "gfx/screenshot.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/player_settings.h"
-#include "shell/services/players.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/frame_state.h"
+#include "shell/player_settings.h"
+#include "shell/players.h"
+#include "shell/start_up_settings.h"
 
 uint8_t front_end_state = FRONT_END_FIRST_ENTRY;
 uint8_t front_end_screen = SCREEN_NONE;

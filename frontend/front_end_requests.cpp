@@ -12,8 +12,8 @@
 #include "frontend/front_end_texts.h"
 #include "frontend/station_controls.h"
 #include "frontend/widget_set.h"
-#include "shell/services/missions.h"
-#include "shell/services/players.h"
+#include "shell/missions.h"
+#include "shell/players.h"
 #include "sim/weapon_prices.h"
 
 namespace {

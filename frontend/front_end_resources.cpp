@@ -7,10 +7,10 @@
 #include "frontend/front_end_hooks.h"
 #include "gfx/game_sprite_banks.h"
 #include "gfx/sprite_banks.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/packed_files.h"
+#include "shell/data_file_loading.h"
+#include "shell/frame_state.h"
+#include "shell/level_arrays.h"
+#include "shell/packed_files.h"
 
 std::array<std::array<int16_t, 326>, 6> map_outlines = {};
 std::array<int16_t, kMapInsideValues> map_inside = {};

@@ -5,8 +5,8 @@
 
 #include "frontend/menu_draw_list.h"
 #include "gfx/screen_state.h"
-#include "shell/services/random.h"
-#include "shell/services/texture_pages.h"
+#include "shell/random.h"
+#include "shell/texture_pages.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "frontend/cities.h"
 #include "frontend/fe_text.h"
 #include "frontend/widget_set.h"
-#include "shell/services/archives.h"
-#include "shell/services/configuration.h"
+#include "shell/archives.h"
+#include "shell/configuration.h"
 
 char message_text[kMessageTextBytes] = {};
 char city_text[kCityTextBytes] = {};

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frontend/campaign_state.h"
-#include "shell/services/players.h"
+#include "shell/players.h"
 #include "sim/sim_hooks.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include "frontend/calendar.h"
 #include "frontend/campaign_state.h"
 #include "mission_ui/mission_frame.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/player_settings.h"
-#include "shell/services/players.h"
-#include "shell/services/random.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/world_state.h"
+#include "shell/frame_state.h"
+#include "shell/player_settings.h"
+#include "shell/players.h"
+#include "shell/random.h"
+#include "shell/start_up_settings.h"
+#include "shell/world_state.h"
 #include "sim/effect_detail.h"
 
 namespace {

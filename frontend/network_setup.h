@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/services/players.h"
+#include "shell/players.h"
 
 extern uint8_t player_teams[kMaxPlayers];        // team 1 to 4, 0 = none
 extern uint8_t player_agent_looks[kMaxPlayers];  // 0, 1 or 2

@@ -6,8 +6,8 @@
 
 #include "frontend/campaign_state.h"
 #include "frontend/widget_set.h"
-#include "shell/services/players.h"
-#include "shell/services/random.h"
+#include "shell/players.h"
+#include "shell/random.h"
 
 uint8_t roster_count = 0;
 uint8_t roster_name_index[kRosterSlots] = {};

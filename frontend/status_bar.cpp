@@ -13,7 +13,7 @@
 #include "frontend/front_end_texts.h"
 #include "frontend/menu_draw_list.h"
 #include "gfx/screen_state.h"
-#include "shell/services/game_clock.h"
+#include "shell/game_clock.h"
 
 namespace {
 

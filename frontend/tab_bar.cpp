@@ -26,8 +26,8 @@
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/screen_state.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/random.h"
+#include "shell/frame_state.h"
+#include "shell/random.h"
 
 TabBarState tab_bar = {};
 

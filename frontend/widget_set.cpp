@@ -8,8 +8,8 @@
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_texts.h"
 #include "gfx/key_codes.h"
-#include "shell/services/player_settings.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/player_settings.h"
+#include "shell/start_up_settings.h"
 #include "view/camera.h"
 
 FrontEndWidgets widgets;

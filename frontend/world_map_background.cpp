@@ -11,7 +11,7 @@
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_services.h"
 #include "gfx/sprite_draw.h"
-#include "shell/services/data_file_loading.h"
+#include "shell/data_file_loading.h"
 
 namespace {
 

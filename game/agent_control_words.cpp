@@ -1,8 +1,8 @@
-#include "shell/game/agent_control_words.h"
+#include "game/agent_control_words.h"
 
 #include <cstring>
 
-#include "shell/services/players.h"
+#include "shell/players.h"
 
 uint8_t& local_controller_agents() {
     return local_player_record().controller_agents;

@@ -1,10 +1,10 @@
-#include "shell/game/audio_links.h"
+#include "game/audio_links.h"
 
 #include "audio/audio_hooks.h"
 #include "audio/fli_player.h"
-#include "shell/game/host_services.h"
-#include "shell/game/movie_memory.h"
-#include "shell/game/screen_setup.h"
+#include "game/host_services.h"
+#include "game/movie_memory.h"
+#include "game/screen_setup.h"
 #include "view/view_hooks.h"
 
 void install_audio_hooks() {

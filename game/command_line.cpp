@@ -1,4 +1,4 @@
-#include "shell/game/command_line.h"
+#include "game/command_line.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,9 +11,9 @@
 #include "gfx/screen_modes.h"
 #include "gfx/screen_state.h"
 #include "net/transport.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/text_fields.h"
+#include "shell/level_arrays.h"
+#include "shell/start_up_settings.h"
+#include "shell/text_fields.h"
 #include "view/camera.h"
 
 CommandLineCalls command_line_calls = {

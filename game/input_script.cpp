@@ -1,4 +1,4 @@
-#include "shell/game/input_script.h"
+#include "game/input_script.h"
 
 #include <cstdio>
 #include <fstream>
@@ -12,7 +12,7 @@
 #include "platform/host.h"
 #include "platform/keyboard_controller.h"
 #include "platform/mouse_driver.h"
-#include "shell/services/frame_state.h"
+#include "shell/frame_state.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 #include <cstring>
 #include <utility>
 
-#include "shell/game/level_loader.h"
-#include "shell/services/animation_tables.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/level_records.h"
-#include "shell/services/prototype_objects.h"
-#include "shell/services/record_fields.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/world_objects.h"
+#include "game/level_loader.h"
+#include "shell/animation_tables.h"
+#include "shell/data_file_loading.h"
+#include "shell/level_records.h"
+#include "shell/prototype_objects.h"
+#include "shell/record_fields.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
+#include "shell/world_objects.h"
 
 namespace {
 

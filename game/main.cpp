@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/program_entry.h"
 #include "net/ipx_launcher.h"
 #include "platform/address_space.h"
 #include "platform/cd_drive.h"
@@ -17,7 +18,6 @@
 #include "platform/timer_chip.h"
 #include "platform/uart.h"
 #include "platform/video_devices.h"
-#include "shell/game/program_entry.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // What a maintainer can ask of the game from outside, beside GAME_QUIT_AFTER_TURNS (read by
-// the host): GAME_DIGEST_LOG=FILE writes the digest log (shell/services/digest_log.h) and
-// GAME_INPUT_SCRIPT=FILE plays timed input (shell/game/input_script.h). GAME_AGENT_LOG=FILE
+// the host): GAME_DIGEST_LOG=FILE writes the digest log (shell/digest_log.h) and
+// GAME_INPUT_SCRIPT=FILE plays timed input (game/input_script.h). GAME_AGENT_LOG=FILE
 // writes, when the game ends, the local squad's positions, health and carried weapons after
 // every world turn, the people it persuaded, and the orders the local packet carried:
 //

@@ -2,17 +2,17 @@
 // the buffer's room, and every index a record holds against the section it names.
 #include <cstring>
 
+#include "game/map_loader.h"
 #include "nav/mesh_section.h"
 #include "nav/traffic_nodes.h"
 #include "platform/file_fields.h"
-#include "shell/game/map_loader.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/texture_pages.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/world_store_records.h"
+#include "shell/data_file_loading.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
+#include "shell/texture_pages.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
+#include "shell/world_store_records.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 // go, page-5 textures move into page 4, and buildings learn their heights.
 #include <cstring>
 
+#include "game/map_loader.h"
 #include "nav/traffic_nodes.h"
-#include "shell/game/map_loader.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/map_sections.h"
-#include "shell/services/prototype_objects.h"
-#include "shell/services/record_fields.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/used_things.h"
-#include "shell/services/world_objects.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
+#include "shell/map_sections.h"
+#include "shell/prototype_objects.h"
+#include "shell/record_fields.h"
+#include "shell/thing_pools.h"
+#include "shell/used_things.h"
+#include "shell/world_objects.h"
 #include "sim/building_fields.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/game/mission_overlay_links.h"
+#include "game/mission_overlay_links.h"
 
 #include "audio/samples.h"
 #include "frontend/campaign_state.h"
@@ -15,9 +15,9 @@
 #include "mission_ui/screen_text.h"
 #include "nav/nav_hooks.h"
 #include "net/packet_applier.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/thing_pools.h"
+#include "shell/colour_tables.h"
+#include "shell/start_up_settings.h"
+#include "shell/thing_pools.h"
 #include "sim/sim_hooks.h"
 #include "view/camera_position.h"
 #include "view/view_hooks.h"

@@ -1,14 +1,14 @@
-#include "shell/game/mission_start.h"
+#include "game/mission_start.h"
 
 #include <cstdio>
 
-#include "shell/game/level_loader.h"
-#include "shell/game/level_preparation.h"
-#include "shell/game/map_loader.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/level_state.h"
-#include "shell/services/missions.h"
-#include "shell/services/start_up_settings.h"
+#include "game/level_loader.h"
+#include "game/level_preparation.h"
+#include "game/map_loader.h"
+#include "shell/frame_state.h"
+#include "shell/level_state.h"
+#include "shell/missions.h"
+#include "shell/start_up_settings.h"
 
 MissionStartCalls mission_start_calls = {
     .change_map = change_map,

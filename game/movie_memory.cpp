@@ -1,8 +1,8 @@
-#include "shell/game/movie_memory.h"
+#include "game/movie_memory.h"
 
 #include "audio/movie/movie_alloc.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/missions.h"
+#include "shell/level_arrays.h"
+#include "shell/missions.h"
 
 int32_t movie_memory_used = 0;
 

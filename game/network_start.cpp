@@ -1,4 +1,4 @@
-#include "shell/game/network_start.h"
+#include "game/network_start.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +13,11 @@
 #include "frontend/front_end_texts.h"
 #include "frontend/network_launch.h"
 #include "frontend/station_controls.h"
+#include "game/level_loader.h"
+#include "game/level_preparation.h"
+#include "game/map_loader.h"
+#include "game/mission_start.h"
+#include "game/recordings.h"
 #include "mission_ui/chat_lines.h"
 #include "mission_ui/command_packets.h"
 #include "mission_ui/mission_frame.h"
@@ -23,17 +28,12 @@
 #include "net/turn_exchange.h"
 #include "platform/host.h"
 #include "platform/ipx_udp.h"
-#include "shell/game/level_loader.h"
-#include "shell/game/level_preparation.h"
-#include "shell/game/map_loader.h"
-#include "shell/game/mission_start.h"
-#include "shell/game/recordings.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/game_clock.h"
-#include "shell/services/missions.h"
-#include "shell/services/players.h"
-#include "shell/services/random.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/frame_state.h"
+#include "shell/game_clock.h"
+#include "shell/missions.h"
+#include "shell/players.h"
+#include "shell/random.h"
+#include "shell/start_up_settings.h"
 #include "view/lighting.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/game/player_options.h"
+#include "game/player_options.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,15 +9,15 @@
 #include "audio/cd_audio.h"
 #include "audio/master_volume.h"
 #include "frontend/player_account.h"
+#include "game/agent_control_words.h"
 #include "gfx/controllers.h"
 #include "platform/dos_paths.h"
 #include "platform/file_fields.h"
-#include "shell/game/agent_control_words.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/file_services.h"
-#include "shell/services/player_settings.h"
-#include "shell/services/safe_write.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/data_file_loading.h"
+#include "shell/file_services.h"
+#include "shell/player_settings.h"
+#include "shell/safe_write.h"
+#include "shell/start_up_settings.h"
 #include "sim/effect_detail.h"
 #include "view/camera.h"
 

@@ -1,6 +1,6 @@
 // Reading and writing the player's settings file, with its fallbacks: the player's own
 // file, else qdata/keys.dat, else the defaults. The settings themselves are in
-// shell/services/player_settings.h.
+// shell/player_settings.h.
 #pragma once
 
 #include <cstdint>

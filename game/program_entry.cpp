@@ -1,23 +1,23 @@
-#include "shell/game/program_entry.h"
+#include "game/program_entry.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "game/command_line.h"
+#include "game/frame_loop.h"
+#include "game/network_start.h"
+#include "game/start_up.h"
 #include "gfx/controllers.h"
 #include "gfx/present.h"
 #include "gfx/screen_modes.h"
 #include "gfx/screen_state.h"
 #include "net/transport.h"
-#include "shell/game/command_line.h"
-#include "shell/game/frame_loop.h"
-#include "shell/game/network_start.h"
-#include "shell/game/start_up.h"
-#include "shell/services/configuration.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/memory_manager.h"
-#include "shell/services/players.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/configuration.h"
+#include "shell/frame_state.h"
+#include "shell/memory_manager.h"
+#include "shell/players.h"
+#include "shell/start_up_settings.h"
 
 ProgramEntryCalls program_entry_calls = {
     .init_controllers = [] { init_controllers(); },

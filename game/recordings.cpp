@@ -1,12 +1,12 @@
-#include "shell/game/recordings.h"
+#include "game/recordings.h"
 
 #include <cstdio>
 
 #include "gfx/screenshot.h"
-#include "shell/services/file_services.h"
-#include "shell/services/players.h"
-#include "shell/services/safe_write.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/file_services.h"
+#include "shell/players.h"
+#include "shell/safe_write.h"
+#include "shell/start_up_settings.h"
 
 int32_t recording_file = kNoFile;
 

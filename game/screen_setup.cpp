@@ -1,8 +1,9 @@
-#include "shell/game/screen_setup.h"
+#include "game/screen_setup.h"
 
 #include <cstdio>
 
 #include "audio/music_tracks.h"
+#include "game/start_up.h"
 #include "gfx/draw_primitives.h"
 #include "gfx/game_sprite_banks.h"
 #include "gfx/keyboard.h"
@@ -14,10 +15,9 @@
 #include "gfx/small_font.h"
 #include "mission_ui/screen_text.h"
 #include "platform/host.h"
-#include "shell/game/start_up.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/texture_pages.h"
+#include "shell/colour_tables.h"
+#include "shell/frame_state.h"
+#include "shell/texture_pages.h"
 #include "view/raster_target.h"
 
 uint16_t setup_width = 0;

@@ -1,4 +1,4 @@
-#include "shell/game/sim_hook_setup.h"
+#include "game/sim_hook_setup.h"
 
 #include <cstdio>
 
@@ -9,14 +9,14 @@
 #include "audio/sound_emitters.h"
 #include "frontend/campaign_chain.h"
 #include "frontend/mission_tallies.h"
+#include "game/level_preparation.h"
 #include "gfx/colour_tables_load.h"
 #include "gfx/keyboard.h"
 #include "gfx/palette.h"
 #include "net/packet_applier.h"
-#include "shell/game/level_preparation.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/packed_files.h"
-#include "shell/services/thing_pools.h"
+#include "shell/colour_tables.h"
+#include "shell/packed_files.h"
+#include "shell/thing_pools.h"
 #include "sim/objectives.h"
 #include "sim/sim_hooks.h"
 #include "view/camera.h"

@@ -1,12 +1,12 @@
-#include "shell/game/sprite_bank_loading.h"
+#include "game/sprite_bank_loading.h"
 
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "gfx/sprite_banks.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/file_services.h"
+#include "shell/data_file_loading.h"
+#include "shell/file_services.h"
 
 namespace {
 

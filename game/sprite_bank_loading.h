@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/services/load_list.h"
+#include "shell/load_list.h"
 
 // How many sprites a bank must hold for the game's own tables, and who uses them, as said
 // in a refusal: {15, "the animations use"}.

@@ -1,9 +1,9 @@
-#include "shell/game/start_up_load_list.h"
+#include "game/start_up_load_list.h"
 
 #include "gfx/game_sprite_banks.h"
 #include "gfx/palette.h"
 #include "gfx/screen_state.h"
-#include "shell/services/animation_tables.h"
+#include "shell/animation_tables.h"
 
 namespace {
 

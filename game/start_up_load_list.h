@@ -2,7 +2,7 @@
 // tables and the palette, loaded once before the screen mode is set and freed at shutdown.
 #pragma once
 
-#include "shell/services/load_list.h"
+#include "shell/load_list.h"
 
 enum StartUpLoadEntry : int {
     LOAD_VESA = 0,

@@ -1,11 +1,11 @@
-#include "shell/game/weather.h"
+#include "game/weather.h"
 
 #include <cstring>
 
-#include "shell/services/colour_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/random.h"
-#include "shell/services/texture_pages.h"
+#include "shell/colour_tables.h"
+#include "shell/frame_state.h"
+#include "shell/random.h"
+#include "shell/texture_pages.h"
 
 uint16_t rain_drop_positions[kRainDrops];
 uint8_t rain_drop_colours[kRainDrops];

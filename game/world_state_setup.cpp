@@ -1,8 +1,8 @@
-#include "shell/game/world_state_setup.h"
+#include "game/world_state_setup.h"
 
 #include "mission_ui/squad_setups.h"
 #include "nav/nav_world_state.h"
-#include "shell/services/world_state.h"
+#include "shell/world_state.h"
 #include "sim/mech.h"
 #include "sim/sim_services.h"
 

@@ -6,9 +6,9 @@
 
 #include "gfx/palette.h"
 #include "gfx/screen_state.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/packed_files.h"
+#include "shell/colour_tables.h"
+#include "shell/data_file_loading.h"
+#include "shell/packed_files.h"
 
 namespace {
 

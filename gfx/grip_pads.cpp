@@ -10,9 +10,9 @@
 #include "platform/environment.h"
 #include "platform/far_calls.h"
 #include "platform/file_fields.h"
-#include "shell/services/file_services.h"
-#include "shell/services/game_clock.h"
-#include "shell/services/memory_manager.h"
+#include "shell/file_services.h"
+#include "shell/game_clock.h"
+#include "shell/memory_manager.h"
 
 uint8_t grip_library_loaded = 0;
 uint8_t grip_initialised = 0;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gfx/screen_state.h"
-#include "shell/services/file_services.h"
-#include "shell/services/safe_write.h"
+#include "shell/file_services.h"
+#include "shell/safe_write.h"
 
 namespace {
 

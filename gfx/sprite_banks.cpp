@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/services/error_log.h"
+#include "shell/error_log.h"
 
 namespace {
 

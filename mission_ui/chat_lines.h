@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/services/players.h"
+#include "shell/players.h"
 
 inline constexpr size_t kChatLineBytes = 128;  // up to 127 characters and a zero
 inline constexpr uint8_t kChatShowTurns = 150;

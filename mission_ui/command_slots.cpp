@@ -2,7 +2,7 @@
 
 #include "mission_ui/mission_level_start.h"
 #include "mission_ui/squad_setups.h"
-#include "shell/services/players.h"
+#include "shell/players.h"
 
 uint8_t current_agent = 0;
 CommandWriter agent_command_writer = write_command_slot_0;

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/level_records.h"
-#include "shell/services/thing_pools.h"
+#include "shell/level_arrays.h"
+#include "shell/level_records.h"
+#include "shell/thing_pools.h"
 
 namespace {
 

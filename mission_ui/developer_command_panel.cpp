@@ -11,9 +11,9 @@
 #include "mission_ui/developer_views.h"
 #include "mission_ui/overlay_drawing.h"
 #include "mission_ui/screen_text.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/level_records.h"
+#include "shell/colour_tables.h"
+#include "shell/level_arrays.h"
+#include "shell/level_records.h"
 #include "sim/group_members.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "shell/services/map_grid.h"
-#include "shell/services/thing_pools.h"
+#include "shell/map_grid.h"
+#include "shell/thing_pools.h"
 
 // World units; found is false when the index names no record.
 struct WorldPoint {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/services/players.h"
+#include "shell/players.h"
 
 #pragma pack(push, 1)
 struct AgentControl {

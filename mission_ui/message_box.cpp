@@ -7,8 +7,8 @@
 #include "gfx/screen_state.h"
 #include "mission_ui/screen_text.h"
 #include "platform/host.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/game_clock.h"
+#include "shell/colour_tables.h"
+#include "shell/game_clock.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "mission_ui/command_slots.h"
 #include "mission_ui/panel_blitters.h"
 #include "mission_ui/scanner.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/players.h"
-#include "shell/services/thing_flags.h"
+#include "shell/colour_tables.h"
+#include "shell/frame_state.h"
+#include "shell/players.h"
+#include "shell/thing_flags.h"
 #include "sim/group_members.h"
 
 const char* ticker_text = "NO OBJECTIVE";

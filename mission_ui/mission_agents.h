@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
 
 // The agent as a live Thing, or null when the index names none.
 inline Thing* agent_thing(int32_t index) {

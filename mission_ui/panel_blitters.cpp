@@ -4,7 +4,7 @@
 
 #include "gfx/screen_state.h"
 #include "mission_ui/scanner.h"
-#include "shell/services/colour_tables.h"
+#include "shell/colour_tables.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include "gfx/sprite_draw.h"
 #include "mission_ui/panel_blitters.h"
 #include "mission_ui/scanner.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/player_settings.h"
-#include "shell/services/players.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/colour_tables.h"
+#include "shell/frame_state.h"
+#include "shell/player_settings.h"
+#include "shell/players.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "mission_ui/mission_mouse.h"
 #include "mission_ui/mission_ui_hooks.h"
 #include "mission_ui/panel_drawing.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/configuration.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/player_settings.h"
+#include "shell/colour_tables.h"
+#include "shell/configuration.h"
+#include "shell/frame_state.h"
+#include "shell/player_settings.h"
 
 namespace {
 

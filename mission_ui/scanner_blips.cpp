@@ -2,9 +2,9 @@
 #include <cstdlib>
 
 #include "mission_ui/scanner.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/sine_table.h"
-#include "shell/services/square_root_angle.h"
+#include "shell/colour_tables.h"
+#include "shell/sine_table.h"
+#include "shell/square_root_angle.h"
 
 namespace {
 

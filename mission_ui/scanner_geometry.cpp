@@ -5,9 +5,9 @@
 #include "gfx/draw_primitives.h"
 #include "gfx/screen_state.h"
 #include "mission_ui/scanner.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/sine_table.h"
+#include "shell/colour_tables.h"
+#include "shell/frame_state.h"
+#include "shell/sine_table.h"
 #include "view/camera.h"
 
 namespace {

@@ -5,12 +5,12 @@
 
 #include "mission_ui/scanner.h"
 #include "nav/road_vehicle_fields.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/ground_height.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_objects.h"
+#include "shell/colour_tables.h"
+#include "shell/ground_height.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
+#include "shell/thing_pools.h"
+#include "shell/world_objects.h"
 #include "sim/building_collapse.h"
 #include "sim/walk_faces.h"
 

@@ -2,7 +2,7 @@
 
 #include "mission_ui/message_ticker.h"
 #include "mission_ui/scanner.h"
-#include "shell/services/players.h"
+#include "shell/players.h"
 #include "sim/objectives.h"
 
 // What the objectives show this frame: their blips, the groups they point out, the signal

@@ -5,9 +5,9 @@
 #include "gfx/screen_state.h"
 #include "mission_ui/message_ticker.h"
 #include "mission_ui/scanner.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/player_settings.h"
-#include "shell/services/sine_table.h"
+#include "shell/colour_tables.h"
+#include "shell/player_settings.h"
+#include "shell/sine_table.h"
 #include "view/camera.h"
 
 uint8_t scanner_map[kScannerMapBytes] = {};

@@ -1,9 +1,9 @@
 #include "mission_ui/squad_setups.h"
 
-#include "shell/services/thing_checks.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
-#include "shell/services/world_state.h"
+#include "shell/thing_checks.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
+#include "shell/world_state.h"
 #include "sim/person_orders.h"
 #include "sim/world_indices.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/services/players.h"
+#include "shell/players.h"
 
 inline constexpr int32_t kSquadSetupsPerPlayer = 5;
 inline constexpr int32_t kSquadSetups = kMaxPlayers * kSquadSetupsPerPlayer;

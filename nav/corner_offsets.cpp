@@ -5,7 +5,7 @@
 
 #include "nav/nav_hooks.h"
 #include "nav/route_store.h"
-#include "shell/services/map_grid.h"
+#include "shell/map_grid.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "nav/nav_hooks.h"
 #include "platform/address_space.h"
-#include "shell/services/memory_manager.h"
+#include "shell/memory_manager.h"
 
 Triangulation triangulations[kTriangulationSlots];
 int32_t current_triangulation = -1;

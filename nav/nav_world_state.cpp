@@ -7,7 +7,7 @@
 #include "nav/road_world_state.h"
 #include "nav/route_store.h"
 #include "platform/address_space.h"
-#include "shell/services/world_state.h"
+#include "shell/world_state.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "nav/road_network.h"
 #include "nav/road_vehicle_fields.h"
 #include "nav/traffic_nodes.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/matrices.h"
-#include "shell/services/random.h"
-#include "shell/services/square_root_angle.h"
+#include "shell/mapwho.h"
+#include "shell/matrices.h"
+#include "shell/random.h"
+#include "shell/square_root_angle.h"
 
 namespace {
 

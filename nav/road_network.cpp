@@ -7,7 +7,7 @@
 #include "nav/road_search.h"
 #include "nav/road_vehicle_fields.h"
 #include "nav/traffic_nodes.h"
-#include "shell/services/thing_pools.h"
+#include "shell/thing_pools.h"
 
 SourceNodeList source_nodes;
 SourceNodeList follower_sources;

@@ -4,7 +4,7 @@
 #include "nav/road_heap.h"
 #include "nav/road_vehicle_fields.h"
 #include "nav/traffic_nodes.h"
-#include "shell/services/thing_pools.h"
+#include "shell/thing_pools.h"
 
 RoadRoute road_route_nodes = {0, {kNoRoadRoute}};
 

@@ -6,8 +6,8 @@
 #include "nav/corner_offsets.h"
 #include "nav/road_distances.h"
 #include "nav/traffic_nodes.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/thing_pools.h"
+#include "shell/map_grid.h"
+#include "shell/thing_pools.h"
 
 NearestRoadNodes nearest_road_nodes;
 

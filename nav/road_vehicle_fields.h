@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/services/thing_records.h"
+#include "shell/thing_records.h"
 
 // The model byte (`subtype`) of a vehicle.
 enum VehicleKind : uint8_t {

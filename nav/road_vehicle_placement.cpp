@@ -5,10 +5,10 @@
 #include "nav/road_segments.h"
 #include "nav/road_vehicle_fields.h"
 #include "nav/traffic_nodes.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/matrices.h"
-#include "shell/services/square_root_angle.h"
-#include "shell/services/world_objects.h"
+#include "shell/mapwho.h"
+#include "shell/matrices.h"
+#include "shell/square_root_angle.h"
+#include "shell/world_objects.h"
 
 namespace {
 

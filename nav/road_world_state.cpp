@@ -6,7 +6,7 @@
 #include "nav/road_search.h"
 #include "nav/road_segments.h"
 #include "nav/traffic_nodes.h"
-#include "shell/services/world_state.h"
+#include "shell/world_state.h"
 
 void register_road_world_state() {
     register_world_variable("next_traffic", &next_traffic, sizeof next_traffic);

@@ -2,8 +2,8 @@
 
 #include "nav/nav_hooks.h"
 #include "nav/route_store.h"
-#include "shell/services/ground_height.h"
-#include "shell/services/thing_records.h"
+#include "shell/ground_height.h"
+#include "shell/thing_records.h"
 
 uint16_t route_search_count = 0;
 uint8_t route_failures[kRouteFailureEntries];

@@ -11,11 +11,11 @@
 #include "nav/route_debug.h"
 #include "nav/route_store.h"
 #include "nav/walk_face_points.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_checks.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
+#include "shell/map_grid.h"
+#include "shell/random.h"
+#include "shell/thing_checks.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
 
 int32_t route_searches_this_frame = 0;
 int32_t direct_routes_this_frame = 0;

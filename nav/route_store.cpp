@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "nav/route_path.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_records.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_records.h"
 
 Route routes[kRouteRecords];
 uint16_t route_free_head = 0;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/services/level_arrays.h"
+#include "shell/level_arrays.h"
 
 #pragma pack(push, 1)
 struct TrafficNode {

@@ -1,8 +1,8 @@
 #include "nav/walk_face_points.h"
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/world_objects.h"
-#include "shell/services/world_store_records.h"
+#include "shell/level_arrays.h"
+#include "shell/world_objects.h"
+#include "shell/world_store_records.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "gfx/key_codes.h"
 #include "mission_ui/chat_lines.h"
 #include "mission_ui/command_slots.h"
-#include "shell/services/players.h"
+#include "shell/players.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "net/transport.h"
 #include "platform/host.h"
-#include "shell/services/game_clock.h"
-#include "shell/services/text_fields.h"
+#include "shell/game_clock.h"
+#include "shell/text_fields.h"
 
 HostInformation ipx_session_header = {};
 

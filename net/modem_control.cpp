@@ -7,7 +7,7 @@
 #include "net/serial_port.h"
 #include "net/transport.h"
 #include "platform/uart.h"
-#include "shell/services/game_clock.h"
+#include "shell/game_clock.h"
 
 ModemStrings modem_strings = {"ATZ", "ATD", "ATH", "ATA"};
 

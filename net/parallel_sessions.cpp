@@ -6,8 +6,8 @@
 #include "net/ipx_sessions.h"
 #include "net/transport.h"
 #include "platform/parallel_kit.h"
-#include "shell/services/game_clock.h"
-#include "shell/services/text_fields.h"
+#include "shell/game_clock.h"
+#include "shell/text_fields.h"
 
 LinkHostInformation parallel_session = {};
 

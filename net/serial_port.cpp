@@ -11,7 +11,7 @@
 #include "platform/interrupts.h"
 #include "platform/ports.h"
 #include "platform/uart.h"
-#include "shell/services/game_clock.h"
+#include "shell/game_clock.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "mission_ui/message_box.h"
 #include "mission_ui/mission_keys.h"
 #include "net/transport.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/players.h"
-#include "shell/services/random.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/frame_state.h"
+#include "shell/players.h"
+#include "shell/random.h"
+#include "shell/start_up_settings.h"
 #include "sim/world_update.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/services/animation_tables.h"
+#include "shell/animation_tables.h"
 
 #include <algorithm>
 #include <cstdio>

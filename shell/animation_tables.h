@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/services/animation_numbers.h"
+#include "shell/animation_numbers.h"
 
 // The records of the tables: a frame is 8 bytes, with its flags (bit 0: the last frame of its
 // animation) in the u16 at byte 4 and the frame after it in the u16 at byte 6; an element is

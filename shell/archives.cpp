@@ -1,11 +1,11 @@
-#include "shell/services/archives.h"
+#include "shell/archives.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "shell/services/data_file_loading.h"
-#include "shell/services/file_services.h"
+#include "shell/data_file_loading.h"
+#include "shell/file_services.h"
 
 namespace {
 

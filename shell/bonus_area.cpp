@@ -1,14 +1,14 @@
-#include "shell/services/bonus_area.h"
+#include "shell/bonus_area.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "shell/services/data_file_hooks.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/file_services.h"
-#include "shell/services/texture_pages.h"
+#include "shell/data_file_hooks.h"
+#include "shell/data_file_loading.h"
+#include "shell/file_services.h"
+#include "shell/texture_pages.h"
 
 uint8_t bonus_area[4] = {};
 uint8_t bonus_area_state = 0;

@@ -1,4 +1,4 @@
-#include "shell/services/colour_tables.h"
+#include "shell/colour_tables.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
-#include "shell/services/configuration.h"
+#include "shell/configuration.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "platform/dos_paths.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/file_services.h"
-#include "shell/services/memory_manager.h"
-#include "shell/services/packed_files.h"
+#include "shell/data_file_loading.h"
+#include "shell/file_services.h"
+#include "shell/memory_manager.h"
+#include "shell/packed_files.h"
 
 char language_code[4] = "";
 char* language_text = nullptr;

@@ -1,4 +1,4 @@
-#include "shell/services/data_file_hooks.h"
+#include "shell/data_file_hooks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/services/data_file_loading.h"
+#include "shell/data_file_loading.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/dos_paths.h"
-#include "shell/services/file_services.h"
-#include "shell/services/packed_files.h"
+#include "shell/file_services.h"
+#include "shell/packed_files.h"
 
 namespace {
 

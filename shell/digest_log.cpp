@@ -1,4 +1,4 @@
-#include "shell/services/digest_log.h"
+#include "shell/digest_log.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Log files written a line at a time, and the error log built on them.
-#include "shell/services/error_log.h"
+#include "shell/error_log.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "shell/services/file_services.h"
+#include "shell/file_services.h"
 
 LogFile error_log{};
 uint8_t error_log_open = 0;

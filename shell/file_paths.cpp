@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/dos_paths.h"
-#include "shell/services/file_services.h"
+#include "shell/file_services.h"
 
 int32_t get_current_directory(char* out, uint32_t out_size) {
     if (!out || out_size == 0) return -1;

@@ -1,5 +1,5 @@
 // The file library over the machine's DOS file services.
-#include "shell/services/file_services.h"
+#include "shell/file_services.h"
 
 #include <cstring>
 #include <string>

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/services/file_services.h"
-#include "shell/services/safe_write.h"
+#include "shell/file_services.h"
+#include "shell/safe_write.h"
 
 namespace {
 

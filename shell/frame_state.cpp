@@ -1,6 +1,6 @@
-#include "shell/services/frame_state.h"
+#include "shell/frame_state.h"
 
-#include "shell/services/game_clock.h"
+#include "shell/game_clock.h"
 
 uint16_t display_state = 0;
 uint32_t game_turn = 0;

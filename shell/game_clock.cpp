@@ -1,4 +1,4 @@
-#include "shell/services/game_clock.h"
+#include "shell/game_clock.h"
 
 #include "platform/clock.h"
 #include "platform/host.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/services/map_grid.h"
+#include "shell/map_grid.h"
 
 // The heights of a cell's four corners: its own (h00), and those of its neighbours in x (h10),
 // in z (h01) and in both (h11). The last column and row have no neighbours: their missing

@@ -1,11 +1,11 @@
-#include "shell/services/level_arrays.h"
+#include "shell/level_arrays.h"
 
 #include <cstring>
 #include <span>
 
-#include "shell/services/memory_manager.h"
-#include "shell/services/missions.h"
-#include "shell/services/world_state.h"
+#include "shell/memory_manager.h"
+#include "shell/missions.h"
+#include "shell/world_state.h"
 
 uint8_t* main_buffer = nullptr;
 int32_t memory_pool_size = kDefaultMemoryPoolSize;

@@ -1,6 +1,6 @@
-#include "shell/services/level_state.h"
+#include "shell/level_state.h"
 
-#include "shell/services/world_state.h"
+#include "shell/world_state.h"
 
 Group groups[kGroupCount] = {};
 uint16_t used_lvl_objective_count = 1;

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/level_records.h"
-#include "shell/services/thing_records.h"
+#include "shell/level_arrays.h"
+#include "shell/level_records.h"
+#include "shell/thing_records.h"
 
 extern Group groups[kGroupCount];
 extern uint16_t used_lvl_objective_count;  // one past the last record of used_lvl_objectives

@@ -1,12 +1,12 @@
-#include "shell/services/load_list.h"
+#include "shell/load_list.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "platform/console.h"
 #include "platform/dos_paths.h"
-#include "shell/services/memory_manager.h"
-#include "shell/services/packed_files.h"
+#include "shell/memory_manager.h"
+#include "shell/packed_files.h"
 
 namespace {
 

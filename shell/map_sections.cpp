@@ -1,6 +1,6 @@
-#include "shell/services/map_sections.h"
+#include "shell/map_sections.h"
 
-#include "shell/services/world_state.h"
+#include "shell/world_state.h"
 
 uint16_t next_quick_light = 1;
 uint16_t next_full_light = 1;

@@ -1,8 +1,8 @@
-#include "shell/services/mapwho.h"
+#include "shell/mapwho.h"
 
-#include "shell/services/map_grid.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
+#include "shell/map_grid.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
 
 namespace {
 

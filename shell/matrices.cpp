@@ -1,11 +1,11 @@
-#include "shell/services/matrices.h"
+#include "shell/matrices.h"
 
 #include <cstring>
 
-#include "shell/services/sine_table.h"
-#include "shell/services/square_root_angle.h"
-#include "shell/services/world_state.h"
-#include "shell/services/wrapping_arith.h"
+#include "shell/sine_table.h"
+#include "shell/square_root_angle.h"
+#include "shell/world_state.h"
+#include "shell/wrapping_arith.h"
 
 RotationMatrix rotation_matrices[kRotationMatrixCapacity];
 uint16_t next_rotation_matrix = 1;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/services/world_store_records.h"
+#include "shell/world_store_records.h"
 
 struct Vector3 {
     int32_t x, y, z;

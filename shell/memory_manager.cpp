@@ -1,6 +1,6 @@
 // Best fit over the memory collected once from the machine: conventional memory through the
 // DPMI host, extended memory from the runtime heap.
-#include "shell/services/memory_manager.h"
+#include "shell/memory_manager.h"
 
 #include <algorithm>
 #include <cstring>

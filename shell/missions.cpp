@@ -1,14 +1,14 @@
-#include "shell/services/missions.h"
+#include "shell/missions.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "shell/services/data_file_hooks.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/file_services.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/players.h"
+#include "shell/data_file_hooks.h"
+#include "shell/data_file_loading.h"
+#include "shell/file_services.h"
+#include "shell/level_arrays.h"
+#include "shell/players.h"
 
 Mission mission_table[kMissionCapacity] = {};
 Mission* missions = nullptr;

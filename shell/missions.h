@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/services/data_file_loading.h"
+#include "shell/data_file_loading.h"
 
 #pragma pack(push, 1)
 struct Mission {

@@ -1,11 +1,11 @@
-#include "shell/services/object_positions.h"
+#include "shell/object_positions.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "shell/services/archives.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/file_services.h"
+#include "shell/archives.h"
+#include "shell/data_file_loading.h"
+#include "shell/file_services.h"
 
 BriefingEntry object_positions[kMaxObjectPositions] = {};
 uint8_t object_position_count = 0;

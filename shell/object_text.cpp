@@ -1,6 +1,6 @@
-#include "shell/services/object_text.h"
+#include "shell/object_text.h"
 
-#include "shell/services/archives.h"
+#include "shell/archives.h"
 
 char* object_text_lines[kObjectTextLines] = {};
 

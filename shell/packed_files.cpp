@@ -1,14 +1,14 @@
 // Whole-file loading and saving, with packed files unpacked in place.
-#include "shell/services/packed_files.h"
+#include "shell/packed_files.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/file_fields.h"
-#include "shell/services/error_log.h"
-#include "shell/services/file_services.h"
-#include "shell/services/safe_write.h"
+#include "shell/error_log.h"
+#include "shell/file_services.h"
+#include "shell/safe_write.h"
 
 namespace {
 

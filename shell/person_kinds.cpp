@@ -1,11 +1,11 @@
-#include "shell/services/person_kinds.h"
+#include "shell/person_kinds.h"
 
 #include <cstring>
 #include <span>
 #include <vector>
 
-#include "shell/services/data_file_loading.h"
-#include "shell/services/world_state.h"
+#include "shell/data_file_loading.h"
+#include "shell/world_state.h"
 
 // Kind: health, shield, reserve, weapon energy, persuade cost, persuade value, speed.
 const PersonKindDef kBuiltInPersonKinds[kPersonKindCount] = {

@@ -1,4 +1,4 @@
-#include "shell/services/player_settings.h"
+#include "shell/player_settings.h"
 
 #include <cstdio>
 #include <string>

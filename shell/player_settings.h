@@ -1,7 +1,7 @@
 // The player's settings: key and pad assignments, the controller, volumes, display options,
 // panel style and CD track, as the settings file stores them (126 bytes, little-endian,
 // per player name, with a default file among the game's data). Read across the game; the
-// file itself is read and written by shell/game/player_options.h.
+// file itself is read and written by game/player_options.h.
 #pragma once
 
 #include <cstddef>

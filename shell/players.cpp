@@ -1,10 +1,10 @@
-#include "shell/services/players.h"
+#include "shell/players.h"
 
 #include <cstring>
 #include <span>
 #include <string>
 
-#include "shell/services/world_state.h"
+#include "shell/world_state.h"
 
 Player players[kMaxPlayers] = {};
 uint8_t local_player = 0;

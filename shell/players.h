@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/services/weapon_kinds.h"
+#include "shell/weapon_kinds.h"
 
 inline constexpr int kMaxPlayers = 8;
 inline constexpr int kAgentSlots = 4;

@@ -1,14 +1,14 @@
-#include "shell/services/prototype_objects.h"
+#include "shell/prototype_objects.h"
 
 #include <cstring>
 #include <vector>
 
 #include "platform/file_fields.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/file_services.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/world_state.h"
-#include "shell/services/world_store_records.h"
+#include "shell/data_file_loading.h"
+#include "shell/file_services.h"
+#include "shell/level_arrays.h"
+#include "shell/world_state.h"
+#include "shell/world_store_records.h"
 
 uint16_t prim_object_point_count = 0;
 uint16_t prim_object_face_count = 0;

@@ -1,4 +1,4 @@
-#include "shell/services/random.h"
+#include "shell/random.h"
 
 uint32_t random_seed = kInitialRandomSeed;
 uint32_t local_random_seed = kInitialRandomSeed;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/file_fields.h"
-#include "shell/services/packed_files.h"
+#include "shell/packed_files.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "shell/services/safe_write.h"
+#include "shell/safe_write.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "platform/dos_files.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/file_services.h"
+#include "shell/data_file_loading.h"
+#include "shell/file_services.h"
 
 namespace {
 

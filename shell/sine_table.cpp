@@ -1,4 +1,4 @@
-#include "shell/services/sine_table.h"
+#include "shell/sine_table.h"
 
 // round(65536 * sin(2 * pi * a / 2048)), written out so that no floating-point library can
 // change an entry: the matrices of vehicles and buildings are world state.

@@ -1,4 +1,4 @@
-#include "shell/services/start_up_settings.h"
+#include "shell/start_up_settings.h"
 
 #include <cstring>
 

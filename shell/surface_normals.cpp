@@ -1,9 +1,9 @@
-#include "shell/services/surface_normals.h"
+#include "shell/surface_normals.h"
 
 #include <cstring>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/world_store_records.h"
+#include "shell/level_arrays.h"
+#include "shell/world_store_records.h"
 
 uint16_t next_normal = 1;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/services/matrices.h"
+#include "shell/matrices.h"
 
 extern uint16_t next_normal;
 

@@ -1,16 +1,16 @@
-#include "shell/services/texture_pages.h"
+#include "shell/texture_pages.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/address_space.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/file_services.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/memory_manager.h"
-#include "shell/services/world_state.h"
+#include "shell/data_file_loading.h"
+#include "shell/file_services.h"
+#include "shell/frame_state.h"
+#include "shell/level_arrays.h"
+#include "shell/memory_manager.h"
+#include "shell/world_state.h"
 
 uint8_t* texture_pages[kMaxTexturePages] = {};
 uint8_t texture_page_max = 0;

@@ -1,8 +1,8 @@
 // Questions about a Thing's kind that every subsystem asks.
 #pragma once
 
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_records.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_records.h"
 
 // People come in two Thing types; both walk, fight and die alike.
 inline bool is_person(const Thing& t) {

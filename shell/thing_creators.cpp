@@ -1,22 +1,22 @@
-#include "shell/services/thing_creators.h"
+#include "shell/thing_creators.h"
 
 #include <cstring>
 
-#include "shell/services/animation_numbers.h"
-#include "shell/services/animation_tables.h"
-#include "shell/services/ground_height.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/matrices.h"
-#include "shell/services/prototype_objects.h"
-#include "shell/services/random.h"
-#include "shell/services/surface_normals.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/weapon_kinds.h"
-#include "shell/services/world_hooks.h"
-#include "shell/services/world_objects.h"
-#include "shell/services/world_state.h"
+#include "shell/animation_numbers.h"
+#include "shell/animation_tables.h"
+#include "shell/ground_height.h"
+#include "shell/level_arrays.h"
+#include "shell/mapwho.h"
+#include "shell/matrices.h"
+#include "shell/prototype_objects.h"
+#include "shell/random.h"
+#include "shell/surface_normals.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/weapon_kinds.h"
+#include "shell/world_hooks.h"
+#include "shell/world_objects.h"
+#include "shell/world_state.h"
 
 uint16_t items_on_ground = 0;
 

@@ -1,10 +1,10 @@
-#include "shell/services/thing_pools.h"
+#include "shell/thing_pools.h"
 
 #include <cstring>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/world_state.h"
+#include "shell/frame_state.h"
+#include "shell/level_arrays.h"
+#include "shell/world_state.h"
 
 uint8_t* things = nullptr;
 uint8_t* simple_things = nullptr;

@@ -8,7 +8,7 @@
 #include <cassert>
 #include <cstdint>
 
-#include "shell/services/thing_records.h"
+#include "shell/thing_records.h"
 
 inline constexpr int32_t kThingRecords = 1000;        // Things 1 to 999, 1000 the end sentinel
 inline constexpr int32_t kSimpleThingRecords = 1500;  // -1 to -1499, -1500 the end sentinel

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/services/thing_pools.h"
+#include "shell/thing_pools.h"
 
 // visit(Thing*, index) returns false to stop the walk.
 template <class Visit>

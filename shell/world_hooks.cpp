@@ -1,4 +1,4 @@
-#include "shell/services/world_hooks.h"
+#include "shell/world_hooks.h"
 
 namespace {
 

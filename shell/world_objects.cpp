@@ -1,16 +1,16 @@
-#include "shell/services/world_objects.h"
+#include "shell/world_objects.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/prototype_objects.h"
-#include "shell/services/surface_normals.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_hooks.h"
-#include "shell/services/world_state.h"
+#include "shell/level_arrays.h"
+#include "shell/prototype_objects.h"
+#include "shell/surface_normals.h"
+#include "shell/thing_pools.h"
+#include "shell/world_hooks.h"
+#include "shell/world_state.h"
 
 uint16_t next_object = 1;
 uint16_t next_object_point = 1;

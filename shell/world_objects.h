@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "shell/services/world_store_records.h"
+#include "shell/world_store_records.h"
 
 extern uint16_t next_object;
 extern uint16_t next_object_point;

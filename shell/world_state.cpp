@@ -1,4 +1,4 @@
-#include "shell/services/world_state.h"
+#include "shell/world_state.h"
 
 #include <algorithm>
 #include <cstring>

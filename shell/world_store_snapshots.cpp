@@ -1,12 +1,12 @@
-#include "shell/services/world_store_snapshots.h"
+#include "shell/world_store_snapshots.h"
 
 #include <type_traits>
 
-#include "shell/services/matrices.h"
-#include "shell/services/prototype_objects.h"
-#include "shell/services/surface_normals.h"
-#include "shell/services/world_objects.h"
-#include "shell/services/world_state.h"
+#include "shell/matrices.h"
+#include "shell/prototype_objects.h"
+#include "shell/surface_normals.h"
+#include "shell/world_objects.h"
+#include "shell/world_state.h"
 
 uint16_t spare_objects[kSpareObjectCount] = {};
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/services/animation_tables.h"
+#include "shell/animation_tables.h"
 
 inline bool anim_frame_exists(uint32_t frame) {
     return frame < anim_frame_count();

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "shell/services/map_grid.h"
-#include "shell/services/thing_checks.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/map_grid.h"
+#include "shell/thing_checks.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 #include "sim/blast_handlers.h"
 #include "sim/building_collapse.h"
 #include "sim/collision_vectors.h"

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "shell/services/players.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
+#include "shell/players.h"
+#include "shell/random.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
 #include "sim/building_behaviours.h"
 #include "sim/building_collapse.h"
 #include "sim/cell_walk.h"

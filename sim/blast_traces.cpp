@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "shell/services/ground_height.h"
-#include "shell/services/level_state.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/square_root_angle.h"
-#include "shell/services/thing_checks.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/ground_height.h"
+#include "shell/level_state.h"
+#include "shell/map_grid.h"
+#include "shell/square_root_angle.h"
+#include "shell/thing_checks.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 #include "sim/building_collapse.h"
 #include "sim/collision_vectors.h"
 #include "sim/map_traces.h"

@@ -2,9 +2,9 @@
 // after it; the second pair follows the first three turns later.
 #include <cstring>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/world_objects.h"
-#include "shell/services/world_store_records.h"
+#include "shell/level_arrays.h"
+#include "shell/world_objects.h"
+#include "shell/world_store_records.h"
 #include "sim/building_behaviours.h"
 #include "sim/building_fields.h"
 

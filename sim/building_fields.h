@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/services/record_fields.h"
-#include "shell/services/thing_records.h"
+#include "shell/record_fields.h"
+#include "shell/thing_records.h"
 // The next and previous building of a chain (lifts, bridges), i16 Thing indices.
 inline constexpr size_t kBuildingChainNext = 76, kBuildingChainPrevious = 78;
 

@@ -1,9 +1,9 @@
 // Folding gates: seven parts fold up about the x axis of the gate's first object, and the
 // gate's walls let people through while it stands open.
-#include "shell/services/level_arrays.h"
-#include "shell/services/sine_table.h"
-#include "shell/services/world_objects.h"
-#include "shell/services/world_store_records.h"
+#include "shell/level_arrays.h"
+#include "shell/sine_table.h"
+#include "shell/world_objects.h"
+#include "shell/world_store_records.h"
 #include "sim/building_behaviours.h"
 #include "sim/building_fields.h"
 #include "sim/collision_vectors.h"

@@ -3,14 +3,14 @@
 // at the drop cell of the last building.
 #include <algorithm>
 
-#include "shell/services/ground_height.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_objects.h"
-#include "shell/services/world_store_records.h"
+#include "shell/ground_height.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/world_objects.h"
+#include "shell/world_store_records.h"
 #include "sim/building_behaviours.h"
 #include "sim/building_collapse.h"
 #include "sim/building_fields.h"

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/matrices.h"
-#include "shell/services/sine_table.h"
-#include "shell/services/square_root_angle.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
+#include "shell/frame_state.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/matrices.h"
+#include "shell/sine_table.h"
+#include "shell/square_root_angle.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
 #include "sim/blast_traces.h"
 #include "sim/building_behaviours.h"
 #include "sim/building_fields.h"

@@ -1,14 +1,11 @@
 #include "sim/cell_walk.h"
 
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_pools.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/thing_pools.h"
 #include "sim/collision_vectors.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 CellContents things_on_cell(int32_t cell_x, int32_t cell_z) {
     CellContents contents;

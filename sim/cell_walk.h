@@ -8,8 +8,8 @@
 // A walk of one cell's wall-vector links gives up after this many.
 inline constexpr int32_t kMaxCellLinks = 200;
 
-#include "shell/services/map_grid.h"
-#include "shell/services/thing_pools.h"
+#include "shell/map_grid.h"
+#include "shell/thing_pools.h"
 
 inline constexpr int32_t kMaxCellWalk = 410;
 

@@ -1,13 +1,13 @@
 #include "sim/collision_vectors.h"
 
-#include "shell/services/map_grid.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_state.h"
+#include "shell/map_grid.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/world_state.h"
 #include "sim/segment_geometry.h"
 #include "sim/world_faces.h"
 
-#include "shell/services/square_root_angle.h"
+#include "shell/square_root_angle.h"
 
 uint16_t free_col_vect = 0;
 uint16_t free_col_vect_link = 0;

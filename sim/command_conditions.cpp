@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "shell/services/level_records.h"
-#include "shell/services/players.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
+#include "shell/level_records.h"
+#include "shell/players.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
 #include "sim/command_opcodes.h"
 #include "sim/group_counts.h"
 #include "sim/group_members.h"

@@ -1,12 +1,12 @@
 #include <algorithm>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/random.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/texture_pages.h"
-#include "shell/services/world_objects.h"
-#include "shell/services/world_state.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
+#include "shell/random.h"
+#include "shell/start_up_settings.h"
+#include "shell/texture_pages.h"
+#include "shell/world_objects.h"
+#include "shell/world_state.h"
 #include "sim/craters.h"
 
 uint16_t crater_texture = 0;

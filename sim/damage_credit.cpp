@@ -1,9 +1,9 @@
 #include "sim/damage_credit.h"
 
-#include "shell/services/players.h"
-#include "shell/services/thing_checks.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
+#include "shell/players.h"
+#include "shell/thing_checks.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
 #include "sim/projectiles.h"
 #include "sim/sim_hooks.h"
 

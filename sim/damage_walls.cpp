@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/level_state.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/players.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
+#include "shell/frame_state.h"
+#include "shell/level_state.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/players.h"
+#include "shell/random.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
 #include "sim/blast.h"
 #include "sim/building_collapse.h"
 #include "sim/collision_vectors.h"

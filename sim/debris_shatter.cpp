@@ -1,4 +1,4 @@
-#include "shell/services/thing_pools.h"
+#include "shell/thing_pools.h"
 #include "sim/debris.h"
 #include "sim/debris_faces.h"
 #include "sim/effect_numbers.h"

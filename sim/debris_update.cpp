@@ -2,9 +2,9 @@
 // the order below, so every station must run it exactly once a turn.
 #include <cstdlib>
 
-#include "shell/services/ground_height.h"
-#include "shell/services/random.h"
-#include "shell/services/sine_table.h"
+#include "shell/ground_height.h"
+#include "shell/random.h"
+#include "shell/sine_table.h"
 #include "sim/craters.h"
 #include "sim/debris.h"
 #include "sim/effect_detail.h"

@@ -1,6 +1,6 @@
 #include "sim/effect_detail.h"
 
-#include "shell/services/world_state.h"
+#include "shell/world_state.h"
 
 namespace {
 

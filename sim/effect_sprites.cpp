@@ -1,9 +1,9 @@
 #include "sim/effect_sprites.h"
 
-#include "shell/services/animation_tables.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_pools.h"
+#include "shell/animation_tables.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/thing_pools.h"
 #include "sim/effect_things.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_pools.h"
+#include "shell/mapwho.h"
+#include "shell/thing_pools.h"
 
 int16_t take_simple_thing(uint8_t type, int32_t x, int32_t y, int32_t z) {
     const int16_t index = allocate_simple_thing();

@@ -3,10 +3,10 @@
 #include <array>
 #include <initializer_list>
 
-#include "shell/services/animation_tables.h"
-#include "shell/services/random.h"
-#include "shell/services/sine_table.h"
-#include "shell/services/thing_records.h"
+#include "shell/animation_tables.h"
+#include "shell/random.h"
+#include "shell/sine_table.h"
+#include "shell/thing_records.h"
 #include "sim/effect_detail.h"
 #include "sim/effect_numbers.h"
 #include "sim/explosions.h"

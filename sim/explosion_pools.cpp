@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "shell/services/world_state.h"
+#include "shell/world_state.h"
 #include "sim/explosions.h"
 
 Fragment fragments[kFragmentRecords];

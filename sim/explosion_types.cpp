@@ -2,10 +2,10 @@
 // others one explosion with its fragments and first particle.
 #include <array>
 
-#include "shell/services/mapwho.h"
-#include "shell/services/random.h"
-#include "shell/services/sine_table.h"
-#include "shell/services/thing_pools.h"
+#include "shell/mapwho.h"
+#include "shell/random.h"
+#include "shell/sine_table.h"
+#include "shell/thing_pools.h"
 #include "sim/effect_things.h"
 #include "sim/explosions.h"
 #include "sim/timed_lights.h"

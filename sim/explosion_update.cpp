@@ -2,12 +2,12 @@
 // fragments fly, trail smoke or fire and land.
 #include <utility>
 
-#include "shell/services/animation_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/ground_height.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_pools.h"
+#include "shell/animation_tables.h"
+#include "shell/frame_state.h"
+#include "shell/ground_height.h"
+#include "shell/map_grid.h"
+#include "shell/random.h"
+#include "shell/thing_pools.h"
 #include "sim/anim_frames.h"
 #include "sim/blast.h"
 #include "sim/craters.h"

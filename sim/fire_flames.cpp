@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "shell/services/animation_tables.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/world_state.h"
+#include "shell/animation_tables.h"
+#include "shell/random.h"
+#include "shell/thing_records.h"
+#include "shell/world_state.h"
 #include "sim/anim_frames.h"
 
 Flame flames[kFlameRecords];

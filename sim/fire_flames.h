@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/services/animation_numbers.h"
+#include "shell/animation_numbers.h"
 #include "sim/fire.h"
 
 // A countdown or life: fixed, or base plus or minus a draw & mask.

@@ -1,7 +1,7 @@
 // Starting a fire: its SimpleThing, its sound and the flames of its kind.
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_pools.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/thing_pools.h"
 #include "sim/effect_things.h"
 #include "sim/fire_flames.h"
 #include "sim/sim_hooks.h"

@@ -1,8 +1,8 @@
 #include "sim/gas_effects.h"
 
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
 #include "sim/person_actions.h"
 #include "sim/person_animations.h"
 #include "sim/person_checks.h"

@@ -2,11 +2,11 @@
 // after another, at the attacker.
 #include "sim/group_help.h"
 
-#include "shell/services/level_state.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
+#include "shell/level_state.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
 #include "sim/distances.h"
 #include "sim/group_members.h"
 #include "sim/group_relations_sets.h"

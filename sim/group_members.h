@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "shell/services/level_state.h"
-#include "shell/services/players.h"
-#include "shell/services/thing_pools.h"
+#include "shell/level_state.h"
+#include "shell/players.h"
+#include "shell/thing_pools.h"
 #include "sim/thing_lists.h"
 
 // Calls visit(Thing&) for each person on group g's list until it returns false; false when

@@ -4,13 +4,13 @@
 
 #include <cstdlib>
 
-#include "shell/services/level_state.h"
-#include "shell/services/players.h"
-#include "shell/services/square_root_angle.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
+#include "shell/level_state.h"
+#include "shell/players.h"
+#include "shell/square_root_angle.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
 #include "sim/distances.h"
 #include "sim/group_relations_sets.h"
 #include "sim/person_actions.h"

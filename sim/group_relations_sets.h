@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_checks.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
-#include "shell/services/weapon_kinds.h"
+#include "shell/thing_checks.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
+#include "shell/weapon_kinds.h"
 
 inline constexpr uint8_t kGroupNumberMask = 31;
 inline constexpr uint8_t kCrazyGroupBit = 0x80;
@@ -33,7 +33,5 @@ inline bool is_targetable(const Thing& t) {
 // The person of a Thing index, or null.
 inline Thing* person_or_null(int32_t index) {
     Thing* t = live_thing(index);
-    return t != nullptr && is_person(*t)
-               ? t
-               : nullptr;
+    return t != nullptr && is_person(*t) ? t : nullptr;
 }

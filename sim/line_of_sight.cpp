@@ -2,11 +2,11 @@
 // the ground, at built structure (for anything in or of a vehicle) or at a wall across the line.
 #include <cstdlib>
 
-#include "shell/services/ground_height.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/square_root_angle.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_records.h"
+#include "shell/ground_height.h"
+#include "shell/map_grid.h"
+#include "shell/square_root_angle.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_records.h"
 #include "sim/collision_vectors.h"
 #include "sim/group_relations.h"
 #include "sim/map_traces.h"

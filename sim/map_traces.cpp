@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "shell/services/ground_height.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/world_state.h"
+#include "shell/ground_height.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
+#include "shell/world_state.h"
 #include "sim/distances.h"
 
 int32_t last_flyable_point[2] = {};

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/dos_paths.h"
-#include "shell/services/data_file_loading.h"
+#include "shell/data_file_loading.h"
 #include "sim/mech.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The skeleton's 2.14 matrices: turns about a part's own axes, kept at unit length, and the
 // rebuild that keeps the rows square to each other as the errors pile up.
-#include "shell/services/matrices.h"
-#include "shell/services/sine_table.h"
+#include "shell/matrices.h"
+#include "shell/sine_table.h"
 #include "sim/mech.h"
 
 namespace {

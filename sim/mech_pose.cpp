@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstdlib>
 
-#include "shell/services/matrices.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/wrapping_arith.h"
+#include "shell/matrices.h"
+#include "shell/thing_pools.h"
+#include "shell/wrapping_arith.h"
 #include "sim/mech.h"
 
 namespace {

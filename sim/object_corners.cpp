@@ -1,7 +1,7 @@
 #include "sim/object_corners.h"
 
-#include "shell/services/matrices.h"
-#include "shell/services/world_objects.h"
+#include "shell/matrices.h"
+#include "shell/world_objects.h"
 #include "sim/building_collapse.h"
 
 namespace {}  // namespace

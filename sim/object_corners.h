@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/world_objects.h"
+#include "shell/level_arrays.h"
+#include "shell/thing_records.h"
+#include "shell/world_objects.h"
 
 struct ObjectPlace {
     int32_t x, y, z;

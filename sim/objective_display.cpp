@@ -2,14 +2,14 @@
 // highlighted groups, the signal ring towards a place to reach, and the beacon's beep.
 #include <iterator>
 
-#include "shell/services/colour_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/level_records.h"
-#include "shell/services/object_text.h"
-#include "shell/services/players.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
+#include "shell/colour_tables.h"
+#include "shell/frame_state.h"
+#include "shell/level_records.h"
+#include "shell/object_text.h"
+#include "shell/players.h"
+#include "shell/start_up_settings.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
 #include "sim/distances.h"
 #include "sim/group_counts.h"
 #include "sim/objectives.h"

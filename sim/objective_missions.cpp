@@ -1,14 +1,14 @@
 // A mission's two chains of objectives, and the per-frame status of the current mission in
 // the campaign's list of open missions.
-#include "shell/services/level_arrays.h"
-#include "shell/services/level_records.h"
-#include "shell/services/level_state.h"
-#include "shell/services/missions.h"
-#include "shell/services/object_text.h"
-#include "shell/services/players.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/level_arrays.h"
+#include "shell/level_records.h"
+#include "shell/level_state.h"
+#include "shell/missions.h"
+#include "shell/object_text.h"
+#include "shell/players.h"
+#include "shell/start_up_settings.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 #include "sim/objectives.h"
 #include "sim/sim_hooks.h"
 

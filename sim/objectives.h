@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "shell/services/level_records.h"
+#include "shell/level_records.h"
 
 inline constexpr int16_t kObjectivePending = 0, kObjectiveFailed = 1, kObjectiveDone = 2;
 inline constexpr uint8_t kObjectiveHidden = 0x01, kObjectiveCountsDone = 0x02;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include "shell/services/thing_pools.h"
+#include "shell/thing_pools.h"
 
 struct Thing;
 

@@ -1,8 +1,8 @@
 // A burning person runs about, turning now and then, until the fire kills it.
-#include "shell/services/frame_state.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_records.h"
+#include "shell/frame_state.h"
+#include "shell/random.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_records.h"
 #include "sim/person_death.h"
 #include "sim/person_frames.h"
 #include "sim/person_injury.h"

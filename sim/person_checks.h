@@ -2,13 +2,13 @@
 #pragma once
 
 #include "nav/route_store.h"
-#include "shell/services/players.h"
-#include "shell/services/thing_checks.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
-#include "shell/services/weapon_kinds.h"
+#include "shell/players.h"
+#include "shell/thing_checks.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
+#include "shell/weapon_kinds.h"
 
 // A player agent that takes its player's orders rather than running a script.
 inline bool runs_own_commands(const Thing& p) {

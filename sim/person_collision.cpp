@@ -4,11 +4,11 @@
 #include <initializer_list>
 
 #include "nav/route_store.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
-#include "shell/services/weapon_kinds.h"
+#include "shell/map_grid.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
+#include "shell/weapon_kinds.h"
 #include "sim/collision_vectors.h"
 #include "sim/distances.h"
 #include "sim/person_items.h"

@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "nav/route_store.h"
-#include "shell/services/level_state.h"
-#include "shell/services/players.h"
-#include "shell/services/square_root_angle.h"
+#include "shell/level_state.h"
+#include "shell/players.h"
+#include "shell/square_root_angle.h"
 #include "sim/anim_frames.h"
 #include "sim/distances.h"
 #include "sim/group_relations.h"

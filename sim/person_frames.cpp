@@ -1,7 +1,7 @@
 #include "sim/person_frames.h"
 
-#include "shell/services/frame_state.h"
-#include "shell/services/thing_records.h"
+#include "shell/frame_state.h"
+#include "shell/thing_records.h"
 #include "sim/anim_frames.h"
 #include "sim/person_stats.h"
 

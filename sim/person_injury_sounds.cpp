@@ -1,8 +1,8 @@
 #include "sim/person_injury_sounds.h"
 
-#include "shell/services/frame_state.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_records.h"
+#include "shell/frame_state.h"
+#include "shell/random.h"
+#include "shell/thing_records.h"
 #include "sim/sim_hooks.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_records.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_records.h"
 
-#include "shell/services/square_root_angle.h"
+#include "shell/square_root_angle.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Planting mines: the walk to the spot and the mine laid at the person's feet.
 #include "nav/route_requests.h"
 #include "nav/route_store.h"
-#include "shell/services/thing_creators.h"
+#include "shell/thing_creators.h"
 #include "sim/person_actions.h"
 #include "sim/person_items.h"
 #include "sim/person_order_helpers.h"

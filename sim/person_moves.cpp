@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/ground_height.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/frame_state.h"
+#include "shell/ground_height.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 #include "sim/collision_vectors.h"
 #include "sim/damage.h"
 #include "sim/distances.h"

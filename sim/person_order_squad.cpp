@@ -1,8 +1,8 @@
 // The squad orders: guards and their leaders, the selected agent, formation moves, the
 // energy shield, self-destruct and the agents of a player who leaves.
 #include "nav/route_store.h"
-#include "shell/services/ground_height.h"
-#include "shell/services/sine_table.h"
+#include "shell/ground_height.h"
+#include "shell/sine_table.h"
 #include "sim/distances.h"
 #include "sim/effect_sprites.h"
 #include "sim/explosions.h"

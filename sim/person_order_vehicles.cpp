@@ -1,7 +1,7 @@
 // The vehicle orders: walking to a vehicle, getting in and getting out.
 #include "nav/route_store.h"
-#include "shell/services/level_state.h"
-#include "shell/services/mapwho.h"
+#include "shell/level_state.h"
+#include "shell/mapwho.h"
 #include "sim/passenger_exits.h"
 #include "sim/passengers.h"
 #include "sim/person_actions.h"

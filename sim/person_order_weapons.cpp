@@ -1,7 +1,7 @@
 // Choosing the weapon in hand: counting what a person carries_weapon, stepping through it, taking a
 // weapon in hand and putting it away.
-#include "shell/services/start_up_settings.h"
-#include "shell/services/weapon_kinds.h"
+#include "shell/start_up_settings.h"
+#include "shell/weapon_kinds.h"
 #include "sim/person_actions.h"
 #include "sim/person_checks.h"
 #include "sim/person_frames.h"

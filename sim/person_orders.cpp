@@ -4,8 +4,8 @@
 
 #include "nav/route_requests.h"
 #include "nav/route_store.h"
-#include "shell/services/square_root_angle.h"
-#include "shell/services/thing_checks.h"
+#include "shell/square_root_angle.h"
+#include "shell/thing_checks.h"
 #include "sim/distances.h"
 #include "sim/person_actions.h"
 #include "sim/person_frames.h"

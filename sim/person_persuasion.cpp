@@ -1,8 +1,8 @@
 // ST_PERSUADE_PERSON: the persuader closes in on its target and persuades it once in reach.
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
 #include "sim/person_combat.h"
 #include "sim/person_walks.h"
 #include "sim/persuasion.h"

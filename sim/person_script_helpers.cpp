@@ -1,9 +1,9 @@
 #include "sim/person_script_helpers.h"
 
-#include "shell/services/level_state.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/level_state.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 #include "sim/person_actions.h"
 #include "sim/person_checks.h"
 #include "sim/person_frames.h"

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
 
 // The formation slot (in steps of 64 map units) of a guard round its leader, by the leader's
 // and the guard's agent slots.

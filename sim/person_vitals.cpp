@@ -1,8 +1,8 @@
 // Mood, reserve, health and weapon energy from turn to turn.
-#include "shell/services/frame_state.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
+#include "shell/frame_state.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
 #include "sim/person_weapon_use.h"
 #include "sim/sim_hooks.h"
 #include "sim/weapon_table.h"

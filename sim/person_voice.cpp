@@ -1,8 +1,8 @@
 #include "sim/person_voice.h"
 
-#include "shell/services/random.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_records.h"
+#include "shell/random.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_records.h"
 #include "sim/sim_hooks.h"
 
 void person_chatter(Thing* person, int silent) {

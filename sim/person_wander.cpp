@@ -1,14 +1,14 @@
 #include "sim/person_wander.h"
 
-#include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/level_records.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/random.h"
-#include "shell/services/sine_table.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/frame_state.h"
+#include "shell/level_arrays.h"
+#include "shell/level_records.h"
+#include "shell/map_grid.h"
+#include "shell/random.h"
+#include "shell/sine_table.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 #include "sim/command_conditions.h"
 #include "sim/distances.h"
 #include "sim/person_actions.h"
@@ -18,7 +18,7 @@
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_orders.h"
 
-#include "shell/services/square_root_angle.h"
+#include "shell/square_root_angle.h"
 #include "sim/person_animations.h"
 
 namespace {

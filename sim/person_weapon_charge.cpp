@@ -1,9 +1,9 @@
 #include "sim/person_weapon_charge.h"
 
-#include "shell/services/players.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
+#include "shell/players.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
 #include "sim/person_checks.h"
 #include "sim/person_death.h"
 #include "sim/person_weapon_use.h"

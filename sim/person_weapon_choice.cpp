@@ -1,8 +1,8 @@
 // Which carried weapon a person takes up, how far it reaches and how the person holds it.
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
 #include "sim/person_actions.h"
 #include "sim/person_frames.h"
 #include "sim/vehicle_fields.h"

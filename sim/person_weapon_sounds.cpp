@@ -1,8 +1,8 @@
 // The looping fire sounds of a person's uzi, minigun and flamer, and the firing sounds of a
 // charged weapon.
-#include "shell/services/players.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_records.h"
+#include "shell/players.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_records.h"
 #include "sim/person_actions.h"
 #include "sim/person_checks.h"
 #include "sim/sim_hooks.h"

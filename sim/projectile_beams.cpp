@@ -1,6 +1,6 @@
 // Laser beams and electric bolts: they live for their charge in turns, sparking at their end.
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_pools.h"
+#include "shell/mapwho.h"
+#include "shell/thing_pools.h"
 #include "sim/projectile_fields.h"
 #include "sim/projectiles.h"
 

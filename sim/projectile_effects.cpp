@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "shell/services/animation_numbers.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/random.h"
-#include "shell/services/sine_table.h"
-#include "shell/services/thing_pools.h"
+#include "shell/animation_numbers.h"
+#include "shell/frame_state.h"
+#include "shell/random.h"
+#include "shell/sine_table.h"
+#include "shell/thing_pools.h"
 #include "sim/anim_frames.h"
 #include "sim/area_destruction.h"
 #include "sim/blast.h"

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/services/record_fields.h"
-#include "shell/services/thing_records.h"
+#include "shell/record_fields.h"
+#include "shell/thing_records.h"
 
 namespace projectile_fields {
 

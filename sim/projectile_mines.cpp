@@ -1,14 +1,14 @@
 // Mines lying on the ground and the automatic sentry gun.
 #include <algorithm>
 
-#include "shell/services/animation_numbers.h"
-#include "shell/services/animation_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_creators.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/animation_numbers.h"
+#include "shell/animation_tables.h"
+#include "shell/frame_state.h"
+#include "shell/mapwho.h"
+#include "shell/thing_creators.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 #include "sim/blast_traces.h"
 #include "sim/building_behaviours.h"
 #include "sim/distances.h"

@@ -1,10 +1,10 @@
 // Sparks: short streaks thrown off where a shot or a beam ends.
-#include "shell/services/ground_height.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/random.h"
-#include "shell/services/sine_table.h"
-#include "shell/services/thing_pools.h"
+#include "shell/ground_height.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/random.h"
+#include "shell/sine_table.h"
+#include "shell/thing_pools.h"
 #include "sim/projectile_fields.h"
 #include "sim/projectiles.h"
 

@@ -1,6 +1,6 @@
 #include "sim/shared_anim_cursors.h"
 
-#include "shell/services/world_state.h"
+#include "shell/world_state.h"
 #include "sim/anim_frames.h"
 
 uint16_t shared_anim_cursors[kSharedAnimCursors] = {};

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/services/animation_numbers.h"
+#include "shell/animation_numbers.h"
 
 inline constexpr int kSharedAnimCursors = 4;
 

@@ -1,7 +1,7 @@
 #include "sim/sim_services.h"
 
 #include "nav/nav_hooks.h"
-#include "shell/services/world_state.h"
+#include "shell/world_state.h"
 #include "sim/collision_vectors.h"
 #include "sim/effect_world_state.h"
 #include "sim/group_counts.h"

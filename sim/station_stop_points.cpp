@@ -1,7 +1,7 @@
 #include "sim/station_stop_points.h"
 
 #include "nav/road_vehicle_fields.h"
-#include "shell/services/thing_pools.h"
+#include "shell/thing_pools.h"
 #include "sim/building_collapse.h"
 #include "sim/world_faces.h"
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/players.h"
-#include "shell/services/world_state.h"
+#include "shell/frame_state.h"
+#include "shell/players.h"
+#include "shell/world_state.h"
 #include "sim/group_relations.h"
 #include "sim/group_relations_sets.h"
 #include "sim/level_start.h"

@@ -2,10 +2,10 @@
 // scan by which every other armed person picks the first enemy it sees.
 #include <cstdlib>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/level_state.h"
-#include "shell/services/players.h"
-#include "shell/services/square_root_angle.h"
+#include "shell/frame_state.h"
+#include "shell/level_state.h"
+#include "shell/players.h"
+#include "shell/square_root_angle.h"
 #include "sim/group_relations.h"
 #include "sim/group_relations_sets.h"
 #include "sim/person_actions.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "shell/services/thing_flags.h"
-#include "shell/services/used_things.h"
-#include "shell/services/world_state.h"
+#include "shell/thing_flags.h"
+#include "shell/used_things.h"
+#include "shell/world_state.h"
 #include "sim/building_collapse.h"
 #include "sim/group_counts.h"
 #include "sim/projectiles.h"

@@ -1,7 +1,7 @@
 #include "sim/timed_lights.h"
 
-#include "shell/services/random.h"
-#include "shell/services/thing_pools.h"
+#include "shell/random.h"
+#include "shell/thing_pools.h"
 #include "sim/sim_hooks.h"
 
 int16_t create_timed_light(int32_t x, int32_t y, int32_t z, uint16_t brightness,
@@ -28,8 +28,7 @@ void update_timed_light(SimpleThing* light, int16_t index) {
     // The random part is drawn by the world, whether or not a view shows the light.
     int32_t brightness = light->value;
     if (light->value2 != 0) brightness += game_random() % light->value2;
-    sim_hooks.add_dynamic_light(static_cast<int16_t>(light->x >> 8),
-                                static_cast<int16_t>(light->y >> 8),
-                                static_cast<int16_t>(light->z >> 8),
-                                static_cast<int16_t>(brightness), 0);
+    sim_hooks.add_dynamic_light(
+        static_cast<int16_t>(light->x >> 8), static_cast<int16_t>(light->y >> 8),
+        static_cast<int16_t>(light->z >> 8), static_cast<int16_t>(brightness), 0);
 }

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <limits>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_sections.h"
-#include "shell/services/random.h"
-#include "shell/services/square_root_angle.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_objects.h"
-#include "shell/services/world_store_records.h"
+#include "shell/level_arrays.h"
+#include "shell/map_sections.h"
+#include "shell/random.h"
+#include "shell/square_root_angle.h"
+#include "shell/thing_pools.h"
+#include "shell/world_objects.h"
+#include "shell/world_store_records.h"
 #include "sim/building_fields.h"
 #include "sim/passengers.h"
 #include "sim/sim_hooks.h"

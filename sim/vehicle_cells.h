@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_pools.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/thing_pools.h"
 
 inline constexpr int32_t kMaxCellObjects = 410;
 

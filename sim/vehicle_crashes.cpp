@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/matrices.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/world_objects.h"
-#include "shell/services/world_store_records.h"
+#include "shell/level_arrays.h"
+#include "shell/matrices.h"
+#include "shell/thing_flags.h"
+#include "shell/world_objects.h"
+#include "shell/world_store_records.h"
 #include "sim/distances.h"
 #include "sim/scenery_destruction.h"
 #include "sim/vehicle_cells.h"

@@ -10,12 +10,12 @@
 #include <cstdint>
 
 #include "nav/road_vehicle_fields.h"
-#include "shell/services/matrices.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
+#include "shell/matrices.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
 
-// Vehicle meanings of the state word; people share the numbering (shell/services/thing_states.h,
+// Vehicle meanings of the state word; people share the numbering (shell/thing_states.h,
 // which also names ST_V_PARKED, ST_V_DRIVEN and ST_V_GOTO_POINT_FLY). A vehicle's ST_NONE is
 // idle and its ST_DEAD a finished wreck.
 inline constexpr uint16_t ST_V_WANDER = 17;

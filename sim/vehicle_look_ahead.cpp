@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 #include "sim/distances.h"
 #include "sim/vehicle_cells.h"
 #include "sim/vehicle_fields.h"

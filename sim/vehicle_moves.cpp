@@ -1,9 +1,9 @@
 #include "sim/vehicle_moves.h"
 
-#include "shell/services/frame_state.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/matrices.h"
+#include "shell/frame_state.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/matrices.h"
 #include "sim/distances.h"
 #include "sim/sim_hooks.h"
 #include "sim/vehicle_fields.h"

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "shell/services/square_root_angle.h"
-#include "shell/services/thing_pools.h"
+#include "shell/square_root_angle.h"
+#include "shell/thing_pools.h"
 #include "sim/distances.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_look_ahead.h"

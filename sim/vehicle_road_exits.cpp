@@ -1,7 +1,7 @@
 #include "sim/vehicle_road_exits.h"
 
-#include "shell/services/random.h"
-#include "shell/services/thing_records.h"
+#include "shell/random.h"
+#include "shell/thing_records.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_road_nodes.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "shell/services/square_root_angle.h"
+#include "shell/square_root_angle.h"
 
 // Into -1024..1024 by a whole turn of 2048 (road cars, trains, turrets).
 inline int32_t half_turn_2048(int32_t diff) {

@@ -1,8 +1,8 @@
 #include "sim/walk_faces.h"
 
-#include "shell/services/texture_pages.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_records.h"
+#include "shell/texture_pages.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_records.h"
 #include "sim/distances.h"
 #include "sim/world_faces.h"
 

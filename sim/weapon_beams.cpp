@@ -1,12 +1,12 @@
 // The charged laser and electric laser, released as a beam Thing that lives for its charge.
 #include <algorithm>
 
-#include "shell/services/animation_numbers.h"
-#include "shell/services/ground_height.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
+#include "shell/animation_numbers.h"
+#include "shell/ground_height.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
 #include "sim/blast_traces.h"
 #include "sim/craters.h"
 #include "sim/damage.h"

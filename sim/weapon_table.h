@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/services/weapon_kinds.h"
+#include "shell/weapon_kinds.h"
 
 inline constexpr uint32_t kLastWeaponRow = kLastWeapon;
 // A damage of this value marks weapons that deal no ordinary damage.

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "shell/services/animation_tables.h"
-#include "shell/services/ground_height.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_creators.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
+#include "shell/animation_tables.h"
+#include "shell/ground_height.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/thing_creators.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
 #include "sim/distances.h"
 #include "sim/person_weapon_use.h"
 #include "sim/projectile_fields.h"

@@ -1,9 +1,9 @@
 // A passenger of the armed hover vehicle works its gun: the vehicle takes over the passenger's
 // aim point or target and fires while the passenger holds the trigger.
 #include "nav/road_vehicle_fields.h"
-#include "shell/services/players.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
+#include "shell/players.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
 #include "sim/vehicle_fields.h"
 #include "sim/weapon_fire.h"
 

@@ -1,6 +1,6 @@
 #include "sim/world_doors.h"
 
-#include "shell/services/thing_pools.h"
+#include "shell/thing_pools.h"
 #include "sim/collision_vectors.h"
 #include "sim/person_collision.h"
 #include "sim/sim_hooks.h"

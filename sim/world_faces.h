@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/world_objects.h"
-#include "shell/services/world_store_records.h"
+#include "shell/level_arrays.h"
+#include "shell/world_objects.h"
+#include "shell/world_store_records.h"
 
 inline ObjectFace* triangle_face(int32_t index) {
     return object_faces != nullptr && index > 0 && index < next_object_face ? &object_faces[index]

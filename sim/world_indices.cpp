@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/level_records.h"
-#include "shell/services/thing_pools.h"
+#include "shell/level_arrays.h"
+#include "shell/level_records.h"
+#include "shell/thing_pools.h"
 #include "sim/weapon_prices.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "gfx/game_sprite_banks.h"
-#include "shell/services/animation_tables.h"
+#include "shell/animation_tables.h"
 
 namespace {
 

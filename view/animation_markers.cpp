@@ -1,6 +1,6 @@
 #include "view/animation_markers.h"
 
-#include "shell/services/animation_tables.h"
+#include "shell/animation_tables.h"
 #include "view/anim_frames.h"
 
 AnimationMarker animation_markers[kAnimationMarkers] = {};

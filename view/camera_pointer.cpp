@@ -1,8 +1,8 @@
 #include "view/camera_pointer.h"
 
 #include "gfx/mouse_pointer.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/ground_height.h"
+#include "shell/frame_state.h"
+#include "shell/ground_height.h"
 #include "view/camera.h"
 
 int32_t pointer_world_x = 0;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "shell/services/level_arrays.h"
+#include "shell/level_arrays.h"
 #include "sim/debris.h"
 #include "view/camera.h"
 #include "view/draw_list.h"

@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "platform/ports.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/world_objects.h"
+#include "shell/frame_state.h"
+#include "shell/level_arrays.h"
+#include "shell/world_objects.h"
 #include "view/debris_drawing.h"
 #include "view/face_renderers.h"
 #include "view/ground_tiles.h"

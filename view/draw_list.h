@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shell/services/world_store_records.h"
+#include "shell/world_store_records.h"
 #include "view/draw_records.h"
 
 enum DrawKind : uint8_t {

@@ -2,12 +2,12 @@
 #include <algorithm>
 
 #include "gfx/screen_state.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/matrices.h"
-#include "shell/services/sine_table.h"
-#include "shell/services/texture_pages.h"
-#include "shell/services/thing_records.h"
+#include "shell/colour_tables.h"
+#include "shell/frame_state.h"
+#include "shell/matrices.h"
+#include "shell/sine_table.h"
+#include "shell/texture_pages.h"
+#include "shell/thing_records.h"
 #include "view/animation_markers.h"
 #include "view/camera.h"
 #include "view/draw_list.h"

@@ -1,6 +1,6 @@
 #include "view/effect_quads.h"
 
-#include "shell/services/level_arrays.h"
+#include "shell/level_arrays.h"
 #include "view/draw_list.h"
 #include "view/draw_records.h"
 

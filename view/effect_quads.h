@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/services/world_store_records.h"
+#include "shell/world_store_records.h"
 
 // Whether n more screen points fit this frame.
 bool effect_points_left(int32_t n);

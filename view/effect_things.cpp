@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "shell/services/colour_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/sine_table.h"
-#include "shell/services/square_root_angle.h"
-#include "shell/services/thing_pools.h"
+#include "shell/colour_tables.h"
+#include "shell/frame_state.h"
+#include "shell/sine_table.h"
+#include "shell/square_root_angle.h"
+#include "shell/thing_pools.h"
 #include "view/camera.h"
 #include "view/draw_list.h"
 #include "view/effect_drawers.h"

@@ -1,8 +1,8 @@
 #include "view/face_drawing.h"
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/texture_pages.h"
-#include "shell/services/world_objects.h"
+#include "shell/level_arrays.h"
+#include "shell/texture_pages.h"
+#include "shell/world_objects.h"
 #include "view/draw_list.h"
 #include "view/object_projection.h"
 #include "view/poly_line.h"

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/services/texture_pages.h"
-#include "shell/services/world_store_records.h"
+#include "shell/texture_pages.h"
+#include "shell/world_store_records.h"
 #include "view/poly_point.h"
 
 inline constexpr int32_t kShadeUnchanged = 32 << 16;  // 16.16: shade row 32

@@ -2,9 +2,9 @@
 
 #include "gfx/key_codes.h"
 #include "gfx/keyboard.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/world_objects.h"
+#include "shell/colour_tables.h"
+#include "shell/frame_state.h"
+#include "shell/world_objects.h"
 #include "view/camera.h"
 #include "view/face_drawing.h"
 #include "view/lighting.h"

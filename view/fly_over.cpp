@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <array>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/sine_table.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/texture_pages.h"
+#include "shell/frame_state.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
+#include "shell/sine_table.h"
+#include "shell/start_up_settings.h"
+#include "shell/texture_pages.h"
 #include "view/building_drawing.h"
 #include "view/camera.h"
 #include "view/draw_list.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <bit>
 
-#include "shell/services/colour_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/map_grid.h"
+#include "shell/colour_tables.h"
+#include "shell/frame_state.h"
+#include "shell/map_grid.h"
 #include "view/camera.h"
 #include "view/draw_list.h"
 #include "view/light_dynamic.h"

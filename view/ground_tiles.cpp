@@ -1,7 +1,7 @@
 #include "view/ground_tiles.h"
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/level_arrays.h"
+#include "shell/start_up_settings.h"
 #include "view/camera.h"
 #include "view/draw_list.h"
 #include "view/face_drawing.h"

@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "gfx/draw_primitives.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/player_settings.h"
-#include "shell/services/thing_pools.h"
+#include "shell/level_arrays.h"
+#include "shell/player_settings.h"
+#include "shell/thing_pools.h"
 #include "view/camera.h"
 #include "view/draw_list.h"
 #include "view/projection.h"

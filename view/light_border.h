@@ -6,7 +6,7 @@
 #include <cstdint>
 
 void fade_map_border();
-#include "shell/services/world_store_records.h"
+#include "shell/world_store_records.h"
 
 // Scales a vertex's light level and the weights of its chain by level (0 to 256) x 140 / 256.
 void fade_face_vertex(ObjectFace& face, int vertex, int32_t level);

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/map_sections.h"
-#include "shell/services/random.h"
-#include "shell/services/record_fields.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_objects.h"
+#include "shell/frame_state.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
+#include "shell/map_sections.h"
+#include "shell/random.h"
+#include "shell/record_fields.h"
+#include "shell/thing_pools.h"
+#include "shell/world_objects.h"
 #include "view/ground_pass.h"
 #include "view/light_records.h"
 #include "view/texture_animation.h"

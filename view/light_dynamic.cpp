@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/services/players.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/players.h"
+#include "shell/start_up_settings.h"
 #include "view/camera.h"
 #include "view/light_placing.h"
 

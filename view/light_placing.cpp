@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <iterator>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/map_sections.h"
-#include "shell/services/square_root_angle.h"
-#include "shell/services/surface_normals.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_objects.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
+#include "shell/map_sections.h"
+#include "shell/square_root_angle.h"
+#include "shell/surface_normals.h"
+#include "shell/thing_pools.h"
+#include "shell/world_objects.h"
 #include "sim/building_collapse.h"
 #include "view/face_drawing.h"
 #include "view/light_records.h"

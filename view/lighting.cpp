@@ -1,6 +1,6 @@
 #include "view/lighting.h"
 
-#include "shell/services/level_arrays.h"
+#include "shell/level_arrays.h"
 #include "view/light_records.h"
 
 uint8_t distance_shading = 0;

@@ -1,7 +1,7 @@
 #include "view/line_emitters.h"
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/matrices.h"
+#include "shell/level_arrays.h"
+#include "shell/matrices.h"
 #include "view/draw_list.h"
 #include "view/projection.h"
 

@@ -1,6 +1,6 @@
 #include "view/mech_drawing.h"
 
-#include "shell/services/thing_pools.h"
+#include "shell/thing_pools.h"
 #include "sim/mech.h"
 #include "view/camera.h"
 #include "view/object_emitters.h"

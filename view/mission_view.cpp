@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/services/players.h"
+#include "shell/players.h"
 #include "view/camera.h"
 #include "view/camera_pointer.h"
 #include "view/scene_walk.h"

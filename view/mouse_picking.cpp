@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "gfx/mouse_pointer.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_objects.h"
+#include "shell/level_arrays.h"
+#include "shell/start_up_settings.h"
+#include "shell/thing_pools.h"
+#include "shell/world_objects.h"
 #include "view/anim_frames.h"
 #include "view/camera.h"
 #include "view/camera_pointer.h"

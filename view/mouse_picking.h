@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/services/players.h"
+#include "shell/players.h"
 #include "view/poly_point.h"
 
 // What pick_thing is, in the order in which a higher kind replaces a lower one.

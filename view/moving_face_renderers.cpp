@@ -3,9 +3,9 @@
 // points. Moving faces are lit by their normals as the emitter turned them into view space.
 #include <algorithm>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/world_objects.h"
+#include "shell/frame_state.h"
+#include "shell/level_arrays.h"
+#include "shell/world_objects.h"
 #include "view/draw_list.h"
 #include "view/face_drawing.h"
 #include "view/face_renderers.h"

@@ -1,7 +1,7 @@
 #include "view/object_queue.h"
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/world_objects.h"
+#include "shell/level_arrays.h"
+#include "shell/world_objects.h"
 
 uint16_t take_screen_point(int32_t x, int32_t h, int32_t z, uint8_t& flags) {
     ProjectedPoint p{};

@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "shell/services/level_arrays.h"
+#include "shell/level_arrays.h"
 #include "view/draw_list.h"
 #include "view/object_projection.h"
 #include "view/projection.h"

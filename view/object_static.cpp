@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_objects.h"
+#include "shell/frame_state.h"
+#include "shell/level_arrays.h"
+#include "shell/start_up_settings.h"
+#include "shell/thing_pools.h"
+#include "shell/world_objects.h"
 #include "view/building_drawing.h"
 #include "view/camera.h"
 #include "view/draw_list.h"

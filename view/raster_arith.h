@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/services/wrapping_arith.h"
+#include "shell/wrapping_arith.h"
 
 namespace raster {
 

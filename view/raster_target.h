@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shell/services/colour_tables.h"
+#include "shell/colour_tables.h"
 
 extern uint8_t* poly_screen;
 // The 256 x 256 texture page of the textured modes, texel (u, v) at byte v * 256 + u. The

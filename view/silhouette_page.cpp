@@ -5,9 +5,9 @@
 
 #include "gfx/screen_block_copy.h"
 #include "gfx/screen_state.h"
-#include "shell/services/animation_tables.h"
-#include "shell/services/sine_table.h"
-#include "shell/services/texture_pages.h"
+#include "shell/animation_tables.h"
+#include "shell/sine_table.h"
+#include "shell/texture_pages.h"
 #include "view/anim_frames.h"
 #include "view/camera.h"
 #include "view/sprite_frames.h"

@@ -3,8 +3,8 @@
 #include "gfx/draw_primitives.h"
 #include "gfx/keyboard.h"
 #include "gfx/screen_state.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/random.h"
+#include "shell/frame_state.h"
+#include "shell/random.h"
 #include "view/camera.h"
 
 namespace {

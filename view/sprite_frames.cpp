@@ -6,7 +6,7 @@
 #include "gfx/screen_state.h"
 #include "gfx/sprite_draw.h"
 #include "gfx/sprite_scaled.h"
-#include "shell/services/colour_tables.h"
+#include "shell/colour_tables.h"
 #include "view/anim_frames.h"
 #include "view/camera.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/world_objects.h"
+#include "shell/frame_state.h"
+#include "shell/level_arrays.h"
+#include "shell/world_objects.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // it, re-shading the ground through a shadow shape of the effects page.
 #include <cstdint>
 
-#include "shell/services/ground_height.h"
-#include "shell/services/matrices.h"
-#include "shell/services/texture_pages.h"
-#include "shell/services/thing_records.h"
+#include "shell/ground_height.h"
+#include "shell/matrices.h"
+#include "shell/texture_pages.h"
+#include "shell/thing_records.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_flyers.h"
 #include "view/camera.h"

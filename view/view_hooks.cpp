@@ -1,6 +1,6 @@
 #include "view/view_hooks.h"
 
-#include "shell/services/world_hooks.h"
+#include "shell/world_hooks.h"
 #include "sim/sim_hooks.h"
 #include "view/light_commands.h"
 #include "view/light_dynamic.h"

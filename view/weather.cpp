@@ -5,9 +5,9 @@
 
 #include "gfx/draw_primitives.h"
 #include "gfx/screen_state.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/random.h"
+#include "shell/colour_tables.h"
+#include "shell/frame_state.h"
+#include "shell/random.h"
 #include "view/camera.h"
 #include "view/debris_drawing.h"
 #include "view/ground_pass.h"

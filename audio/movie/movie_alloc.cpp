@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "shell/services/memory_manager.h"
+#include "shell/memory_manager.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "shell/services/data_file_loading.h"
+#include "shell/data_file_loading.h"
 
 // One message a movie file: a damaged one would otherwise repeat it for every frame, and again
 // every time it is played.

@@ -16,10 +16,10 @@
 #include "frontend/widget_set.h"
 #include "gfx/keyboard.h"
 #include "gfx/screen_state.h"
-#include "shell/services/packed_files.h"
-#include "shell/services/player_settings.h"
-#include "shell/services/players.h"
-#include "shell/services/texture_pages.h"
+#include "shell/packed_files.h"
+#include "shell/player_settings.h"
+#include "shell/players.h"
+#include "shell/texture_pages.h"
 
 BodyPicture body_picture;
 

@@ -24,7 +24,7 @@
 #include "frontend/widget_set.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/screen_state.h"
-#include "shell/services/players.h"
+#include "shell/players.h"
 
 uint8_t mod_part_levels[kBodyParts] = {};
 uint8_t mod_selection[2] = {};

@@ -18,8 +18,8 @@
 #include "frontend/widget_set.h"
 #include "gfx/screen_state.h"
 #include "mission_ui/mission_frame.h"
-#include "shell/services/players.h"
-#include "shell/services/random.h"
+#include "shell/players.h"
+#include "shell/random.h"
 
 int16_t player_scores[8];
 int16_t team_scores[8];

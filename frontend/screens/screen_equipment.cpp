@@ -23,8 +23,8 @@
 #include "frontend/widget_set.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/screen_state.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/players.h"
+#include "shell/frame_state.h"
+#include "shell/players.h"
 #include "sim/weapon_prices.h"
 
 uint8_t show_item_text = 0;

@@ -22,8 +22,8 @@
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/screen_state.h"
-#include "shell/services/players.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/players.h"
+#include "shell/start_up_settings.h"
 
 TransportConfig link_config = {0, kNetworkGameId, 0, 0, 0};
 uint8_t link_open = 0;

@@ -24,10 +24,10 @@
 #include "gfx/mouse_pointer.h"
 #include "gfx/screen_state.h"
 #include "mission_ui/front_end_scanner.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/file_services.h"
-#include "shell/services/object_positions.h"
-#include "shell/services/sine_table.h"
+#include "shell/data_file_loading.h"
+#include "shell/file_services.h"
+#include "shell/object_positions.h"
+#include "shell/sine_table.h"
 
 BriefingView briefing_view;
 uint8_t mail_row_marker = 0;

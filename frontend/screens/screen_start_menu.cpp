@@ -24,11 +24,11 @@
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/screen_state.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/missions.h"
-#include "shell/services/players.h"
-#include "shell/services/random.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/frame_state.h"
+#include "shell/missions.h"
+#include "shell/players.h"
+#include "shell/random.h"
+#include "shell/start_up_settings.h"
 
 char developer_code[kDeveloperCodeBytes] = "QUIETMAN";
 

@@ -19,8 +19,8 @@
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/screen_state.h"
-#include "shell/services/player_settings.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/player_settings.h"
+#include "shell/start_up_settings.h"
 #include "sim/effect_detail.h"
 
 uint8_t system_menu_page = 0;

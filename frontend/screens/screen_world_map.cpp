@@ -26,9 +26,9 @@
 #include "gfx/mouse_pointer.h"
 #include "gfx/screen_state.h"
 #include "gfx/sprite_draw.h"
-#include "shell/services/configuration.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/players.h"
+#include "shell/configuration.h"
+#include "shell/frame_state.h"
+#include "shell/players.h"
 
 WorldMapView world_map_view;
 uint16_t world_map_message = 0;

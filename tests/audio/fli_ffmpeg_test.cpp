@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "audio/fli_player.h"
-#include "shell/services/file_services.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/texture_pages.h"
+#include "shell/file_services.h"
+#include "shell/level_arrays.h"
+#include "shell/texture_pages.h"
 #include "tests/audio/ffmpeg_oracle.h"
 #include "tests/fixtures/fli_file_builder.h"
 #include "tests/gfx/game_folder.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/services/thing_records.h"
+#include "shell/thing_records.h"
 #include "sim/person_orders.h"
 #include "tests/fixtures/colour_files.h"
 #include "tests/fixtures/demo_buildings.h"

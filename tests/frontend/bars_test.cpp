@@ -11,8 +11,8 @@
 #include "frontend/campaign_state.h"
 #include "frontend/network_setup.h"
 #include "platform/clock.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/missions.h"
+#include "shell/frame_state.h"
+#include "shell/missions.h"
 #include "tests/frontend/front_end_resources_fixture.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include "frontend/front_end_hooks.h"
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/players.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/thing_flags.h"
+#include "shell/mapwho.h"
+#include "shell/players.h"
+#include "shell/start_up_settings.h"
+#include "shell/thing_flags.h"
 #include "tests/shell/world_fixture.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include "frontend/front_end_hooks.h"
 #include "frontend/roster.h"
 #include "mission_ui/mission_frame.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/missions.h"
-#include "shell/services/players.h"
-#include "shell/services/random.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/thing_flags.h"
+#include "shell/frame_state.h"
+#include "shell/missions.h"
+#include "shell/players.h"
+#include "shell/random.h"
+#include "shell/start_up_settings.h"
+#include "shell/thing_flags.h"
 #include "tests/shell/world_fixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "frontend/widget_set.h"
 #include "gfx/key_codes.h"
 #include "mission_ui/mission_frame.h"
-#include "shell/services/missions.h"
+#include "shell/missions.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace {

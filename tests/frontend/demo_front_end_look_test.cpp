@@ -19,7 +19,7 @@
 #include "frontend/widget_set.h"
 #include "gfx/small_font.h"
 #include "mission_ui/mission_frame.h"
-#include "shell/services/players.h"
+#include "shell/players.h"
 #include "tests/frontend/front_end_resources_fixture.h"
 
 namespace {

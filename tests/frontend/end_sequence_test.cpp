@@ -9,9 +9,9 @@
 #include "frontend/end_sequence_flight.h"
 #include "frontend/front_end_hooks.h"
 #include "nav/traffic_nodes.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/random.h"
-#include "shell/services/square_root_angle.h"
+#include "shell/colour_tables.h"
+#include "shell/random.h"
+#include "shell/square_root_angle.h"
 #include "tests/shell/world_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frontend/front_end_background.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/start_up_settings.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "gfx/controllers.h"
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
-#include "shell/services/configuration.h"
+#include "shell/configuration.h"
 #include "tests/gfx/drawing_harness.h"
 
 // Glyphs of capitals and other characters are kGlyphWidth wide in kCapitalColour, lower-case

@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "frontend/widget_set.h"
-#include "shell/services/configuration.h"
-#include "shell/services/file_services.h"
+#include "shell/configuration.h"
+#include "shell/file_services.h"
 #include "tests/fixtures/config_files.h"
 #include "tests/frontend/front_end_game.h"
 

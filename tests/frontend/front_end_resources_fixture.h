@@ -6,9 +6,9 @@
 #include <string>
 
 #include "frontend/front_end_resources.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/missions.h"
+#include "shell/frame_state.h"
+#include "shell/level_arrays.h"
+#include "shell/missions.h"
 #include "tests/fixtures/demo_front_end.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/gfx/game_folder.h"

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "frontend/end_sequence.h"
+#include "game/input_script.h"
 #include "gfx/key_codes.h"
 #include "gfx/keyboard.h"
 #include "gfx/palette.h"
 #include "platform/host.h"
-#include "shell/game/input_script.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/game_clock.h"
+#include "shell/frame_state.h"
+#include "shell/game_clock.h"
 #include "tests/frontend/front_end_game.h"
 
 namespace {

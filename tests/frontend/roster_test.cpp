@@ -9,8 +9,8 @@
 
 #include "frontend/calendar.h"
 #include "frontend/campaign_state.h"
-#include "shell/services/players.h"
-#include "shell/services/random.h"
+#include "shell/players.h"
+#include "shell/random.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "frontend/front_end_screens.h"
 #include "frontend/roster.h"
 #include "frontend/widget_set.h"
-#include "shell/services/player_settings.h"
-#include "shell/services/texture_pages.h"
+#include "shell/player_settings.h"
+#include "shell/texture_pages.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "frontend/front_end_screens.h"
 #include "frontend/roster.h"
 #include "frontend/widget_set.h"
-#include "shell/services/players.h"
+#include "shell/players.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace {

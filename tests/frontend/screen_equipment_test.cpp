@@ -11,8 +11,8 @@
 #include "frontend/menu_draw_list.h"
 #include "frontend/roster.h"
 #include "frontend/widget_set.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/players.h"
+#include "shell/frame_state.h"
+#include "shell/players.h"
 #include "sim/weapon_prices.h"
 #include "tests/frontend/front_end_fixture.h"
 

@@ -12,8 +12,8 @@
 #include "frontend/widget_set.h"
 #include "gfx/key_codes.h"
 #include "mission_ui/front_end_scanner.h"
-#include "shell/services/missions.h"
-#include "shell/services/object_positions.h"
+#include "shell/missions.h"
+#include "shell/object_positions.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace {

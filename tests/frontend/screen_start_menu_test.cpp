@@ -9,8 +9,8 @@
 #include "frontend/widget_set.h"
 #include "gfx/key_codes.h"
 #include "gfx/keyboard.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/frame_state.h"
+#include "shell/start_up_settings.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace {

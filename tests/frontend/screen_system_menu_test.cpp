@@ -14,8 +14,8 @@
 #include "frontend/front_end_texts.h"
 #include "frontend/widget_set.h"
 #include "gfx/keyboard.h"
-#include "shell/services/player_settings.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/player_settings.h"
+#include "shell/start_up_settings.h"
 #include "sim/effect_detail.h"
 #include "tests/frontend/front_end_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "frontend/widget_set.h"
 #include "gfx/key_codes.h"
 #include "gfx/keyboard.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/start_up_settings.h"
 #include "tests/frontend/front_end_game.h"
 
 namespace {

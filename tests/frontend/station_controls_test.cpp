@@ -6,7 +6,7 @@
 
 #include "frontend/front_end_network.h"
 #include "frontend/station_controls.h"
-#include "shell/services/players.h"
+#include "shell/players.h"
 
 namespace {
 

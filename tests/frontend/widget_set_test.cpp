@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "frontend/front_end.h"
-#include "shell/services/configuration.h"
-#include "shell/services/player_settings.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/configuration.h"
+#include "shell/player_settings.h"
+#include "shell/start_up_settings.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace {

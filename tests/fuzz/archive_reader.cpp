@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/services/archives.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/object_positions.h"
-#include "shell/services/object_text.h"
+#include "shell/archives.h"
+#include "shell/data_file_loading.h"
+#include "shell/object_positions.h"
+#include "shell/object_text.h"
 
 namespace {
 

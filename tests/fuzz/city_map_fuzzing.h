@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "platform/address_space.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/memory_manager.h"
+#include "shell/level_arrays.h"
+#include "shell/memory_manager.h"
 #include "tests/fixtures/data_file_bytes.h"
 #include "tests/fixtures/demo_city.h"
 

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/map_loader.h"
 #include "platform/address_space.h"
-#include "shell/game/map_loader.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/memory_manager.h"
-#include "shell/services/prototype_objects.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_store_snapshots.h"
+#include "shell/level_arrays.h"
+#include "shell/memory_manager.h"
+#include "shell/prototype_objects.h"
+#include "shell/thing_pools.h"
+#include "shell/world_store_snapshots.h"
 #include "tests/fixtures/demo_city.h"
 #include "tests/fixtures/fuzz_inputs.h"
 #include "tests/fixtures/prototype_file_builder.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "audio/fli_player.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/texture_pages.h"
+#include "shell/level_arrays.h"
+#include "shell/texture_pages.h"
 #include "tests/fixtures/fli_file_builder.h"
 #include "tests/fixtures/fuzz_inputs.h"
 

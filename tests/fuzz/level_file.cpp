@@ -4,9 +4,9 @@
 // (demo_city_world::level_image).
 #include <cstdint>
 
-#include "shell/game/level_loader.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/matrices.h"
+#include "game/level_loader.h"
+#include "shell/data_file_loading.h"
+#include "shell/matrices.h"
 #include "tests/fuzz/demo_city_world.h"
 
 namespace {

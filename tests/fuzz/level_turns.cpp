@@ -3,13 +3,13 @@
 // table or runs without end. Inputs become level images as for the level loader's target.
 #include <cstdint>
 
-#include "shell/game/level_loader.h"
-#include "shell/game/level_preparation.h"
-#include "shell/game/world_state_setup.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/world_state.h"
+#include "game/level_loader.h"
+#include "game/level_preparation.h"
+#include "game/world_state_setup.h"
+#include "shell/data_file_loading.h"
+#include "shell/frame_state.h"
+#include "shell/start_up_settings.h"
+#include "shell/world_state.h"
 #include "sim/world_update.h"
 #include "tests/fixtures/fuzz_inputs.h"
 #include "tests/fuzz/demo_city_world.h"

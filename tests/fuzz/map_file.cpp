@@ -11,10 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#include "game/map_loader.h"
 #include "nav/mesh.h"
-#include "shell/game/map_loader.h"
-#include "shell/services/data_file_loading.h"
-#include "shell/services/thing_pools.h"
+#include "shell/data_file_loading.h"
+#include "shell/thing_pools.h"
 #include "tests/fixtures/demo_city.h"
 #include "tests/fuzz/city_map_fuzzing.h"
 

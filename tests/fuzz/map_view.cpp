@@ -6,14 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "game/map_loader.h"
 #include "platform/address_space.h"
-#include "shell/game/map_loader.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/memory_manager.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/texture_pages.h"
-#include "shell/services/thing_pools.h"
+#include "shell/frame_state.h"
+#include "shell/level_arrays.h"
+#include "shell/memory_manager.h"
+#include "shell/start_up_settings.h"
+#include "shell/texture_pages.h"
+#include "shell/thing_pools.h"
 #include "tests/fixtures/demo_city.h"
 #include "tests/fuzz/city_map_fuzzing.h"
 #include "view/camera.h"

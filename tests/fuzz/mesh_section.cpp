@@ -13,7 +13,7 @@
 #include "nav/mesh_section.h"
 #include "nav/mesh_walls.h"
 #include "platform/address_space.h"
-#include "shell/services/memory_manager.h"
+#include "shell/memory_manager.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/services/data_file_loading.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/missions.h"
+#include "shell/data_file_loading.h"
+#include "shell/level_arrays.h"
+#include "shell/missions.h"
 
 namespace {
 

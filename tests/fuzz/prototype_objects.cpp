@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/matrices.h"
-#include "shell/services/prototype_objects.h"
-#include "shell/services/surface_normals.h"
-#include "shell/services/world_objects.h"
+#include "shell/level_arrays.h"
+#include "shell/matrices.h"
+#include "shell/prototype_objects.h"
+#include "shell/surface_normals.h"
+#include "shell/world_objects.h"
 
 namespace {
 

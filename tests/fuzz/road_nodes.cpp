@@ -15,12 +15,12 @@
 #include "nav/road_search.h"
 #include "nav/road_vehicle_fields.h"
 #include "nav/road_vehicle_placement.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/matrices.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_store_records.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/matrices.h"
+#include "shell/thing_pools.h"
+#include "shell/world_store_records.h"
 #include "tests/fixtures/road_network_builder.h"
 
 namespace {

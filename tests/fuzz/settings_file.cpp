@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "shell/game/player_options.h"
-#include "shell/services/player_settings.h"
+#include "game/player_options.h"
+#include "shell/player_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t count = size < kSettingsFileSize ? size : kSettingsFileSize;

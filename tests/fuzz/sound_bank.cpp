@@ -22,7 +22,7 @@
 #include "platform/dos_paths.h"
 #include "platform/host.h"
 #include "platform/test/test_host.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/start_up_settings.h"
 #include "tests/fixtures/fuzz_inputs.h"
 #include "tests/fixtures/scratch_dir.h"
 #include "tests/fixtures/sound_bank_builder.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/services/packed_files.h"
+#include "shell/packed_files.h"
 #include "tests/fixtures/rnc_packer.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "gfx/colour_tables_load.h"
 #include "gfx/palette.h"
-#include "shell/services/colour_tables.h"
+#include "shell/colour_tables.h"
 #include "tests/fixtures/colour_files.h"
 #include "tests/fixtures/data_file_bytes.h"
 #include "tests/fixtures/full_disk.h"

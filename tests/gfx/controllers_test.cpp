@@ -17,7 +17,7 @@
 #include "platform/grip_kit.h"
 #include "platform/spaceball_kit.h"
 #include "platform/vfx1_driver.h"
-#include "shell/services/memory_manager.h"
+#include "shell/memory_manager.h"
 #include "tests/fixtures/scratch_dir.h"
 #include "tests/platform/input_machine.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/dos_paths.h"
-#include "shell/services/configuration.h"
-#include "shell/services/file_services.h"
-#include "shell/services/safe_write.h"
+#include "shell/configuration.h"
+#include "shell/file_services.h"
+#include "shell/safe_write.h"
 #include "tests/fixtures/config_files.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/shell/data_files_fixture.h"

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "mission_ui/command_slots.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/players.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
-#include "shell/services/used_things.h"
+#include "shell/mapwho.h"
+#include "shell/players.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
+#include "shell/used_things.h"
 #include "sim/person_orders.h"
 #include "sim/weapon_table.h"
 #include "tests/lockstep/lockstep_fixture.h"

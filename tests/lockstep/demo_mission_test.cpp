@@ -8,13 +8,13 @@
 
 #include <set>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/level_records.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
-#include "shell/services/used_things.h"
-#include "shell/services/world_store_records.h"
+#include "shell/level_arrays.h"
+#include "shell/level_records.h"
+#include "shell/mapwho.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
+#include "shell/used_things.h"
+#include "shell/world_store_records.h"
 #include "sim/command_opcodes.h"
 #include "sim/world_indices.h"
 #include "tests/fixtures/demo_city.h"

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "mission_ui/command_slots.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/missions.h"
-#include "shell/services/players.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
+#include "shell/mapwho.h"
+#include "shell/missions.h"
+#include "shell/players.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
 #include "sim/objectives.h"
 #include "sim/person_orders.h"
 #include "sim/weapon_table.h"

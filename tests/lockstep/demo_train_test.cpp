@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/level_records.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/level_arrays.h"
+#include "shell/level_records.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 #include "sim/building_collapse.h"
 #include "sim/building_fields.h"
 #include "sim/command_opcodes.h"

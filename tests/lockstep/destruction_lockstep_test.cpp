@@ -5,8 +5,8 @@
 // turn, and so do two stations that differ in everything that is their own.
 #include <gtest/gtest.h>
 
-#include "shell/services/thing_pools.h"
-#include "shell/services/used_things.h"
+#include "shell/thing_pools.h"
+#include "shell/used_things.h"
 #include "sim/area_destruction.h"
 #include "sim/building_collapse.h"
 #include "sim/debris.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "gfx/keyboard.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/level_records.h"
-#include "shell/services/level_state.h"
+#include "shell/level_arrays.h"
+#include "shell/level_records.h"
+#include "shell/level_state.h"
 #include "sim/objectives.h"
 #include "tests/lockstep/lockstep_fixture.h"
 

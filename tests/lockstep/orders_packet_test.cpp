@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "mission_ui/command_slots.h"
-#include "shell/services/players.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/used_things.h"
+#include "shell/players.h"
+#include "shell/thing_pools.h"
+#include "shell/used_things.h"
 #include "sim/person_orders.h"
 #include "tests/fixtures/demo_items.h"
 #include "tests/lockstep/lockstep_fixture.h"

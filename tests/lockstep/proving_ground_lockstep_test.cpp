@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
 #include "tests/fixtures/demo_proving_ground.h"
 #include "tests/lockstep/lockstep_fixture.h"
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "mission_ui/command_slots.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/players.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
+#include "shell/mapwho.h"
+#include "shell/players.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
 #include "sim/person_orders.h"
 #include "sim/weapon_table.h"
 #include "tests/fixtures/demo_relations.h"

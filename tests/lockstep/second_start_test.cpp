@@ -10,13 +10,13 @@
 #include <string>
 
 #include "frontend/front_end_network.h"
+#include "game/level_preparation.h"
+#include "game/map_loader.h"
+#include "game/mission_start.h"
 #include "gfx/key_codes.h"
 #include "gfx/keyboard.h"
-#include "shell/game/level_preparation.h"
-#include "shell/game/map_loader.h"
-#include "shell/game/mission_start.h"
-#include "shell/services/players.h"
-#include "shell/services/random.h"
+#include "shell/players.h"
+#include "shell/random.h"
 #include "tests/fixtures/demo_buildings.h"
 #include "tests/lockstep/lockstep_fixture.h"
 

@@ -3,7 +3,7 @@
 // and so do two runs whose stations differ in everything that is a station's own.
 #include <gtest/gtest.h>
 
-#include "shell/services/frame_state.h"
+#include "shell/frame_state.h"
 #include "tests/lockstep/lockstep_fixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/used_things.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/used_things.h"
 #include "sim/building_collapse.h"
 #include "sim/building_fields.h"
 #include "tests/fixtures/demo_buildings.h"

@@ -7,17 +7,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/host_services.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/sprite_banks.h"
 #include "mission_ui/agent_panel.h"
 #include "mission_ui/command_slots.h"
 #include "mission_ui/message_ticker.h"
 #include "mission_ui/scanner.h"
-#include "shell/game/host_services.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/player_settings.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
+#include "shell/colour_tables.h"
+#include "shell/player_settings.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
 #include "sim/objectives.h"
 #include "sim/weapon_table.h"
 #include "tests/view/city_view_fixture.h"

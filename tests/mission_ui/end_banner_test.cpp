@@ -10,9 +10,9 @@
 #include "mission_ui/mission_frame.h"
 #include "mission_ui/mission_ui_hooks.h"
 #include "mission_ui/scanner.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/configuration.h"
-#include "shell/services/frame_state.h"
+#include "shell/colour_tables.h"
+#include "shell/configuration.h"
+#include "shell/frame_state.h"
 #include "tests/gfx/drawing_harness.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "mission_ui/fly_over_view.h"
-#include "shell/services/texture_pages.h"
+#include "shell/texture_pages.h"
 #include "tests/view/city_view_fixture.h"
 #include "view/face_drawing.h"
 

@@ -11,7 +11,7 @@
 #include "mission_ui/message_box.h"
 #include "platform/clock.h"
 #include "platform/host.h"
-#include "shell/services/colour_tables.h"
+#include "shell/colour_tables.h"
 #include "tests/mission_ui/scratch_screen.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "mission_ui/command_slots.h"
 #include "mission_ui/message_ticker.h"
 #include "mission_ui/scanner.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/players.h"
+#include "shell/frame_state.h"
+#include "shell/players.h"
 #include "sim/thing_lists.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "mission_ui/mission_level_start.h"
 #include "mission_ui/pause_panel.h"
 #include "mission_ui/scanner.h"
-#include "shell/services/player_settings.h"
+#include "shell/player_settings.h"
 #include "sim/person_orders.h"
 #include "tests/mission_ui/mission_input_fixture.h"
 #include "tests/mission_ui/scratch_screen.h"

@@ -5,8 +5,8 @@
 #include "gfx/keyboard.h"
 #include "mission_ui/mission_keys.h"
 #include "mission_ui/mission_ui_hooks.h"
-#include "shell/services/random.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/random.h"
+#include "shell/start_up_settings.h"
 #include "tests/mission_ui/mission_input_fixture.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "mission_ui/input_channels.h"
 #include "mission_ui/mission_ui_hooks.h"
 #include "mission_ui/pause_panel.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/player_settings.h"
+#include "shell/frame_state.h"
+#include "shell/player_settings.h"
 #include "tests/gfx/drawing_harness.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/mission_ui_links.h"
 #include "gfx/game_sprite_banks.h"
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
@@ -18,11 +19,10 @@
 #include "gfx/sprite_draw.h"
 #include "mission_ui/mission_ui_hooks.h"
 #include "mission_ui/pause_panel.h"
-#include "shell/game/mission_ui_links.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/configuration.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/player_settings.h"
+#include "shell/colour_tables.h"
+#include "shell/configuration.h"
+#include "shell/frame_state.h"
+#include "shell/player_settings.h"
 #include "tests/fixtures/demo_pictures.h"
 #include "tests/fixtures/demo_sprites.h"
 #include "tests/gfx/drawing_harness.h"

@@ -9,7 +9,7 @@
 #include "mission_ui/scanner.h"
 #include "mission_ui/scanner_geometry.h"
 #include "nav/road_vehicle_fields.h"
-#include "shell/services/thing_records.h"
+#include "shell/thing_records.h"
 #include "sim/objectives.h"
 #include "view/camera.h"
 

@@ -9,8 +9,8 @@
 #include "gfx/screen_state.h"
 #include "mission_ui/developer_views.h"
 #include "mission_ui/screen_text.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/world_store_records.h"
+#include "shell/level_arrays.h"
+#include "shell/world_store_records.h"
 
 namespace {
 

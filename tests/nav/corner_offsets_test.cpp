@@ -6,7 +6,7 @@
 
 #include "nav/nav_hooks.h"
 #include "nav_test_support.h"
-#include "shell/services/map_grid.h"
+#include "shell/map_grid.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "nav/route_store.h"
 #include "platform/address_space.h"
 #include "platform/interrupts.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/memory_manager.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_objects.h"
+#include "shell/level_arrays.h"
+#include "shell/memory_manager.h"
+#include "shell/thing_pools.h"
+#include "shell/world_objects.h"
 
 void NavTest::SetUp() {
     release_all_memory();

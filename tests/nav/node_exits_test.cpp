@@ -8,7 +8,7 @@
 #include "nav/road_network.h"
 #include "nav/road_world_state.h"
 #include "road_test_support.h"
-#include "shell/services/world_state.h"
+#include "shell/world_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "nav/road_network.h"
 #include "nav/road_vehicle_fields.h"
 #include "road_test_support.h"
-#include "shell/services/random.h"
+#include "shell/random.h"
 
 namespace {
 

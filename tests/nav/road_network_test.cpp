@@ -7,7 +7,7 @@
 #include "nav/node_exits.h"
 #include "nav/road_vehicle_fields.h"
 #include "road_test_support.h"
-#include "shell/services/thing_pools.h"
+#include "shell/thing_pools.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "road_test_support.h"
-#include "shell/services/mapwho.h"
+#include "shell/mapwho.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "nav/road_heap.h"
 #include "nav/road_network.h"
 #include "nav/road_vehicle_fields.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/matrices.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_pools.h"
+#include "shell/level_arrays.h"
+#include "shell/mapwho.h"
+#include "shell/matrices.h"
+#include "shell/random.h"
+#include "shell/thing_pools.h"
 
 void RoadTest::SetUp() {
     nodes.assign(kMaxTrafficNodes, TrafficNode{});

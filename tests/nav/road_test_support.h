@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "nav/traffic_nodes.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/world_store_records.h"
+#include "shell/map_grid.h"
+#include "shell/thing_records.h"
+#include "shell/world_store_records.h"
 
 class RoadTest : public ::testing::Test {
   protected:

@@ -4,7 +4,7 @@
 
 #include "nav/road_vehicle_fields.h"
 #include "road_test_support.h"
-#include "shell/services/matrices.h"
+#include "shell/matrices.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "nav/route_debug.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "nav/nav_hooks.h"
 #include "nav/route_path.h"
 #include "nav/route_store.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "nav/route_store.h"
 #include "nav/walk_face_points.h"
 #include "nav_test_support.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_objects.h"
-#include "shell/services/world_store_records.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
+#include "shell/random.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/world_objects.h"
+#include "shell/world_store_records.h"
 
 namespace {
 

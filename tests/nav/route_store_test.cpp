@@ -6,8 +6,8 @@
 
 #include "nav/route_path.h"
 #include "nav_test_support.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
 
 namespace {
 

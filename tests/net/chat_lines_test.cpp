@@ -9,7 +9,7 @@
 #include "mission_ui/command_slots.h"
 #include "mission_ui/mission_level_start.h"
 #include "net/chat_lines.h"
-#include "shell/services/players.h"
+#include "shell/players.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "platform/host.h"
-#include "shell/services/game_clock.h"
+#include "shell/game_clock.h"
 #include "tests/net/net_fixture.h"
 
 namespace {

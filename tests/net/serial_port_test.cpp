@@ -24,8 +24,8 @@
 #include "platform/interrupts.h"
 #include "platform/ports.h"
 #include "platform/uart.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/players.h"
+#include "shell/frame_state.h"
+#include "shell/players.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "gfx/keyboard.h"
 #include "mission_ui/command_packets.h"
 #include "net/transport.h"
-#include "shell/services/players.h"
-#include "shell/services/random.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/players.h"
+#include "shell/random.h"
+#include "shell/start_up_settings.h"
 #include "sim/world_update.h"
 
 namespace {

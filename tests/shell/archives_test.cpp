@@ -1,11 +1,11 @@
-#include "shell/services/archives.h"
+#include "shell/archives.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "shell/services/file_services.h"
+#include "shell/file_services.h"
 #include "tests/fixtures/archive_builder.h"
 #include "tests/shell/data_files_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "shell/game/command_line.h"
+#include "game/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "call_log.h"
 #include "gfx/keyboard.h"
 #include "gfx/screen_modes.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/level_arrays.h"
+#include "shell/start_up_settings.h"
 #include "tests/shell/noted_command_line_calls.h"
 #include "view/camera.h"
 

@@ -1,4 +1,4 @@
-#include "shell/services/configuration.h"
+#include "shell/configuration.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/services/file_services.h"
+#include "shell/file_services.h"
 #include "tests/fixtures/config_files.h"
 #include "tests/fixtures/rnc_packer.h"
 #include "tests/shell/data_files_fixture.h"

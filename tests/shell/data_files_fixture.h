@@ -10,10 +10,10 @@
 #include "platform/address_space.h"
 #include "platform/dos_paths.h"
 #include "platform/interrupts.h"
-#include "shell/services/configuration.h"
-#include "shell/services/file_services.h"
-#include "shell/services/memory_manager.h"
-#include "shell/services/texture_pages.h"
+#include "shell/configuration.h"
+#include "shell/file_services.h"
+#include "shell/memory_manager.h"
+#include "shell/texture_pages.h"
 #include "tests/fixtures/scratch_dir.h"
 
 class DataFilesTest : public ::testing::Test {

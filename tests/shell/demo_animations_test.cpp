@@ -6,8 +6,8 @@
 #include <iterator>
 #include <vector>
 
-#include "shell/services/animation_numbers.h"
-#include "shell/services/animation_tables.h"
+#include "shell/animation_numbers.h"
+#include "shell/animation_tables.h"
 #include "sim/person_animations.h"
 #include "tests/fixtures/demo_people_animations.h"
 #include "tests/fixtures/demo_sprites.h"

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "call_log.h"
+#include "game/level_loader.h"
+#include "game/level_preparation.h"
 #include "level_world_fixture.h"
-#include "shell/game/level_loader.h"
-#include "shell/game/level_preparation.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/thing_flags.h"
+#include "shell/frame_state.h"
+#include "shell/thing_flags.h"
 #include "tests/fixtures/demo_objectives.h"
 #include "tests/fixtures/demo_traffic.h"
 

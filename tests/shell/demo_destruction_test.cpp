@@ -5,12 +5,12 @@
 #include <climits>
 #include <vector>
 
+#include "game/map_loader.h"
 #include "level_world_fixture.h"
-#include "shell/game/map_loader.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/world_objects.h"
-#include "shell/services/world_store_records.h"
+#include "shell/map_grid.h"
+#include "shell/thing_flags.h"
+#include "shell/world_objects.h"
+#include "shell/world_store_records.h"
 #include "sim/building_collapse.h"
 #include "sim/craters.h"
 #include "sim/debris.h"

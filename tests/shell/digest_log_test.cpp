@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "shell/services/digest_log.h"
+#include "shell/digest_log.h"
 #include "tests/fixtures/scratch_dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/services/error_log.h"
+#include "shell/error_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/services/file_services.h"
+#include "shell/file_services.h"
 
 #include <gtest/gtest.h>
 

@@ -9,20 +9,20 @@
 #include <vector>
 
 #include "call_log.h"
+#include "game/frame_loop.h"
 #include "gfx/controllers.h"
 #include "gfx/keyboard.h"
 #include "gfx/palette.h"
 #include "gfx/screen_modes.h"
 #include "platform/clock.h"
 #include "platform/host.h"
-#include "shell/game/frame_loop.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/player_settings.h"
-#include "shell/services/players.h"
-#include "shell/services/random.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/texture_pages.h"
+#include "shell/colour_tables.h"
+#include "shell/frame_state.h"
+#include "shell/player_settings.h"
+#include "shell/players.h"
+#include "shell/random.h"
+#include "shell/start_up_settings.h"
+#include "shell/texture_pages.h"
 #include "sim/area_destruction.h"
 
 class FrameLoopTest : public ::testing::Test {

@@ -1,4 +1,4 @@
-#include "shell/game/frame_loop.h"
+#include "game/frame_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/services/ground_height.h"
+#include "shell/ground_height.h"
 
 #include <gtest/gtest.h>
 

@@ -23,10 +23,10 @@
 #include "net/packet_applier.h"
 #include "net/turn_exchange.h"
 #include "platform/host.h"
-#include "shell/services/data_file_hooks.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/players.h"
-#include "shell/services/world_hooks.h"
+#include "shell/data_file_hooks.h"
+#include "shell/frame_state.h"
+#include "shell/players.h"
+#include "shell/world_hooks.h"
 #include "sim/objectives.h"
 #include "sim/sim_hooks.h"
 #include "tests/shell/start_up_fixture.h"
@@ -124,43 +124,26 @@ class HookWiringTest : public StartUpTest {
 
 TEST_F(HookWiringTest, StartUpLeavesNoCallAtItsDefault) {
     start();
-    collect("sim_hooks", sim_hooks, defaults_.sim,
-            {ENTRY(SimHooks, play_sound_at),
-             ENTRY(SimHooks, stop_sample),
-             ENTRY(SimHooks, stop_sample_looping),
-             ENTRY(SimHooks, update_sound_volume_by_distance),
-             ENTRY(SimHooks, create_sound_emitter),
-             ENTRY(SimHooks, add_view_light),
-             ENTRY(SimHooks, clear_scanner_map),
-             ENTRY(SimHooks, reshade_scanner_area),
-             ENTRY(SimHooks, count_class_kill),
-             ENTRY(SimHooks, count_player_kill),
-             ENTRY(SimHooks, count_lost_agent),
-             ENTRY(SimHooks, is_sample_playing),
-             ENTRY(SimHooks, play_person_sound),
-             ENTRY(SimHooks, update_positional_sounds),
-             ENTRY(SimHooks, animate_textures),
-             ENTRY(SimHooks, run_light_commands),
-             ENTRY(SimHooks, remove_dynamic_lights),
-             ENTRY(SimHooks, add_dynamic_light),
-             ENTRY(SimHooks, camera_follow_thing),
-             ENTRY(SimHooks, move_camera_target),
-             ENTRY(SimHooks, draw_world_circle),
-             ENTRY(SimHooks, show_crowded_cell),
-             ENTRY(SimHooks, end_thermal_view),
-             ENTRY(SimHooks, create_player_agents),
-             ENTRY(SimHooks, request_danger_music),
-             ENTRY(SimHooks, release_key),
-             ENTRY(SimHooks, camera_point),
-             ENTRY(SimHooks, draw_world_line),
-             ENTRY(SimHooks, set_camera_follow),
-             ENTRY(SimHooks, turn_camera),
-             ENTRY(SimHooks, camera_zoom),
-             ENTRY(SimHooks, raise_danger_music),
-             ENTRY(SimHooks, is_key_held),
-             ENTRY(SimHooks, play_sample),
-             ENTRY(SimHooks, count_persuasion),
-             ENTRY(SimHooks, count_player_persuasion)});
+    collect(
+        "sim_hooks", sim_hooks, defaults_.sim,
+        {ENTRY(SimHooks, play_sound_at),         ENTRY(SimHooks, stop_sample),
+         ENTRY(SimHooks, stop_sample_looping),   ENTRY(SimHooks, update_sound_volume_by_distance),
+         ENTRY(SimHooks, create_sound_emitter),  ENTRY(SimHooks, add_view_light),
+         ENTRY(SimHooks, clear_scanner_map),     ENTRY(SimHooks, reshade_scanner_area),
+         ENTRY(SimHooks, count_class_kill),      ENTRY(SimHooks, count_player_kill),
+         ENTRY(SimHooks, count_lost_agent),      ENTRY(SimHooks, is_sample_playing),
+         ENTRY(SimHooks, play_person_sound),     ENTRY(SimHooks, update_positional_sounds),
+         ENTRY(SimHooks, animate_textures),      ENTRY(SimHooks, run_light_commands),
+         ENTRY(SimHooks, remove_dynamic_lights), ENTRY(SimHooks, add_dynamic_light),
+         ENTRY(SimHooks, camera_follow_thing),   ENTRY(SimHooks, move_camera_target),
+         ENTRY(SimHooks, draw_world_circle),     ENTRY(SimHooks, show_crowded_cell),
+         ENTRY(SimHooks, end_thermal_view),      ENTRY(SimHooks, create_player_agents),
+         ENTRY(SimHooks, request_danger_music),  ENTRY(SimHooks, release_key),
+         ENTRY(SimHooks, camera_point),          ENTRY(SimHooks, draw_world_line),
+         ENTRY(SimHooks, set_camera_follow),     ENTRY(SimHooks, turn_camera),
+         ENTRY(SimHooks, camera_zoom),           ENTRY(SimHooks, raise_danger_music),
+         ENTRY(SimHooks, is_key_held),           ENTRY(SimHooks, play_sample),
+         ENTRY(SimHooks, count_persuasion),      ENTRY(SimHooks, count_player_persuasion)});
     collect(
         "nav_hooks", nav_hooks, defaults_.nav,
         {ENTRY(NavigationHooks, check_col_vect_clear), ENTRY(NavigationHooks, trace_flyable_line),

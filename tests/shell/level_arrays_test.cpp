@@ -1,11 +1,11 @@
-#include "shell/services/level_arrays.h"
+#include "shell/level_arrays.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "shell/services/map_grid.h"
-#include "shell/services/world_store_records.h"
+#include "shell/map_grid.h"
+#include "shell/world_store_records.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/game/level_loader.h"
+#include "game/level_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "level_world_fixture.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/record_fields.h"
-#include "shell/services/thing_flags.h"
+#include "shell/mapwho.h"
+#include "shell/record_fields.h"
+#include "shell/thing_flags.h"
 #include "sim/fire.h"
 #include "sim/mech.h"
 #include "tests/fixtures/mech_file_builder.h"

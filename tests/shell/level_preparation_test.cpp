@@ -1,4 +1,4 @@
-#include "shell/game/level_preparation.h"
+#include "game/level_preparation.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +7,15 @@
 
 #include "call_log.h"
 #include "frontend/network_setup.h"
+#include "game/frame_loop.h"
+#include "game/level_loader.h"
 #include "level_world_fixture.h"
 #include "platform/clock.h"
-#include "shell/game/frame_loop.h"
-#include "shell/game/level_loader.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/person_kinds.h"
-#include "shell/services/record_fields.h"
-#include "shell/services/thing_flags.h"
+#include "shell/colour_tables.h"
+#include "shell/frame_state.h"
+#include "shell/person_kinds.h"
+#include "shell/record_fields.h"
+#include "shell/thing_flags.h"
 #include "sim/collision_vectors.h"
 #include "sim/group_counts.h"
 #include "sim/level_start.h"

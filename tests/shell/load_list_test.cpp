@@ -1,4 +1,4 @@
-#include "shell/services/load_list.h"
+#include "shell/load_list.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "platform/address_space.h"
 #include "platform/dos_paths.h"
 #include "platform/interrupts.h"
-#include "shell/services/memory_manager.h"
+#include "shell/memory_manager.h"
 #include "tests/fixtures/rnc_packer.h"
 #include "tests/fixtures/scratch_dir.h"
 

@@ -1,4 +1,4 @@
-#include "shell/game/map_loader.h"
+#include "game/map_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 
 #include "level_world_fixture.h"
-#include "shell/services/record_fields.h"
-#include "shell/services/world_state.h"
+#include "shell/record_fields.h"
+#include "shell/world_state.h"
 
 namespace {
 

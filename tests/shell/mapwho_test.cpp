@@ -1,10 +1,10 @@
-#include "shell/services/mapwho.h"
+#include "shell/mapwho.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "shell/services/thing_flags.h"
+#include "shell/thing_flags.h"
 #include "tests/shell/world_fixture.h"
 
 namespace {

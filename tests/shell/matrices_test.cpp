@@ -1,4 +1,4 @@
-#include "shell/services/matrices.h"
+#include "shell/matrices.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-#include "shell/services/sine_table.h"
+#include "shell/sine_table.h"
 
 namespace {
 

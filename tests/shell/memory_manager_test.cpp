@@ -1,4 +1,4 @@
-#include "shell/services/memory_manager.h"
+#include "shell/memory_manager.h"
 
 #include <gtest/gtest.h>
 

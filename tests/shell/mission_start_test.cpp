@@ -1,4 +1,4 @@
-#include "shell/game/mission_start.h"
+#include "game/mission_start.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "call_log.h"
-#include "shell/game/map_loader.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/missions.h"
-#include "shell/services/start_up_settings.h"
+#include "game/map_loader.h"
+#include "shell/frame_state.h"
+#include "shell/missions.h"
+#include "shell/start_up_settings.h"
 
 namespace {
 

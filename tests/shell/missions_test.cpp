@@ -1,4 +1,4 @@
-#include "shell/services/missions.h"
+#include "shell/missions.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/services/data_file_hooks.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/players.h"
+#include "shell/data_file_hooks.h"
+#include "shell/level_arrays.h"
+#include "shell/players.h"
 #include "tests/fixtures/level_arrays_layout.h"
 #include "tests/fixtures/missions_file_builder.h"
 #include "tests/shell/data_files_fixture.h"

@@ -1,11 +1,11 @@
-#include "shell/game/movie_memory.h"
+#include "game/movie_memory.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/missions.h"
+#include "shell/level_arrays.h"
+#include "shell/missions.h"
 
 namespace {
 

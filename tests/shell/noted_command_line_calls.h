@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/game/command_line.h"
+#include "game/command_line.h"
 #include "tests/shell/call_log.h"
 
 inline CommandLineCalls noted_command_line_calls() {

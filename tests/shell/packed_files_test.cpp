@@ -1,4 +1,4 @@
-#include "shell/services/packed_files.h"
+#include "shell/packed_files.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/dos_paths.h"
-#include "shell/services/error_log.h"
+#include "shell/error_log.h"
 #include "tests/fixtures/data_file_bytes.h"
 #include "tests/fixtures/rnc_packer.h"
 #include "tests/fixtures/scratch_dir.h"

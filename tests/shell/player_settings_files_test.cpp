@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "game/agent_control_words.h"
+#include "game/player_options.h"
+#include "game/recordings.h"
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
-#include "shell/game/agent_control_words.h"
-#include "shell/game/player_options.h"
-#include "shell/game/recordings.h"
-#include "shell/services/player_settings.h"
-#include "shell/services/players.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/player_settings.h"
+#include "shell/players.h"
+#include "shell/start_up_settings.h"
 #include "tests/fixtures/full_disk.h"
 #include "tests/fixtures/scratch_dir.h"
 #include "view/camera.h"

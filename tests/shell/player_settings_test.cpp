@@ -1,4 +1,4 @@
-#include "shell/services/player_settings.h"
+#include "shell/player_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "game/agent_control_words.h"
+#include "game/player_options.h"
 #include "gfx/controllers.h"
-#include "shell/game/agent_control_words.h"
-#include "shell/game/player_options.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/start_up_settings.h"
 #include "view/camera.h"
 
 namespace {

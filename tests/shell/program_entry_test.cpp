@@ -1,4 +1,4 @@
-#include "shell/game/program_entry.h"
+#include "game/program_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "call_log.h"
+#include "game/command_line.h"
 #include "gfx/screen_modes.h"
-#include "shell/game/command_line.h"
-#include "shell/services/players.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/players.h"
+#include "shell/start_up_settings.h"
 #include "tests/shell/noted_command_line_calls.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/services/random.h"
+#include "shell/random.h"
 
 #include <gtest/gtest.h>
 

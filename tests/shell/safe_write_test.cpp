@@ -1,4 +1,4 @@
-#include "shell/services/safe_write.h"
+#include "shell/safe_write.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
-#include "shell/services/file_services.h"
-#include "shell/services/packed_files.h"
+#include "shell/file_services.h"
+#include "shell/packed_files.h"
 #include "tests/fixtures/data_file_bytes.h"
 #include "tests/fixtures/full_disk.h"
 #include "tests/fixtures/scratch_dir.h"

@@ -1,4 +1,4 @@
-#include "shell/game/screen_setup.h"
+#include "game/screen_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include "gfx/draw_primitives.h"
 #include "gfx/keyboard.h"
 #include "gfx/screen_state.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/frame_state.h"
+#include "shell/colour_tables.h"
+#include "shell/frame_state.h"
 #include "tests/gfx/screen_machine.h"
 #include "view/raster_target.h"
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/services/bonus_area.h"
-#include "shell/services/data_file_hooks.h"
-#include "shell/services/object_positions.h"
-#include "shell/services/object_text.h"
-#include "shell/services/person_kinds.h"
-#include "shell/services/texture_pages.h"
+#include "shell/bonus_area.h"
+#include "shell/data_file_hooks.h"
+#include "shell/object_positions.h"
+#include "shell/object_text.h"
+#include "shell/person_kinds.h"
+#include "shell/texture_pages.h"
 #include "tests/fixtures/archive_builder.h"
 #include "tests/fixtures/small_data_files.h"
 #include "tests/shell/data_files_fixture.h"

@@ -1,4 +1,4 @@
-#include "shell/services/square_root_angle.h"
+#include "shell/square_root_angle.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 
 #include "gfx/sprite_banks.h"
 #include "platform/address_space.h"
-#include "shell/services/animation_tables.h"
-#include "shell/services/configuration.h"
+#include "shell/animation_tables.h"
+#include "shell/configuration.h"
 #include "tests/fixtures/sprite_bank_builder.h"
 
 namespace {

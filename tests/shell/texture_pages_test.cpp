@@ -1,4 +1,4 @@
-#include "shell/services/texture_pages.h"
+#include "shell/texture_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/address_space.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/memory_manager.h"
+#include "shell/frame_state.h"
+#include "shell/level_arrays.h"
+#include "shell/memory_manager.h"
 #include "tests/fixtures/rnc_packer.h"
 #include "tests/fixtures/texture_page_files.h"
 #include "tests/shell/data_files_fixture.h"

@@ -1,12 +1,12 @@
-#include "shell/services/thing_creators.h"
+#include "shell/thing_creators.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "shell/services/animation_tables.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_flags.h"
+#include "shell/animation_tables.h"
+#include "shell/mapwho.h"
+#include "shell/thing_flags.h"
 #include "tests/shell/world_fixture.h"
 
 namespace {

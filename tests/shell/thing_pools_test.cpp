@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/thing_flags.h"
+#include "shell/frame_state.h"
+#include "shell/thing_flags.h"
 #include "tests/shell/world_fixture.h"
 
 using ThingPools = WorldTest;

@@ -1,4 +1,4 @@
-#include "shell/game/weather.h"
+#include "game/weather.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "shell/services/map_grid.h"
-#include "shell/services/thing_pools.h"
+#include "shell/map_grid.h"
+#include "shell/thing_pools.h"
 
 namespace world_checks {
 

@@ -7,16 +7,16 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/matrices.h"
-#include "shell/services/random.h"
-#include "shell/services/surface_normals.h"
-#include "shell/services/thing_creators.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_hooks.h"
-#include "shell/services/world_objects.h"
-#include "shell/services/world_store_snapshots.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
+#include "shell/matrices.h"
+#include "shell/random.h"
+#include "shell/surface_normals.h"
+#include "shell/thing_creators.h"
+#include "shell/thing_pools.h"
+#include "shell/world_hooks.h"
+#include "shell/world_objects.h"
+#include "shell/world_store_snapshots.h"
 #include "tests/fixtures/level_arrays_layout.h"
 #include "tests/fixtures/world_counters.h"
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "shell/services/mapwho.h"
+#include "shell/mapwho.h"
 #include "tests/shell/world_checks.h"
 #include "tests/shell/world_fixture.h"
 

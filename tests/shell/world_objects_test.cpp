@@ -1,12 +1,12 @@
-#include "shell/services/world_objects.h"
+#include "shell/world_objects.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "shell/services/prototype_objects.h"
-#include "shell/services/world_store_snapshots.h"
+#include "shell/prototype_objects.h"
+#include "shell/world_store_snapshots.h"
 #include "tests/fixtures/prototype_file_builder.h"
 #include "tests/shell/world_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "shell/services/world_state.h"
+#include "shell/world_state.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <functional>
 #include <span>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/prototype_objects.h"
-#include "shell/services/world_store_snapshots.h"
+#include "shell/frame_state.h"
+#include "shell/mapwho.h"
+#include "shell/prototype_objects.h"
+#include "shell/world_store_snapshots.h"
 #include "tests/shell/world_fixture.h"
 
 namespace {

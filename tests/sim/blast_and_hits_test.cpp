@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "shell/services/level_state.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/level_state.h"
+#include "shell/mapwho.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 #include "sim/blast.h"
 #include "sim/blast_traces.h"
 #include "sim/damage.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/services/thing_flags.h"
+#include "shell/thing_flags.h"
 #include "tests/sim/sim_world_fixture.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "shell/services/animation_tables.h"
-#include "shell/services/level_state.h"
-#include "shell/services/players.h"
-#include "shell/services/thing_flags.h"
+#include "shell/animation_tables.h"
+#include "shell/level_state.h"
+#include "shell/players.h"
+#include "shell/thing_flags.h"
 #include "sim/group_counts.h"
 #include "sim/person_actions.h"
 #include "sim/person_frames.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/services/weapon_kinds.h"
+#include "shell/weapon_kinds.h"
 #include "tests/sim/sim_world_fixture.h"
 
 struct Thing;

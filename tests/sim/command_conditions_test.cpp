@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_states.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_states.h"
 #include "sim/command_opcodes.h"
 #include "sim/sim_hooks.h"
 #include "tests/sim/script_world_fixture.h"

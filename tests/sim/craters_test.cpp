@@ -4,11 +4,11 @@
 
 #include <utility>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/random.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/world_objects.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
+#include "shell/random.h"
+#include "shell/start_up_settings.h"
+#include "shell/world_objects.h"
 #include "sim/craters.h"
 #include "tests/sim/effect_world_fixture.h"
 

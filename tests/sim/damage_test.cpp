@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/level_state.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/frame_state.h"
+#include "shell/level_state.h"
+#include "shell/mapwho.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 #include "sim/building_collapse.h"
 #include "sim/damage.h"
 #include "sim/vehicle_fields.h"

@@ -1,10 +1,10 @@
 // Debris: shattering, the six kinds of pieces, the detail levels and the re-shade queue.
 #include <gtest/gtest.h>
 
-#include "shell/services/map_grid.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_objects.h"
+#include "shell/map_grid.h"
+#include "shell/random.h"
+#include "shell/thing_pools.h"
+#include "shell/world_objects.h"
 #include "sim/debris.h"
 #include "sim/effect_detail.h"
 #include "sim/explosions.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/used_things.h"
+#include "shell/frame_state.h"
+#include "shell/mapwho.h"
+#include "shell/thing_pools.h"
+#include "shell/used_things.h"
 #include "sim/debris.h"
 #include "sim/effect_things.h"
 #include "sim/explosions.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/services/world_store_records.h"
+#include "shell/world_store_records.h"
 #include "tests/shell/world_fixture.h"
 #include "tests/sim/effect_turns.h"
 

@@ -4,11 +4,11 @@
 
 #include <random>
 
-#include "shell/services/map_grid.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_state.h"
+#include "shell/map_grid.h"
+#include "shell/random.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/world_state.h"
 #include "sim/building_collapse.h"
 #include "sim/craters.h"
 #include "sim/debris.h"

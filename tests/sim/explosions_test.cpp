@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "shell/services/animation_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/random.h"
-#include "shell/services/sine_table.h"
-#include "shell/services/thing_pools.h"
+#include "shell/animation_tables.h"
+#include "shell/frame_state.h"
+#include "shell/map_grid.h"
+#include "shell/random.h"
+#include "shell/sine_table.h"
+#include "shell/thing_pools.h"
 #include "sim/effect_detail.h"
 #include "sim/effect_things.h"
 #include "sim/explosions.h"

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <map>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
+#include "shell/frame_state.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
 #include "sim/collision_vectors.h"
 #include "sim/fire.h"
 #include "tests/sim/effect_world_fixture.h"

@@ -4,12 +4,12 @@
 #include <numeric>
 
 #include "nav/route_store.h"
-#include "shell/services/ground_height.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/random.h"
-#include "shell/services/square_root_angle.h"
-#include "shell/services/thing_states.h"
+#include "shell/ground_height.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
+#include "shell/random.h"
+#include "shell/square_root_angle.h"
+#include "shell/thing_states.h"
 #include "sim/map_traces.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_flyers.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_states.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_states.h"
 #include "sim/gas_effects.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_hits.h"

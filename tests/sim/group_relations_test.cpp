@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <utility>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/level_state.h"
-#include "shell/services/players.h"
-#include "shell/services/square_root_angle.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_states.h"
+#include "shell/frame_state.h"
+#include "shell/level_state.h"
+#include "shell/players.h"
+#include "shell/square_root_angle.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_states.h"
 #include "sim/group_help.h"
 #include "sim/group_relations.h"
 #include "sim/level_start.h"

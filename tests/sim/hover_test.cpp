@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "nav/route_store.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/ground_height.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_states.h"
+#include "shell/frame_state.h"
+#include "shell/ground_height.h"
+#include "shell/map_grid.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_states.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_hover.h"
 #include "sim/vehicle_update.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/services/ground_height.h"
+#include "shell/ground_height.h"
 #include "tests/sim/sim_world_fixture.h"
 
 namespace {

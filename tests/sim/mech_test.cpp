@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/matrices.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
-#include "shell/services/used_things.h"
+#include "shell/frame_state.h"
+#include "shell/mapwho.h"
+#include "shell/matrices.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
+#include "shell/used_things.h"
 #include "sim/mech.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_update.h"

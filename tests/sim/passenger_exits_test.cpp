@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/level_records.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_states.h"
+#include "shell/level_arrays.h"
+#include "shell/level_records.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_states.h"
 #include "sim/command_opcodes.h"
 #include "sim/passenger_exits.h"
 #include "sim/vehicle_fields.h"

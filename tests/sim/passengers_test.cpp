@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_states.h"
-#include "shell/services/world_objects.h"
+#include "shell/level_arrays.h"
+#include "shell/mapwho.h"
+#include "shell/random.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_states.h"
+#include "shell/world_objects.h"
 #include "sim/passengers.h"
 #include "sim/vehicle_fields.h"
 #include "tests/sim/vehicle_world_fixture.h"

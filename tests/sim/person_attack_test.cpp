@@ -1,12 +1,12 @@
 // Engaging a second target, attacking, blocking, scaring and persuading.
 #include <gtest/gtest.h>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/level_records.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
+#include "shell/frame_state.h"
+#include "shell/level_arrays.h"
+#include "shell/level_records.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
 #include "sim/command_opcodes.h"
 #include "sim/group_counts.h"
 #include "sim/person_combat.h"

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/person_kinds.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_states.h"
+#include "shell/frame_state.h"
+#include "shell/mapwho.h"
+#include "shell/person_kinds.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_states.h"
 #include "sim/command_conditions.h"
 #include "sim/command_opcodes.h"
 #include "sim/person_states.h"

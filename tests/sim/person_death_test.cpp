@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "shell/services/players.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
+#include "shell/players.h"
+#include "shell/random.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
 #include "sim/group_counts.h"
 #include "sim/person_death.h"
 #include "sim/sim_hooks.h"

@@ -1,11 +1,11 @@
 // The push of a hit, the stagger of the stunned, burning, dying and the body left behind.
 #include <gtest/gtest.h>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/players.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
+#include "shell/frame_state.h"
+#include "shell/players.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
 #include "sim/group_counts.h"
 #include "sim/person_death.h"
 #include "sim/person_injury.h"

@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/players.h"
-#include "shell/services/thing_creators.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/frame_state.h"
+#include "shell/players.h"
+#include "shell/thing_creators.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 #include "sim/person_items.h"
 #include "tests/sim/vehicle_world_fixture.h"
 

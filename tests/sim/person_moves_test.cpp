@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_states.h"
+#include "shell/frame_state.h"
+#include "shell/mapwho.h"
+#include "shell/random.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_states.h"
 #include "sim/person_collision.h"
 #include "sim/sim_hooks.h"
 #include "tests/sim/sim_world_fixture.h"

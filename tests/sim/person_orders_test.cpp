@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/players.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/level_arrays.h"
+#include "shell/players.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 #include "sim/building_collapse.h"
 #include "sim/person_orders.h"
 #include "sim/vehicle_fields.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/level_records.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_states.h"
+#include "shell/level_arrays.h"
+#include "shell/level_records.h"
+#include "shell/mapwho.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_states.h"
 #include "sim/command_opcodes.h"
 #include "sim/person_vehicles.h"
 #include "sim/person_walks.h"

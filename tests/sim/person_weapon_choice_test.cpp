@@ -2,9 +2,9 @@
 // fast the person goes.
 #include <gtest/gtest.h>
 
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
 #include "sim/person_actions.h"
 #include "tests/sim/combat_world_fixture.h"
 

@@ -2,11 +2,11 @@
 // signs that the same turn keeps.
 #include <gtest/gtest.h>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/players.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/thing_states.h"
+#include "shell/frame_state.h"
+#include "shell/players.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
 #include "sim/person_weapon_use.h"
 #include "sim/weapon_table.h"
 #include "tests/sim/combat_world_fixture.h"

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "shell/services/players.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_states.h"
+#include "shell/players.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_states.h"
 #include "sim/group_counts.h"
 #include "sim/person_followers.h"
 #include "sim/persuasion.h"

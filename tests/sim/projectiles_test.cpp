@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/services/animation_numbers.h"
-#include "shell/services/animation_tables.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/animation_numbers.h"
+#include "shell/animation_tables.h"
+#include "shell/frame_state.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 #include "sim/effect_sprites.h"
 #include "sim/electric_arcs.h"
 #include "sim/group_counts.h"

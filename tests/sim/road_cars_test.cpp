@@ -4,11 +4,11 @@
 
 #include "nav/road_network.h"
 #include "nav/road_routes.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_states.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/random.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_states.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_look_ahead.h"
 #include "sim/vehicle_orders.h"
@@ -43,7 +43,7 @@ class RoadCarsTest : public VehicleTest {
 
 }  // namespace
 
-#include "shell/services/square_root_angle.h"
+#include "shell/square_root_angle.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_sections.h"
-#include "shell/services/record_fields.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
+#include "shell/frame_state.h"
+#include "shell/level_arrays.h"
+#include "shell/map_sections.h"
+#include "shell/record_fields.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
 #include "sim/blast_handlers.h"
 #include "sim/explosions.h"
 #include "sim/fire.h"

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/level_records.h"
-#include "shell/services/level_state.h"
-#include "shell/services/players.h"
+#include "shell/level_arrays.h"
+#include "shell/level_records.h"
+#include "shell/level_state.h"
+#include "shell/players.h"
 #include "sim/group_counts.h"
 #include "sim/thing_lists.h"
 #include "sim/world_indices.h"

@@ -3,12 +3,12 @@
 #include <set>
 
 #include "nav/route_store.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/map_sections.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/players.h"
-#include "shell/services/square_root_angle.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/frame_state.h"
+#include "shell/map_sections.h"
+#include "shell/mapwho.h"
+#include "shell/players.h"
+#include "shell/square_root_angle.h"
+#include "shell/start_up_settings.h"
 #include "sim/sim_hooks.h"
 
 void SimWorldTest::SetUp() {

@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "shell/services/map_grid.h"
+#include "shell/map_grid.h"
 #include "sim/collision_vectors.h"
 #include "sim/map_traces.h"
 #include "sim/walk_faces.h"

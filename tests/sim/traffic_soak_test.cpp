@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "nav/road_network.h"
-#include "shell/services/square_root_angle.h"
-#include "shell/services/thing_flags.h"
+#include "shell/square_root_angle.h"
+#include "shell/thing_flags.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_road_drive.h"
 #include "sim/vehicle_road_nodes.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_states.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_states.h"
 #include "sim/building_fields.h"
 #include "sim/passengers.h"
 #include "sim/train_runs.h"

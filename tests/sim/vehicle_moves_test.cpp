@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/services/frame_state.h"
+#include "shell/frame_state.h"
 #include "sim/sim_hooks.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_moves.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/ground_height.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_flags.h"
+#include "shell/frame_state.h"
+#include "shell/ground_height.h"
+#include "shell/random.h"
+#include "shell/thing_flags.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_update.h"
 #include "tests/sim/vehicle_world_fixture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "nav/traffic_nodes.h"
-#include "shell/services/thing_records.h"
+#include "shell/thing_records.h"
 #include "tests/shell/world_fixture.h"
 
 struct PlayedSound {

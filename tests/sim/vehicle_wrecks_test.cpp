@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/ground_height.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_states.h"
+#include "shell/frame_state.h"
+#include "shell/ground_height.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_states.h"
 #include "sim/train_stations.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_update.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/services/texture_pages.h"
-#include "shell/services/thing_flags.h"
+#include "shell/texture_pages.h"
+#include "shell/thing_flags.h"
 #include "tests/sim/sim_world_fixture.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/players.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/frame_state.h"
+#include "shell/mapwho.h"
+#include "shell/players.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 #include "sim/projectile_fields.h"
 #include "sim/weapon_fire.h"
 #include "sim/weapon_shots.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_grid.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/level_arrays.h"
+#include "shell/map_grid.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 #include "sim/map_traces.h"
 #include "sim/projectile_effects.h"
 #include "sim/projectile_fields.h"

@@ -3,11 +3,11 @@
 
 #include <set>
 
-#include "shell/services/random.h"
-#include "shell/services/thing_creators.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_states.h"
+#include "shell/random.h"
+#include "shell/thing_creators.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_states.h"
 #include "sim/weapon_pickups.h"
 #include "tests/sim/effect_world_fixture.h"
 

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "shell/services/map_grid.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
+#include "shell/map_grid.h"
+#include "shell/mapwho.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
 #include "sim/distances.h"
 #include "sim/person_actions.h"
 #include "sim/projectile_fields.h"

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "shell/services/level_state.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/thing_creators.h"
-#include "shell/services/thing_pools.h"
+#include "shell/level_state.h"
+#include "shell/mapwho.h"
+#include "shell/thing_creators.h"
+#include "shell/thing_pools.h"
 #include "sim/projectile_fields.h"
 
 void WeaponWorldTest::SetUp() {

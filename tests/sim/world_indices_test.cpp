@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/level_records.h"
-#include "shell/services/thing_pools.h"
+#include "shell/level_arrays.h"
+#include "shell/level_records.h"
+#include "shell/thing_pools.h"
 #include "tests/sim/sim_world_fixture.h"
 
 namespace {

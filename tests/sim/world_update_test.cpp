@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/mapwho.h"
-#include "shell/services/person_kinds.h"
-#include "shell/services/players.h"
-#include "shell/services/random.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_states.h"
+#include "shell/frame_state.h"
+#include "shell/mapwho.h"
+#include "shell/person_kinds.h"
+#include "shell/players.h"
+#include "shell/random.h"
+#include "shell/start_up_settings.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_states.h"
 #include "sim/sim_hooks.h"
 #include "sim/thing_lists.h"
 #include "sim/timed_lights.h"

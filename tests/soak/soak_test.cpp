@@ -8,11 +8,11 @@
 #include <set>
 #include <string>
 
-#include "shell/services/level_arrays.h"
-#include "shell/services/map_sections.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_states.h"
-#include "shell/services/used_things.h"
+#include "shell/level_arrays.h"
+#include "shell/map_sections.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_states.h"
+#include "shell/used_things.h"
 #include "sim/collision_vectors.h"
 #include "sim/group_counts.h"
 #include "sim/world_indices.h"

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "game/map_loader.h"
+#include "game/screen_setup.h"
 #include "gfx/palette.h"
 #include "gfx/screen_state.h"
-#include "shell/game/map_loader.h"
-#include "shell/game/screen_setup.h"
-#include "shell/services/frame_state.h"
-#include "shell/services/random.h"
-#include "shell/services/start_up_settings.h"
+#include "shell/frame_state.h"
+#include "shell/random.h"
+#include "shell/start_up_settings.h"
 #include "tests/fixtures/demo_city.h"
 #include "tests/shell/start_up_fixture.h"
 #include "view/camera.h"

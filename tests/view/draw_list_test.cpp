@@ -6,7 +6,7 @@
 
 #include "platform/ports.h"
 #include "platform/video_devices.h"
-#include "shell/services/world_objects.h"
+#include "shell/world_objects.h"
 #include "tests/view/view_world_fixture.h"
 #include "view/object_emitters.h"
 #include "view/poly_mode.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/services/colour_tables.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/thing_records.h"
+#include "shell/colour_tables.h"
+#include "shell/level_arrays.h"
+#include "shell/thing_records.h"
 #include "sim/debris.h"
 #include "sim/explosions.h"
 #include "sim/fire.h"

@@ -4,7 +4,7 @@
 
 #include "gfx/key_codes.h"
 #include "gfx/keyboard.h"
-#include "shell/services/colour_tables.h"
+#include "shell/colour_tables.h"
 #include "tests/view/view_world_fixture.h"
 #include "view/face_drawing.h"
 #include "view/poly_mode.h"

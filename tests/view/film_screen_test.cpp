@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "audio/fli_player.h"
-#include "shell/game/audio_links.h"
-#include "shell/services/texture_pages.h"
-#include "shell/services/thing_pools.h"
+#include "game/audio_links.h"
+#include "shell/texture_pages.h"
+#include "shell/thing_pools.h"
 #include "tests/fixtures/data_file_bytes.h"
 #include "tests/fixtures/demo_buildings.h"
 #include "tests/fixtures/demo_film_screen.h"

@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "shell/services/mapwho.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_creators.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_state.h"
+#include "shell/mapwho.h"
+#include "shell/random.h"
+#include "shell/thing_creators.h"
+#include "shell/thing_pools.h"
+#include "shell/world_state.h"
 #include "sim/explosions.h"
 #include "tests/view/city_view_fixture.h"
 #include "view/draw_list.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "shell/services/colour_tables.h"
+#include "shell/colour_tables.h"
 #include "tests/view/view_world_fixture.h"
 #include "view/poly_mode.h"
 #include "view/scene_walk.h"

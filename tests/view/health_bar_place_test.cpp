@@ -7,8 +7,8 @@
 
 #include "gfx/draw_window.h"
 #include "gfx/screen_state.h"
-#include "shell/services/player_settings.h"
-#include "shell/services/thing_pools.h"
+#include "shell/player_settings.h"
+#include "shell/thing_pools.h"
 #include "tests/view/view_world_fixture.h"
 #include "view/projection.h"
 #include "view/sprite_renderers.h"

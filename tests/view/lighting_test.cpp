@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/services/mapwho.h"
-#include "shell/services/random.h"
-#include "shell/services/record_fields.h"
-#include "shell/services/thing_flags.h"
+#include "shell/mapwho.h"
+#include "shell/random.h"
+#include "shell/record_fields.h"
+#include "shell/thing_flags.h"
 #include "tests/view/view_world_fixture.h"
 #include "view/light_border.h"
 #include "view/light_commands.h"

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "gfx/mouse_pointer.h"
-#include "shell/services/players.h"
-#include "shell/services/random.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_state.h"
+#include "shell/players.h"
+#include "shell/random.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/world_state.h"
 #include "tests/fixtures/demo_city.h"
 #include "tests/view/city_view_fixture.h"
 #include "view/camera_pointer.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/services/animation_tables.h"
-#include "shell/services/texture_pages.h"
+#include "shell/animation_tables.h"
+#include "shell/texture_pages.h"
 #include "tests/fixtures/demo_sprites.h"
 #include "tests/view/city_view_fixture.h"
 #include "view/sprite_frames.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "gfx/mouse_pointer.h"
-#include "shell/services/animation_tables.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/matrices.h"
-#include "shell/services/thing_flags.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/world_objects.h"
+#include "shell/animation_tables.h"
+#include "shell/level_arrays.h"
+#include "shell/matrices.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/world_objects.h"
 #include "tests/view/view_world_fixture.h"
 #include "view/draw_records.h"
 #include "view/mouse_picking.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "gfx/screen_state.h"
-#include "shell/services/level_arrays.h"
-#include "shell/services/thing_pools.h"
-#include "shell/services/thing_records.h"
-#include "shell/services/world_objects.h"
+#include "shell/level_arrays.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
+#include "shell/world_objects.h"
 #include "tests/view/city_view_fixture.h"
 #include "view/draw_list.h"
 #include "view/draw_records.h"

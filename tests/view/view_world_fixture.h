@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
-#include "shell/services/frame_state.h"
-#include "shell/services/map_sections.h"
-#include "shell/services/players.h"
-#include "shell/services/start_up_settings.h"
-#include "shell/services/texture_pages.h"
+#include "shell/frame_state.h"
+#include "shell/map_sections.h"
+#include "shell/players.h"
+#include "shell/start_up_settings.h"
+#include "shell/texture_pages.h"
 #include "tests/shell/world_fixture.h"
 #include "tests/view/raster_canvas.h"
 #include "view/camera.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gfx/screen_state.h"
-#include "shell/services/colour_tables.h"
-#include "shell/services/random.h"
+#include "shell/colour_tables.h"
+#include "shell/random.h"
 #include "tests/view/city_view_fixture.h"
 #include "view/debris_drawing.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/dos_paths.h"
-#include "shell/services/safe_write.h"
+#include "shell/safe_write.h"
 #include "tools/glossa/language_setup.h"
 
 int main(int argc, char** argv) {
