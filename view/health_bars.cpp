@@ -1,4 +1,4 @@
-// The bar of a vehicle's or turret's health, drawn above it.
+// The bar of a vehicle's or turret's health, drawn below it.
 #include <algorithm>
 
 #include "gfx/draw_primitives.h"
