@@ -25,7 +25,6 @@ namespace {
 
 constexpr uint8_t kPathCell = 0x10;
 constexpr int kPathDirectionShift = 5;
-constexpr uint8_t kAimingPoses[] = {14, 15};
 constexpr int32_t kAvoidFar = 7680, kAvoidRun = 3072;
 constexpr int32_t kVehicleWanderReach = 4096;
 constexpr int16_t kVehicleWanderTurns = 1500;
