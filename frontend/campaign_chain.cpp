@@ -114,7 +114,7 @@ void continue_with(uint16_t mission, bool fresh_result) {
     offer_mission_in_briefing(mission);
     current_mission = mission;
     if (fresh_result && is_mission(mission)) missions[mission].result = 0;
-    if (game_type == 2) level_running = 0;
+    if (game_type == kGameTypeDirect) level_running = 0;
     campaign_hooks.start_next_mission();
     random_seed = kSeedOfSpecialMissions;
     if (replay_mode == 1) campaign_hooks.restart_recording();

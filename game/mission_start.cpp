@@ -49,7 +49,7 @@ int32_t start_mission_of_type(uint8_t use_alternative_level, bool name_direct_st
     if (level == 0) level_number = 0;
     if (mission_start_calls.load_level(-static_cast<int32_t>(level)) < 0)
         return refuse(current_mission);
-    if (name_direct_start && game_type == 0) game_type = 2;
+    if (name_direct_start && game_type == 0) game_type = kGameTypeDirect;
     mission_start_calls.prepare_level();
     level_running = 1;
     display_state = DISPLAY_STATE_MISSION;

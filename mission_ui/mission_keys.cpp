@@ -40,7 +40,6 @@ constexpr int32_t kFrameDelayStep = 2500;
 // Ten steps of slow motion; more would freeze the game in its busy work.
 constexpr int32_t kFrameDelayLargest = 10 * kFrameDelayStep;
 constexpr int32_t kDoublePressTurns = 7;
-constexpr uint16_t kGameTypeNetwork = 2;
 constexpr uint8_t kChatEntryMode = 17;
 constexpr int32_t kChatTimerLimit = 140;
 constexpr uint32_t kStatusFlashFlag = 1u << 21;
@@ -183,7 +182,7 @@ void restart_mission() {
     mission_ui_hooks.stop_cd_audio();
     mission_ui_hooks.update_mission_status(1);
     mission_ui_hooks.restore_3d_store();
-    if (game_type == kGameTypeNetwork) level_running = 0;
+    if (game_type == kGameTypeDirect) level_running = 0;
     camera_height = 0;
     // Seeded before the level start: its pre-run turns draw numbers, and a fresh start runs
     // them from this seed too, not from what the game left that the player gave up.
