@@ -188,6 +188,8 @@ void read_mission_name(char* text, size_t length, uint8_t mission) {
     const char* dot = nullptr;
     for (; line && !(dot = std::strchr(line, '.')); line = lines.next(false)) {
     }
+    // A mission the file does not name shows no name, not the one the last mission had.
+    mission_name[0] = 0;
     if (!dot) return;
     size_t n = 0;
     for (const char* p = dot + 1; *p && n < kMissionNameBytes - 1; ++p, ++n)

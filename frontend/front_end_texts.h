@@ -35,8 +35,8 @@ extern char mission_name[kMissionNameBytes];
 int32_t load_city_texts();
 // The weapon and mod descriptions of the player's side, from textdata/wms.txt.
 void load_item_texts();
-// The name of mission m from textdata/names.txt, upper case, at most 49 characters; left as
-// it was when the member or the mission's line is missing.
+// The name of mission m from textdata/names.txt, upper case, at most 49 characters; empty
+// when the file names no such mission, left as it was when the member cannot be read.
 void load_mission_name(uint8_t mission);
 // A mail or briefing member behind the colour prefix "\c3", its markup converted. 1 when
 // loaded, 0 when the member cannot be read.

@@ -156,15 +156,15 @@ TEST_F(FrontEndDataTest, MissionNamesAreFoundByTheirRunningNumber) {
     const std::string long_name(60, 'x');
     write_texts({{"NAMES.TXT", fixtures::text_member({"# names", "1.first", "2", ".wrapped name",
                                                       "3." + long_name})}});
-    std::strcpy(mission_name, "UNCHANGED");
-    load_mission_name(9);
-    EXPECT_STREQ(mission_name, "UNCHANGED");
     load_mission_name(1);
     EXPECT_STREQ(mission_name, "FIRST");
     load_mission_name(2);
     EXPECT_STREQ(mission_name, "WRAPPED NAME");
     load_mission_name(3);
     EXPECT_EQ(std::string(mission_name), std::string(49, 'X'));
+    // A mission the file does not name has no name, not the last one found.
+    load_mission_name(9);
+    EXPECT_STREQ(mission_name, "");
 }
 
 TEST_F(FrontEndDataTest, AMessageIsLoadedBehindItsColourPrefixWithItsMarkup) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "audio/fli_player.h"
@@ -464,6 +465,19 @@ TEST_F(FrontEndGameTest, ALaunchNamesTheMissionBeforeItsLevelIsPrepared) {
     EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
     EXPECT_EQ(prepared_as, 104);
     EXPECT_EQ(current_mission, 104);
+}
+
+// The pause panel shows the name of the mission played: each of the demo's has its own.
+TEST_F(FrontEndGameTest, EveryDemoMissionHasANameOfItsOwn) {
+    run_frames(2);
+    ASSERT_GT(mission_count, 100);
+    std::set<std::string> names;
+    for (uint16_t m = 1; m < mission_count; ++m) {
+        if (is_empty_mission(missions[m])) continue;
+        load_mission_name(static_cast<uint8_t>(m));
+        EXPECT_STRNE(mission_name, "") << "mission " << m;
+        EXPECT_TRUE(names.insert(mission_name).second) << "mission " << m << ": " << mission_name;
+    }
 }
 
 TEST_F(FrontEndGameTest, AHighResolutionLaunchWidensTheViewAndShowsTheFilmsFirstFrame) {
