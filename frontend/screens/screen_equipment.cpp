@@ -328,6 +328,7 @@ uint8_t draw_weapon_list(MenuTextBox& box) {
         if (icon && listed(w)) icon_margin = std::max<int32_t>(icon_margin, icon->width);
     }
     icon_margin += 2 + 4;
+    const int32_t name_drop = std::max<int32_t>((step - get_glyph_height('A')) / 2, 0);
     int32_t skip = box.first_line, y = 0;
     for (uint8_t w = 0; w < kWeaponIndices && window.top + y + step <= window.bottom + 1; ++w) {
         if (!listed(w) || skip-- > 0) continue;
@@ -339,10 +340,14 @@ uint8_t draw_weapon_list(MenuTextBox& box) {
         const bool chosen = w == selected_weapon;
         draw_flags = chosen ? DRAW_ONE_COLOUR : 0;
         draw_colour = chosen ? kHighlightColour : kListColour;
+        // The icon and the name stand in the middle of their line: a press takes a row beyond
+        // each edge of the line, and the line above, which is asked first, would take a name
+        // drawn along the line's top.
         const Sprite* icon = front_end_sprite(PANEL_BANK, weapon_panel_icon(w + 1) + 27u);
-        add_menu_draw_sprite(window.left + 2, window.top + y, icon);
+        if (icon)
+            add_menu_draw_sprite(window.left + 2, window.top + y + (step - icon->height) / 2, icon);
         // The names line up after the widest icon the list can show.
-        add_menu_draw_text(icon_margin, y, weapon_name(w), 0);
+        add_menu_draw_text(icon_margin, y + name_drop, weapon_name(w), 0);
         y += step;
     }
     draw_flags = 0;

@@ -349,8 +349,73 @@ TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
     EXPECT_NE(local_player_record().agent_weapons[3] & 2u, 0u);
     EXPECT_NE(roster_weapons[3] & 2u, 0u);
     run_frames(20);
-    expect_screen("equipment", 0xd9774c537ea3d11bull);
+    expect_screen("equipment", 0x197e9292ab65e4fbull);
 }
+
+// The game started in either screen mode (-h or not): the front end is the same at 640 x 480.
+class EquipmentListPresses : public FrontEndGameTest, public testing::WithParamInterface<bool> {
+  protected:
+    void before_start() override { screen_mode = GetParam() ? MODE_640_480_8 : MODE_320_200_8; }
+};
+
+// Every row of every name the list draws selects that name's weapon: the rows are read off
+// the screen, and each is pressed at the name's first column and its middle.
+TEST_P(EquipmentListPresses, APressAnywhereOnAWeaponsNameSelectsIt) {
+    run_frames(2);
+    reset_research();
+    new_roster();
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(1);
+    tap_key(KEY_F4);
+    run_frames(80);
+    tap_key(KEY_1);
+    selected_weapon = kNothing;
+    run_frames(4);
+    std::vector<uint8_t> listed;
+    for (uint8_t w = 0; w < 32; ++w)
+        if ((weapons_researched >> w & 1u) && w != 13 && w != 18 && w != 22) listed.push_back(w);
+    const MenuTextBox& list = widgets.weapon_list_box;
+    // Right of the icons, inside the list's text window; a name in the list's own colour.
+    const int32_t left = list.x + 4 + 30, right = list.x + list.w - 16;
+    const int32_t top = list.y + list.top_offset, bottom = list.y + list.h - 4;
+    const fixtures::FramePicture frame = screen();
+    struct Name {
+        int32_t top = 0, bottom = 0, left = 0, right = 0;
+    };
+    std::vector<Name> names;
+    bool in_name = false;
+    for (int32_t y = top; y < bottom; ++y) {
+        int32_t first = -1, last = -1;
+        for (int32_t x = left; x < right; ++x)
+            if (frame.pixels[static_cast<size_t>(y * frame.width + x)] == 1) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first >= 0 && !in_name) names.push_back({y, y, first, last});
+        if (first >= 0) {
+            Name& n = names.back();
+            n.bottom = y;
+            n.left = std::min(n.left, first);
+            n.right = std::max(n.right, last);
+        }
+        in_name = first >= 0;
+    }
+    ASSERT_EQ(names.size(), listed.size());
+    for (size_t k = 0; k < names.size(); ++k) {
+        const Name& n = names[k];
+        for (int32_t y = n.top; y <= n.bottom; ++y)
+            for (int32_t x : {n.left, (n.left + n.right) / 2}) {
+                selected_weapon = kNothing;
+                click(x, y);
+                EXPECT_EQ(selected_weapon, listed[k]) << "a press at " << x << "," << y;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothScreenModes, EquipmentListPresses, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Large" : "Small";
+                         });
 
 TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
     run_frames(2);
@@ -374,17 +439,17 @@ TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
     EXPECT_EQ(local_player_record().agent_mods[0] >> 6 & 7, 1);
     EXPECT_EQ(credits, kStartingCredits - 5000);
     run_frames(20);
-    expect_screen("cybernetics", 0xf232d81728d72fa5ull);
+    expect_screen("cybernetics", 0xb74b4f2f4a3e7a7bull);
     // With the base fitted every researched mod is listed; the first is of the legs.
     click(info.x + 40, info.y + 8);
     EXPECT_EQ(selected_mod, 0);
     run_frames(40);
-    expect_screen("cybernetics_mod", 0x7b89025c5637af75ull);
+    expect_screen("cybernetics_mod", 0x532dfb5d513f69bull);
     // Its description in place of its film, then back to the list.
     click(info.x + 60, info.y + 60);
     EXPECT_EQ(show_item_text, 1);
     run_frames(40);
-    expect_screen("cybernetics_description", 0x8f0090aeed750c1eull);
+    expect_screen("cybernetics_description", 0x1a7ac265a8c86834ull);
     click(widgets.cybernetics_back_button);
     EXPECT_EQ(selected_mod, kNothing);
     EXPECT_TRUE(widgets.buy_button.state & kWidgetRestart);
