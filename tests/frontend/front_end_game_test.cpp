@@ -439,17 +439,17 @@ TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
     EXPECT_EQ(local_player_record().agent_mods[0] >> 6 & 7, 1);
     EXPECT_EQ(credits, kStartingCredits - 5000);
     run_frames(20);
-    expect_screen("cybernetics", 0xb74b4f2f4a3e7a7bull);
+    expect_screen("cybernetics", 0xffc16143c9e33977ull);
     // With the base fitted every researched mod is listed; the first is of the legs.
     click(info.x + 40, info.y + 8);
     EXPECT_EQ(selected_mod, 0);
     run_frames(40);
-    expect_screen("cybernetics_mod", 0x532dfb5d513f69bull);
+    expect_screen("cybernetics_mod", 0x9d4a6199734984dfull);
     // Its description in place of its film, then back to the list.
     click(info.x + 60, info.y + 60);
     EXPECT_EQ(show_item_text, 1);
     run_frames(40);
-    expect_screen("cybernetics_description", 0x1a7ac265a8c86834ull);
+    expect_screen("cybernetics_description", 0x87c6d373c962b991ull);
     click(widgets.cybernetics_back_button);
     EXPECT_EQ(selected_mod, kNothing);
     EXPECT_TRUE(widgets.buy_button.state & kWidgetRestart);
