@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "gfx/font_case.h"
 #include "gfx/small_font.h"
 #include "tests/fixtures/demo_language_texts.h"
+#include "tests/fixtures/demo_letters.h"
 
 namespace {
 
@@ -57,9 +59,14 @@ TEST(DemoLanguageWordsTest, EveryTextAPlayerMeetsIsARealWordTheDemoFontDraws) {
                 const std::string& text = strings[static_cast<size_t>(n)];
                 EXPECT_FALSE(text.empty()) << n << ": " << asked.where;
                 EXPECT_NE(text, "TEXT " + std::to_string(n)) << n << ": " << asked.where;
-                for (char c : text)
-                    EXPECT_TRUE(c == ' ' || small_font_rows(static_cast<uint8_t>(c)))
-                        << n << ": '" << c << "' in " << text;
+                // Drawn as the character mapping shows it: a letter of the small font's
+                // (not one of its symbols past the ASCII ones) or one the demo's fonts add.
+                for (char c : text) {
+                    const uint8_t shown = upcase_font_char(static_cast<uint8_t>(c));
+                    EXPECT_TRUE(c == ' ' || (shown < 0x80 && small_font_rows(shown)) ||
+                                fixtures::demo_letter(shown, 0))
+                        << n << ": code " << int{static_cast<uint8_t>(c)} << " in " << text;
+                }
             }
         }
     }

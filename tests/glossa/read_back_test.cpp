@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "gfx/font_case.h"
 #include "platform/dos_paths.h"
 #include "shell/configuration.h"
 #include "shell/file_services.h"
 #include "shell/safe_write.h"
 #include "tests/fixtures/config_files.h"
 #include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/demo_letters.h"
 #include "tests/shell/data_files_fixture.h"
 #include "tools/glossa/language_setup.h"
 
@@ -111,8 +113,12 @@ TEST_F(ReadBack, TheDemoDataHasEachLanguagesOwnWords) {
         if (std::string(language.code) != "eng") shown.emplace_back(language_strings[606]);
         for (const std::string& text : shown) {
             EXPECT_EQ(text.rfind("TEXT ", 0), std::string::npos) << text;
-            // The demo's fonts draw plain ASCII.
-            for (unsigned char c : text) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << text;
+            // The demo's fonts draw ASCII and the accented letters the character mapping
+            // leads to.
+            for (unsigned char c : text)
+                EXPECT_TRUE((c >= 0x20 && c < 0x7F) ||
+                            fixtures::demo_letter(upcase_font_char(c), 0))
+                    << text;
         }
         words.push_back(shown);
     }
