@@ -53,6 +53,12 @@ inline constexpr uint8_t kCodeIgnored = 31;
 
 inline constexpr int kTextColourCount = 16;
 extern const uint8_t text_colours[kTextColourCount];
+// The byte after kCodeColour: the entry of text_colours, which the printer takes modulo the
+// table's length. Entry 0 goes as one length on, so that a colour code never holds the zero
+// that ends a text.
+inline uint8_t colour_code_parameter(uint8_t entry) {
+    return entry == 0 ? static_cast<uint8_t>(kTextColourCount) : entry;
+}
 
 // The glyph code a text character is drawn with in the current font and language.
 uint8_t display_char(uint8_t c);

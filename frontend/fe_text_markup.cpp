@@ -51,7 +51,7 @@ size_t convert_text_markup(char* text, size_t capacity) {
             case 'c':
                 if (i + 2 < length && is_digit(t[i + 2])) {
                     t[i] = kCodeColour;
-                    t[i + 1] = static_cast<uint8_t>(t[i + 2] - '0');
+                    t[i + 1] = colour_code_parameter(static_cast<uint8_t>(t[i + 2] - '0'));
                     t[i + 2] = kCodeIgnored;
                     i += 3;
                     continue;

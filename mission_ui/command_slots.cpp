@@ -4,7 +4,6 @@
 #include "mission_ui/squad_setups.h"
 #include "shell/players.h"
 
-uint8_t current_agent = 0;
 CommandWriter agent_command_writer = write_command_slot_0;
 
 CommandPacket& local_command_packet() {

@@ -6,14 +6,14 @@
 #include <cstdint>
 
 #include "mission_ui/command_packets.h"
+#include "shell/players.h"
 
 // The slot writer of one input channel: stores the order word and as many argument words as
 // the order carries into that channel's slot of the packet.
 using CommandWriter = void (*)(CommandPacket* packet, uint16_t order, int16_t thing, int16_t word1,
                                int16_t word2, int16_t word3);
 
-// The local channel whose keys and mouse are active, and the writer of its slot.
-extern uint8_t current_agent;
+// The writer of the slot of the active channel (`current_agent`).
 extern CommandWriter agent_command_writer;
 
 void write_command_slot_0(CommandPacket* packet, uint16_t order, int16_t thing, int16_t word1,

@@ -398,7 +398,8 @@ void draw_mission_overlays(int32_t agent) {
         const Thing* a = thing_or_null(local_player_record().agents[k]);
         if (!a) continue;
         draw_agent_marker(*a, k);
-        const Thing* target = thing_or_null(a->TARG2);
+        // The target its weapon is on, which the keys' and pads' targeting keeps for it.
+        const Thing* target = thing_or_null(static_cast<int32_t>(a->PTARG));
         if ((a->flags & THING_FLAG_SQUAD_MEMBER) && !mouse_device(k) && target)
             draw_target_brackets(*target, 2);
     }

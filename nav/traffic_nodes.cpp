@@ -15,8 +15,10 @@ bool traffic_nodes_valid(const TrafficNode* nodes, uint32_t count, uint32_t capa
 
 void relink_traffic_node_links(int16_t (*translate)(int32_t saved_index)) {
     for (int32_t n = 1; n < next_traffic && traffic_nodes != nullptr; ++n) {
-        for (int16_t& link : traffic_nodes[n].links) {
+        TrafficNode& node = traffic_nodes[n];
+        for (int16_t& link : node.links) {
             if (link > 0) link = translate(link);
         }
+        if (node.next_node != 0) node.next_node = translate(node.next_node);
     }
 }

@@ -18,7 +18,8 @@ struct TrafficNode {
     uint8_t link_kinds[4];
     uint16_t flags;  // TrafficNodeFlag bits; exactly kNodeVacant marks a node not in use
     // Node followers: the next node of the prepared chain (a node index, 0 = end). The chain
-    // search also leaves -1 on follower nodes it did not reach.
+    // search also leaves -1 on follower nodes it did not reach. The map file saves the word
+    // as a Thing index, which the loader translates.
     int16_t next_node;
     int16_t search_parent;  // node ref the road search came from, 0 = not reached
     int16_t search_cost;
@@ -93,7 +94,7 @@ inline TrafficNode* node_of_ref(int32_t ref) {
 // checked where it is followed. Returns false for a section the game must refuse.
 bool traffic_nodes_valid(const TrafficNode* nodes, uint32_t count, uint32_t capacity);
 
-// Turns the positive links (saved indices of bridge buildings) of nodes 1 to `next_traffic`
-// - 1 into current Thing indices with `translate`. `next_node` holds a node index, not a
-// Thing index, and is left as it is.
+// Turns the saved Thing indices of nodes 1 to `next_traffic` - 1 into current ones with
+// `translate`: the positive links (bridge buildings) and a non-zero `next_node`, which the
+// map file saves as a Thing index (the door building of a door node).
 void relink_traffic_node_links(int16_t (*translate)(int32_t saved_index));

@@ -8,6 +8,7 @@
 
 Player players[kMaxPlayers] = {};
 uint8_t local_player = 0;
+uint8_t current_agent = 0;
 uint8_t network_game = 0;
 uint8_t active_players = 1;
 uint8_t network_options = 0;

@@ -90,6 +90,9 @@ inline constexpr uint16_t kControlModeMouse = 1;
 
 extern Player players[kMaxPlayers];
 extern uint8_t local_player;
+// The local player's input channel (0 to 3) whose keys and mouse are active: the first channel
+// the mouse drives, chosen from the local player's control words at each level's start.
+extern uint8_t current_agent;
 extern uint8_t network_game;    // 1 in a network game
 extern uint8_t active_players;  // bit p: player p takes part
 // What the network game's set-up chose for the whole game.

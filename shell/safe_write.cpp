@@ -3,14 +3,65 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dos_files.h"
+#include "platform/dos_find.h"
+#include "platform/process_ids.h"
 #include "shell/data_file_loading.h"
 #include "shell/file_services.h"
 
 namespace {
 
+// A temporary file is named "<target>.~<writer's process number>.tmp".
+constexpr char kTemporaryMark[] = ".~";
 constexpr char kTemporarySuffix[] = ".tmp";
+constexpr size_t kMostProcessDigits = 10;
+
+std::string temporary_name(const std::string& target) {
+    return target + kTemporaryMark + std::to_string(host_process_id()) + kTemporarySuffix;
+}
+
+// The process number in a temporary file's name, or 0 for a name of another form.
+int64_t writer_of(const std::string& name) {
+    const size_t suffix = sizeof kTemporarySuffix - 1, mark = sizeof kTemporaryMark - 1;
+    if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0)
+        return 0;
+    const size_t end = name.size() - suffix;
+    size_t start = end;
+    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
+    if (start == end || end - start > kMostProcessDigits || start < mark ||
+        name.compare(start - mark, mark, kTemporaryMark) != 0)
+        return 0;
+    return std::stoll(name.substr(start, end - start));
+}
+
+// The folder part of a name as the game writes it, up to and with its last separator.
+std::string folder_of(const std::string& target) {
+    const size_t last = target.find_last_of("\\/:");
+    return last == std::string::npos ? std::string() : target.substr(0, last + 1);
+}
+
+// A writer killed before its file was whole leaves its temporary file beside the target. Each
+// write clears those of the folder whose writer no longer runs, and the target's temporary of
+// the form without a process number that an earlier version wrote; a temporary that another
+// program is writing now, and every other file, stay.
+void clear_stale_temporaries(const std::string& target) {
+    const std::string folder = folder_of(target);
+    std::vector<std::string> stale;
+    DosFindBlock block{};
+    char name[512];
+    const std::string pattern = folder + "*" + kTemporarySuffix;
+    for (int32_t found = dos_find_first(pattern.c_str(), 0, &block, name, sizeof name); found == 0;
+         found = dos_find_next(&block, name, sizeof name)) {
+        const int64_t writer = writer_of(name);
+        if (writer > 0 && writer != host_process_id() && !host_process_running(writer))
+            stale.push_back(folder + name);
+    }
+    dos_find_close(&block);
+    for (const std::string& file : stale) dos_delete_file(file.c_str());
+    dos_delete_file((target + kTemporarySuffix).c_str());
+}
 
 // What failed, with the system's reason when the step that failed left one.
 std::string failure(const char* what, const char* otherwise = nullptr) {
@@ -39,7 +90,8 @@ std::string write_temporary(const char* name, const void* data, uint32_t length)
 // Puts the bytes in the place of `target` (a name as it stands); the reason for a failure, or
 // empty.
 std::string replace_whole(const std::string& target, const void* data, uint32_t length) {
-    const std::string temporary = target + kTemporarySuffix;
+    clear_stale_temporaries(target);
+    const std::string temporary = temporary_name(target);
     std::string why = write_temporary(temporary.c_str(), data, length);
     if (why.empty()) {
         errno = 0;

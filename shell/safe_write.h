@@ -1,8 +1,10 @@
 // Writing a file safely: every file the game writes (colour tables, settings, recordings,
 // screenshots, saved games) goes through here. The bytes go to a temporary file beside the
-// target ("<name>.tmp"), are flushed to the disk, and only then is the temporary file put in
-// the old one's place in one step. A write cut short (the game killed, the disk full) therefore
-// leaves the old file whole; the failure is reported on the console for the file it concerns.
+// target ("<name>.~<process number>.tmp"), are flushed to the disk, and only then is the
+// temporary file put in the old one's place in one step. A write cut short (the game killed,
+// the disk full) therefore leaves the old file whole; the failure is reported on the console
+// for the file it concerns. What a killed writer left is cleared by the next write into the
+// same folder.
 #pragma once
 
 #include <cstdint>

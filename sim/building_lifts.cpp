@@ -87,10 +87,9 @@ int16_t spawn_lift_carrier(int16_t person, Thing* b) {
     c->y = b->y;
     c->z = b->z;
     set_carrier_building(*c, b->index);
-    if (p == nullptr) {
-        c->vehicle = 0;
-        return 0;
-    }
+    // The record may have served before: its passenger word may still name a Thing.
+    c->vehicle = 0;
+    if (p == nullptr) return 0;
     if (p->flags & THING_FLAG_PLAYER_AGENT)
         sim_hooks.play_sound_at(ci, kLiftSample, 127, 64, 100, kSoundLoopsForever, kPlayNew);
     p->mapwho_next = c->vehicle;

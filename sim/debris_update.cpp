@@ -101,8 +101,9 @@ void split(const DebrisPiece& parent) {
         mid(c[1], c[2], m12);
         const int16_t* tris[4][3] = {
             {c[0], m01, m02}, {m01, c[1], m12}, {m12, c[2], m02}, {m01, m12, m02}};
+        // A triangle's fourth corner repeats its first.
         for (int p = 0; p < 4; ++p)
-            for (int k = 0; k < 3; ++k) set(parts[p][k], tris[p][k]);
+            for (int k = 0; k < 4; ++k) set(parts[p][k], tris[p][k % 3]);
     } else {
         int16_t m13[3], m23[3], centre[3];
         mid(c[1], c[3], m13);

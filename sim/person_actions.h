@@ -12,6 +12,8 @@ struct Thing;
 uint8_t get_weapon_anim_kind(Thing* person, int32_t pose);
 // The reach of the current weapon in map units.
 int32_t get_weapon_range(const Thing* person);
+// The same reach in steps of 64 map units: how near a fighter closes in on its target.
+uint8_t weapon_reach(const Thing& person);
 // The person's walking speed.
 int16_t get_person_speed(Thing* person);
 void make_person_walk(Thing* person);

@@ -328,7 +328,7 @@ void save_victim(Thing* p) {
     p->flags |= THING_FLAG_RESTART_COMMAND;
     p->state_timer = -1;
     p->think_timer = p->think_period = 50;
-    p->near_distance = static_cast<uint8_t>(get_weapon_range(p) >> 6);
+    p->near_distance = weapon_reach(*p);
 }
 
 namespace {

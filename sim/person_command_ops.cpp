@@ -532,10 +532,6 @@ bool run_in_passing(Thing* p, const Command& c) {
 
 }  // namespace
 
-uint8_t weapon_reach(const Thing& p) {
-    return static_cast<uint8_t>((weapon_range_cells(p.current_weapon) * 256) >> 6);
-}
-
 void start_kill(Thing* p, int16_t target) {
     p->PTARG = static_cast<uint16_t>(target);
     p->gotoTI = target;

@@ -17,5 +17,3 @@ CommandStep run_command_opcode(Thing* person, Command& command, uint16_t index);
 
 // The person fights the Thing: ST_KILL_PERSON with the reach of its weapon.
 void start_kill(Thing* person, int16_t target);
-// The reach of the person's current weapon in steps of 64 map units.
-uint8_t weapon_reach(const Thing& person);

@@ -59,6 +59,10 @@ int32_t get_weapon_range(const Thing* p) {
     return range * 256;
 }
 
+uint8_t weapon_reach(const Thing& p) {
+    return static_cast<uint8_t>(get_weapon_range(&p) >> 6);
+}
+
 int32_t choose_best_weapon(Thing* p, int32_t distance) {
     uint32_t candidates = p->weapons & ~kNeverChosen;
     if (p->flags & THING_FLAG_PERSUADED) candidates &= ~(1u << (WEAPON_HAND2HAND_TASER - 1));

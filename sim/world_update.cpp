@@ -79,12 +79,13 @@ void network_housekeeping() {
     }
 }
 
-// The thermal view costs the local player's agent energy. In a network game its switch is
-// the station's own and never sent, so there it costs nothing: every station must see the
-// same energy.
+// The thermal view costs energy of the agent the local player's active channel drives. In a
+// network game its switch is the station's own and never sent, so there it costs nothing:
+// every station must see the same energy. A single-player game has one station, whose
+// active channel is fixed at the level's start from its control words.
 void drain_thermal_view() {
     if (!(game_flags & GAME_FLAG_THERMAL_VIEW) || network_game) return;
-    const int32_t agent = local_player_record().controlled_agents[0];
+    const int32_t agent = local_player_record().controlled_agents[current_agent & 3];
     if (!is_thing_index(agent)) return;
     Thing* t = thing_at(agent);
     t->weapon_energy = static_cast<int16_t>(t->weapon_energy - kThermalDrain);

@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"BreakAtTheStart", "\nA", k31 + "A"},
         MarkupCase{"Colour", "\\C5X", std::string("\x0e\x05") + k31 + "X"},
         MarkupCase{"ColourLowerCase", "\\c9", std::string("\x0e\x09") + k31},
+        MarkupCase{"ColourZeroIsNoEnd", "\\C0X", std::string("\x0e\x10") + k31 + "X"},
         MarkupCase{"ColourWithoutDigit", "\\CX", k31 + k31 + "X"},
         MarkupCase{"ColourAtTheEnd", "A\\C", "A" + k31 + k31},
         MarkupCase{"Highlight", "\\H", "\x0c" + k31}, MarkupCase{"NewLine", "\\n", "\n" + k31},
@@ -134,6 +135,23 @@ TEST_F(TextLayoutTest, SkippedLinesTakeNoRoomButTheirCodesStillAct) {
     // Only C is drawn, on the first row, in one colour: text colour 3.
     EXPECT_EQ(columns_of(text_colours[3], 50), std::make_pair(100, 103));
     EXPECT_EQ(count_colour(kCapitalColour, 0, 0, 640, 480), 0);
+    draw_flags = 0;
+}
+
+// Colour 0 is a colour like the others: the text after it is kept, counted and drawn in it.
+TEST_F(TextLayoutTest, AMailInColourZeroKeepsAllItsText) {
+    window(60);
+    std::string text = "\\H\\C0AB\\NCD\\C3E";
+    text.resize(64, '\0');
+    const size_t length = convert_text_markup(text.data(), text.size());
+    EXPECT_EQ(std::strlen(text.c_str()), length);
+    EXPECT_EQ(count_wrapped_lines(text.c_str()), 2);
+    EXPECT_EQ(draw_text_in_window(0, 0, text.c_str(), 0), 2);
+    ASSERT_NE(text_colours[0], text_colours[3]);
+    EXPECT_EQ(columns_of(text_colours[0], 50), std::make_pair(100, 107));
+    EXPECT_EQ(columns_of(text_colours[0], 50 + line_height()), std::make_pair(100, 107));
+    EXPECT_EQ(columns_of(text_colours[3], 50 + line_height()), std::make_pair(108, 111));
+    EXPECT_EQ(draw_colour, text_colours[3]);
     draw_flags = 0;
 }
 

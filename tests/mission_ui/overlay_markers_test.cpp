@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gfx/mouse_pointer.h"
 #include "mission_ui/command_slots.h"
+#include "mission_ui/message_ticker.h"
 #include "mission_ui/mission_overlays.h"
 #include "mission_ui/overlay_drawing.h"
 #include "shell/colour_tables.h"
@@ -174,6 +176,86 @@ TEST_F(OverlayMarkersTest, AHeldLockKeepsThePointersTargetWhileTheRightButtonIsD
         EXPECT_EQ(me().pointer_target[4], c.kept ? second().index : 0)
             << int{c.right} << " " << int{c.weapon} << " " << c.count;
     }
+}
+
+// An agent steered by keys or a pad shows brackets round the target its weapon is on, the
+// one the targeting keeps for it; the mouse's agent shows the pointer's target instead, and
+// the person an agent was last attacked by is no target of its own.
+TEST_F(OverlayMarkersTest, AKeySteeredAgentShowsItsTargetInBrackets) {
+    game_flags |= GAME_FLAG_OVERLAYS;
+    set_local_pick(0, 0);
+    Thing& a = second();
+    a.flags |= THING_FLAG_SQUAD_MEMBER;
+    const uint16_t was = channel_control_word(me(), 1);
+    Thing& target = fixtures::place_new_thing(THING_TYPE_PERSON, 4, (first().x >> 8) + 300,
+                                              (first().z >> 8) + 300);
+    // The brackets alone, where they belong.
+    clear_screen();
+    draw_target_brackets(target, 2);
+    const std::vector<uint8_t> brackets(
+        back_buffer, back_buffer + static_cast<size_t>(screen_width) * screen_height);
+    Extent expected;
+    for (int32_t y = 0; y < screen_height; ++y)
+        for (int32_t x = 0; x < screen_width; ++x)
+            if (brackets[static_cast<size_t>(y * screen_width + x)] != 0) {
+                expected.left = std::min(expected.left, x);
+                expected.right = std::max(expected.right, x);
+                ++expected.pixels;
+            }
+    ASSERT_GT(expected.pixels, 0);
+
+    // The ticker scrolls a step each frame: every frame here starts it at the same place.
+    const int32_t ticker_at = ticker_x, ticker_light = ticker_brightness;
+    const auto overlays = [&](uint16_t device, uint32_t ptarg, int16_t targ2) {
+        ticker_x = ticker_at;
+        ticker_brightness = ticker_light;
+        set_channel_control_word(me(), 1, device);
+        a.PTARG = ptarg;
+        a.TARG2 = targ2;
+        clear_screen();
+        draw_mission_overlays(me().controlled_agents[0]);
+        return std::vector<uint8_t>(
+            back_buffer, back_buffer + static_cast<size_t>(screen_width) * screen_height);
+    };
+    const std::vector<uint8_t> plain = overlays(kControlModeKeys, 0, 0);
+    struct Case {
+        const char* name;
+        uint16_t device;
+        bool has_target, attacked;
+        bool brackets;
+    };
+    const Case cases[] = {
+        {"keys, a target", kControlModeKeys, true, false, true},
+        {"a pad, a target", 2, true, true, true},
+        {"keys, only an attacker", kControlModeKeys, false, true, false},
+        {"the mouse, a target", kControlModeMouse, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> seen =
+            overlays(c.device, c.has_target ? static_cast<uint32_t>(target.index) : 0,
+                     c.attacked ? first().index : 0);
+        Extent changed;
+        for (int32_t y = 0; y < screen_height; ++y)
+            for (int32_t x = 0; x < screen_width; ++x) {
+                const size_t at = static_cast<size_t>(y * screen_width + x);
+                if (seen[at] == plain[at]) continue;
+                changed.left = std::min(changed.left, x);
+                changed.right = std::max(changed.right, x);
+                ++changed.pixels;
+                EXPECT_NE(brackets[at], 0) << x << ", " << y;
+            }
+        if (c.brackets) {
+            EXPECT_EQ(changed.left, expected.left);
+            EXPECT_EQ(changed.right, expected.right);
+            EXPECT_GT(changed.pixels, expected.pixels / 2);
+        } else {
+            EXPECT_EQ(changed.pixels, 0);
+        }
+    }
+    set_channel_control_word(me(), 1, was);
+    a.PTARG = 0;
+    a.TARG2 = 0;
 }
 
 TEST_F(OverlayMarkersTest, GroundLabelsSitAtTheirPointOnBothScreens) {

@@ -37,21 +37,29 @@ int16_t saved_to_current(int32_t saved) {
     return static_cast<int16_t>(saved + 100);
 }
 
-TEST(TrafficNodes, RelinkingTranslatesBridgeLinksOnly) {
-    std::vector<TrafficNode> section(4);
+// The map file saves Thing indices in a node's bridge links and in its chain word (a door
+// node's door): both become current indices; node refs and an empty chain word stay.
+TEST(TrafficNodes, RelinkingTranslatesBridgeLinksAndTheChainWord) {
+    std::vector<TrafficNode> section(5);
     section[1].links[0] = 7;
     section[1].links[1] = -2;
+    section[1].next_node = 0;
     section[2].links[3] = 12;
-    section[2].next_node = 3;
-    section[3].links[0] = 5;  // past next_traffic: not part of the map
+    section[2].next_node = 25;
+    section[3].next_node = -1;  // a saved SimpleThing index, as the translation takes it
+    section[4].links[0] = 5;    // past next_traffic: not part of the map
+    section[4].next_node = 6;
     traffic_nodes = section.data();
-    next_traffic = 3;
+    next_traffic = 4;
     relink_traffic_node_links(saved_to_current);
     EXPECT_EQ(section[1].links[0], 107);
     EXPECT_EQ(section[1].links[1], -2);
+    EXPECT_EQ(section[1].next_node, 0);
     EXPECT_EQ(section[2].links[3], 112);
-    EXPECT_EQ(section[2].next_node, 3) << "a node index, not a Thing index";
-    EXPECT_EQ(section[3].links[0], 5);
+    EXPECT_EQ(section[2].next_node, 125);
+    EXPECT_EQ(section[3].next_node, 99);
+    EXPECT_EQ(section[4].links[0], 5);
+    EXPECT_EQ(section[4].next_node, 6);
     traffic_nodes = nullptr;
     next_traffic = 0;
 }

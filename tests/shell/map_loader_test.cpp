@@ -289,7 +289,7 @@ TEST_F(MapLoaderTest, RoadsQuadsLightsAndTexturesAreRelinked) {
     const auto* nodes = traffic_nodes;
     EXPECT_EQ(nodes[1].links[0], -2);
     EXPECT_EQ(nodes[1].links[1], 1);
-    EXPECT_EQ(nodes[1].next_node, 1600);  // a node index, not a saved Thing index
+    EXPECT_EQ(nodes[1].next_node, 2);  // saved as Thing 1600 (the bridge), now 2
     EXPECT_EQ(nodes[2].links[0], -1);
     EXPECT_EQ(object_faces4[1].walk_header, 0);
     EXPECT_EQ(object_faces4[2].walk_header, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -273,7 +274,8 @@ TEST_F(SettingsFiles, ARecordingThatCannotBeWrittenLeavesNoFile) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(recording_file, -1);
     EXPECT_FALSE(dir.exists("qdata/savegame/rec012.1"));
-    EXPECT_FALSE(dir.exists("qdata/savegame/rec012.1.tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.host("qdata/savegame")))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     EXPECT_NE(said.find("ERROR: File qdata/savegame/rec012.1:"), std::string::npos) << said;
 }
 

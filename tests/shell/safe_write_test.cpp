@@ -76,6 +76,41 @@ TEST_F(SafeWrite, AWriteThatFailsKeepsTheOldFileAndNamesIt) {
     EXPECT_NE(said.find("the old file is kept"), std::string::npos) << said;
 }
 
+// A writer killed before its file was whole leaves its temporary file; the next write into
+// the folder clears what such writers left, of any file, and leaves everything else.
+TEST_F(SafeWrite, AWriteClearsTheTemporariesThatKilledWritersLeftBesideIt) {
+    // No process has a number this large; process 1 always runs.
+    const std::vector<std::string> stale = {
+        "config.ini.~999999999.tmp", "vntgm003.LBM.~999999999.tmp",
+        "config.ini.tmp",  // the form of an earlier version's writer
+    };
+    const std::vector<std::string> kept = {
+        "host.log.tmp",     // a log written while its program runs
+        "notes.tmp",        // nobody's temporary
+        "rec001.~1.tmp",    // a writer that runs
+        "rec002.~abc.tmp",  // no process number
+        "rec003.~-12.tmp",
+    };
+    const Bytes bytes = counting(10);
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet);
+        for (const std::string& name : stale) dir.write("data/" + name, "half");
+        for (const std::string& name : kept) dir.write("data/" + name, "kept");
+        if (quiet) {
+            std::string reason;
+            EXPECT_TRUE(write_file_safely("data/config.ini", bytes.data(), 10, &reason)) << reason;
+        } else {
+            EXPECT_EQ(write_file_safely("data/config.ini", bytes.data(), 10), 10);
+        }
+        std::vector<std::string> expected = kept;
+        expected.push_back("config.ini");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names_in("data"), expected);
+        EXPECT_EQ(dir.read("data/config.ini"), bytes);
+        EXPECT_EQ(dir.read("data/rec001.~1.tmp"), (Bytes{'k', 'e', 'p', 't'}));
+    }
+}
+
 TEST_F(SafeWrite, ANameThatCannotBeWrittenIsRefusedAndNamed) {
     dir.make_folder("data/folder.dat");
     const Bytes bytes = counting(10);

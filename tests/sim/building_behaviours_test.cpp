@@ -90,6 +90,43 @@ TEST_F(BuildingTest, TwoPeopleOnALiftCellEachRideTheirOwnCarrierToTheDropCell) {
     EXPECT_TRUE(things_of(THING_TYPE_VEHICLE, VEHICLE_LIFT_CARRIER).empty());
 }
 
+// The carrier's record last held a person standing beside a car, whose vehicle word still
+// names the car: the carrier takes its passenger alone, and the car stays where it is.
+TEST_F(BuildingTest, ACarrierInARecycledRecordCarriesOnlyItsPassenger) {
+    const int16_t a = add_building(BUILDING_LIFT, 10, 10, 11, 11);
+    const int16_t b = add_building(BUILDING_LIFT, 20, 10, 21, 11);
+    chain(a, b);
+    set_pick_up_cell_x(*thing_at(a), 12);
+    set_pick_up_cell_z(*thing_at(a), 12);
+    set_pick_up_cell_x(*thing_at(b), 40);
+    set_pick_up_cell_z(*thing_at(b), 41);
+    const int16_t p = add_thing(THING_TYPE_PERSON, 4, 12, 12);
+    const int16_t car = add_thing(THING_TYPE_VEHICLE, VEHICLE_ROAD_CAR, 30, 30);
+    const int16_t walker = add_thing(THING_TYPE_PERSON, 4, 30, 31);
+    thing_at(walker)->vehicle = car;
+    thing_at(walker)->flags |= THING_FLAG_AT_VEHICLE;
+    unlink_thing_from_mapwho(thing_at(walker));
+    free_thing(walker);
+
+    update_building(thing_at(a));
+    ASSERT_EQ(things_of(THING_TYPE_VEHICLE, VEHICLE_LIFT_CARRIER), std::vector<int16_t>{walker});
+    EXPECT_EQ(thing_at(walker)->vehicle, p);
+    EXPECT_EQ(thing_at(p)->mapwho_next, 0);
+
+    for (int turn = 0; turn < 6 && thing_at(walker)->type == THING_TYPE_VEHICLE; ++turn)
+        update_lift_carrier(thing_at(walker));
+    EXPECT_TRUE(things_of(THING_TYPE_VEHICLE, VEHICLE_LIFT_CARRIER).empty());
+    EXPECT_TRUE(on_cell(p, 40, 41));
+    EXPECT_EQ(thing_at(car)->x, 30 * 65536 + 0x8000);
+    EXPECT_TRUE(on_cell(car, 30, 30));
+    EXPECT_FALSE(on_cell(car, 40, 41));
+    int links = 0;
+    for (int16_t i = map_cell(30, 30).mapwho_head;
+         i != 0 && links<10; i = i> 0 ? thing_at(i)->mapwho_next : simple_thing_at(i)->mapwho_next)
+        links += i == car;
+    EXPECT_EQ(links, 1);
+}
+
 TEST_F(BuildingTest, ALiftWithoutAFreeThingLeavesThePersonWaitingOnItsCell) {
     const int16_t a = add_building(BUILDING_LIFT, 10, 10, 11, 11);
     set_pick_up_cell_x(*thing_at(a), 12);

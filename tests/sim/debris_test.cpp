@@ -120,6 +120,32 @@ TEST_F(DebrisTest, ALargeCrumblingTriangleSplitsUntilItsPartsVanishInRubble) {
     for (int t : explosions) EXPECT_EQ(t, 114);
 }
 
+// The four parts of a crumbled triangle are whole records: each a quarter of its parent, with
+// the fourth corner repeating the first as every triangle's does.
+TEST_F(DebrisTest, ACrumbledTrianglesPartsAreQuartersWithTheirFourthCornerTheFirst) {
+    // The parts take records 1 to 4, before the parent's: this update leaves them as made.
+    const int16_t none[4][3] = {};
+    for (int k = 0; k < 4; ++k) piece(DEBRIS_SPINNING_TRIANGLE, none, 1);
+    const int16_t big[4][3] = {{2000, -1, 2000}, {2600, 401, 2000}, {2000, 801, 2600}, {}};
+    const uint16_t parent = piece(DEBRIS_CRUMBLING_TRIANGLE, big, 1);
+    ASSERT_EQ(parent, 5);
+    for (uint16_t k = 4; k >= 1; --k) free_debris(k);  // 1 first again
+    update_debris();
+    ASSERT_EQ(debris[parent].life, 0);
+    const int16_t m01[3] = {2300, 200, 2000}, m02[3] = {2000, 400, 2300},
+                  m12[3] = {2300, 601, 2300};
+    const int16_t* const expected[4][3] = {
+        {big[0], m01, m02}, {m01, big[1], m12}, {m12, big[2], m02}, {m01, m12, m02}};
+    for (int p = 0; p < 4; ++p) {
+        SCOPED_TRACE(p);
+        const DebrisPiece& d = debris[p + 1];
+        EXPECT_EQ(d.kind, DEBRIS_CRUMBLING_TRIANGLE);
+        EXPECT_EQ(d.life, 1);
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(d.corners[k][i], expected[p][k % 3][i]) << k;
+    }
+}
+
 TEST_F(DebrisTest, TheDetailLevelDecidesHowSoonALandedQuadCrumblesAway) {
     for (int level : {0, 1}) {
         SCOPED_TRACE(level);

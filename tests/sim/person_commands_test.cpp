@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "nav/road_vehicle_fields.h"
 #include "shell/frame_state.h"
 #include "shell/mapwho.h"
 #include "shell/person_kinds.h"
 #include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
 #include "shell/thing_states.h"
 #include "sim/command_conditions.h"
 #include "sim/command_opcodes.h"
+#include "sim/person_combat.h"
 #include "sim/person_states.h"
 #include "tests/sim/script_world_fixture.h"
 
@@ -374,6 +379,54 @@ TEST_F(PersonCommandsTest, HardAsAgentTakesTheAgentsRowWithThePersonsMods) {
     EXPECT_EQ(p->max_health, p->health);
     EXPECT_EQ(p->reserve, k.base_reserve);
     EXPECT_EQ(p->state, ST_NONE);
+}
+
+// Every state that closes in to fire keeps the weapon's reach in steps of 64: the reach of a
+// thrown weapon grows with the arms, and a rider of a gun vehicle reaches as far as its gun.
+TEST_F(PersonCommandsTest, AFightersNearDistanceIsItsWeaponsReach) {
+    struct Case {
+        const char* name;
+        uint8_t weapon;
+        uint16_t arms;
+        bool rides_gun_vehicle;
+        uint8_t near_distance;
+    };
+    const Case cases[] = {
+        {"uzi", 1, 0, false, 5 * 256 >> 6},
+        {"grenade", 6, 0, false, 6 * 3 * 85 >> 6},
+        {"grenade, arms level 2", 6, 2, false, 6 * 5 * 85 >> 6},
+        {"uzi in a gun vehicle", 1, 0, true, 512 * 12 >> 6},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const char* way : {"kill", "destroy building", "save victim"}) {
+            SCOPED_TRACE(way);
+            reset_thing_pools();
+            command_count = 1;
+            Thing* victim = scripted(5000, 5000, 3);
+            const std::string w = way;
+            const uint16_t i =
+                add(with(w == "kill" ? COM_KILL_PERSON : COM_DESTROY_BUILDING, victim->index));
+            Thing* p = scripted(1000, 1000, 2, w == "save victim" ? 0 : i);
+            p->weapons = 1u << (k.weapon - 1);
+            p->current_weapon = k.weapon;
+            p->mods = static_cast<uint16_t>(k.arms << 3);
+            if (k.rides_gun_vehicle) {
+                Thing* v = add_person(1000, 1000);
+                v->type = THING_TYPE_VEHICLE;
+                v->subtype = VEHICLE_HOVER;
+                p->flags |= THING_FLAG_IN_VEHICLE;
+                p->vehicle = v->index;
+            }
+            if (w == "save victim") {
+                p->state = ST_INIT_SAVE_VICTIM;
+                save_victim(p);
+            } else {
+                process_person_commands(p);
+            }
+            EXPECT_EQ(p->near_distance, k.near_distance);
+        }
+    }
 }
 
 TEST_F(PersonCommandsTest, BadTargetsLeaveThePersonAsItWas) {

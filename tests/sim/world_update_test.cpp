@@ -300,6 +300,26 @@ TEST_F(WorldUpdateTest, TheThermalViewCostsEnergyOnlyInASinglePlayerGame) {
     EXPECT_TRUE(agent->flags & THING_FLAG_SQUAD_MEMBER);
 }
 
+// With an agent on each controller the thermal view costs the agent of the channel the mouse
+// drives, whichever slot that is.
+TEST_F(WorldUpdateTest, TheThermalViewCostsTheActiveChannelsAgent) {
+    Thing* agents[2] = {add_person(500, 500), add_person(700, 500)};
+    players[0].controller_agents = 1;
+    for (int k = 0; k < 2; ++k) players[0].controlled_agents[k] = agents[k]->index;
+    game_flags |= GAME_FLAG_THERMAL_VIEW;
+    for (uint8_t active : {1, 0}) {
+        SCOPED_TRACE(int{active});
+        current_agent = active;
+        for (Thing* a : agents) a->weapon_energy = 100;
+        update_world();
+        EXPECT_EQ(agents[active]->weapon_energy, 97);
+        EXPECT_EQ(agents[1 - active]->weapon_energy, 100);
+    }
+    current_agent = 0;
+    players[0].controller_agents = 0;
+    game_flags &= ~GAME_FLAG_THERMAL_VIEW;
+}
+
 // A selected agent of 0 names nobody, not the pools' shared first record.
 TEST_F(WorldUpdateTest, NoSelectedAgentTouchesNothing) {
     players[0].controlled_agents[0] = 0;

@@ -4,18 +4,22 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "gfx/mouse_pointer.h"
+#include "nav/road_vehicle_fields.h"
 #include "shell/animation_tables.h"
 #include "shell/level_arrays.h"
 #include "shell/matrices.h"
 #include "shell/thing_flags.h"
 #include "shell/thing_pools.h"
 #include "shell/world_objects.h"
+#include "sim/mech.h"
 #include "tests/view/view_world_fixture.h"
 #include "view/draw_records.h"
+#include "view/mech_drawing.h"
 #include "view/mouse_picking.h"
 #include "view/object_emitters.h"
 #include "view/object_projection.h"
@@ -369,6 +373,60 @@ TEST_F(MovingObjectTest, MovingAndTurnedObjectsAreQueuedNearerThanStaticFacesOfT
                                         screen_point_pool[object_point_view[p].screen_point].depth);
         EXPECT_EQ(entries[0].bucket, deepest + c.offset);
     }
+}
+
+// A walking machine is drawn as the parts of the body it owns: a vehicle whose instance word
+// names another machine's body, or none in use, draws nothing.
+TEST_F(MovingObjectTest, AWalkingMachineDrawsOnlyTheBodyItOwns) {
+    const uint16_t o = vehicle_at(0x400000, 0x400000);
+    Thing& part = *vehicle_;
+    part.type = THING_TYPE_MECH_PART;
+    part.first_command = static_cast<int16_t>(o);
+    const auto machine = [](int16_t instance) {
+        Thing& v = *thing_at(allocate_thing());
+        v.type = THING_TYPE_VEHICLE;
+        v.subtype = VEHICLE_MECH;
+        v.leader = instance;
+        return &v;
+    };
+    std::memset(&mech_arena, 0, sizeof mech_arena);
+    mech_instances_used = 2;
+    mech_parts_used = 2;
+    Thing* owner = machine(1);
+    MechInstance& body = mech_arena.instances[1];
+    body.vehicle = owner->index;
+    body.first_part = 1;
+    body.part_count = 1;
+    MechPart& drawn = mech_arena.parts[1];
+    drawn.thing = part.index;
+    drawn.drawn = 1;
+    drawn.position[0] = camera_x;
+    drawn.position[1] = camera_height;
+    drawn.position[2] = camera_z;
+    mech_arena.instances[0].vehicle = machine(0)->index;  // another machine's body
+    Thing* stale = machine(2);
+    mech_arena.instances[2] = body;  // a body left from an earlier level, past those in use
+    mech_arena.instances[2].vehicle = stale->index;
+
+    struct Case {
+        const char* name;
+        Thing* vehicle;
+        size_t queued;
+    };
+    const Case cases[] = {
+        {"its owner", owner, 1},
+        {"another machine naming it", machine(1), 0},
+        {"a machine past those in use", stale, 0},
+        {"a machine without a body", machine(kNoMechInstance), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_draw_pools();
+        render_mech(c.vehicle);
+        EXPECT_EQ(queued().size(), c.queued);
+    }
+    std::memset(&mech_arena, 0, sizeof mech_arena);
+    mech_instances_used = mech_parts_used = 0;
 }
 
 TEST_F(MovingObjectTest, AnObjectTurnedAwayQueuesNothingAndGivesBucket0) {
