@@ -303,7 +303,8 @@ int32_t set_mouse_ratio(int32_t x_ratio, int32_t y_ratio) {
 int32_t set_pointer_window(int32_t x, int32_t y, int32_t width, int32_t height) {
     if (!pointer_ready) return -1;
     pointer_window = {x, y, width, height};
-    clamp_to_pointer_window(pointer_x, pointer_y);
+    if (clamp_to_pointer_window(pointer_x, pointer_y))
+        mouse_driver_note_placement(pointer_x, pointer_y);
     clamp_to_pointer_window(pointer_press_x, pointer_press_y);
     return 1;
 }
@@ -315,6 +316,9 @@ int32_t set_mouse_position(int32_t x, int32_t y) {
     clamp_to_pointer_window(x, y);
     pointer_x = pointer_press_x = x;
     pointer_y = pointer_press_y = y;
+    // The host puts the desktop's pointer there too, so that the motion that follows moves the
+    // game's pointer on from where the desktop's is.
+    mouse_driver_note_placement(x, y);
     draw_on_screen_unless_held();
     pointer_busy = 0;
     return 1;

@@ -8,8 +8,10 @@
 
 namespace {
 
-// The game's pointer ratio, for the host's motion.
+// The game's pointer ratio, and where the game last put its pointer, for the host's motion.
 int32_t mickeys_per_pixel_x = 1, mickeys_per_pixel_y = 1;
+bool placement_waiting = false;
+int32_t placed_x = 0, placed_y = 0;
 
 struct MouseEvent {
     uint16_t bits;
@@ -111,6 +113,7 @@ void mouse_driver_attach(bool is_present) {
     handler_address = 0;
     delivering = false;
     extension = nullptr;
+    placement_waiting = false;
     button_gate.reset();
     set_interrupt_service(kMouseInterrupt, mouse_service);
     set_pump_hook("mouse driver", mouse_driver_deliver);
@@ -143,6 +146,20 @@ void mouse_driver_deliver() {
 
 size_t mouse_driver_pending() {
     return waiting.size();
+}
+
+void mouse_driver_note_placement(int32_t x, int32_t y) {
+    placement_waiting = true;
+    placed_x = x;
+    placed_y = y;
+}
+
+bool mouse_driver_take_placement(int32_t& x, int32_t& y) {
+    if (!placement_waiting) return false;
+    placement_waiting = false;
+    x = placed_x;
+    y = placed_y;
+    return true;
 }
 
 bool mouse_driver_handler_installed() {

@@ -43,6 +43,12 @@ void mouse_driver_set_mickeys_per_pixel(int32_t x, int32_t y);
 int32_t mouse_driver_mickeys_per_pixel_x();
 int32_t mouse_driver_mickeys_per_pixel_y();
 
+// Where the game put its pointer itself (its pixels, as it moves its pointer by the mickeys),
+// for a host that keeps the desktop's pointer over the game's; the last place waits until the
+// host takes it.
+void mouse_driver_note_placement(int32_t x, int32_t y);
+bool mouse_driver_take_placement(int32_t& x, int32_t& y);
+
 bool mouse_driver_handler_installed();
 int16_t mouse_driver_counter_x();
 int16_t mouse_driver_counter_y();

@@ -13,12 +13,27 @@ uint16_t key_code_for_scancode(int sdl_scancode);
 // The mouse driver's button for an SDL button, or -1.
 int mouse_button_for_sdl_button(int sdl_button);
 
-// Mickeys for a pointer motion of `window_pixels` over the window, where the picture,
-// `picture_span` pixels across, is shown `window_span` window pixels wide: the motion in
-// picture pixels times the mickeys the game counts as one of its pixels, so that the game's
-// pointer follows the desktop's. What does not make a whole mickey is carried in `remainder`.
-int32_t mickeys_for_window_motion(int32_t window_pixels, int32_t picture_span, int32_t window_span,
-                                  int32_t mickeys_per_pixel, int32_t& remainder);
+// Where the picture lies along one axis of the window: the window coordinate it starts at and
+// the window coordinates it covers, and its pixels along that axis.
+struct PictureAxis {
+    int32_t first = 0, shown = 0, pixels = 0;
+};
+
+// The picture pixel under a window coordinate. A point on the bars beside the picture counts
+// as the picture's nearest edge pixel, so that the game's pointer reaches the edge however the
+// window is shaped.
+int32_t picture_pixel_at(int32_t window_point, const PictureAxis& axis);
+
+// The window coordinate of the middle of a picture pixel: the picture pixel at it is that one.
+int32_t window_point_of(int32_t pixel, const PictureAxis& axis);
+
+// The mickeys that take the game's pointer from picture pixel `from` to `to`, the game counting
+// `mickeys_per_pixel` of them as one pixel. A pointer sent to an edge pixel gets a whole picture
+// more towards that edge: the game holds its pointer at the edge, so that there it stands where
+// the desktop's does even if the game once dropped some motion (it keeps only the last motion
+// that comes while it draws).
+int32_t mickeys_between(int32_t from, int32_t to, const PictureAxis& axis,
+                        int32_t mickeys_per_pixel);
 
 // The 14 bits a digital pad sends: directions (up, down, left, right), two extra buttons,
 // eight buttons.

@@ -64,11 +64,13 @@ class SdlHost : public HostBackend {
             polled_ = true;
             last_poll_us_ = now;
         }
+        sdl_input_before_events();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) host_request_quit();
             for (auto& listener : listeners) listener(event);
         }
+        sdl_input_after_events();
         // Without a display nobody sees the window: the game's own clock pumps at every pump
         // point, and a picture for nobody would cost more than the game.
         if (real_display) sdl_video_refresh();

@@ -1,6 +1,7 @@
 // The SDL host's input: the real keyboard goes to the keyboard controller as scan codes,
-// the mouse to the mouse driver as mickeys and button events, joysticks and game
+// the desktop's pointer to the mouse driver as mickeys and button events, joysticks and game
 // controllers to the game port, as an analogue stick and as digital pads.
+#include <algorithm>
 #include <array>
 
 #include "platform/game_port.h"
@@ -88,6 +89,38 @@ bool detached = false;
 std::array<SDL_GameController*, 2> pads{};
 SDL_Joystick* stick = nullptr;  // a joystick without a controller mapping
 
+// The game's pointer as the host holds it, in picture pixels: where the game last placed it,
+// moved since by the motion sent to it. Every motion of the desktop's pointer, whatever device
+// moved it (a mouse, a tablet, a touch screen, a remote desktop's pointer), takes the game's
+// pointer to the picture pixel under the desktop's; when the game places its pointer itself, the
+// desktop's is put over it.
+struct HeldPointer {
+    int32_t x = 0, y = 0;
+};
+HeldPointer held;
+// The latest place of the desktop's pointer (window coordinates) not yet sent: the motions of
+// one pump go to the game as one, as the game keeps only the last motion that comes while it
+// draws.
+bool motion_waiting = false;
+int32_t waiting_x = 0, waiting_y = 0;
+
+void send_waiting_motion() {
+    if (!motion_waiting) return;
+    motion_waiting = false;
+    PictureAxis across, down;
+    if (!sdl_picture_axes(across, down)) return;
+    const int32_t x = picture_pixel_at(waiting_x, across), y = picture_pixel_at(waiting_y, down);
+    mouse_driver_move(mickeys_between(held.x, x, across, mouse_driver_mickeys_per_pixel_x()),
+                      mickeys_between(held.y, y, down, mouse_driver_mickeys_per_pixel_y()));
+    held = {x, y};
+}
+
+void on_mouse_motion(const SDL_MouseMotionEvent& motion) {
+    motion_waiting = true;
+    waiting_x = motion.x;
+    waiting_y = motion.y;
+}
+
 void on_key(const SDL_KeyboardEvent& key, bool down) {
     uint16_t code = key_code_for_scancode(key.keysym.scancode);
     if (code == 0 || detached) return;
@@ -105,6 +138,8 @@ void on_key(const SDL_KeyboardEvent& key, bool down) {
 void on_mouse_button(const SDL_MouseButtonEvent& event, bool down) {
     int button = mouse_button_for_sdl_button(event.button);
     if (button < 0) return;
+    // A press lands where the pointer has come to.
+    send_waiting_motion();
     if (down) {
         mouse_driver_press(static_cast<MouseButton>(button));
     } else {
@@ -220,17 +255,6 @@ void close_device(SDL_JoystickID id) {
     }
 }
 
-// The picture is scaled to the window, and the game moves its pointer a pixel for every
-// so many mickeys: the motion is sent so that the pointer stays under the desktop's.
-void on_mouse_motion(const SDL_MouseMotionEvent& motion) {
-    static int32_t remainder_x = 0, remainder_y = 0;
-    const PictureSpan span = sdl_picture_span();
-    mouse_driver_move(mickeys_for_window_motion(motion.xrel, span.picture_w, span.window_w,
-                                                mouse_driver_mickeys_per_pixel_x(), remainder_x),
-                      mickeys_for_window_motion(motion.yrel, span.picture_h, span.window_h,
-                                                mouse_driver_mickeys_per_pixel_y(), remainder_y));
-}
-
 void on_event(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
@@ -297,13 +321,29 @@ int mouse_button_for_sdl_button(int sdl_button) {
     }
 }
 
-int32_t mickeys_for_window_motion(int32_t window_pixels, int32_t picture_span, int32_t window_span,
-                                  int32_t mickeys_per_pixel, int32_t& remainder) {
-    if (picture_span <= 0 || window_span <= 0) return window_pixels * mickeys_per_pixel;
-    const int64_t total = int64_t{window_pixels} * picture_span * mickeys_per_pixel + remainder;
-    const auto mickeys = static_cast<int32_t>(total / window_span);
-    remainder = static_cast<int32_t>(total - int64_t{mickeys} * window_span);
-    return mickeys;
+int32_t picture_pixel_at(int32_t window_point, const PictureAxis& axis) {
+    if (axis.pixels <= 0 || axis.shown <= 0) return 0;
+    const int64_t inside = int64_t{window_point} - axis.first;
+    if (inside <= 0) return 0;
+    const int64_t pixel = inside * axis.pixels / axis.shown;
+    return static_cast<int32_t>(std::min<int64_t>(pixel, axis.pixels - 1));
+}
+
+int32_t window_point_of(int32_t pixel, const PictureAxis& axis) {
+    if (axis.pixels <= 0) return axis.first;
+    // The window point nearest the pixel's middle, the lower one of two as near: it lies
+    // within the pixel whenever a pixel is shown at least a window point wide.
+    const int64_t twice = 2 * int64_t{axis.pixels};
+    const int64_t above = (2 * int64_t{pixel} + 1) * axis.shown - axis.pixels;
+    return static_cast<int32_t>(axis.first + (above <= 0 ? 0 : (above + twice - 1) / twice));
+}
+
+int32_t mickeys_between(int32_t from, int32_t to, const PictureAxis& axis,
+                        int32_t mickeys_per_pixel) {
+    int64_t pixels = int64_t{to} - from;
+    if (to <= 0) pixels -= axis.pixels;
+    if (to >= axis.pixels - 1) pixels += axis.pixels;
+    return static_cast<int32_t>(pixels * mickeys_per_pixel);
 }
 
 uint16_t digital_pad_bits(bool up, bool down, bool left, bool right, uint8_t extra,
@@ -314,15 +354,31 @@ uint16_t digital_pad_bits(bool up, bool down, bool left, bool right, uint8_t ext
 
 void sdl_input_attach() {
     detached = false;
+    held = {};
+    motion_waiting = false;
     attach_input_devices();
-    // The game draws its own pointer and moves it by the mouse's motion alone, as a mouse
-    // driver does: the window holds the mouse while it has the focus, so that the desktop's
-    // pointer never leaves it with the game's somewhere else (and the window's edges unreached).
+    // The game draws its own pointer where the desktop's is, which is hidden over the window;
+    // the window holds the desktop's pointer while it has the focus, so that it never leaves the
+    // window with the game's somewhere else.
     if (sdl_has_real_display()) {
         SDL_ShowCursor(SDL_DISABLE);
-        SDL_SetRelativeMouseMode(SDL_TRUE);
+        sdl_hold_pointer();
     }
     sdl_add_event_listener(on_event);
+}
+
+void sdl_input_before_events() {
+    int32_t x = 0, y = 0;
+    if (!mouse_driver_take_placement(x, y)) return;
+    held = {x, y};
+    motion_waiting = false;
+    PictureAxis across, down;
+    if (sdl_has_real_display() && sdl_picture_axes(across, down))
+        sdl_put_pointer(window_point_of(x, across), window_point_of(y, down));
+}
+
+void sdl_input_after_events() {
+    send_waiting_motion();
 }
 
 void sdl_input_detach() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/audio_output.h"
+#include "platform/sdl_input.h"
 
 // Each part registers for the events it handles when the host starts.
 void sdl_add_event_listener(std::function<void(const SDL_Event&)> listener);
@@ -14,16 +15,20 @@ bool sdl_has_real_display();
 
 // Parts of the host, each in its own file; attach is called once at start, detach at end.
 bool sdl_video_attach();  // false when no window could be opened
-// The picture's size in its own pixels and the size it is shown at in window coordinates;
-// zeros before the first picture.
-struct PictureSpan {
-    int picture_w = 0, picture_h = 0, window_w = 0, window_h = 0;
-};
-PictureSpan sdl_picture_span();
+// Where the emulated screen's picture lies in the window (window coordinates) and its pixels,
+// across and down; false while the screen shows no picture or there is no window.
+bool sdl_picture_axes(PictureAxis& across, PictureAxis& down);
+// Keeps the desktop's pointer in the window while the window has the focus.
+void sdl_hold_pointer();
+// Puts the desktop's pointer at a point of the window, when the window has the pointer.
+void sdl_put_pointer(int32_t x, int32_t y);
 void sdl_video_detach();
 void sdl_video_refresh();  // shows the emulated screen when it is due
 void sdl_input_attach();
 void sdl_input_detach();
+// Called by each pump of the host before and after it hands the window's events out.
+void sdl_input_before_events();
+void sdl_input_after_events();
 void sdl_audio_attach();
 void sdl_audio_detach();
 // The audio device: opened by the sound kit through the host, closed again at detach.

@@ -5,6 +5,7 @@
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl_host.h"
 #include "platform/video_devices.h"
+#include "platform/video_memory.h"
 
 namespace {
 
@@ -64,21 +65,28 @@ void draw_picture() {
 
 }  // namespace
 
-PictureSpan sdl_picture_span() {
-    PictureSpan span;
-    if (!renderer || !window) return span;
+bool sdl_picture_axes(PictureAxis& across, PictureAxis& down) {
+    if (!renderer || !window) return false;
+    const VideoGeometry g = video_memory_geometry();
+    if (!g.graphics || g.width <= 0 || g.height <= 0) return false;
     int out_w = 0, out_h = 0, window_w = 0, window_h = 0;
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
     SDL_GetWindowSize(window, &window_w, &window_h);
-    if (out_w <= 0 || out_h <= 0) return span;
+    if (out_w <= 0 || out_h <= 0) return false;
     // The renderer's output can be larger than the window's coordinates (a high-density
-    // display); motion comes in window coordinates.
+    // display); the pointer's places come in window coordinates.
     const SDL_Rect shown = picture_rectangle();
-    span.picture_w = texture_width;
-    span.picture_h = texture_height;
-    span.window_w = shown.w * window_w / out_w;
-    span.window_h = shown.h * window_h / out_h;
-    return span;
+    across = {shown.x * window_w / out_w, shown.w * window_w / out_w, g.width};
+    down = {shown.y * window_h / out_h, shown.h * window_h / out_h, g.height};
+    return true;
+}
+
+void sdl_hold_pointer() {
+    if (window) SDL_SetWindowGrab(window, SDL_TRUE);
+}
+
+void sdl_put_pointer(int32_t x, int32_t y) {
+    if (window && SDL_GetMouseFocus() == window) SDL_WarpMouseInWindow(window, x, y);
 }
 
 bool sdl_video_attach() {

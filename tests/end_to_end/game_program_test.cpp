@@ -2211,22 +2211,28 @@ TEST_F(DemoContentPlayTest, TheStreetsTramsDriveTheirLinesAndTheBusLeavesItsStop
     ASSERT_EQ(p.shots.size(), 5u);
     const Shot &trams_away = p.shots[0], &trams_here = p.shots[1];
     const Shot &waiting = p.shots[2], &gone = p.shots[4];
-    // The bus's own colour: what its box at the stop holds while it waits and not once it has
-    // gone.
+    // The bus's own colours: what its box at the stop holds while it waits and not once it has
+    // gone. Its body is lit by how its faces turn to the view, so that a turned bus shows some
+    // of them in other shades; its roof keeps its colour.
     constexpr int32_t kBus[4] = {165, 70, 50, 50};
     const std::vector<uint8_t> at_stop = region(waiting, kBus[0], kBus[1], kBus[2], kBus[3]);
     const std::vector<uint8_t> left = region(gone, kBus[0], kBus[1], kBus[2], kBus[3]);
     std::array<int32_t, 256> counts{};
     for (uint8_t c : at_stop)
         if (std::ranges::count(left, c) == 0) ++counts[c];
-    const auto body = static_cast<uint8_t>(std::ranges::max_element(counts) - counts.begin());
-    ASSERT_GE(counts[body], 200);
+    std::array<bool, 256> body{};
+    int32_t body_pixels = 0;
+    for (int c = 0; c < 256; ++c) {
+        body[c] = counts[c] >= 20;
+        body_pixels += body[c] ? counts[c] : 0;
+    }
+    ASSERT_GE(body_pixels, 200);
     const auto seen = [&](const Shot& s, int32_t x, int32_t y, int32_t w, int32_t h) {
-        return std::ranges::count(region(s, x, y, w, h), body);
+        return std::ranges::count_if(region(s, x, y, w, h), [&](uint8_t c) { return body[c]; });
     };
     // North of the door, on the ring road.
-    EXPECT_GE(seen(gone, 360, 360, 80, 100), 200);
-    EXPECT_LT(seen(waiting, 360, 360, 80, 100), 20);
+    EXPECT_GE(seen(gone, 360, 320, 80, 140), 200);
+    EXPECT_LT(seen(waiting, 360, 320, 80, 140), 20);
     // The tram lines' rows, right of the panel's corner.
     for (const int32_t row : {60, 240}) {
         EXPECT_LT(seen(trams_away, 140, row, 500, 80), 20) << row;

@@ -8,6 +8,7 @@
 
 #include "gfx/screen_state.h"
 #include "platform/mouse_driver.h"
+#include "platform/sdl_input.h"
 #include "tests/fixtures/sprite_bank_builder.h"
 #include "tests/platform/input_machine.h"
 
@@ -257,6 +258,55 @@ TEST_F(MousePointerTest, PresentingDrawsIntoTheBufferAndCatchesUpOnMotion) {
     EXPECT_EQ(physical_screen[160 + 100 * 320], buffer_copy_[160 + 100 * 320]);
     EXPECT_EQ(physical_screen[165 + 100 * 320], 1);
     EXPECT_EQ(physical_screen[167 + 100 * 320], presented[167 + 100 * 320]);
+}
+
+// A host keeps the desktop's pointer where the game's is: the game tells it where it puts its
+// pointer itself (clamped into the pointer's window), and the mickeys of a motion from there
+// take the game's pointer to the pixel under the desktop's. Motion the game drops while it
+// draws leaves its pointer short; the desktop's pointer at an edge brings it to the edge too.
+TEST_F(MousePointerTest, TheHostTakesThePointerWhereTheDesktopsIs) {
+    int32_t x = 0, y = 0;
+    ASSERT_EQ(init_mouse(arrow_, 2, 2), 1);
+    ASSERT_TRUE(mouse_driver_take_placement(x, y));
+    EXPECT_EQ(x, 160);
+    EXPECT_EQ(y, 100);
+    EXPECT_FALSE(mouse_driver_take_placement(x, y));  // taken once
+    set_mouse_position(400, -3);
+    ASSERT_TRUE(mouse_driver_take_placement(x, y));
+    EXPECT_EQ(x, 319);
+    EXPECT_EQ(y, 0);
+    set_mouse_position(160, 100);
+    ASSERT_TRUE(mouse_driver_take_placement(x, y));
+    // The small screen shown doubled in a window of 640 x 480.
+    constexpr PictureAxis kAcross{0, 640, 320}, kDown{0, 480, 200};
+    int32_t held_x = x, held_y = y;
+    const auto desktop_at = [&](int32_t window_x, int32_t window_y) {
+        const int32_t to_x = picture_pixel_at(window_x, kAcross);
+        const int32_t to_y = picture_pixel_at(window_y, kDown);
+        mouse_driver_move(mickeys_between(held_x, to_x, kAcross, mickey_ratio_x),
+                          mickeys_between(held_y, to_y, kDown, mickey_ratio_y));
+        held_x = to_x;
+        held_y = to_y;
+    };
+    desktop_at(21, 50);
+    EXPECT_EQ(pointer_x, 10);
+    EXPECT_EQ(pointer_y, 20);
+    desktop_at(600, 360);
+    EXPECT_EQ(pointer_x, 300);
+    EXPECT_EQ(pointer_y, 150);
+    // Two motions while the frame is presented: the game keeps the second alone.
+    hide_pointer_in_buffer();
+    desktop_at(500, 360);
+    desktop_at(480, 360);
+    restore_pointer_in_buffer();
+    EXPECT_EQ(pointer_x, 290);
+    EXPECT_EQ(held_x, 240);
+    desktop_at(639, 479);
+    EXPECT_EQ(pointer_x, 319);
+    EXPECT_EQ(pointer_y, 199);
+    desktop_at(0, 0);
+    EXPECT_EQ(pointer_x, 0);
+    EXPECT_EQ(pointer_y, 0);
 }
 
 TEST_F(MousePointerTest, HeldScreenIsNotDrawnOn) {

@@ -108,10 +108,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xebf3e9130a841829},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x59eab241ba8b6da6},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x3ca30021296ab9f4},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0xe5c164f7a77f868d},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xfd753820bea93c5c},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x87dc00bd7ad19cfd},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x5c76afd9b834c439},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x8f32f5029e6ed3e},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);

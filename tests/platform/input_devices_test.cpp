@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/address_space.h"
@@ -283,32 +284,50 @@ TEST(SdlInputTranslation, ScancodesBecomeSetOneKeyCodes) {
         EXPECT_EQ(key_code_for_scancode(scancode), code) << scancode;
 }
 
-// The game's pointer keeps under the desktop's whatever the picture's scale and the game's
-// ratio: a motion of a whole picture span gives the span's pixels times the ratio in mickeys.
-TEST(SdlInputTranslation, WindowMotionBecomesTheMickeysOfAsManyPicturePixels) {
+// The game's pointer goes to the picture pixel under the desktop's pointer, whatever the
+// picture's scale and the bars beside it: a point on a bar counts as the nearest edge pixel,
+// and the middle of a pixel, where the desktop's pointer is put, is that pixel again.
+TEST(SdlInputTranslation, AWindowPointIsThePicturePixelUnderIt) {
     struct Case {
-        int32_t picture, window, ratio;
-        std::vector<int32_t> moves, mickeys;
+        PictureAxis axis;
+        std::vector<std::pair<int32_t, int32_t>> points;  // window point, picture pixel
     };
     const Case cases[] = {
-        {640, 640, 2, {3, -5}, {6, -10}},             // the mission's large screen, one to one
-        {320, 640, 2, {1, 1, 4, -3}, {1, 1, 4, -3}},  // the small screen shown doubled
-        {640, 640, 1, {7}, {7}},                      // the front end counts a mickey a pixel
-        {640, 1280, 1, {1, 1, 1, -1, -2}, {0, 1, 0, 0, -1}},  // a large window: halves carry
-        {0, 0, 2, {4}, {8}},                                  // no picture yet
+        {{0, 640, 640}, {{0, 0}, {320, 320}, {639, 639}}},      // one to one
+        {{0, 640, 320}, {{0, 0}, {1, 0}, {2, 1}, {639, 319}}},  // the small screen doubled
+        {{0, 480, 200}, {{0, 0}, {2, 0}, {3, 1}, {479, 199}}},  // its rows drawn 2.4 high
+        {{80, 640, 640}, {{0, 0}, {79, 0}, {80, 0}, {81, 1}, {719, 639}, {720, 639}, {799, 639}}},
+        {{0, 0, 0}, {{100, 0}}},  // no picture
     };
     for (const Case& c : cases) {
-        int32_t remainder = 0;
-        for (size_t i = 0; i < c.moves.size(); ++i)
-            EXPECT_EQ(
-                mickeys_for_window_motion(c.moves[i], c.picture, c.window, c.ratio, remainder),
-                c.mickeys[i])
-                << c.picture << " in " << c.window << ", move " << i;
+        for (const auto& [point, pixel] : c.points)
+            EXPECT_EQ(picture_pixel_at(point, c.axis), pixel)
+                << c.axis.pixels << " shown " << c.axis.shown << " from " << c.axis.first
+                << ", point " << point;
     }
-    // Over a whole window width the motion adds up exactly, whatever the steps.
-    int32_t remainder = 0, total = 0;
-    for (int i = 0; i < 1000; ++i) total += mickeys_for_window_motion(1, 640, 1000, 2, remainder);
-    EXPECT_EQ(total, 1280);
+    const PictureAxis round_trips[] = {{0, 640, 640},  {0, 640, 320},   {0, 480, 200},
+                                       {80, 640, 640}, {13, 1037, 640}, {0, 1080, 480}};
+    for (const PictureAxis& axis : round_trips)
+        for (int32_t pixel = 0; pixel < axis.pixels; ++pixel)
+            ASSERT_EQ(picture_pixel_at(window_point_of(pixel, axis), axis), pixel)
+                << axis.pixels << " shown " << axis.shown;
+}
+
+// The mickeys move the game's pointer by the pixels between the two places, at the game's
+// ratio; a pointer sent to an edge gets a whole picture more towards it.
+TEST(SdlInputTranslation, TheMickeysTakeThePointerThereAndPastAnEdge) {
+    constexpr PictureAxis kAxis{0, 640, 320};
+    struct Case {
+        int32_t from, to, ratio, mickeys;
+    };
+    const Case cases[] = {
+        {100, 103, 2, 6},  {100, 90, 2, -20},  {100, 90, 1, -10},  {5, 5, 2, 0},
+        {7, 0, 2, -654},   {300, 319, 2, 678}, {319, 319, 1, 320}, {0, 0, 2, -640},
+        {0, 319, 2, 1278}, {319, 1, 2, -636},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mickeys_between(c.from, c.to, kAxis, c.ratio), c.mickeys)
+            << c.from << " to " << c.to << " at " << c.ratio;
 }
 
 TEST(SdlInputTranslation, MouseButtonsAndPadBits) {

@@ -1,5 +1,5 @@
 // What a player sees of a car's body in the demo city: a solid shape of real colours from
-// every side, with no face left out and none drawn black.
+// every side, with no face left out and none drawn black, that darkens when the car is hit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/palette.h"
 #include "gfx/screen_state.h"
+#include "shell/frame_state.h"
 #include "shell/level_arrays.h"
+#include "shell/thing_flags.h"
 #include "shell/thing_pools.h"
 #include "shell/thing_records.h"
 #include "shell/world_objects.h"
@@ -22,8 +25,9 @@
 
 namespace {
 
-constexpr uint8_t kBackground = 1;    // white: no face of the car is drawn in it
-constexpr uint32_t kBodyCorners = 8;  // the car's first box is its body
+constexpr uint8_t kBackground = 1;  // white: no face of the car is drawn in it
+constexpr uint32_t kBodyCorners =
+    24;  // the car's first box, six sides of four corners, is its body
 
 struct ScreenCorner {
     double x, y;
@@ -127,6 +131,101 @@ TEST_F(VehicleBodyTest, ACarsBodyIsSolidAndColouredFromEverySide) {
         }
         EXPECT_GT(inside, 40);
     }
+}
+
+// The body's sides face out: from above the car shows its roof and never its underside, and
+// of two opposite sides at most the one nearer the view, as a solid box does.
+TEST_F(VehicleBodyTest, ACarShowsItsRoofAndTheSidesTowardsTheView) {
+    Thing* car = first_road_car();
+    ASSERT_NE(car, nullptr);
+    const WorldObject& o = objects[thing_fields::first_object(*car)];
+    // The body's sides as the prototypes list them: top, underside, +x, -x, +z, -z.
+    constexpr uint32_t kTop = 0, kUnderside = 1, kSides = 6;
+    const auto mean_depth = [](const ObjectFace4& q) {
+        int32_t sum = 0;
+        for (uint16_t p : q.points)
+            sum += screen_point_pool[object_point_view[p].screen_point].depth;
+        return sum / 4;
+    };
+    for (const BodyView& b : kBodyViews) {
+        SCOPED_TRACE(testing::Message() << "mode " << b.mode << " yaw " << b.yaw);
+        use_screen(b.mode);
+        aim(CityCamera{car->x >> 8, car->z >> 8, 0, b.yaw, kCameraStartPitch, b.zoom, 24});
+        setup_camera();
+        queue_body(car);
+        bool queued[kSides] = {};
+        for (uint16_t e = 1; e < draw_list_count; ++e) {
+            const uint32_t side = draw_list[e].index - o.first_quad;
+            if (draw_list[e].kind == DRAW_MOVING_QUAD && side < kSides) queued[side] = true;
+        }
+        EXPECT_TRUE(queued[kTop]);
+        EXPECT_FALSE(queued[kUnderside]);
+        for (uint32_t side = 2; side < kSides; ++side) {
+            if (!queued[side]) continue;
+            const uint32_t opposite = side ^ 1;
+            EXPECT_FALSE(queued[opposite]) << "sides " << side << " and " << opposite;
+            EXPECT_LT(mean_depth(object_faces4[o.first_quad + side]),
+                      mean_depth(object_faces4[o.first_quad + opposite]))
+                << "side " << side;
+        }
+        render_draw_list();
+    }
+}
+
+// A car hit in the world's last turn flickers: its body is drawn at 3/8, 2/8 and 1/8 of its
+// light on three turns of every four and as it is on the fourth, and nothing around it changes.
+TEST_F(VehicleBodyTest, AHitCarsBodyDarkensWithTheTurnsFlicker) {
+    Thing* car = first_road_car();
+    ASSERT_NE(car, nullptr);
+    use_screen(MODE_640_480_8);
+    aim(CityCamera{car->x >> 8, car->z >> 8, 0, 0, kCameraStartPitch, 520, 24});
+    setup_camera();
+    const auto body = [&](bool hit) {
+        car->flags = hit ? car->flags | THING_FLAG_AT_VEHICLE : car->flags & ~THING_FLAG_AT_VEHICLE;
+        queue_body(car);
+        render_draw_list();
+        return std::vector<uint8_t>(
+            back_buffer, back_buffer + static_cast<size_t>(screen_width) * screen_height);
+    };
+    const auto brightness = [](uint8_t c) {
+        return palette[c * 3] + palette[c * 3 + 1] + palette[c * 3 + 2];
+    };
+    struct Case {
+        uint32_t turn;
+        int32_t eighths;  // of the body's light, 8 when it is drawn as it is
+    };
+    constexpr Case kCases[] = {{100, 3}, {101, 2}, {102, 1}, {103, 8}};
+    double last_share = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "turn " << c.turn);
+        game_turn = c.turn;
+        const std::vector<uint8_t> plain = body(false), hit = body(true);
+        int64_t plain_light = 0, hit_light = 0, pixels = 0;
+        for (size_t i = 0; i < plain.size(); ++i) {
+            if (plain[i] == kBackground) {
+                ASSERT_EQ(hit[i], kBackground)
+                    << "at " << i % screen_width << "," << i / screen_width;
+                continue;
+            }
+            ASSERT_LE(brightness(hit[i]), brightness(plain[i]));
+            plain_light += brightness(plain[i]);
+            hit_light += brightness(hit[i]);
+            ++pixels;
+        }
+        ASSERT_GT(pixels, 400);
+        if (c.eighths == 8) {
+            EXPECT_EQ(hit, plain);
+            continue;
+        }
+        // Dimmed, and the less light the turn leaves, the darker.
+        const double share = static_cast<double>(hit_light) / static_cast<double>(plain_light);
+        EXPECT_LT(share, (c.eighths + 1) / 8.0);
+        if (last_share > 0) {
+            EXPECT_LT(share, last_share);
+        }
+        last_share = share;
+    }
+    car->flags &= ~THING_FLAG_AT_VEHICLE;
 }
 
 }  // namespace
