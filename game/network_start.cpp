@@ -61,6 +61,12 @@ constexpr LinkName kLinkNames[] = {
     {"com3", TRANSPORT_COM3}, {"com4", TRANSPORT_COM4}, {"parallel", TRANSPORT_PARALLEL},
 };
 
+const char* link_word() {
+    for (const LinkName& l : kLinkNames)
+        if (l.kind == link_kind) return l.word;
+    return "ipx";
+}
+
 bool serial_link() {
     return link_kind >= TRANSPORT_COM1 && link_kind <= TRANSPORT_COM4;
 }
@@ -266,6 +272,13 @@ bool read_network_options(std::vector<std::string>& words) {
         } else {
             rest.push_back(w);
         }
+    }
+    // A serial line and the parallel cable join two stations: a host that waited for more
+    // would wait for ever, and so would the stations that joined it.
+    if (link_kind != TRANSPORT_IPX && players_wanted > 2) {
+        std::fprintf(stderr, "game: --link %s joins two stations, not the %u of --players\n",
+                     link_word(), unsigned{players_wanted});
+        return false;
     }
     words = rest;
     return true;
