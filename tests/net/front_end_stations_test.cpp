@@ -698,4 +698,40 @@ TEST_F(FrontEndStationsTest, ACommandLineJoinerIsToldItsHostLeftBeforeTheStart) 
     EXPECT_EQ(out.find("no session named"), std::string::npos) << out;
 }
 
+// A station started from the command line that looks for a session nobody hosts gives its
+// start up as soon as it is asked to stop (as closing its window asks it), over IPX and over
+// the parallel link: it says so and ends as a quit does, without looking on for the session.
+class AStationLookingForItsSession : public FrontEndStationsTest,
+                                     public ::testing::WithParamInterface<Link> {};
+
+TEST_P(AStationLookingForItsSession, StopsWhenAskedTo) {
+    const int socket = free_socket_offset();
+    const bool parallel = GetParam() == Link::kParallel;
+    const std::string args = std::string(parallel ? "--link parallel " : "") +
+                             "--join NOPE --socket " + std::to_string(socket) + " -sBOB";
+    const std::string cable =
+        "GAME_PARALLEL_PORT=" + std::to_string(20000 + static_cast<int>(getpid() % 20000));
+    // The station is asked to stop once it has started up (its digest log is open).
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + " GAME_PARALLEL_TIME_SCALE=" + std::to_string(kTimeScale) +
+        "; " + station("joining", "", 300, args, true, parallel ? cable : "") +
+        " & victim=$!; i=0; while [ ! -e '" + (dir_ / "joining.log.tmp").string() +
+        "' ] && [ $i -lt " + std::to_string(kHangSeconds * 20) +
+        " ]; do sleep 0.05; i=$((i+1)); done; kill -TERM $victim; wait $victim; echo $? > '" +
+        (dir_ / "joining.rc").string() + "'";
+    EXPECT_EQ(station_programs::run_script(script), 0);
+    const std::string out = read_all(dir_ / "joining.out");
+    EXPECT_EQ(exit_code("joining"), 0) << out;
+    EXPECT_NE(out.find("game: the network game was given up before it began"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("no session named"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(IpxAndParallel, AStationLookingForItsSession,
+                         ::testing::Values(Link::kIpx, Link::kParallel),
+                         [](const ::testing::TestParamInfo<Link>& info) {
+                             return info.param == Link::kIpx ? "Ipx" : "Parallel";
+                         });
+
 }  // namespace
