@@ -660,6 +660,26 @@ TEST_F(FrontEndGameTest, ANetworkLaunchNeverPlaysAnEmptyMissionRecord) {
     EXPECT_EQ(loaded_map_number, missions[1].map);
 }
 
+// A network game is played as a game started past the menus, its squads with the level's
+// weapons; the return from it gives the station back the kind of game its command line chose
+// (none, -a or -g), so that its campaign fields the squads its player equips.
+TEST_F(FrontEndGameTest, TheReturnFromANetworkGameGivesBackTheKindOfGameItPlayedBefore) {
+    for (const uint16_t before : {uint16_t{0}, uint16_t{1}, uint16_t{3}}) {
+        SCOPED_TRACE(before);
+        game_type = before;
+        run_frames(2);
+        launch_network_game_of_two();
+        run_frames(1);
+        ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
+        EXPECT_EQ(game_type, kGameTypeDirect);
+        display_state = DISPLAY_STATE_FRONT_END;
+        run_frames(1);
+        ASSERT_EQ(front_end_screen, SCREEN_NETWORK_DEBRIEF);
+        EXPECT_EQ(game_type, before);
+    }
+    game_type = 0;
+}
+
 TEST_F(FrontEndGameTest, TheReturnFromANetworkGameLeavesNothingOfTheSession) {
     run_frames(2);
     leave_front_end = 1;
