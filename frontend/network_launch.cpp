@@ -78,5 +78,8 @@ void start_network_world(uint16_t transport_kind) {
     set_effect_detail(effect_level_of_setting(low_effect_detail));
     account_mission_time(1);
     std::memset(mission_stats, 0, kMaxPlayers * sizeof mission_stats[0]);
+    // The debrief's time is that of the first record, which every station has just cleared,
+    // whatever message its own campaign had selected.
+    mission_stats_slot = 0;
     game_turn = 0;
 }

@@ -47,5 +47,6 @@ void restore_single_play_game_type();
 
 // After the level is prepared: on a link of two stations the first two players take part;
 // every station plays the dense effects, the mission's time starts, the debrief's numbers of
-// the eight players start at nothing and the turns count from 0.
+// the eight players start at nothing (the first record holds the game's time too) and the
+// turns count from 0.
 void start_network_world(uint16_t transport_kind);

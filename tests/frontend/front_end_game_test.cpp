@@ -680,6 +680,30 @@ TEST_F(FrontEndGameTest, TheReturnFromANetworkGameGivesBackTheKindOfGameItPlayed
     game_type = 0;
 }
 
+// The network game's debrief shows the game's own time, in the record the launch cleared on
+// every station: not that of the message the station's campaign had selected, nor the
+// campaign's total.
+TEST_F(FrontEndGameTest, ANetworkGamesDebriefShowsTheGamesOwnTime) {
+    run_frames(2);
+    mission_stats_slot = 12;
+    mission_stats[12].total_days = 40;
+    campaign_days = 30;
+    launch_network_game_of_two();
+    run_frames(1);
+    ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
+    display_state = DISPLAY_STATE_FRONT_END;
+    run_frames(1);
+    ASSERT_EQ(front_end_screen, SCREEN_NETWORK_DEBRIEF);
+    const MissionStats* stats = current_mission_stats();
+    ASSERT_EQ(stats, &mission_stats[0]);
+    const uint32_t total = stats->total_days * 24 + stats->total_hours;
+    const uint32_t taken = stats->last_days * 24 + stats->last_hours;
+    EXPECT_GT(taken, 0u);
+    EXPECT_LE(total, taken + 2 * 24 + 23);
+    EXPECT_EQ(mission_stats[12].total_days, 40u);
+    reset_campaign_time();
+}
+
 TEST_F(FrontEndGameTest, TheReturnFromANetworkGameLeavesNothingOfTheSession) {
     run_frames(2);
     leave_front_end = 1;
