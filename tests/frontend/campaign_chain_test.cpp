@@ -179,16 +179,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
 // A failed mission outside any chain that may be failed stays open with its briefing, so it
-// can be played again; it opens nothing.
+// can be played again; it releases what its failure opens, as any failed mission outside a
+// chain does, once: failed again, it opens nothing a second time.
 TEST_F(CampaignChainTest, AFailedStandAloneMissionThatMayFailCanBePlayedAgain) {
     m(4).fail_unlocks[0] = 30;
+    m(4).fail_unlocks[1] = 31;
     add_open_mission(4);
     incoming_count = 0;
     finish(4, -1);
-    EXPECT_EQ(open_list(), (std::vector<int>{4}));
+    EXPECT_EQ(open_list(), (std::vector<int>{4, 30, 31}));
     EXPECT_EQ(m(4).result, 0);
     EXPECT_EQ(mission_status, 0);  // the front end keeps the briefing
     EXPECT_FALSE(campaign_lost);
+    // Mission 30 is played and won meanwhile; 31 is still open.
+    finish(30, 1);
+    ASSERT_EQ(open_list(), (std::vector<int>{4, 31}));
+    finish(4, -1);
+    EXPECT_EQ(open_list(), (std::vector<int>{4, 31}));
+    EXPECT_EQ(mission_status, 0);
+}
+
+// Its prerequisites not won, it releases nothing.
+TEST_F(CampaignChainTest, AFailedStandAloneMissionThatMayFailWithoutItsPrerequisitesOpensNothing) {
+    m(4).fail_unlocks[0] = 30;
+    m(4).prerequisites[0] = 20;
+    add_open_mission(4);
+    finish(4, -1);
+    EXPECT_EQ(open_list(), (std::vector<int>{4}));
+    EXPECT_EQ(mission_status, 0);
 }
 
 TEST_F(CampaignChainTest, ChainHeadWonHandsItsUnlocksAndBriefingToTheSuccessor) {
