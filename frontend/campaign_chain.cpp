@@ -124,8 +124,10 @@ void continue_with(uint16_t mission, bool fresh_result) {
     current_mission = mission;
     if (fresh_result && is_mission(mission)) missions[mission].result = 0;
     if (game_type == kGameTypeDirect) level_running = 0;
-    campaign_hooks.start_next_mission();
+    // Seeded before the level start, as a restart is: the level's pre-run turns draw numbers,
+    // and they run from this seed, not from what the mission before left.
     random_seed = kSeedOfSpecialMissions;
+    campaign_hooks.start_next_mission();
     if (replay_mode == 1) campaign_hooks.restart_recording();
 }
 
