@@ -36,6 +36,7 @@
 #include "shell/players.h"
 #include "shell/random.h"
 #include "shell/start_up_settings.h"
+#include "shell/world_state.h"
 #include "view/lighting.h"
 
 namespace {
@@ -473,8 +474,11 @@ void connect_network() {
         stop_cd_audio();
         stop_all_samples();
     };
+    // The stations' worlds have parted: what each left where the level's start would leave it
+    // goes too, so that all start the level again alike.
     turn_exchange_calls.restart_level = [] {
         stop_cd_audio();
+        reset_blocks_level_starts_leave();
         loaded_map_number = 0;
         start_mission(0);
     };
