@@ -660,6 +660,19 @@ TEST_F(FrontEndGameTest, ANetworkLaunchNeverPlaysAnEmptyMissionRecord) {
     EXPECT_EQ(loaded_map_number, missions[1].map);
 }
 
+// A result forced in a mission played before (a developer key) does not end the next one the
+// world map launches.
+TEST_F(FrontEndGameTest, ACampaignLaunchClearsAResultForcedBefore) {
+    front_end_hooks.is_sample_playing = [](int32_t, uint16_t) { return false; };
+    run_frames(2);
+    open_campaign_mission(0);
+    forced_mission_result = 1;
+    launch_mission = 1;
+    run_frames(4);
+    ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
+    EXPECT_EQ(forced_mission_result, 0);
+}
+
 // A network game is played as a game started past the menus, its squads with the level's
 // weapons; the return from it gives the station back the kind of game its command line chose
 // (none, -a or -g), so that its campaign fields the squads its player equips.
