@@ -1,6 +1,7 @@
 #include "frontend/calendar.h"
 
 #include "frontend/campaign_state.h"
+#include "shell/players.h"
 #include "shell/random.h"
 
 uint8_t game_minute = 0, game_hour = 0;
@@ -14,6 +15,15 @@ namespace {
 constexpr uint8_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr int32_t kHoursPerDay = 24;
 constexpr int32_t kYears = 100;
+
+void add_time(uint32_t& total_days, uint32_t& total_hours, int32_t days, int32_t hours) {
+    total_days += static_cast<uint32_t>(days);
+    total_hours += static_cast<uint32_t>(hours);
+    if (total_hours >= kHoursPerDay) {
+        ++total_days;
+        total_hours -= kHoursPerDay;
+    }
+}
 
 }  // namespace
 
@@ -59,15 +69,16 @@ void account_mission_time(uint8_t at_launch) {
         ++days;
         hours -= kHoursPerDay;
     }
-    campaign_days += static_cast<uint32_t>(days);
-    campaign_hours += static_cast<uint32_t>(hours);
-    if (campaign_hours >= kHoursPerDay) {
-        ++campaign_days;
-        campaign_hours -= kHoursPerDay;
-    }
-    if (stats) {
-        stats->total_days = campaign_days;
-        stats->total_hours = campaign_hours;
+    if (network_game) {
+        // A network game is no part of the campaign: its total grows from the record its
+        // launch cleared, alike on every station.
+        if (stats) add_time(stats->total_days, stats->total_hours, days, hours);
+    } else {
+        add_time(campaign_days, campaign_hours, days, hours);
+        if (stats) {
+            stats->total_days = campaign_days;
+            stats->total_hours = campaign_hours;
+        }
     }
     int32_t hour = game_hour + hours;
     if (hour >= kHoursPerDay) {

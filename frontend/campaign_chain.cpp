@@ -78,6 +78,15 @@ void release_unlocks(const uint8_t (&unlocks)[3]) {
         if (mission != 0) add_open_mission(mission);
 }
 
+// Those that are neither open nor played yet.
+void release_unlocks_not_yet_released(const uint8_t (&unlocks)[3]) {
+    for (uint8_t mission : unlocks) {
+        if (mission == 0 || find_open_mission(mission) != 0) continue;
+        if (is_mission(mission) && missions[mission].result != 0) continue;
+        add_open_mission(mission);
+    }
+}
+
 bool prerequisites_won(const Mission& m) {
     return std::all_of(std::begin(m.prerequisites), std::end(m.prerequisites), [](uint8_t p) {
         return p == 0 || (is_mission(p) && missions[p].result == kResultWon);
@@ -115,8 +124,10 @@ void continue_with(uint16_t mission, bool fresh_result) {
     current_mission = mission;
     if (fresh_result && is_mission(mission)) missions[mission].result = 0;
     if (game_type == kGameTypeDirect) level_running = 0;
-    campaign_hooks.start_next_mission();
+    // Seeded before the level start, as a restart is: the level's pre-run turns draw numbers,
+    // and they run from this seed, not from what the mission before left.
     random_seed = kSeedOfSpecialMissions;
+    campaign_hooks.start_next_mission();
     if (replay_mode == 1) campaign_hooks.restart_recording();
 }
 
@@ -202,10 +213,17 @@ bool advance_by_kind(uint16_t m, int32_t outcome) {
     const uint16_t next = successor(m);
     const bool won = outcome == 1;
     if (head == 0 && next == 0) {
-        // A mission that may be failed keeps its open slot, so it keeps its briefing too:
+        // A failed mission outside any chain releases what its failure opens, also one that
+        // may be failed. Such a mission keeps its open slot, so it keeps its briefing too:
         // without it the mission could never be started again and the campaign would stall.
+        // Failed again, it releases nothing its first failure released.
         if (!won) {
-            fail_allowed_or_release(m, prerequisites, mission.fail_unlocks, 0);
+            if (!is_mission_failure_allowed(m)) {
+                fail_allowed_or_release(m, prerequisites, mission.fail_unlocks, 0);
+                return false;
+            }
+            if (prerequisites) release_unlocks_not_yet_released(mission.fail_unlocks);
+            mission_status = 0;
             return false;
         }
         if (prerequisites) release_unlocks(mission.win_unlocks);

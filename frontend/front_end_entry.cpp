@@ -16,6 +16,7 @@
 #include "frontend/front_end_screens.h"
 #include "frontend/front_end_services.h"
 #include "frontend/front_end_texts.h"
+#include "frontend/network_launch.h"
 #include "frontend/network_setup.h"
 #include "frontend/roster.h"
 #include "frontend/station_controls.h"
@@ -139,6 +140,7 @@ void return_from_network_game() {
     debrief_change_count = 0;
     account_mission_time(0);
     reset_link_setup();
+    restore_single_play_game_type();
     return_to_single_play();
     show_debrief(SCREEN_NETWORK_DEBRIEF);
 }

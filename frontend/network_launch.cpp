@@ -17,6 +17,8 @@ namespace {
 
 constexpr uint8_t kTwoStationLink = 3;
 bool groups_dealt = true;
+// The kind of game the station played before its network game.
+uint16_t single_play_game_type = 0;
 
 }  // namespace
 
@@ -62,7 +64,12 @@ void forget_earlier_play() {
 
 void set_up_network_players() {
     if (groups_dealt) deal_player_groups();
+    if (game_type != kGameTypeDirect) single_play_game_type = game_type;
     game_type = kGameTypeDirect;
+}
+
+void restore_single_play_game_type() {
+    game_type = single_play_game_type;
 }
 
 void start_network_world(uint16_t transport_kind) {
@@ -71,5 +78,8 @@ void start_network_world(uint16_t transport_kind) {
     set_effect_detail(effect_level_of_setting(low_effect_detail));
     account_mission_time(1);
     std::memset(mission_stats, 0, kMaxPlayers * sizeof mission_stats[0]);
+    // The debrief's time is that of the first record, which every station has just cleared,
+    // whatever message its own campaign had selected.
+    mission_stats_slot = 0;
     game_turn = 0;
 }

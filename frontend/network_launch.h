@@ -41,8 +41,12 @@ void forget_earlier_play();
 // generator; every squad is fielded afresh with what the level gives it, as in a game started
 // past the menus.
 void set_up_network_players();
+// The return from a network game: the station plays again the kind of game it played before
+// it (that of its command line), so that its campaign fields the squad its player equips.
+void restore_single_play_game_type();
 
 // After the level is prepared: on a link of two stations the first two players take part;
 // every station plays the dense effects, the mission's time starts, the debrief's numbers of
-// the eight players start at nothing and the turns count from 0.
+// the eight players start at nothing (the first record holds the game's time too) and the
+// turns count from 0.
 void start_network_world(uint16_t transport_kind);

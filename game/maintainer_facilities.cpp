@@ -208,8 +208,12 @@ bool same_tallies(const PlayerTallies& a, const PlayerTallies& b) {
            a.persuaded == b.persuaded && a.score == b.score;
 }
 
-// The debrief's numbers of each player who took part, in the turn they change.
+// The debrief's numbers of each player who took part, in the turn they change. A network game
+// counts from nothing at its first turn, whatever games the program played before: every
+// station writes the same lines.
 void log_changed_tallies() {
+    if (game_turn == 0)
+        for (PlayerTallies& t : tallies_logged) t = {};
     for (int32_t p = 0; p < kMaxPlayers; ++p) {
         if (!tallied_player(p)) continue;
         const PlayerTallies now = tallies_of(p);

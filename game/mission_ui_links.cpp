@@ -26,6 +26,7 @@
 #include "shell/missions.h"
 #include "shell/player_settings.h"
 #include "shell/start_up_settings.h"
+#include "shell/world_state.h"
 #include "shell/world_store_snapshots.h"
 
 #include <cstdio>
@@ -36,6 +37,10 @@ constexpr int32_t kLocalOwner = 0;
 constexpr uint8_t kOneChannelMode = 1;
 
 void restart_current_mission() {
+    // The world the player gave up leaves nothing behind where the level's start would leave
+    // it (a follower on the list of the persuaded, past its count): the mission starts again
+    // as it starts in a program just started.
+    reset_blocks_level_starts_leave();
     if (missions != nullptr && current_mission < mission_count)
         change_map(missions[current_mission].map);
     fade_loaded_map_border();

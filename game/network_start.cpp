@@ -18,6 +18,8 @@
 #include "game/map_loader.h"
 #include "game/mission_start.h"
 #include "game/recordings.h"
+#include "gfx/key_codes.h"
+#include "gfx/keyboard.h"
 #include "mission_ui/chat_lines.h"
 #include "mission_ui/command_packets.h"
 #include "mission_ui/mission_frame.h"
@@ -34,6 +36,7 @@
 #include "shell/players.h"
 #include "shell/random.h"
 #include "shell/start_up_settings.h"
+#include "shell/world_state.h"
 #include "view/lighting.h"
 
 namespace {
@@ -60,6 +63,12 @@ constexpr LinkName kLinkNames[] = {
     {"ipx", TRANSPORT_IPX},   {"com1", TRANSPORT_COM1}, {"com2", TRANSPORT_COM2},
     {"com3", TRANSPORT_COM3}, {"com4", TRANSPORT_COM4}, {"parallel", TRANSPORT_PARALLEL},
 };
+
+const char* link_word() {
+    for (const LinkName& l : kLinkNames)
+        if (l.kind == link_kind) return l.word;
+    return "ipx";
+}
 
 bool serial_link() {
     return link_kind >= TRANSPORT_COM1 && link_kind <= TRANSPORT_COM4;
@@ -91,6 +100,27 @@ void present_players(uint8_t present[kMaxPlayers]) {
     for (int p = 0; p < kMaxPlayers; ++p) present[p] = p < count ? 1 : 0;
 }
 
+// The player gives up the start while the station looks for its session or waits for the
+// others: the window closed, the process asked to stop, or Esc held. Once given up, it stays so.
+bool start_given_up = false;
+
+bool player_gave_up() {
+    pump_point();
+    if (host_quit_requested() || key_table[KEY_ESC]) start_given_up = true;
+    return start_given_up;
+}
+
+// The links' waits call this while the station starts: a wait the player gave up ends.
+int32_t start_wait_idle() {
+    return player_gave_up() ? kHookAbort : 0;
+}
+
+void set_start_wait_hooks(LinkHook idle) {
+    set_host_search_hook(idle);
+    set_join_search_hook(idle);
+    set_exchange_idle_hook(idle);
+}
+
 const char* own_name() {
     return player_name[0] ? player_name : "PLAYER";
 }
@@ -102,18 +132,21 @@ void print_session(const SessionInfo& info) {
     std::printf("\n");
 }
 
-bool find_session(SessionInfo& found) {
+enum class Found { kFound, kNotHeard, kGivenUp };
+
+Found find_session(SessionInfo& found) {
     const uint32_t start = get_ticks();
     while (ticks_since(start, get_ticks()) < kFindTicks) {
+        if (player_gave_up()) return Found::kGivenUp;
         SessionInfo info;
         if (list_sessions(&info, 1) == 1 && std::strncmp(info.name, session_name.c_str(), 7) == 0) {
             found = info;
-            return true;
+            return Found::kFound;
         }
     }
     std::fprintf(stderr, "game: no session named %s was heard on the network\n",
                  session_name.c_str());
-    return false;
+    return Found::kNotHeard;
 }
 
 bool host_new_session() {
@@ -121,6 +154,7 @@ bool host_new_session() {
     std::strncpy(info.name, session_name.c_str(), 7);
     info.most_players = players_wanted;
     if (host_session(info, own_name()) == 1) return true;
+    if (start_given_up) return false;
     std::fprintf(stderr,
                  serial_link() ? "game: no other station answered on the serial line\n"
                                : "game: a session named %s is already on the network\n",
@@ -154,8 +188,8 @@ Waited wait_for_players() {
         const int32_t own = get_own_player_number();
         uint8_t present[kMaxPlayers];
         present_players(present);
-        // Closing the window ends the wait; a station the host dropped is out.
-        if (own < 0 || !present[own] || host_quit_requested()) return Waited::kLeft;
+        // A start the player gave up ends the wait; a station the host dropped is out.
+        if (own < 0 || !present[own] || player_gave_up()) return Waited::kLeft;
         host_player = static_cast<uint8_t>(get_host_player_number());
         NetworkPlayerState& mine = network_player_states[own];
         const bool hosting = own == host_player;
@@ -267,6 +301,13 @@ bool read_network_options(std::vector<std::string>& words) {
             rest.push_back(w);
         }
     }
+    // A serial line and the parallel cable join two stations: a host that waited for more
+    // would wait for ever, and so would the stations that joined it.
+    if (link_kind != TRANSPORT_IPX && players_wanted > 2) {
+        std::fprintf(stderr, "game: --link %s joins two stations, not the %u of --players\n",
+                     link_word(), unsigned{players_wanted});
+        return false;
+    }
     words = rest;
     return true;
 }
@@ -311,12 +352,12 @@ bool enter_session() {
         SessionInfo info = {};
         if (join_session(info, own_name()) == 1 && wait_for_players() == Waited::kStarted)
             return true;
-        std::fprintf(stderr, "game: no host answered on the serial line\n");
+        if (!start_given_up) std::fprintf(stderr, "game: no host answered on the serial line\n");
         return false;
     }
-    for (int attempt = 0; attempt < kJoinAttempts && !host_quit_requested(); ++attempt) {
+    for (int attempt = 0; attempt < kJoinAttempts && !player_gave_up(); ++attempt) {
         SessionInfo info = {};
-        if (!find_session(info)) return false;
+        if (find_session(info) != Found::kFound) return false;
         if (join_session(info, own_name()) != 1) continue;
         const Waited waited = wait_for_players();
         if (waited == Waited::kStarted) return true;
@@ -329,7 +370,9 @@ bool enter_session() {
             return false;
         }
     }
-    std::fprintf(stderr, "game: the session %s did not take this station\n", session_name.c_str());
+    if (!start_given_up)
+        std::fprintf(stderr, "game: the session %s did not take this station\n",
+                     session_name.c_str());
     return false;
 }
 
@@ -369,15 +412,24 @@ bool load_network_mission() {
 
 }  // namespace
 
-bool start_command_line_network_game() {
+NetworkStart start_command_line_network_game() {
     if (current_mission == 0) current_mission = 1;
-    if (!open_link() || !enter_session()) {
-        std::fprintf(stderr, "game: the network game did not start\n");
+    start_given_up = false;
+    set_start_wait_hooks(start_wait_idle);
+    const bool entered = open_link() && enter_session();
+    // In the game the player's keys are orders: no wait of the links ends on them.
+    set_start_wait_hooks(nullptr);
+    if (!entered) {
+        if (start_given_up) {
+            std::fprintf(stderr, "game: the network game was given up before it began\n");
+        } else {
+            std::fprintf(stderr, "game: the network game did not start\n");
+        }
         close_transport();
-        return false;
+        return start_given_up ? NetworkStart::kGivenUp : NetworkStart::kFailed;
     }
     take_session_players();
-    return load_network_mission();
+    return load_network_mission() ? NetworkStart::kStarted : NetworkStart::kFailed;
 }
 
 void leave_network_session() {
@@ -422,8 +474,11 @@ void connect_network() {
         stop_cd_audio();
         stop_all_samples();
     };
+    // The stations' worlds have parted: what each left where the level's start would leave it
+    // goes too, so that all start the level again alike.
     turn_exchange_calls.restart_level = [] {
         stop_cd_audio();
+        reset_blocks_level_starts_leave();
         loaded_map_number = 0;
         start_mission(0);
     };

@@ -19,9 +19,12 @@ bool listing_asked();
 
 // Prints the sessions heard within two seconds; the exit code.
 int list_network_sessions();
-// Opens the link, hosts or joins, waits for the players and starts the mission for all.
-// False with a message when the game cannot be started.
-bool start_command_line_network_game();
+// Opens the link, hosts or joins, waits for the players and starts the mission for all. The
+// player may give the start up (the window closed, the process asked to stop, Esc held) while
+// the station looks for its session or waits for the others: every wait ends then.
+enum class NetworkStart { kStarted, kGivenUp, kFailed };
+// Not started: said with its reason.
+NetworkStart start_command_line_network_game();
 // A station whose program ends leaves its session before the link closes: a host goes on
 // sending its last table for a while, so that the others complete the turn they wait for
 // instead of taking the host for lost.

@@ -75,11 +75,13 @@ int game_main(int argc, const char* const* argv) {
     }
     program_entry_calls.init_game();
     if (network_option_given()) {
-        if (!start_command_line_network_game()) {
+        // A start the player gave up ends as a quit does; one the links refused, as a failure.
+        if (const NetworkStart started = start_command_line_network_game();
+            started != NetworkStart::kStarted) {
             program_entry_calls.shut_down_game();
             program_entry_calls.shutdown_controllers();
             program_entry_calls.release_all_memory();
-            return 1;
+            return started == NetworkStart::kGivenUp ? 0 : 1;
         }
         display_state = DISPLAY_STATE_MISSION;
     }

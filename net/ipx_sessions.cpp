@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "net/link_waits.h"
 #include "net/transport.h"
 #include "platform/host.h"
 #include "shell/game_clock.h"
@@ -23,10 +24,6 @@ constexpr uint32_t kLeaveTicks = 500;
 constexpr uint32_t kRepeatTicks = 5;
 constexpr uint32_t kDayTicks = 8640000;
 constexpr uint32_t kNoLimit = 0xFFFFFFFF;
-// When the program is asked to quit (its window closed), a wait of the exchange that was
-// under way, and the host's leave, last no longer than this: a station that answers has
-// answered by then, and one that does not is left to notice the leave by its own time-out.
-constexpr uint32_t kQuitGraceTicks = 50;
 
 struct KeptPacket {
     uint8_t data[kLauncherSlotBytes];
@@ -55,22 +52,12 @@ uint32_t now() {
     return get_ticks();
 }
 
-// A wait that began before the quit was asked for ends once the grace has passed since the
-// wait's start (so at most the grace after the quit). A wait that began after it (the turn of
-// a run told to stop at a given turn) goes on as usual.
-struct QuitWatch {
-    uint32_t start;
-    bool quit_at_start;
-
-    explicit QuitWatch(uint32_t start_ticks)
-        : start(start_ticks), quit_at_start(host_quit_requested()) {}
-    bool ends_wait() {
-        if (quit_at_start || !host_quit_requested()) return false;
-        if (ticks_since(start, now()) <= kQuitGraceTicks) return false;
-        quit_cut_exchange = true;
-        return true;
-    }
-};
+// The quit ends the wait: the station is on its way out and exchanges no more turns.
+bool quit_cuts(const QuitWatch& quit) {
+    if (!quit.ends_wait()) return false;
+    quit_cut_exchange = true;
+    return true;
+}
 
 const SessionHeader& slot_header(const LauncherBlock& b, int i) {
     return *reinterpret_cast<const SessionHeader*>(b.slots[i]);
@@ -263,7 +250,7 @@ int32_t give_up_gathering(LauncherBlock& b, const bool received[kMaxStations]) {
     QuitWatch quit(start);
     uint32_t last = 0;
     bool first = true;
-    while (ticks_since(start, now()) < kDropNoticeTicks && !quit.ends_wait()) {
+    while (ticks_since(start, now()) < kDropNoticeTicks && !quit_cuts(quit)) {
         if (first || ticks_since(last, now()) >= kRepeatTicks) {
             broadcast_host_information(b, true);
             last = now();
@@ -286,7 +273,7 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
     while (received_count < ipx_session_header.player_count) {
         if (exchange_timeout != kNoLimit && ticks_since(start, now()) > exchange_timeout)
             return give_up_gathering(b, received);
-        if (quit.ends_wait()) return kHookAbort;
+        if (quit_cuts(quit)) return kHookAbort;
         poll_launcher(b);
         each_new_packet(b, [&](const SessionHeader& h, const uint8_t* body) {
             if (!is_own_session_packet(h)) return;
@@ -361,7 +348,7 @@ int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
         if (exchange_timeout != kNoLimit &&
             ticks_since(start, now()) > exchange_timeout + kLostHostGrace)
             return kHostLost;
-        if (quit.ends_wait()) return kHookAbort;
+        if (quit_cuts(quit)) return kHookAbort;
         if (receive_turn_table(b, table, entry * kMaxStations)) {
             uint8_t after[kMaxStations];
             get_ipx_present_stations(after);

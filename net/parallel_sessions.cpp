@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "net/ipx_sessions.h"
+#include "net/link_waits.h"
 #include "net/transport.h"
 #include "platform/parallel_kit.h"
 #include "shell/game_clock.h"
@@ -114,6 +115,10 @@ void take_host_information(const LinkHostInformation& info, uint8_t player) {
         info.max_players < kLinkPlayers ? info.max_players : kLinkPlayers;
     std::memcpy(parallel_session.players, info.players, sizeof info.players);
     for (LinkPlayerEntry& e : parallel_session.players) e.name[sizeof e.name - 1] = 0;
+}
+
+int32_t call_idle_hook() {
+    return link_hooks.exchange_idle ? link_hooks.exchange_idle() : 0;
 }
 
 }  // namespace
@@ -379,8 +384,12 @@ int32_t parallel_exchange_turn(void* table, int32_t entry_size) {
             0)
             count = count_received(received);
     }
+    const QuitWatch quit(start);
     while (count < parallel_session.player_count) {
         if (ticks_since(start, get_ticks()) > exchange_timeout) return kHookAbort;
+        // A station on its way out, or whose player gave the wait up, waits no longer for a
+        // peer that does not answer.
+        if (quit.ends_wait() || call_idle_hook() == kHookAbort) return kHookAbort;
         if (ticks_since(sent, get_ticks()) > kTurnResendTicks) {
             send_turn_entry(mine, size, own().turn, error);
             sent = get_ticks();

@@ -144,6 +144,11 @@ TEST_F(DemoGameTest, ACommandLineItCannotFollowIsNamedAndRefused) {
         {"--host", "game: --host wants the session's name (1 to 7 characters)"},
         {"--join -m1", "game: --join wants the session's name (1 to 7 characters)"},
         {"--players", "game: --players wants a value"},
+        // A serial line and the parallel cable join two stations.
+        {"--link com1 --host AB --players 3",
+         "game: --link com1 joins two stations, not the 3 of --players"},
+        {"--players 8 --link parallel --join AB",
+         "game: --link parallel joins two stations, not the 8 of --players"},
     };
     for (const auto& [switches, named] : cases) {
         SCOPED_TRACE(switches);

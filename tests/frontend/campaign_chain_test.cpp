@@ -24,6 +24,7 @@ namespace {
 std::vector<int> movies;
 std::vector<uint16_t> maps_changed;
 int missions_started = 0;
+std::vector<uint32_t> seeds_at_start;  // the generator's seed as each mission started
 
 class CampaignChainTest : public WorldTest {
   protected:
@@ -48,10 +49,16 @@ class CampaignChainTest : public WorldTest {
         movies.clear();
         maps_changed.clear();
         missions_started = 0;
+        seeds_at_start.clear();
         reset_campaign_hooks();
         reset_front_end_hooks();
         campaign_hooks.play_result_movie = [](uint8_t kind) { movies.push_back(kind); };
-        campaign_hooks.start_next_mission = [] { return ++missions_started; };
+        // The level's pre-run turns draw numbers.
+        campaign_hooks.start_next_mission = [] {
+            seeds_at_start.push_back(random_seed);
+            game_random();
+            return ++missions_started;
+        };
         front_end_hooks.change_map = [](uint16_t map) {
             maps_changed.push_back(map);
             return 1;
@@ -179,16 +186,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
 // A failed mission outside any chain that may be failed stays open with its briefing, so it
-// can be played again; it opens nothing.
+// can be played again; it releases what its failure opens, as any failed mission outside a
+// chain does, once: failed again, it opens nothing a second time.
 TEST_F(CampaignChainTest, AFailedStandAloneMissionThatMayFailCanBePlayedAgain) {
     m(4).fail_unlocks[0] = 30;
+    m(4).fail_unlocks[1] = 31;
     add_open_mission(4);
     incoming_count = 0;
     finish(4, -1);
-    EXPECT_EQ(open_list(), (std::vector<int>{4}));
+    EXPECT_EQ(open_list(), (std::vector<int>{4, 30, 31}));
     EXPECT_EQ(m(4).result, 0);
     EXPECT_EQ(mission_status, 0);  // the front end keeps the briefing
     EXPECT_FALSE(campaign_lost);
+    // Mission 30 is played and won meanwhile; 31 is still open.
+    finish(30, 1);
+    ASSERT_EQ(open_list(), (std::vector<int>{4, 31}));
+    finish(4, -1);
+    EXPECT_EQ(open_list(), (std::vector<int>{4, 31}));
+    EXPECT_EQ(mission_status, 0);
+}
+
+// Its prerequisites not won, it releases nothing.
+TEST_F(CampaignChainTest, AFailedStandAloneMissionThatMayFailWithoutItsPrerequisitesOpensNothing) {
+    m(4).fail_unlocks[0] = 30;
+    m(4).prerequisites[0] = 20;
+    add_open_mission(4);
+    finish(4, -1);
+    EXPECT_EQ(open_list(), (std::vector<int>{4}));
+    EXPECT_EQ(mission_status, 0);
 }
 
 TEST_F(CampaignChainTest, ChainHeadWonHandsItsUnlocksAndBriefingToTheSuccessor) {
@@ -216,20 +241,23 @@ TEST_F(CampaignChainTest, AFailedChainMarksEveryLaterMissionFailed) {
     EXPECT_EQ(m(12).result, 255);
 }
 
+// Each mission runs from the fixed seed, its level's pre-run turns too.
 TEST_F(CampaignChainTest, MissionsBeforeTheEndRunStraightOn) {
     add_open_mission(84);
+    random_seed = 5;
     finish(84, 1);
     EXPECT_EQ(current_mission, 88);
     EXPECT_EQ(open_missions[1], 88);
     EXPECT_EQ(maps_changed, (std::vector<uint16_t>{11}));
-    EXPECT_EQ(random_seed, 0xd15c1234u);
     EXPECT_EQ(missions_started, 1);
     EXPECT_EQ(movies, (std::vector<int>{0}));
+    random_seed = 5;
     finish(88, 1);
     EXPECT_EQ(current_mission, 101);
     EXPECT_EQ(open_missions[1], 101);
     EXPECT_EQ(maps_changed, (std::vector<uint16_t>{11, 65}));
     EXPECT_EQ(missions_started, 2);
+    EXPECT_EQ(seeds_at_start, (std::vector<uint32_t>{0xd15c1234u, 0xd15c1234u}));
 }
 
 TEST_F(CampaignChainTest, AMissionNeverOpenedEndsWithoutTouchingTheList) {

@@ -739,6 +739,63 @@ TEST_F(FrontEndGameTest, ANetworkLaunchNeverPlaysAnEmptyMissionRecord) {
     EXPECT_EQ(loaded_map_number, missions[1].map);
 }
 
+// A result forced in a mission played before (a developer key) does not end the next one the
+// world map launches.
+TEST_F(FrontEndGameTest, ACampaignLaunchClearsAResultForcedBefore) {
+    front_end_hooks.is_sample_playing = [](int32_t, uint16_t) { return false; };
+    run_frames(2);
+    open_campaign_mission(0);
+    forced_mission_result = 1;
+    launch_mission = 1;
+    run_frames(4);
+    ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
+    EXPECT_EQ(forced_mission_result, 0);
+}
+
+// A network game is played as a game started past the menus, its squads with the level's
+// weapons; the return from it gives the station back the kind of game its command line chose
+// (none, -a or -g), so that its campaign fields the squads its player equips.
+TEST_F(FrontEndGameTest, TheReturnFromANetworkGameGivesBackTheKindOfGameItPlayedBefore) {
+    for (const uint16_t before : {uint16_t{0}, uint16_t{1}, uint16_t{3}}) {
+        SCOPED_TRACE(before);
+        game_type = before;
+        run_frames(2);
+        launch_network_game_of_two();
+        run_frames(1);
+        ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
+        EXPECT_EQ(game_type, kGameTypeDirect);
+        display_state = DISPLAY_STATE_FRONT_END;
+        run_frames(1);
+        ASSERT_EQ(front_end_screen, SCREEN_NETWORK_DEBRIEF);
+        EXPECT_EQ(game_type, before);
+    }
+    game_type = 0;
+}
+
+// The network game's debrief shows the game's own time, in the record the launch cleared on
+// every station: not that of the message the station's campaign had selected, nor the
+// campaign's total.
+TEST_F(FrontEndGameTest, ANetworkGamesDebriefShowsTheGamesOwnTime) {
+    run_frames(2);
+    mission_stats_slot = 12;
+    mission_stats[12].total_days = 40;
+    campaign_days = 30;
+    launch_network_game_of_two();
+    run_frames(1);
+    ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
+    display_state = DISPLAY_STATE_FRONT_END;
+    run_frames(1);
+    ASSERT_EQ(front_end_screen, SCREEN_NETWORK_DEBRIEF);
+    const MissionStats* stats = current_mission_stats();
+    ASSERT_EQ(stats, &mission_stats[0]);
+    const uint32_t total = stats->total_days * 24 + stats->total_hours;
+    const uint32_t taken = stats->last_days * 24 + stats->last_hours;
+    EXPECT_GT(taken, 0u);
+    EXPECT_LE(total, taken + 2 * 24 + 23);
+    EXPECT_EQ(mission_stats[12].total_days, 40u);
+    reset_campaign_time();
+}
+
 TEST_F(FrontEndGameTest, TheReturnFromANetworkGameLeavesNothingOfTheSession) {
     run_frames(2);
     leave_front_end = 1;

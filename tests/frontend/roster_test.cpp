@@ -179,6 +179,53 @@ TEST_F(CalendarTest, TheTotalTimeIsTheCampaignsAndGrowsWithEveryMission) {
     EXPECT_LT(mission_stats[1].total_days * 24 + mission_stats[1].total_hours, last_total);
 }
 
+// The hours of a total carry a whole day as soon as they reach 24: the campaign's total and a
+// network game's alike.
+TEST_F(CalendarTest, ATotalReachingTwentyFourHoursCarriesADay) {
+    for (const uint8_t network : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(network);
+        network_game = network;
+        // What the mission of this seed adds to a total of nothing.
+        random_seed = 11;
+        account_mission_time(0);
+        const uint32_t days = mission_stats[1].total_days, hours = mission_stats[1].total_hours;
+        ASSERT_GT(hours, 0u);
+        // The same mission, added to a total whose hours make 24 with it.
+        random_seed = 11;
+        mission_stats[1] = MissionStats{};
+        reset_campaign_time();
+        if (network)
+            mission_stats[1].total_hours = 24 - hours;
+        else
+            campaign_hours = 24 - hours;
+        account_mission_time(0);
+        EXPECT_EQ(mission_stats[1].total_days, days + 1);
+        EXPECT_EQ(mission_stats[1].total_hours, 0u);
+        mission_stats[1] = MissionStats{};
+        reset_campaign_time();
+    }
+    network_game = 0;
+}
+
+// A network game is no part of the campaign: its total grows from the record its launch
+// cleared, by the game's time and the day or two after it, and the campaign's total stays as
+// it was.
+TEST_F(CalendarTest, ANetworkGamesTotalIsItsOwn) {
+    campaign_days = 30;
+    campaign_hours = 5;
+    network_game = 1;
+    random_seed = 7;
+    account_mission_time(0);
+    network_game = 0;
+    const MissionStats& stats = mission_stats[1];
+    const uint32_t total = stats.total_days * 24 + stats.total_hours;
+    const uint32_t taken = stats.last_days * 24 + stats.last_hours;
+    EXPECT_GT(total, taken);
+    EXPECT_LE(total, taken + 2 * 24 + 23);
+    EXPECT_EQ(campaign_days, 30u);
+    EXPECT_EQ(campaign_hours, 5u);
+}
+
 TEST_F(CalendarTest, AtTheLaunchNothingIsAccounted) {
     account_mission_time(1);
     EXPECT_EQ(game_day, 2);

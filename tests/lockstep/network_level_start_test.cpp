@@ -17,12 +17,18 @@
 #include "game/map_loader.h"
 #include "mission_ui/mission_frame.h"
 #include "net/transport.h"
+#include "net/turn_exchange.h"
 #include "shell/frame_state.h"
 #include "shell/missions.h"
 #include "shell/players.h"
 #include "shell/random.h"
 #include "shell/start_up_settings.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
+#include "shell/used_things.h"
 #include "shell/world_state.h"
+#include "sim/persuasion.h"
 #include "tests/fixtures/demo_network.h"
 #include "tests/lockstep/lockstep_fixture.h"
 
@@ -112,6 +118,14 @@ class NetworkLevelStart : public LockstepTest, public ::testing::WithParamInterf
     }
 };
 
+// The blocks whose digests differ from those given.
+std::vector<std::string> blocks_changed_since(const std::map<std::string, uint64_t>& before) {
+    std::vector<std::string> differing;
+    for (const auto& [name, digest] : block_digests())
+        if (!before.contains(name) || before.at(name) != digest) differing.push_back(name);
+    return differing;
+}
+
 TEST_P(NetworkLevelStart, GivesTheWorldOfAProgramJustStartedWhateverWasPlayedBefore) {
     start_up();
     EXPECT_EQ(blocks_an_earlier_game_changes(static_cast<uint16_t>(GetParam())),
@@ -130,6 +144,28 @@ TEST_F(NetworkLevelStart, OfAnOlderLevelFileGivesTheWorldOfAProgramJustStarted) 
     ASSERT_TRUE(fixtures::write_level_file(dir.path() + "/" + name, level));
     EXPECT_EQ(blocks_an_earlier_game_changes(fixtures::kDemoNetworkMission),
               std::vector<std::string>{});
+}
+
+// The stations whose worlds parted start the level again alike: nothing of the game they
+// parted in survives the restart where the level's start would leave it (a follower on the
+// list of the persuaded, past its count).
+TEST_F(NetworkLevelStart, TheRestartAfterACheckErrorLeavesNothingOfTheGameThatParted) {
+    start_up();
+    start_network_mission(fixtures::kDemoNetworkMission);
+    restart_after_check_error();
+    const std::map<std::string, uint64_t> restarted = block_digests();
+    Thing* agent = thing_at(players[0].agents[0]);
+    ASSERT_NE(agent, nullptr);
+    Thing* person = nullptr;
+    for_each_used_thing([&](Thing* t, int32_t) {
+        if (t->type == THING_TYPE_PERSON && !(t->flags & THING_FLAG_PLAYER_AGENT)) person = t;
+        return person == nullptr;
+    });
+    ASSERT_NE(person, nullptr);
+    persuade_target(person, agent, 0);
+    ASSERT_EQ(persuaded_count, 2);
+    restart_after_check_error();
+    EXPECT_EQ(blocks_changed_since(restarted), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDemoMission, NetworkLevelStart,

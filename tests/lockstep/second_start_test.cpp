@@ -17,6 +17,12 @@
 #include "gfx/keyboard.h"
 #include "shell/players.h"
 #include "shell/random.h"
+#include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "shell/thing_records.h"
+#include "shell/thing_states.h"
+#include "shell/used_things.h"
+#include "sim/persuasion.h"
 #include "tests/fixtures/demo_buildings.h"
 #include "tests/lockstep/lockstep_fixture.h"
 
@@ -66,6 +72,23 @@ void play_as_network_station_1() {
     create_player_agents(1, 1);
 }
 
+// The squad's first agent takes over the first person it can: the list of the persuaded
+// holds the follower.
+void persuade_a_person() {
+    Thing* agent = thing_at(players[0].agents[0]);
+    ASSERT_NE(agent, nullptr);
+    Thing* person = nullptr;
+    for_each_used_thing([&](Thing* t, int32_t) {
+        if (t->type == THING_TYPE_PERSON && !(t->flags & THING_FLAG_PLAYER_AGENT) &&
+            t->state != ST_DEAD)
+            person = t;
+        return person == nullptr;
+    });
+    ASSERT_NE(person, nullptr);
+    persuade_target(person, agent, 0);
+    ASSERT_EQ(persuaded_count, 2);
+}
+
 // The mission started by a new process, once, or a second time after a game played from the
 // same seed and with the map read again, as the restarts start a mission.
 TEST_F(LockstepTest, MissionStartInAProcessOfItsOwn) {
@@ -73,8 +96,10 @@ TEST_F(LockstepTest, MissionStartInAProcessOfItsOwn) {
     if (!log) GTEST_SKIP() << "run by the second-start test in a process of its own";
     const std::string before = std::getenv(kRunBefore) ? std::getenv(kRunBefore) : "";
     const int32_t pre_run = std::getenv(kRunPreRun) ? std::atoi(std::getenv(kRunPreRun)) : -1;
-    if (before == "restart key") {
+    if (before == "restart key" || before == "restart key after a persuasion") {
         start_demo_mission(false, 1, pre_run);
+        if (before == "restart key after a persuasion") run_turns(kTurnsPlayedBefore / 2);
+        if (before == "restart key after a persuasion") persuade_a_person();
         run_turns(kTurnsPlayedBefore);
         // The pass that reads the key starts the mission again and runs its first turn.
         write_records(log, run_turns(kTurns, [](int32_t pass) {
@@ -123,7 +148,7 @@ std::vector<TurnRecord> run_in_own_process(const std::string& log, const char* b
 }
 
 // What the process played before: a single-player mission, a network game, the same mission
-// until the player restarted it, or another mission.
+// until the player restarted it (with or without a follower taken), or another mission.
 class LaterStart : public LockstepTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(LaterStart, GivesTheWorldOfAFreshProcess) {
@@ -134,12 +159,15 @@ TEST_P(LaterStart, GivesTheWorldOfAFreshProcess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterAGame, LaterStart,
-                         ::testing::Values("single", "network", "restart key", "other mission"),
+                         ::testing::Values("single", "network", "restart key",
+                                           "restart key after a persuasion", "other mission"),
                          [](const auto& info) {
                              const std::string before = info.param;
                              if (before == "single") return "AfterTheSameMission";
                              if (before == "network") return "AfterANetworkGame";
                              if (before == "restart key") return "AfterTheRestartKey";
+                             if (before == "restart key after a persuasion")
+                                 return "AfterTheRestartKeyOfAGameWithAFollower";
                              return "AfterAnotherMission";
                          });
 

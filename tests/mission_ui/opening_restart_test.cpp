@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/keyboard.h"
+#include "mission_ui/mission_frame.h"
 #include "mission_ui/mission_keys.h"
 #include "mission_ui/mission_ui_hooks.h"
 #include "shell/random.h"
@@ -62,6 +63,26 @@ TEST_F(OpeningRestartTest, NoRestartOutsideTheOpeningOrWithShiftEsc) {
     shift_state = SHIFT_STATE_SHIFT;
     EXPECT_EQ(frame(KEY_ESC, true), 0);
     EXPECT_EQ(frame(KEY_ESC, false), 0);
+}
+
+// The restart key starts the mission again with no result forced in the game given up, and
+// with the generator seeded as a fresh start seeds it, before the level starts.
+TEST_F(OpeningRestartTest, TheRestartKeyClearsAForcedResultAndSeedsBeforeTheLevelStarts) {
+    static uint32_t seed_at_start;
+    static uint8_t forced_at_start;
+    mission_ui_hooks.restart_mission = [] {
+        seed_at_start = random_seed;
+        forced_at_start = forced_mission_result;
+        ++opening_restarts;
+    };
+    game_flags = 0;
+    forced_mission_result = 1;
+    random_seed = 5;
+    EXPECT_EQ(frame(KEY_R, true), 1);
+    EXPECT_EQ(forced_at_start, 0);
+    EXPECT_EQ(forced_mission_result, 0);
+    EXPECT_EQ(seed_at_start, kRestartSeed);
+    key_table[KEY_R] = 0;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,31 +135,53 @@ std::string joining_script(int socket) {
 }
 
 // Both stations go back to their front ends when the host's Shift with Esc ends the network
-// game, some 100 turns into the mission: a shot of what each then shows, and the program's end.
-void shoot_front_end_after_the_game(Script& s) {
-    s.line("900 shot");
-    s.line("1000 quit");
-}
-
+// game, at its turn 800: a shot of the debrief each then shows.
 std::string debriefed_host_script(int socket) {
     Script s = hosting(socket);
     s.line("800 key down LEFT_SHIFT");
     s.key(802, "ESC");
     s.line("805 key up LEFT_SHIFT");
-    shoot_front_end_after_the_game(s);
+    s.line("900 shot");
     return s.text();
 }
 
 std::string debriefed_joining_script(int socket) {
     Script s = into_link_set_up("BOB", socket);
     join_until_begun(s);
-    shoot_front_end_after_the_game(s);
+    s.line("900 shot");
     return s.text();
 }
 
+constexpr int kLeaveTab[2] = {100, 232};      // the system menu's last tab
 constexpr int kBriefingCity[2] = {279, 185};  // the world map's city of the first briefing
 constexpr int kAcceptButton[2] = {583, 393};
 constexpr int kPauseQuit[2] = {197, 137};  // the pause panel's quit, on the mission's small screen
+
+// Back from the network game, the host's player leaves the system menu for the start menu,
+// begins a new game under the name it has and starts the first mission of its campaign from
+// the world map (by turn 1250).
+void new_campaign_after_the_network_game(Script& s) {
+    s.key(920, "F1");
+    s.click(960, kLeaveTab[0], kLeaveTab[1]);
+    s.click(1000, kStartButton[0], kStartButton[1]);
+    s.click(1040, kStartButton[0], kStartButton[1]);
+    s.key(1070, "ENTER");
+    s.key(1100, "F2");
+    s.click(1200, kBriefingCity[0], kBriefingCity[1]);
+    s.click(1250, kAcceptButton[0], kAcceptButton[1]);
+}
+
+// Back from the network game, the joining station stays in its front end and joins the next
+// game, hosted from the command line, from the link set-up (from turn 1040 on); back from that
+// one (whose turns count from 0 again), a shot of its debrief, and the program's end.
+void next_network_game_after_the_first(Script& s) {
+    s.key(920, "F1");
+    s.click(960, kLinkTab[0], kLinkTab[1]);
+    s.click(1000, kIpxLine[0], kIpxLine[1]);
+    join_until_begun(s, 1200, 1040);
+    s.line("1250 shot");
+    s.line("1300 quit");
+}
 
 // A new game's first mission, started from the world map and left at once by the pause panel's
 // quit (the campaign is lost: the start menu again); then a second new game under the same
@@ -345,52 +368,142 @@ TEST_F(FrontEndStationsTest, TwoPlayersMeetInTheLinkSetUpAndPlayTheHostsMission)
     EXPECT_NE(heard.find("session Bob: 1 of 8 players"), std::string::npos) << heard;
 }
 
+// The turn lines of a station's digest log, one list for each game it played (each game's
+// turns count from its start).
+std::vector<std::vector<std::string>> games_played(const fs::path& log) {
+    std::vector<std::vector<std::string>> games;
+    long last = -1;
+    for (const std::string& line : played_turns(log)) {
+        const long turn = std::stol(line.substr(5));
+        if (games.empty() || turn < last) games.emplace_back();
+        games.back().push_back(line);
+        last = turn;
+    }
+    return games;
+}
+
+// The debrief's numbers that a station's digest log gives from the start of its nth game on.
+std::vector<std::string> tallies_from_game(const fs::path& log, size_t n) {
+    std::vector<std::string> tallies;
+    size_t games = 0;
+    long last = -1;
+    for (const std::string& line : lines_of(log)) {
+        if (line.rfind("turn ", 0) == 0) {
+            const long turn = std::stol(line.substr(5));
+            if (turn < last || last < 0) ++games;
+            last = turn;
+        } else if (line.rfind("tallies ", 0) == 0 && games > n) {
+            tallies.push_back(line);
+        }
+    }
+    return tallies;
+}
+
+// The debriefing's boxes: the statistics (the mission's time and the whole game's) and the
+// people.
+std::vector<uint8_t> statistics_box(const fixtures::Shot& s) {
+    return fixtures::region(s, 7, 72, 518, 172);
+}
+std::vector<uint8_t> people_box(const fixtures::Shot& s) {
+    return fixtures::region(s, 7, 253, 518, 173);
+}
+
+// The agent log's weapons of the local squad's first agent at the turn, in the last game that
+// reached it.
+uint32_t first_agent_weapons(const fs::path& log, int turn) {
+    const std::string at = "turn " + std::to_string(turn) + " agent 0 health ";
+    uint32_t weapons = 0;
+    for (const std::string& line : lines_of(log)) {
+        if (line.rfind(at, 0) != 0) continue;
+        const size_t w = line.find(" weapons ");
+        if (w != std::string::npos) weapons = static_cast<uint32_t>(std::stoul(line.substr(w + 9)));
+    }
+    return weapons;
+}
+
 // The host's leaving ends the network game for both, and each front end shows the network
-// debriefing: the players' names and the table of who killed whose people, the same on both
-// stations.
+// debriefing: the game's time, the players' names and the table of who killed whose people,
+// the same on both stations. Each then plays on in the same program: the host begins a
+// campaign, whose first mission fields the squad the new game gives its player, not the
+// squad the level gives a network game; the joining station joins a second network game,
+// which another station (a program just started) hosts from the command line, and whose
+// debrief and numbers are the same on both: nothing of the first game is counted in them.
 TEST_F(FrontEndStationsTest, BothStationsDebriefTheNetworkGameAlike) {
     const int socket = free_front_end_socket();
     ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
-    for (const char* who : {"host", "joining"}) fs::create_directories(dir_ / who / "tmp");
+    for (const char* who : {"host", "joining", "next"}) fs::create_directories(dir_ / who / "tmp");
+    ASSERT_TRUE(fixtures::write_demo_data(dir_ / "next"));
+    Script host = Script();
+    host.line(debriefed_host_script(socket));
+    new_campaign_after_the_network_game(host);
+    Script joining = Script();
+    joining.line(debriefed_joining_script(socket));
+    next_network_game_after_the_first(joining);
+    Script next;
+    next.line("100 key down LEFT_SHIFT");
+    next.key(102, "ESC");
+    next.line("105 key up LEFT_SHIFT");
+    read_the_debrief_and_leave(next);
+    const std::string game_turns =
+        "cat '" + (dir_ / "host.log.tmp").string() + "' 2>/dev/null | grep -c '^turn '";
+    // The second game's host starts once the first game is under way (so that the joining
+    // station finds the first game's session first); the first game's host, once its campaign
+    // mission has played some turns, is asked to stop as closing its window asks it.
     const std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
         std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " +
-        station("host", debriefed_host_script(socket), 3000) + " & " +
-        station("joining", debriefed_joining_script(socket), 3000) + " & wait";
+        station("host", host.text(), 3000, "", true,
+                "GAME_AGENT_LOG='" + (dir_ / "host.agents").string() + "'") +
+        " & victim=$!; " + station("joining", joining.text(), 4000) + " & i=0; while [ \"$(" +
+        game_turns + ")\" -lt 20 ] && [ $i -lt " + std::to_string(kHangSeconds * 20) +
+        " ]; do sleep 0.05; i=$((i+1)); done; " +
+        station("next", next.text(), 900,
+                "--host CAROL -m" + std::to_string(fixtures::kDemoNetworkMission) + " --socket " +
+                    std::to_string(socket) + " -sCAROL") +
+        " & " + kill_after_turns("host", 840, "TERM") + " wait $victim; echo $? > '" +
+        (dir_ / "host.rc").string() + "'; wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
-    std::vector<fixtures::Shot> shots;
-    for (const char* who : {"host", "joining"}) {
+    std::map<std::string, std::vector<fixtures::Shot>> shots;
+    for (const char* who : {"host", "joining", "next"}) {
         SCOPED_TRACE(who);
         EXPECT_EQ(exit_code(who), 0) << read_all(dir_ / (std::string(who) + ".out"));
-        const std::vector<fixtures::Shot> taken = fixtures::shots_in(dir_ / who / "tmp");
-        ASSERT_EQ(taken.size(), 1u);
-        ASSERT_EQ(taken[0].width, 640);
-        shots.push_back(taken[0]);
+        shots[who] = fixtures::shots_in(dir_ / who / "tmp");
+        for (const fixtures::Shot& shot : shots[who]) ASSERT_TRUE(shows_the_network_debrief(shot));
     }
+    ASSERT_EQ(shots["host"].size(), 1u);
+    ASSERT_EQ(shots["joining"].size(), 2u);
+    ASSERT_EQ(shots["next"].size(), 1u);
+    const std::vector<std::vector<std::string>> host_games = games_played(dir_ / "host.log"),
+                                                joining_games = games_played(dir_ / "joining.log"),
+                                                next_games = games_played(dir_ / "next.log");
+    ASSERT_EQ(host_games.size(), 2u);  // the network game, then the campaign's mission
+    ASSERT_EQ(joining_games.size(), 2u);
+    ASSERT_EQ(next_games.size(), 1u);
     // The world of both played alike and stopped at the host's leaving, on the same turn.
-    const auto turns = [&](const char* who) {
-        std::vector<std::string> played;
-        for (const std::string& line : lines_of(dir_ / (std::string(who) + ".log")))
-            if (line.rfind("turn ", 0) == 0) played.push_back(line);
-        return played;
-    };
-    const std::vector<std::string> host = turns("host");
-    EXPECT_EQ(turns("joining"), host);
-    ASSERT_FALSE(host.empty());
-    EXPECT_LT(std::stoul(host.back().substr(5)), 900u) << host.back();
+    EXPECT_EQ(joining_games[0], host_games[0]);
+    EXPECT_LT(std::stoul(host_games[0].back().substr(5)), 900u) << host_games[0].back();
+    EXPECT_EQ(joining_games[1], next_games[0]);
 
-    // The debriefing's people box.
-    const auto people = [](const fixtures::Shot& s) {
-        return fixtures::region(s, 7, 253, 518, 173);
-    };
-    EXPECT_EQ(people(shots[0]), people(shots[1]));
+    // The first game's debriefings, the host's and the joining station's.
+    const fixtures::Shot& first_host = shots["host"][0];
+    const fixtures::Shot& first_joining = shots["joining"][0];
+    EXPECT_EQ(statistics_box(first_host), statistics_box(first_joining));
+    EXPECT_EQ(people_box(first_host), people_box(first_joining));
     // Its left part, where the backdrop has no yellow: the names in the box's text colour, the
     // kills of each player's own people, the scores and the sums in the table's yellow.
     constexpr uint8_t kText = 247, kTable = 87;
-    const std::vector<uint8_t> names = fixtures::region(shots[0], 16, 286, 70, 14),
-                               table = fixtures::region(shots[0], 100, 262, 160, 70);
+    const std::vector<uint8_t> names = fixtures::region(first_host, 16, 286, 70, 14),
+                               table = fixtures::region(first_host, 100, 262, 160, 70);
     EXPECT_GT(std::ranges::count(names, kText), 40);
     EXPECT_GT(std::ranges::count(table, kTable), 40);
+    // The second game's, on the station that played the first and on the one just started.
+    EXPECT_EQ(statistics_box(shots["joining"][1]), statistics_box(shots["next"][0]));
+    EXPECT_EQ(tallies_from_game(dir_ / "joining.log", 1), tallies_from_game(dir_ / "next.log", 0));
+
+    // The campaign's first agent carries the new squad's weapons (2 and 27) and the shield
+    // (23) that every campaign agent is given.
+    constexpr uint32_t kNewSquadFirstAgent = (1u << 1) | (1u << 26) | (1u << 22);
+    EXPECT_EQ(first_agent_weapons(dir_ / "host.agents", 6), kNewSquadFirstAgent);
 }
 
 // The turns of the network game in a station's digest log: those from its turn 0 on (a
@@ -697,5 +810,41 @@ TEST_F(FrontEndStationsTest, ACommandLineJoinerIsToldItsHostLeftBeforeTheStart) 
         << out;
     EXPECT_EQ(out.find("no session named"), std::string::npos) << out;
 }
+
+// A station started from the command line that looks for a session nobody hosts gives its
+// start up as soon as it is asked to stop (as closing its window asks it), over IPX and over
+// the parallel link: it says so and ends as a quit does, without looking on for the session.
+class AStationLookingForItsSession : public FrontEndStationsTest,
+                                     public ::testing::WithParamInterface<Link> {};
+
+TEST_P(AStationLookingForItsSession, StopsWhenAskedTo) {
+    const int socket = free_socket_offset();
+    const bool parallel = GetParam() == Link::kParallel;
+    const std::string args = std::string(parallel ? "--link parallel " : "") +
+                             "--join NOPE --socket " + std::to_string(socket) + " -sBOB";
+    const std::string cable =
+        "GAME_PARALLEL_PORT=" + std::to_string(20000 + static_cast<int>(getpid() % 20000));
+    // The station is asked to stop once it has started up (its digest log is open).
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + " GAME_PARALLEL_TIME_SCALE=" + std::to_string(kTimeScale) +
+        "; " + station("joining", "", 300, args, true, parallel ? cable : "") +
+        " & victim=$!; i=0; while [ ! -e '" + (dir_ / "joining.log.tmp").string() +
+        "' ] && [ $i -lt " + std::to_string(kHangSeconds * 20) +
+        " ]; do sleep 0.05; i=$((i+1)); done; kill -TERM $victim; wait $victim; echo $? > '" +
+        (dir_ / "joining.rc").string() + "'";
+    EXPECT_EQ(station_programs::run_script(script), 0);
+    const std::string out = read_all(dir_ / "joining.out");
+    EXPECT_EQ(exit_code("joining"), 0) << out;
+    EXPECT_NE(out.find("game: the network game was given up before it began"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("no session named"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(IpxAndParallel, AStationLookingForItsSession,
+                         ::testing::Values(Link::kIpx, Link::kParallel),
+                         [](const ::testing::TestParamInfo<Link>& info) {
+                             return info.param == Link::kIpx ? "Ipx" : "Parallel";
+                         });
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include "net/transport.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/host.h"
 #include "platform/parallel_kit.h"
+#include "shell/game_clock.h"
 
 namespace {
 
@@ -148,6 +150,40 @@ TEST_F(ParallelLinkTest, AnEntryOfAnOlderTurnIsAnsweredWithTheKeptEntry) {
     ASSERT_EQ(parallel_exchange_turn(table_, kLinkEntryBytes), -1);
     EXPECT_EQ(table_[1][0], 0x22);
     EXPECT_EQ(turns_heard(), (std::vector<uint16_t>{7, 8, 7}));
+}
+
+// The peer is silent: the wait for its entry ends, long before the exchange's time-out, when
+// the player gives it up (the exchange's idle hook answers -7), or soon after the program is
+// asked to quit (as closing its window asks it). A wait begun after the quit (the last turn of
+// a run told to stop at a turn) is no wait the quit ends.
+TEST_F(ParallelLinkTest, AWaitForASilentPeerEndsWhenThePlayerGivesItUp) {
+    struct Case {
+        const char* name;
+        LinkHook idle;
+        bool quit_before;
+        bool ends_early;
+    };
+    const Case cases[] = {
+        {"given up", [] { return kHookAbort; }, false, true},
+        {"quit in the wait",
+         [] {
+             host_request_quit();
+             return 0;
+         },
+         false, true},
+        {"quit before the wait", [] { return 0; }, true, false},
+    };
+    exchange_timeout = 200;  // two seconds, four times the quit's grace
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.quit_before) host_request_quit();
+        set_exchange_idle_hook(c.idle);
+        const uint32_t start = get_ticks();
+        EXPECT_EQ(parallel_exchange_turn(table_, kLinkEntryBytes), kHookAbort);
+        EXPECT_EQ(get_ticks() - start < exchange_timeout / 2, c.ends_early);
+        set_exchange_idle_hook(nullptr);
+        host_clear_quit_request();
+    }
 }
 
 }  // namespace
