@@ -46,19 +46,19 @@ constexpr CityCamera kBehindTower320{11600, 17400, 0, 0, kCameraStartPitch, 200,
 
 constexpr GoldenFrame kGoldenFrames[] = {
     {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0xfa92fbe408a9f6d0},
-    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x13f2e1e6ef4059db},
-    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x3f677d5e863ce5c},
-    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0xf03aa609622b0872},
+    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x9757823cbbb9dea0},
+    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x7ce275ae93a3e4ec},
+    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0x718f66afe56866a1},
     {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x9366684a4a8233e},
     {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x996495fcf13a5efb},
     {"see-through-320", MODE_320_200_8, kBehindTower320, Look::kSeeThrough, 0xf43ff20d4f865546},
     {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0x471eb29f455f7180},
-    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0xd5b0fb7463dc3401},
+    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0x7b1b852039ff34ce},
 };
 
 constexpr uint32_t kGoldenTurn = 17;
 constexpr uint32_t kGoldenSeed = 0x2468ACE1;
-constexpr uint64_t kExplosionHash = 0xf2a1a4e93fcb1627;
+constexpr uint64_t kExplosionHash = 0x46835eb755fddc6;
 
 class GoldenFrameTest : public CityViewTest {
   protected:
