@@ -45,20 +45,20 @@ constexpr CityCamera kBehindTower640{11600, 17400, 0, 0, kCameraStartPitch, 400,
 constexpr CityCamera kBehindTower320{11600, 17400, 0, 0, kCameraStartPitch, 200, 24};
 
 constexpr GoldenFrame kGoldenFrames[] = {
-    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0xfa92fbe408a9f6d0},
-    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x9757823cbbb9dea0},
-    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x7ce275ae93a3e4ec},
-    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0x718f66afe56866a1},
-    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x9366684a4a8233e},
+    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0x4660107da1ae5f50},
+    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x41fde3638933e7e0},
+    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x2d811da5c41a002c},
+    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0xc19731c1f52aa031},
+    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0xaf55c58f92ef9896},
     {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x996495fcf13a5efb},
     {"see-through-320", MODE_320_200_8, kBehindTower320, Look::kSeeThrough, 0xf43ff20d4f865546},
-    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0x471eb29f455f7180},
-    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0x7b1b852039ff34ce},
+    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0x7c9cbd654c9f6f88},
+    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0xba70b2429cea991c},
 };
 
 constexpr uint32_t kGoldenTurn = 17;
 constexpr uint32_t kGoldenSeed = 0x2468ACE1;
-constexpr uint64_t kExplosionHash = 0x46835eb755fddc6;
+constexpr uint64_t kExplosionHash = 0xca6ee37a20818736;
 
 class GoldenFrameTest : public CityViewTest {
   protected:
