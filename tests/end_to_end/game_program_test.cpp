@@ -1257,7 +1257,8 @@ class DemoContentPlayTest : public FrontEndPlayTest {
         for (size_t i = 0; i < ra.size(); ++i) n += ra[i] != rb[i];
         return static_cast<double>(n) / static_cast<double>(ra.size());
     }
-    // The pixels of the view (below the agents' boxes) drawn in the walking machine's greys,
+    // The pixels of the view (below the agents' boxes, beside the scanner and its ticker in the
+    // bottom left corner, whose ground is a light grey) drawn in the walking machine's greys,
     // and their mean column.
     struct MachineSeen {
         size_t pixels = 0;
@@ -1265,10 +1266,15 @@ class DemoContentPlayTest : public FrontEndPlayTest {
     };
     static MachineSeen machine_in(const Shot& s) {
         constexpr int32_t kPanelRows = 40;
+        const bool high = s.width >= 640;
+        const int32_t corner_right = high ? 133 : 67, corner_top = high ? 339 : 125;
         const std::vector<uint8_t> view = region(s, 0, kPanelRows, s.width, s.height - kPanelRows);
         MachineSeen seen;
         double sum = 0;
         for (size_t at = 0; at < view.size(); ++at) {
+            const auto x = static_cast<int32_t>(at % static_cast<size_t>(s.width));
+            const auto y = static_cast<int32_t>(at / static_cast<size_t>(s.width)) + kPanelRows;
+            if (x < corner_right && y >= corner_top) continue;
             if (std::ranges::find(fixtures::kDemoMechColours, view[at]) ==
                 std::end(fixtures::kDemoMechColours))
                 continue;

@@ -217,7 +217,7 @@ TEST_F(FrontEndGameTest, TheBriefingShowsItsCityAndSellsItsEntries) {
     EXPECT_EQ(cities[0].entries_bought, 2);
     EXPECT_EQ(credits, kStartingCredits - 500);
     run_frames(10);
-    expect_screen("briefing", 0x10a86a88ce4a0c73ull);
+    expect_screen("briefing", 0x9ae6a3fdbfb3a656ull);
     click(widgets.show_on_map_button);
     EXPECT_EQ(front_end_screen, SCREEN_WORLD_MAP);
 }

@@ -3,16 +3,21 @@
 // picks from the strip, the menu or the list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "game/host_services.h"
 #include "gfx/mouse_pointer.h"
+#include "gfx/palette.h"
 #include "gfx/sprite_banks.h"
 #include "mission_ui/agent_panel.h"
 #include "mission_ui/command_slots.h"
 #include "mission_ui/message_ticker.h"
+#include "mission_ui/mission_frame.h"
 #include "mission_ui/scanner.h"
 #include "shell/colour_tables.h"
 #include "shell/player_settings.h"
@@ -28,6 +33,23 @@ constexpr CityCamera kOverSquad640{0, 0, 0, 0, kCameraStartPitch, 520, 24};
 constexpr CityCamera kOverSquad320{0, 0, 0, 0, kCameraStartPitch, 130, 24};
 constexpr uint32_t kWeaponBit(uint8_t w) {
     return 1u << (w - 1);
+}
+
+// How light a colour of the game's palette looks: its relative luminance, 0 to 1.
+double luminance(uint8_t colour) {
+    constexpr double kWeights[3] = {0.2126, 0.7152, 0.0722};
+    double sum = 0;
+    for (int k = 0; k < 3; ++k) sum += kWeights[k] * std::pow(palette[colour * 3 + k] / 63.0, 2.2);
+    return sum;
+}
+// How far apart two luminances read: 1 for the same, 21 for black on white.
+double contrast(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
 class AgentPanelTest : public CityViewTest {
@@ -108,10 +130,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xfd753820bea93c5c},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x87dc00bd7ad19cfd},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x5c76afd9b834c439},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x8f32f5029e6ed3e},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xc42053bbd7c78878},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x9829b3697680c5b6},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0xba50a8d61a1d908c},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0xf31e042361056086},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);
@@ -206,6 +228,57 @@ TEST_F(AgentPanelTest, TheOpaqueListStartsSoTheWeaponInHandIsShown) {
         pointer_release_x = 30, pointer_release_y = 40;  // the list's first row
         EXPECT_EQ(draw_weapon_panel(), 1);
         EXPECT_EQ(me().panel_bytes[current_agent & 3], c.first_row_weapon);
+    }
+}
+
+// The end banner is drawn in the shades of the scanner's ground colour with a black shadow,
+// over whatever the view shows; in the demo's colours its letters stand out from the city.
+TEST_F(AgentPanelTest, TheEndBannerReadsOverTheCity) {
+    for (const uint16_t mode : {MODE_640_480_8, MODE_320_200_8}) {
+        SCOPED_TRACE(mode);
+        const std::vector<uint8_t> city =
+            panel_frame(mode, mode == MODE_320_200_8 ? kOverSquad320 : kOverSquad640, -2);
+        mission_status = 1;
+        run_end_banner();
+        mission_status = 0;
+        std::vector<double> letters, ground;
+        int32_t top = screen_height, bottom = -1, left = screen_width, right = -1;
+        for (int32_t y = 0; y < screen_height; ++y) {
+            for (int32_t x = 0; x < screen_width; ++x) {
+                const uint8_t drawn = back_buffer[y * screen_width + x];
+                if (drawn == city[static_cast<size_t>(y * screen_width + x)]) continue;
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x);
+                if (drawn != colour_black) letters.push_back(luminance(drawn));
+            }
+        }
+        ASSERT_FALSE(letters.empty()) << "no banner drawn";
+        for (int32_t y = top; y <= bottom; ++y)
+            for (int32_t x = left; x <= right; ++x)
+                if (back_buffer[y * screen_width + x] ==
+                    city[static_cast<size_t>(y * screen_width + x)])
+                    ground.push_back(luminance(back_buffer[y * screen_width + x]));
+        const double seen = contrast(median(letters), median(ground));
+        EXPECT_GE(seen, 3.0) << "letters " << median(letters) << ", the city " << median(ground);
+    }
+}
+
+// A place to reach is marked on the scanner by a blip in the shades of red (three dots that
+// circle it, head and trail); on the demo's scanner ground those shades stand out.
+TEST_F(AgentPanelTest, TheObjectivesRedMarksStandOutOnTheScannersGround) {
+    for (const uint16_t mode : {MODE_640_480_8, MODE_320_200_8}) {
+        SCOPED_TRACE(mode);
+        panel_frame(mode, mode == MODE_320_200_8 ? kOverSquad320 : kOverSquad640, -2);
+        std::vector<double> window;
+        for (int32_t y = scanner_top; y <= scanner_bottom; ++y)
+            for (int32_t x = scanner_left; x <= scanner_left + scanner_row_ends[y - scanner_top];
+                 ++x)
+                window.push_back(luminance(back_buffer[y * screen_width + x]));
+        const double ground = median(window);
+        for (const int row : {32, 24, 16}) {
+            const double mark = luminance(shade_table[row * 256 + colour_red]);
+            EXPECT_GE(contrast(mark, ground), 2.0) << "shade row " << row << " of red";
+        }
     }
 }
 

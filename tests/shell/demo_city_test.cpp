@@ -10,6 +10,10 @@
 #include "level_world_fixture.h"
 #include "shell/frame_state.h"
 #include "shell/thing_flags.h"
+#include "shell/thing_pools.h"
+#include "sim/projectiles.h"
+#include "sim/weapon_table.h"
+#include "sim/world_update.h"
 #include "tests/fixtures/demo_objectives.h"
 #include "tests/fixtures/demo_traffic.h"
 
@@ -110,6 +114,55 @@ TEST_F(DemoCityTest, TheFirstMissionStartsWithTheSquadPlacedAndItsDraws) {
         EXPECT_NE(t->first_command, 0);
     }
     EXPECT_EQ(guards, 4);  // three guards and the police officer
+}
+
+// A blast lights the fuse of a mine lying loose, which goes off seven seconds later with a
+// blast of its own that reaches four cells round it and a ring of fire that rolls some eight:
+// one lying beside the squad's start went off there after a stray shot burst the lamp by the
+// squad's corner of the ring.
+TEST_F(DemoCityTest, AMineLyingLooseThatGoesOffLeavesTheSquadWhereItStartsUnhurt) {
+    ASSERT_EQ(change_map(kDemoCityMap), 1);
+    ASSERT_EQ(load_level(-kDemoFirstLevel), kDemoFirstLevel);
+    prepare_level();
+    auto loose_mines = [] {
+        std::vector<int16_t> mines;
+        for (int16_t i : used_simple_things()) {
+            const SimpleThing* s = simple_thing_at(i);
+            if (s->type == THING_TYPE_ITEM && s->subtype == WEAPON_EXPLOSIVE_MINE)
+                mines.push_back(i);
+        }
+        return mines;
+    };
+    const std::vector<int16_t> mines = loose_mines();
+    ASSERT_FALSE(mines.empty());
+    for (int16_t m : mines) light_mine_fuse(*simple_thing_at(m));
+    // The world runs as the mission's start leaves it running.
+    struct Running {
+        uint8_t level = level_running;
+        uint32_t flags = game_flags;
+        ~Running() { level_running = level, game_flags = flags; }
+    } running;
+    level_running = 1;
+    game_flags |= GAME_FLAG_THINGS_UPDATED;
+    ASSERT_EQ(agent_count, 4);
+    int16_t health[4];
+    for (int slot = 0; slot < 4; ++slot) health[slot] = thing_at(players[0].agents[slot])->health;
+    for (int turn = 0; turn < 200 && !loose_mines().empty(); ++turn) {
+        update_world();
+        std::printf("turn %d h3 %d x %d z %d mines %zu\n", turn,
+                    thing_at(players[0].agents[3])->health, thing_at(players[0].agents[3])->x >> 8,
+                    thing_at(players[0].agents[3])->z >> 8, loose_mines().size());
+    }
+    ASSERT_TRUE(loose_mines().empty()) << "the mines went off";
+    for (int turn = 0; turn < 20; ++turn) {
+        update_world();
+        std::printf("after %d h3 %d\n", turn, thing_at(players[0].agents[3])->health);
+    }  // the blast, and its fire
+    for (int slot = 0; slot < 4; ++slot) {
+        const Thing* agent = thing_at(players[0].agents[slot]);
+        EXPECT_EQ(agent->health, health[slot]) << "agent " << slot;
+        EXPECT_FALSE(agent->flags & THING_FLAG_DESTROYED) << "agent " << slot;
+    }
 }
 
 }  // namespace

@@ -45,20 +45,20 @@ constexpr CityCamera kBehindTower640{11600, 17400, 0, 0, kCameraStartPitch, 400,
 constexpr CityCamera kBehindTower320{11600, 17400, 0, 0, kCameraStartPitch, 200, 24};
 
 constexpr GoldenFrame kGoldenFrames[] = {
-    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0x5b790aab911adda4},
-    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0x4fb78eff6e54c5a},
-    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x5362d0c1e75fdf14},
-    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0xf03aa609622b0872},
-    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x1f51f2ec8a105bef},
+    {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0x30f1d2cef3f3cf24},
+    {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0xe316e9309f1611ad},
+    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0xd0c588fe76e171a4},
+    {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0xc19731c1f52aa031},
+    {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x7eab0b6ce363ed07},
     {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x996495fcf13a5efb},
     {"see-through-320", MODE_320_200_8, kBehindTower320, Look::kSeeThrough, 0xf43ff20d4f865546},
-    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0xe1600e93af44e289},
-    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0x106886945ff499e0},
+    {"rain-640", MODE_640_480_8, kOverBlocks640, Look::kRain, 0xc8105489683f6831},
+    {"rain-320", MODE_320_200_8, kOverBlocks320, Look::kRain, 0xd2117205aefc92b5},
 };
 
 constexpr uint32_t kGoldenTurn = 17;
 constexpr uint32_t kGoldenSeed = 0x2468ACE1;
-constexpr uint64_t kExplosionHash = 0x7efbfd6512031856;
+constexpr uint64_t kExplosionHash = 0x1f957c008f1b0daf;
 
 class GoldenFrameTest : public CityViewTest {
   protected:
