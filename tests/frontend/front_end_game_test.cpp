@@ -36,6 +36,7 @@
 #include "shell/thing_flags.h"
 #include "shell/thing_pools.h"
 #include "sim/weapon_prices.h"
+#include "tests/fixtures/demo_campaign.h"
 #include "tests/fixtures/demo_network.h"
 #include "tests/frontend/front_end_game.h"
 #include "view/camera.h"
@@ -543,6 +544,20 @@ TEST_F(FrontEndGameTest, EveryDemoMissionHasANameOfItsOwn) {
         EXPECT_STRNE(mission_name, "") << "mission " << m;
         EXPECT_TRUE(names.insert(mission_name).second) << "mission " << m << ": " << mission_name;
     }
+}
+
+// THE LAST GATE runs straight on into THE TOWER without the front end: the pause panel then
+// names the mission played now, not the one before it.
+TEST_F(FrontEndGameTest, TheMissionThatRunsOnFromTheOneBeforeIsNamed) {
+    run_frames(2);
+    add_open_mission(fixtures::kDemoBeforeLastMission);
+    current_mission = fixtures::kDemoBeforeLastMission;
+    load_mission_name(fixtures::kDemoBeforeLastMission);
+    ASSERT_STREQ(mission_name, "THE LAST GATE");
+    mission_status = 1;
+    end_mission();
+    EXPECT_EQ(current_mission, fixtures::kDemoLastMission);
+    EXPECT_STREQ(mission_name, "THE TOWER");
 }
 
 TEST_F(FrontEndGameTest, AHighResolutionLaunchWidensTheViewAndShowsTheFilmsFirstFrame) {
