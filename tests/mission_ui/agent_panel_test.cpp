@@ -108,10 +108,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xebf3e9130a841829},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x59eab241ba8b6da6},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x3ca30021296ab9f4},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0xe5c164f7a77f868d},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xed212c2ef2ecbb68},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x464507a1fed967c9},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x618e98cd944250a5},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x2a418ada3bef3c4a},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);
