@@ -8,6 +8,7 @@
 #include "frontend/campaign_messages.h"
 #include "frontend/campaign_state.h"
 #include "frontend/front_end_hooks.h"
+#include "frontend/front_end_texts.h"
 #include "gfx/colour_tables_load.h"
 #include "gfx/palette.h"
 #include "gfx/screen_state.h"
@@ -122,6 +123,8 @@ void continue_with(uint16_t mission, bool fresh_result) {
     }
     offer_mission_in_briefing(mission);
     current_mission = mission;
+    // The pause panel names the mission played, as it does after a launch.
+    load_mission_name(static_cast<uint8_t>(mission));
     if (fresh_result && is_mission(mission)) missions[mission].result = 0;
     if (game_type == kGameTypeDirect) level_running = 0;
     // Seeded before the level start, as a restart is: the level's pre-run turns draw numbers,

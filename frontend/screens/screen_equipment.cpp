@@ -371,9 +371,9 @@ uint8_t draw_agent_inventory(MenuBox& box) {
         add_menu_draw_sprite(x, y, front_end_sprite(WIDE_ICON_BANK, w + 1u));
         draw_flags = 0;
         if (stack_position(w) >= 0) draw_stack_pips(x, y, stack_position(w));
-        // With all four selected there is no one agent to take a weapon from.
-        if (picked_weapon == kNothing && selected_agent < kAgentSlots && left_pressed &&
-            is_press_in_box(x, y, 181, 42)) {
+        // With all four selected a weapon is picked too, to be offered for sale by a release
+        // over its slot; a drop on a pod has no one agent to take it from and is refused.
+        if (picked_weapon == kNothing && left_pressed && is_press_in_box(x, y, 181, 42)) {
             left_pressed = 0;
             picked_weapon = w;
             pick_source = selected_agent;

@@ -202,6 +202,31 @@ TEST_F(DemoFrontEndLookTest, TheCityPanelPrintsEachLineUnderItsLabel) {
     }
 }
 
+// A modification the list shows only once the agent's chest is fitted says in its text that it
+// needs the chest; one the list shows at once says nothing of the kind.
+TEST_F(DemoFrontEndLookTest, AModificationThatWaitsForTheChestSaysSo) {
+    use_demo_texts();
+    std::vector<char> texts;
+    for (const fixtures::ArchiveMember& member : fixtures::demo_front_end_text_members())
+        if (member.name == "WMS.TXT") texts.assign(member.bytes.begin(), member.bytes.end());
+    ASSERT_FALSE(texts.empty());
+    const size_t length = texts.size();
+    texts.push_back(0);
+    read_item_texts(texts.data(), length);
+    const uint32_t researched = mods_researched;
+    front_end_mode = FRONT_END_MODE_CAMPAIGN;
+    selected_agent = 0;
+    local_player_record().agent_mods[0] = 0;  // no chest
+    for (int mod = 0; mod < 16; ++mod) {
+        mods_researched = 1u << mod;
+        const bool listed_at_once = count_listed_mods() == 1;
+        const std::string text = item_text + mod_text_offsets[mod];
+        EXPECT_EQ(text.find("needs the chest") == std::string::npos, listed_at_once)
+            << "mod " << mod << ": " << text;
+    }
+    mods_researched = researched;
+}
+
 // The options page spaces its seven rows by the height of 'A' in font 1 and 8, beside radio
 // buttons 18 pixels apart: each row's label lies whole within the height of its buttons, the
 // panel and pointer captions lie clear of every button, no two texts share a row of pixels,

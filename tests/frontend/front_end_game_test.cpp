@@ -36,6 +36,7 @@
 #include "shell/thing_flags.h"
 #include "shell/thing_pools.h"
 #include "sim/weapon_prices.h"
+#include "tests/fixtures/demo_campaign.h"
 #include "tests/fixtures/demo_network.h"
 #include "tests/frontend/front_end_game.h"
 #include "view/camera.h"
@@ -95,7 +96,7 @@ TEST_F(FrontEndGameTest, TheGameStartsIntoTheStartMenu) {
     EXPECT_EQ(city_count, fixtures::kDemoNetworkCity + 1);
     EXPECT_STREQ(city_line(0, 0), "HARBOUR CITY");
     EXPECT_GT(widgets.quit_button.counter, kWidgetOpenAfter);
-    expect_screen("start_menu", 0x56f5241ca5083d40ull);
+    expect_screen("start_menu", 0xefefab431713cd68ull);
 }
 
 TEST_F(FrontEndGameTest, TheBarsFrameAnEmptyScreen) {
@@ -105,7 +106,7 @@ TEST_F(FrontEndGameTest, TheBarsFrameAnEmptyScreen) {
     credits = 1234567;
     show_screen(SCREEN_BARS_ONLY);
     run_frames(3);
-    expect_screen("bars_only", 0x6fe94c568d688037ull);
+    expect_screen("bars_only", 0x3a848453f92a0193ull);
 }
 
 TEST_F(FrontEndGameTest, TheMouseOpensTheNewGameSetUpAndEscapeLeadsBackAndOut) {
@@ -159,7 +160,7 @@ TEST_F(FrontEndGameTest, ANewGameTakesTheTypedNameAndOpensTheFirstBriefing) {
     for (size_t i = std::strlen(player_name); i > 0; --i) tap_key(KEY_BACKSPACE);
     for (uint16_t key : {KEY_J, KEY_O, KEY_E, KEY_SPACE, KEY_B, KEY_O}) tap_key(key);
     EXPECT_STREQ(player_name, "JOE BO");
-    expect_screen("new_game_setup", 0x0663baa74a4dc4a4ull);
+    expect_screen("new_game_setup", 0x15afb19502463abcull);
     click(widgets.start_button);
     EXPECT_STREQ(player_name, "Joe Bo");
     EXPECT_EQ(front_end_screen, SCREEN_BARS_ONLY);
@@ -167,7 +168,7 @@ TEST_F(FrontEndGameTest, ANewGameTakesTheTypedNameAndOpensTheFirstBriefing) {
     EXPECT_EQ(open_missions[1], 104);
     EXPECT_TRUE(has_new_messages());
     run_frames(5);
-    expect_screen("new_game_started", 0x59d581b9c4a359a5ull);
+    expect_screen("new_game_started", 0xdb3fcfe947c3dbc5ull);
 }
 
 TEST_F(FrontEndGameTest, FunctionKeysChangeScreensOnlyWhereTheyMay) {
@@ -217,7 +218,7 @@ TEST_F(FrontEndGameTest, TheBriefingShowsItsCityAndSellsItsEntries) {
     EXPECT_EQ(cities[0].entries_bought, 2);
     EXPECT_EQ(credits, kStartingCredits - 500);
     run_frames(10);
-    expect_screen("briefing", 0x9ae6a3fdbfb3a656ull);
+    expect_screen("briefing", 0x98d2b4e2130fa7ebull);
     click(widgets.show_on_map_button);
     EXPECT_EQ(front_end_screen, SCREEN_WORLD_MAP);
 }
@@ -236,7 +237,7 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
     EXPECT_EQ(world_map_city, 0);
     run_frames(40);
     EXPECT_EQ(world_map_view.cursor_arrived, 1);
-    expect_screen("world_map", 0x846ac4d9209e1da7ull);
+    expect_screen("world_map", 0x3425f4c74bdf16c7ull);
     click(widgets.accept_button);
     EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
     EXPECT_EQ(current_mission, 104);
@@ -244,12 +245,12 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
 
 TEST_F(FrontEndGameTest, TheDebriefReportsAWonMission) {
     play_and_return(1);
-    expect_screen("debrief_won", 0x6a3049b8239a1a3bull);
+    expect_screen("debrief_won", 0x3dc91a488db27547ull);
 }
 
 TEST_F(FrontEndGameTest, TheDebriefReportsALostMission) {
     play_and_return(-1);
-    expect_screen("debrief_lost", 0x1d1550033ce1f3a7ull);
+    expect_screen("debrief_lost", 0x6c36e24b3b34d5bbull);
 }
 
 // The demo's font is tall for the people box's ten rows: they are brought closer together, so
@@ -298,11 +299,11 @@ TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
     click(widgets.tabs[3]);
     run_frames(60);
     EXPECT_EQ(system_menu_page, 4);
-    expect_screen("system_menu_sound", 0xe5b57a147b051d6full);
+    expect_screen("system_menu_sound", 0xfc13a6bb149c390full);
     click(widgets.tabs[4]);
     run_frames(60);
     EXPECT_EQ(system_menu_page, 5);
-    expect_screen("system_menu_options", 0x18717b164d9c7bb6ull);
+    expect_screen("system_menu_options", 0x9dc291b49727b7d6ull);
     const uint8_t skip = skip_opening_animations;
     click(widgets.option_buttons[skip ? 0 : 1]);
     EXPECT_EQ(skip_opening_animations, skip ? 0 : 1);
@@ -321,7 +322,7 @@ TEST_F(FrontEndGameTest, TheLinkSetUpOffersNoLinkWhereTheMachineHasNone) {
     click(widgets.tabs[0]);
     run_frames(80);
     EXPECT_EQ(system_menu_page, 1);
-    expect_screen("system_menu_link", 0x20f442eefed6390bull);
+    expect_screen("system_menu_link", 0xf2c798379d3812ebull);
     click(widgets.link_buttons[0]);  // hosting needs an open link
     EXPECT_EQ(system_menu_page, 1);
     skip_opening_animations = skip;
@@ -349,7 +350,7 @@ TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
     EXPECT_NE(local_player_record().agent_weapons[3] & 2u, 0u);
     EXPECT_NE(roster_weapons[3] & 2u, 0u);
     run_frames(20);
-    expect_screen("equipment", 0x197e9292ab65e4fbull);
+    expect_screen("equipment", 0xc1c1f77fcc5ef847ull);
 }
 
 // The game started in either screen mode (-h or not): the front end is the same at 640 x 480.
@@ -439,17 +440,17 @@ TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
     EXPECT_EQ(local_player_record().agent_mods[0] >> 6 & 7, 1);
     EXPECT_EQ(credits, kStartingCredits - 5000);
     run_frames(20);
-    expect_screen("cybernetics", 0xffc16143c9e33977ull);
+    expect_screen("cybernetics", 0x473134e6f57fac97ull);
     // With the base fitted every researched mod is listed; the first is of the legs.
     click(info.x + 40, info.y + 8);
     EXPECT_EQ(selected_mod, 0);
     run_frames(40);
-    expect_screen("cybernetics_mod", 0x9d4a6199734984dfull);
+    expect_screen("cybernetics_mod", 0x7f43ac0b2a8d9dbfull);
     // Its description in place of its film, then back to the list.
     click(info.x + 60, info.y + 60);
     EXPECT_EQ(show_item_text, 1);
     run_frames(40);
-    expect_screen("cybernetics_description", 0x87c6d373c962b991ull);
+    expect_screen("cybernetics_description", 0x85b3285f10890bacull);
     click(widgets.cybernetics_back_button);
     EXPECT_EQ(selected_mod, kNothing);
     EXPECT_TRUE(widgets.buy_button.state & kWidgetRestart);
@@ -543,6 +544,20 @@ TEST_F(FrontEndGameTest, EveryDemoMissionHasANameOfItsOwn) {
         EXPECT_STRNE(mission_name, "") << "mission " << m;
         EXPECT_TRUE(names.insert(mission_name).second) << "mission " << m << ": " << mission_name;
     }
+}
+
+// THE LAST GATE runs straight on into THE TOWER without the front end: the pause panel then
+// names the mission played now, not the one before it.
+TEST_F(FrontEndGameTest, TheMissionThatRunsOnFromTheOneBeforeIsNamed) {
+    run_frames(2);
+    add_open_mission(fixtures::kDemoBeforeLastMission);
+    current_mission = fixtures::kDemoBeforeLastMission;
+    load_mission_name(fixtures::kDemoBeforeLastMission);
+    ASSERT_STREQ(mission_name, "THE LAST GATE");
+    mission_status = 1;
+    end_mission();
+    EXPECT_EQ(current_mission, fixtures::kDemoLastMission);
+    EXPECT_STREQ(mission_name, "THE TOWER");
 }
 
 TEST_F(FrontEndGameTest, AHighResolutionLaunchWidensTheViewAndShowsTheFilmsFirstFrame) {

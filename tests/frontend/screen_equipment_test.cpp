@@ -205,21 +205,22 @@ TEST_F(EquipmentTest, SomeWeaponsAreNeverListed) {
     EXPECT_EQ(widgets.weapon_list_box.line_count, 1);
 }
 
-TEST_F(EquipmentTest, AWeaponCannotBePickedWithAllFourSelected) {
-    give(0, kMinigun);
-    give(1, kMinigun);
-    give(2, kMinigun);
-    give(3, kMinigun);
-    selected_agent = 4;
+// A press on a slot picks its weapon from the selected agent, or from all four (to be sold:
+// a drop on a pod is refused for a pick from all four).
+TEST_F(EquipmentTest, AWeaponIsPickedFromTheSelectedAgentOrFromAllFour) {
+    for (int a = 0; a < 4; ++a) give(a, kMinigun);
     MenuBox box{};
     init_menu_box(box, 7, 153, 191, 272, kWidgetSpeed);
-    press_at(7 + 20, 153 + 20);
-    draw_agent_inventory(box);
-    EXPECT_EQ(picked_weapon, kNothing);
-    selected_agent = 0;
-    draw_agent_inventory(box);
-    EXPECT_EQ(picked_weapon, kMinigun);
-    EXPECT_EQ(pick_source, 0);
+    for (const int8_t agent : {int8_t{4}, int8_t{0}}) {
+        SCOPED_TRACE(int{agent});
+        picked_weapon = kNothing;
+        pick_source = kNothing;
+        selected_agent = agent;
+        press_at(7 + 20, 153 + 20);
+        draw_agent_inventory(box);
+        EXPECT_EQ(picked_weapon, kMinigun);
+        EXPECT_EQ(pick_source, agent);
+    }
 }
 
 // The info box shows an item's film while it plays and its last frame once it has ended; an

@@ -89,4 +89,41 @@ TEST(DemoFontLetters, EveryLetterOfTheMappingHasAGlyphOfItsOwnInEveryDemoFont) {
     }
 }
 
+// The rows of a glyph that hold ink, from the top.
+std::vector<int32_t> inked_rows(const Glyph& g) {
+    std::vector<int32_t> rows;
+    for (int32_t row = 0; row < g.height; ++row)
+        for (int32_t x = 0; x < g.width; ++x)
+            if (g.pixels[static_cast<size_t>(row * g.width + x)]) {
+                rows.push_back(row);
+                break;
+            }
+    return rows;
+}
+
+// In the fonts with one row of room above their capitals (the game font and font 5) a capital
+// with a mark above it stands on the same line as the plain capitals, and its mark lies above
+// their tops, with a clear row between the mark and the letter: the accent reads as one.
+TEST(DemoFontLetters, AnAccentedCapitalStandsOnTheLineWithItsMarkApartAbove) {
+    // Every capital the mapping leads to that has a mark above it (not the cedilla's below).
+    const uint8_t kMarked[] = {141, 142, 143, 144, 153, 154, 162, 165,
+                               181, 183, 212, 214, 227, 233, 235};
+    const std::pair<std::string, SpriteBankFiles> fonts[] = {
+        {"font0-0", fixtures::demo_game_font()}, {"font0-5", fixtures::demo_front_end_font(5)}};
+    for (const auto& [name, font] : fonts) {
+        const std::vector<int32_t> plain = inked_rows(glyph_of(font, 'E'));
+        ASSERT_FALSE(plain.empty());
+        for (uint8_t c : kMarked) {
+            SCOPED_TRACE(testing::Message() << name << ", code " << int{c});
+            const std::vector<int32_t> rows = inked_rows(glyph_of(font, c));
+            ASSERT_FALSE(rows.empty());
+            EXPECT_EQ(rows.back(), plain.back());
+            EXPECT_LT(rows.front(), plain.front());
+            bool gap = false;
+            for (size_t i = 1; i < rows.size(); ++i) gap = gap || rows[i] > rows[i - 1] + 1;
+            EXPECT_TRUE(gap);
+        }
+    }
+}
+
 }  // namespace

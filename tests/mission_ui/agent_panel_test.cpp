@@ -130,10 +130,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xc42053bbd7c78878},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x9829b3697680c5b6},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0xba50a8d61a1d908c},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0xf31e042361056086},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0x56335f906d3b9795},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0xa97cff4f06dedf4d},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x81fa439e655648b1},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x698d45b3222e967d},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);
