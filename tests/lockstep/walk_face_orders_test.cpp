@@ -17,6 +17,7 @@
 #include "sim/person_orders.h"
 #include "tests/fixtures/demo_city.h"
 #include "tests/lockstep/lockstep_fixture.h"
+#include "tests/sim/case_names.h"
 
 namespace walk_face_orders {
 
@@ -56,53 +57,57 @@ struct FaceOrder {
 
 // Every order that a click on a walk face makes and that walks the agent there: the walks,
 // the wire weapons' walk, and the mines' walk to the spot where the mine is laid.
-TEST_F(LockstepTest, EveryOrderOfAClickOnARoofTakesTheAgentOntoThatRoof) {
-    const FaceOrder cases[] = {
-        {"go", ORDER_GO_TO_FACE_POINT, 0, false},
-        {"run", ORDER_RUN_TO_FACE_POINT, 0, true},
-        {"razor wire", ORDER_FIRE_AT_FACE_POINT, WEAPON_RAZOR_WIRE, false},
-        {"razor wire, running", ORDER_RUN_FIRE_AT_FACE_POINT, WEAPON_RAZOR_WIRE, true},
-        {"explode wire", ORDER_FIRE_AT_FACE_POINT, WEAPON_EXPLODE_WIRE, false},
-        {"mine", ORDER_PLANT_MINE_ON_FACE, WEAPON_EXPLOSIVE_MINE, false},
-        {"mine, running", ORDER_RUN_PLANT_MINE_ON_FACE, WEAPON_ELECTRIC_MINE, true},
-    };
+constexpr FaceOrder kFaceOrders[] = {
+    {"go", ORDER_GO_TO_FACE_POINT, 0, false},
+    {"run", ORDER_RUN_TO_FACE_POINT, 0, true},
+    {"razor wire", ORDER_FIRE_AT_FACE_POINT, WEAPON_RAZOR_WIRE, false},
+    {"razor wire, running", ORDER_RUN_FIRE_AT_FACE_POINT, WEAPON_RAZOR_WIRE, true},
+    {"explode wire", ORDER_FIRE_AT_FACE_POINT, WEAPON_EXPLODE_WIRE, false},
+    {"mine", ORDER_PLANT_MINE_ON_FACE, WEAPON_EXPLOSIVE_MINE, false},
+    {"mine, running", ORDER_RUN_PLANT_MINE_ON_FACE, WEAPON_ELECTRIC_MINE, true},
+};
+
+class RoofClick : public LockstepTest, public ::testing::WithParamInterface<FaceOrder> {};
+
+TEST_P(RoofClick, TakesTheAgentOntoThatRoof) {
+    const FaceOrder& c = GetParam();
     const int32_t x = fixtures::kDemoBlocks[0].x0 * 256 + 600;
     const int32_t z = fixtures::kDemoBlocks[0].z0 * 256 + 500;
-    for (const FaceOrder& c : cases) {
-        SCOPED_TRACE(c.name);
-        apply_local_state(LocalState{});
-        start_demo_mission(false, fixtures::kDemoFirstMission);
-        const int16_t roof = first_roof();
-        ASSERT_NE(roof, 0);
-        const auto agent = static_cast<int16_t>(local_player_record().agents[0]);
-        Thing& a = *thing_at(agent);
-        if (c.weapon != 0) {
-            a.weapons |= weapon_bit(c.weapon);
-            a.current_weapon = c.weapon;
-        }
-        uint32_t after_order = 0;
-        bool ran = false, arrived = false;
-        int16_t mine_face = 0;
-        run_turns_after_input(kTurns, [&](int32_t pass) {
-            if (pass == 1)
-                agent_command_writer(&local_command_packet(), c.order, agent,
-                                     static_cast<int16_t>(x), roof, static_cast<int16_t>(z));
-            if (pass == 3) after_order = a.flags2;
-            ran |= pass > 1 && a.anim_kind == kRunningKind;
-            arrived |= a.object_face == roof && std::abs((a.x >> 8) - x) < kNear &&
-                       std::abs((a.z >> 8) - z) < kNear;
-            // The mine is looked at as it is laid: it goes off in the end.
-            if (const SimpleThing* mine = laid_mine(agent); mine != nullptr && mine_face == 0)
-                mine_face = mine->face;
-        });
-        EXPECT_EQ(after_order & (THING_FLAG2_ROUTE_FAILED | THING_FLAG2_NO_ROUTE), 0u);
-        EXPECT_EQ(ran, c.runs);
-        EXPECT_TRUE(arrived) << "the agent ended at " << (a.x >> 8) << ", " << (a.z >> 8)
-                             << " on face " << a.object_face;
-        if (c.order == ORDER_PLANT_MINE_ON_FACE || c.order == ORDER_RUN_PLANT_MINE_ON_FACE) {
-            EXPECT_EQ(mine_face, roof);
-        }
+    apply_local_state(LocalState{});
+    start_demo_mission(false, fixtures::kDemoFirstMission);
+    const int16_t roof = first_roof();
+    ASSERT_NE(roof, 0);
+    const auto agent = static_cast<int16_t>(local_player_record().agents[0]);
+    Thing& a = *thing_at(agent);
+    if (c.weapon != 0) {
+        a.weapons |= weapon_bit(c.weapon);
+        a.current_weapon = c.weapon;
+    }
+    uint32_t after_order = 0;
+    bool ran = false, arrived = false;
+    int16_t mine_face = 0;
+    run_turns_after_input(kTurns, [&](int32_t pass) {
+        if (pass == 1)
+            agent_command_writer(&local_command_packet(), c.order, agent, static_cast<int16_t>(x),
+                                 roof, static_cast<int16_t>(z));
+        if (pass == 3) after_order = a.flags2;
+        ran |= pass > 1 && a.anim_kind == kRunningKind;
+        arrived |= a.object_face == roof && std::abs((a.x >> 8) - x) < kNear &&
+                   std::abs((a.z >> 8) - z) < kNear;
+        // The mine is looked at as it is laid: it goes off in the end.
+        if (const SimpleThing* mine = laid_mine(agent); mine != nullptr && mine_face == 0)
+            mine_face = mine->face;
+    });
+    EXPECT_EQ(after_order & (THING_FLAG2_ROUTE_FAILED | THING_FLAG2_NO_ROUTE), 0u);
+    EXPECT_EQ(ran, c.runs);
+    EXPECT_TRUE(arrived) << "the agent ended at " << (a.x >> 8) << ", " << (a.z >> 8) << " on face "
+                         << a.object_face;
+    if (c.order == ORDER_PLANT_MINE_ON_FACE || c.order == ORDER_RUN_PLANT_MINE_ON_FACE) {
+        EXPECT_EQ(mine_face, roof);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFaceOrder, RoofClick, ::testing::ValuesIn(kFaceOrders),
+                         [](const auto& info) { return case_name(info.param.name); });
 
 }  // namespace walk_face_orders
