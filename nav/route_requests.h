@@ -16,6 +16,12 @@ int32_t route_to_thing(Thing& person, const Thing& target);
 // face < 0: the triangle face -face; face >= 0: the quad face.
 void route_to_face(Thing& person, int32_t face);
 void route_to_face_point(Thing& person, int32_t face, int32_t x, int32_t z);
+// The face argument of the two requests above for a walk face named as a Thing's
+// object_face, the orders and the mouse name it (a triangle positive, a quad negated): the
+// requests take the opposite sign.
+constexpr int32_t route_face(int32_t walk_face) {
+    return -walk_face;
+}
 // 0 when the vehicle or the goal lies off the map; else 1.
 int32_t route_flying_vehicle(Thing& vehicle, int32_t x, int32_t z);
 int32_t route_offroad_vehicle(Thing& vehicle, int32_t x, int32_t z);

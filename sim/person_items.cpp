@@ -133,7 +133,7 @@ void take_item(Thing* p, int16_t index, SimpleThing* s) {
 void route_to_item(Thing* p, const SimpleThing& s) {
     const int32_t x = s.x >> 8, z = s.z >> 8;
     if (s.face != 0) {
-        route_to_face_point(*p, -s.face, x, z);
+        route_to_face_point(*p, route_face(s.face), x, z);
     } else {
         route_to_point(*p, x, z);
     }

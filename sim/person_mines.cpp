@@ -23,7 +23,7 @@ bool start_plant_walk(Thing* p, int32_t x, int32_t z, int32_t face) {
     p->flags2 &= ~(THING_FLAG2_ROUTE_FAILED | THING_FLAG2_NO_ROUTE);
     free_route(*p);
     if (face != 0) {
-        route_to_face_point(*p, -face, x, z);
+        route_to_face_point(*p, route_face(face), x, z);
     } else {
         route_to_point(*p, x, z);
     }

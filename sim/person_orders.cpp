@@ -189,7 +189,7 @@ void order_go_to_face_point(Thing* p, int32_t x, int32_t z, int32_t face) {
     const uint16_t state = base_state(*p);
     if (may_take_walk_order(state)) {
         start_walk(p, x, z);
-        route_to_face_point(*p, face, x, z);
+        route_to_face_point(*p, route_face(face), x, z);
     } else if (state == ST_DRIVING_VEHICLE) {
         order_vehicle_to_face(p, x, z, face);
         return;
@@ -324,7 +324,7 @@ void fire_at_point(Thing* p, int32_t x, int32_t y, int32_t z, int32_t flags) {
         start_walk(p, x, z);
         p->flags2 |= kWalkToPoint;
         if (flags & kFireOnFace) {
-            route_to_face_point(*p, face, x, z);
+            route_to_face_point(*p, route_face(face), x, z);
         } else {
             route_to_point(*p, x, z);
         }

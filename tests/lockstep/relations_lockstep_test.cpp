@@ -33,7 +33,9 @@ constexpr int32_t kSquad = 3, kPair = 2, kCrowd = 4;
 // The phases of the run, by pass: the squads fight alone, then an agent draws its gun near the
 // civilians, then the persuader gathers its crowd and leads it off, and at last it is shot.
 constexpr int32_t kAgentDrawsGun = 200, kPanicEnds = 300;
-constexpr int32_t kAlliesGuard = fixtures::kDemoAllyPause + 300;
+// The allies answer red's call during their pause; a rescuer goes back to its pause with its
+// command to be run again, so that it pauses a second time before it goes to guard.
+constexpr int32_t kAlliesGuard = 2 * fixtures::kDemoAllyPause + 300;
 constexpr int32_t kAgentShootsPersuader = 1300, kRunEnds = 2000;
 constexpr int32_t kCell = 256 << 8;  // world units
 

@@ -8,9 +8,14 @@
 #include "game/level_loader.h"
 #include "game/level_preparation.h"
 #include "level_world_fixture.h"
+#include "nav/funnel.h"
+#include "nav/mesh.h"
+#include "nav/route_path.h"
 #include "shell/frame_state.h"
+#include "shell/map_grid.h"
 #include "shell/thing_flags.h"
 #include "shell/thing_pools.h"
+#include "shell/world_store_records.h"
 #include "sim/projectiles.h"
 #include "sim/weapon_table.h"
 #include "sim/world_update.h"
@@ -37,6 +42,37 @@ class DemoCityTest : public LevelWorldTest {
     }
     Mission mission_table_[2] = {};
 };
+
+constexpr int32_t kCell = 256;
+
+int32_t cell_middle(int32_t cell) {
+    return cell * kCell + kCell / 2;
+}
+
+// The route between two map points (map units) over the people's mesh, as way points in map
+// units; empty when none is found.
+std::vector<std::pair<int32_t, int32_t>> people_route(int32_t start_triangle, int32_t goal_triangle,
+                                                      int32_t x0, int32_t z0, int32_t x1,
+                                                      int32_t z1) {
+    find_route(static_cast<int16_t>(start_triangle), static_cast<int16_t>(goal_triangle),
+               search_path, to_world(x0), to_world(z0), to_world(x1), to_world(z1));
+    std::vector<std::pair<int32_t, int32_t>> points;
+    for (int32_t i = 0; i < search_path.count; ++i)
+        points.push_back({search_path.points[i].x >> 8, search_path.points[i].z >> 8});
+    return points;
+}
+
+// The walkable quad of a block's object whose corners all stand at the top: its roof.
+uint16_t roof_of(const DemoBlock& b) {
+    for (uint16_t q = 1; q < next_object_face4; ++q) {
+        const ObjectFace4& f = object_faces4[q];
+        const WorldObject& o = objects[f.object];
+        if ((f.flags & kObjectFaceWalkable) && o.x == b.x0 * kCell && o.z == b.z0 * kCell &&
+            object_points[f.points[0]].y == b.height && object_points[f.points[3]].y == b.height)
+            return q;
+    }
+    return 0;
+}
 
 TEST_F(DemoCityTest, TheCityLoadsWithItsBlocksWallsRoadsAndScenery) {
     ASSERT_EQ(change_map(kDemoCityMap), 1);
@@ -149,19 +185,82 @@ TEST_F(DemoCityTest, AMineLyingLooseThatGoesOffLeavesTheSquadWhereItStartsUnhurt
     for (int slot = 0; slot < 4; ++slot) health[slot] = thing_at(players[0].agents[slot])->health;
     for (int turn = 0; turn < 200 && !loose_mines().empty(); ++turn) {
         update_world();
-        std::printf("turn %d h3 %d x %d z %d mines %zu\n", turn,
-                    thing_at(players[0].agents[3])->health, thing_at(players[0].agents[3])->x >> 8,
-                    thing_at(players[0].agents[3])->z >> 8, loose_mines().size());
     }
     ASSERT_TRUE(loose_mines().empty()) << "the mines went off";
-    for (int turn = 0; turn < 20; ++turn) {
-        update_world();
-        std::printf("after %d h3 %d\n", turn, thing_at(players[0].agents[3])->health);
-    }  // the blast, and its fire
+    for (int turn = 0; turn < 20; ++turn) update_world();  // the blast, and its fire
     for (int slot = 0; slot < 4; ++slot) {
         const Thing* agent = thing_at(players[0].agents[slot]);
         EXPECT_EQ(agent->health, health[slot]) << "agent " << slot;
         EXPECT_FALSE(agent->flags & THING_FLAG_DESTROYED) << "agent " << slot;
+    }
+}
+
+// From the squad's street, the people's mesh leads to every cell of open ground on the map,
+// and its routes keep to the map.
+TEST_F(DemoCityTest, GroundRoutesReachEveryOpenCellAndStayOnTheMap) {
+    ASSERT_EQ(change_map(kDemoCityMap), 1);
+    const int32_t x0 = cell_middle(44), z0 = cell_middle(45);
+    int32_t tried = 0;
+    for (int32_t cz = 1; cz < kMapCells; cz += 3) {
+        for (int32_t cx = 1; cx < kMapCells; cx += 3) {
+            if (map_cell(cx, cz).cell_flags2 != 0 || map_cell(cx, cz).column != 0) continue;
+            ++tried;
+            SCOPED_TRACE(testing::Message() << "cell " << cx << ", " << cz);
+            const auto route = people_route(-1, -1, x0, z0, cell_middle(cx), cell_middle(cz));
+            ASSERT_FALSE(route.empty());
+            for (auto [x, z] : route) {
+                EXPECT_TRUE(x >= 0 && x < kMapCells * kCell && z >= 0 && z < kMapCells * kCell)
+                    << "a way point at " << x << ", " << z;
+            }
+        }
+    }
+    EXPECT_GT(tried, 1500);
+}
+
+// A roof is a place of its own in the people's mesh: the first block's is reached from the
+// street up its ramp, and left the same way; the ground under the ramp is no way past it; the
+// other blocks' roofs, which no ramp leads to, are not reached from the ground.
+TEST_F(DemoCityTest, TheRoofWithARampIsReachedUpItAndTheOthersAreNot) {
+    ASSERT_EQ(change_map(kDemoCityMap), 1);
+    const DemoBlock& first = kDemoBlocks[0];
+    const int32_t ramp_x0 = kDemoRampX0 * kCell, ramp_x1 = kDemoRampX1 * kCell;
+    const int32_t foot_z = (first.z0 - 1) * kCell;
+    const uint16_t roof = roof_of(first);
+    ASSERT_NE(roof, 0);
+    const int32_t roof_x = first.x0 * kCell + 700, roof_z = first.z0 * kCell + 600;
+    const int32_t street_x = cell_middle(44), street_z = cell_middle(45);
+    // Whether a leg of the route from (x, z) crosses the line of the ramp's foot over the foot.
+    const auto over_the_foot = [&](int32_t x, int32_t z, const auto& route) {
+        for (auto [nx, nz] : route) {
+            if (std::min(z, nz) <= foot_z && std::max(z, nz) >= foot_z && z != nz) {
+                const int32_t at = x + (nx - x) * (foot_z - z) / (nz - z);
+                if (at >= ramp_x0 && at <= ramp_x1) return true;
+            }
+            x = nx;
+            z = nz;
+        }
+        return false;
+    };
+    const int32_t roof_triangle = object_faces4[roof].mesh_triangles[0];
+    const auto up = people_route(-1, roof_triangle, street_x, street_z, roof_x, roof_z);
+    ASSERT_GE(up.size(), 2u);
+    EXPECT_EQ(up.back(), std::make_pair(roof_x, roof_z));
+    EXPECT_TRUE(over_the_foot(street_x, street_z, up));
+    const auto down = people_route(roof_triangle, -1, roof_x, roof_z, street_x, street_z);
+    ASSERT_GE(down.size(), 2u);
+    EXPECT_TRUE(over_the_foot(roof_x, roof_z, down));
+    // Along the block's wall past the ramp, round the ramp's foot.
+    const auto past =
+        people_route(-1, -1, ramp_x0 - 120, foot_z + 128, ramp_x1 + 120, foot_z + 128);
+    ASSERT_GE(past.size(), 2u);
+    for (size_t i = 0; i + 1 < past.size(); ++i) EXPECT_LE(past[i].second, foot_z);
+    for (size_t b = 1; b < std::size(kDemoBlocks); ++b) {
+        const uint16_t other = roof_of(kDemoBlocks[b]);
+        ASSERT_NE(other, 0);
+        const int32_t x = kDemoBlocks[b].x0 * kCell + 300, z = kDemoBlocks[b].z0 * kCell + 300;
+        EXPECT_TRUE(
+            people_route(-1, object_faces4[other].mesh_triangles[0], street_x, street_z, x, z)
+                .empty());
     }
 }
 
