@@ -277,4 +277,44 @@ TEST_F(OverlayMarkersTest, GroundLabelsSitAtTheirPointOnBothScreens) {
     }
 }
 
+// A building face under the pointer gives the face pointer and is what a click acts on,
+// whatever its number: a city's triangles run far past the last Thing index.
+TEST_F(OverlayMarkersTest, AFaceUnderThePointerGivesTheFacePointerWhateverItsNumber) {
+    game_flags |= GAME_FLAG_OVERLAYS;
+    static uint8_t shape;
+    overlay_hooks.set_pointer_shape = [](uint8_t s) { shape = s; };
+    for (const int16_t face : {int16_t{5}, int16_t{999}, int16_t{1000}, int16_t{1200}}) {
+        SCOPED_TRACE(face);
+        shape = 0;
+        set_local_pick(face, PICK_FACE);
+        draw_mission_overlays(me().controlled_agents[0]);
+        EXPECT_EQ(shape, POINTER_FACE);
+        EXPECT_EQ(static_cast<int16_t>(me().pointer_target[4]), face);
+    }
+    set_local_pick(0, 0);
+    reset_overlay_hooks();
+}
+
+// A face under the pointer is no Thing: the person whose index has the face's number gets no
+// brackets and no health column.
+TEST_F(OverlayMarkersTest, AFaceUnderThePointerMarksNoThingOfTheSameNumber) {
+    game_flags |= GAME_FLAG_OVERLAYS;
+    const int32_t ticker_at = ticker_x, ticker_light = ticker_brightness;
+    const auto overlays = [&](int16_t hit, uint16_t kind) {
+        ticker_x = ticker_at;
+        ticker_brightness = ticker_light;
+        set_local_pick(hit, kind);
+        clear_screen();
+        draw_mission_overlays(me().controlled_agents[0]);
+        return std::vector<uint8_t>(
+            back_buffer, back_buffer + static_cast<size_t>(screen_width) * screen_height);
+    };
+    const std::vector<uint8_t> nothing = overlays(0, 0);
+    const std::vector<uint8_t> face = overlays(second().index, PICK_FACE);
+    int32_t changed = 0;
+    for (size_t at = 0; at < face.size(); ++at) changed += face[at] != nothing[at];
+    EXPECT_EQ(changed, 0);
+    set_local_pick(0, 0);
+}
+
 }  // namespace
