@@ -119,7 +119,11 @@ void choose_pointer(Thing* agent, int32_t reach) {
     const int16_t hit = local_pick_thing();
     const uint16_t kind = local_pick_kind();
     uint16_t& pointer_thing = p.pointer_target[4];
-    if (hit > 0) {
+    if (hit > 0 && kind == PICK_FACE) {
+        // A triangle face's number, which runs past the last Thing index in a city.
+        pointer_thing = static_cast<uint16_t>(hit);
+        overlay_hooks.set_pointer_shape(POINTER_FACE);
+    } else if (hit > 0) {
         Thing* t = thing_or_null(hit);
         if (!t) return;
         const int32_t reach_squared = reach * reach;
@@ -134,10 +138,6 @@ void choose_pointer(Thing* agent, int32_t reach) {
                     agent && check_line_of_sight(agent, t, reach_squared, 3)
                         ? POINTER_IN_REACH
                         : POINTER_OUT_OF_REACH);
-                break;
-            case 3:
-                pointer_thing = static_cast<uint16_t>(hit);
-                overlay_hooks.set_pointer_shape(POINTER_FACE);
                 break;
             case 4: {
                 pointer_thing = static_cast<uint16_t>(hit);
@@ -180,7 +180,8 @@ void keep_or_clear_pointer_thing() {
 
 void draw_thing_under_pointer(const Thing* agent) {
     const int16_t hit = local_pick_thing();
-    Thing* t = hit > 0 ? thing_or_null(hit) : nullptr;
+    // A face under the pointer is no Thing, whatever Thing has its number.
+    Thing* t = hit > 0 && local_pick_kind() != PICK_FACE ? thing_or_null(hit) : nullptr;
     if (!t || (t->flags & THING_FLAG_DESTROYED)) return;
     if (agent && agent->current_weapon == kLockOnWeapon) {
         const Thing* first = thing_or_null(local_player_record().controlled_agents[0]);
