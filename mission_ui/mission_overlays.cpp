@@ -28,7 +28,6 @@
 #include "shell/thing_pools.h"
 #include "shell/thing_states.h"
 #include "sim/group_relations.h"
-#include "sim/person_actions.h"
 #include "sim/person_orders.h"
 #include "sim/vehicle_fields.h"
 #include "sim/walk_faces.h"
@@ -394,7 +393,9 @@ void draw_mission_overlays(int32_t agent) {
     draw_vehicle_aim_marker();
     if (display_state != DISPLAY_STATE_MISSION) return;
     Thing* selected = thing_or_null(agent);
-    const int32_t reach = selected ? get_weapon_range(selected) : 0;
+    // The pointer shows whether the target lies within the weapon's table range, for a thrown
+    // weapon too, whatever the arms would add to the throw.
+    const int32_t reach = current_weapon_range(selected);
     for (int k = 0; k < agent_count && k < kAgentSlots; ++k) {
         const Thing* a = thing_or_null(local_player_record().agents[k]);
         if (!a) continue;
