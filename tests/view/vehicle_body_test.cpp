@@ -9,6 +9,7 @@
 
 #include "gfx/palette.h"
 #include "gfx/screen_state.h"
+#include "nav/road_vehicle_fields.h"
 #include "shell/frame_state.h"
 #include "shell/level_arrays.h"
 #include "shell/thing_flags.h"
@@ -70,13 +71,14 @@ bool well_inside(const std::vector<ScreenCorner>& hull, const ScreenCorner& q, d
 
 class VehicleBodyTest : public CityViewTest {
   protected:
-    static Thing* first_road_car() {
+    static Thing* first_vehicle(uint8_t subtype) {
         for (int32_t i = 1; i < kThingRecords; ++i) {
             Thing* t = thing_at(i);
-            if (t->type == THING_TYPE_VEHICLE && t->subtype == 40) return t;
+            if (t->type == THING_TYPE_VEHICLE && t->subtype == subtype) return t;
         }
         return nullptr;
     }
+    static Thing* first_road_car() { return first_vehicle(40); }
     // Queues the car's body alone on a white screen; the screen corners of its body box.
     static std::vector<ScreenCorner> queue_body(Thing* car) {
         std::memset(back_buffer, kBackground, static_cast<size_t>(screen_width) * screen_height);
@@ -226,6 +228,31 @@ TEST_F(VehicleBodyTest, AHitCarsBodyDarkensWithTheTurnsFlicker) {
         last_share = share;
     }
     car->flags &= ~THING_FLAG_AT_VEHICLE;
+}
+
+// Every vehicle hit in the world's last turn flickers, a train's carriage too: only the map
+// edge's darkening leaves carriages out. On the first turn of the four its body is drawn darker.
+TEST_F(VehicleBodyTest, AHitTrainCarriageFlickersToo) {
+    Thing* carriage = first_vehicle(VEHICLE_TRAIN_CARRIAGE);
+    ASSERT_NE(carriage, nullptr);
+    use_screen(MODE_640_480_8);
+    aim(CityCamera{carriage->x >> 8, carriage->z >> 8, 0, 0, kCameraStartPitch, 520, 24});
+    setup_camera();
+    game_turn = 100;  // the darkest turn of the flicker's four
+    const auto body = [&](bool hit) {
+        carriage->flags = hit ? carriage->flags | THING_FLAG_AT_VEHICLE
+                              : carriage->flags & ~THING_FLAG_AT_VEHICLE;
+        queue_body(carriage);
+        render_draw_list();
+        return std::vector<uint8_t>(
+            back_buffer, back_buffer + static_cast<size_t>(screen_width) * screen_height);
+    };
+    const std::vector<uint8_t> plain = body(false), hit = body(true);
+    carriage->flags &= ~THING_FLAG_AT_VEHICLE;
+    const auto drawn =
+        std::count_if(plain.begin(), plain.end(), [](uint8_t c) { return c != kBackground; });
+    ASSERT_GT(drawn, 400);
+    EXPECT_FALSE(hit == plain) << "the hit carriage is drawn as it is";
 }
 
 }  // namespace
