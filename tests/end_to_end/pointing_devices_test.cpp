@@ -164,6 +164,16 @@ class Display {
         return p;
     }
 
+    // A window of another program beside the game's, which can take the focus from it.
+    unsigned long open_other_window() const {
+        const Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 120, 90,
+                                             0, 0, 0xFFFFFF);
+        XStoreName(display_, w, "Another program");
+        XMapWindow(display_, w);
+        XSync(display_, False);
+        return w;
+    }
+
   private:
     std::string name_;
     ::Display* display_ = nullptr;
@@ -282,6 +292,33 @@ TEST_F(PointingDevicesTest, EveryPointingDeviceMovesTheGamesPointerUnderTheDeskt
     expect_at(pointer_comes_to(window, {80, 200}), {80, 200}, "moved onto the left bar");
     xdotool("mousemove_relative -- 100 0");
     expect_at(pointer_comes_to(window, {120, 200}), {120, 200}, "moved by 100, 0 off the bar");
+}
+
+// A mission at 640 x 480 in a window of that size. Once another program has the focus the
+// window lets the desktop's pointer go: the pointer leaving the window for that program does not
+// take the game's pointer along to the window's edge, where the mission would scroll its camera
+// while the player is elsewhere.
+TEST_F(PointingDevicesTest, ThePointerLeavingAWindowWithoutTheFocusStaysOffTheEdge) {
+    const unsigned long window = start_game("-m1 -h");
+    ASSERT_NE(window, 0u) << read_file(folder_ / "game.log");
+    std::optional<Point> shown;
+    for (const auto until = Clock::now() + kStartWait; Clock::now() < until && !shown;) {
+        shown = arrow_tip(display_->window_picture(window));
+        if (!shown) std::this_thread::sleep_for(kPoll);
+    }
+    ASSERT_TRUE(shown.has_value())
+        << "no pointer in the window: " << read_file(folder_ / "game.log");
+    xdotool("mousemove --window " + std::to_string(window) + " 320 240");
+    expect_at(pointer_comes_to(window, {320, 240}), {320, 240}, "moved to 320, 240");
+
+    const unsigned long other = display_->open_other_window();
+    xdotool("windowfocus --sync " + std::to_string(other));
+    // The game's window stands in the middle of the 1024 x 768 screen: this is right of it.
+    xdotool("mousemove 1000 400");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::optional<Point> after = arrow_tip(display_->window_picture(window));
+    ASSERT_TRUE(after.has_value()) << "the game's pointer went to the window's edge";
+    EXPECT_LT(after->x, 637) << "the game's pointer is where the mission scrolls its camera";
 }
 
 #else
