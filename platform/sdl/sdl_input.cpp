@@ -125,9 +125,15 @@ void send_waiting_motion() {
     PictureAxis across, down;
     if (!sdl_picture_axes(across, down)) return;
     const int32_t x = picture_pixel_at(waiting_x, across), y = picture_pixel_at(waiting_y, down);
-    mouse_driver_move(mickeys_between(held.x, x, across, mouse_driver_mickeys_per_pixel_x()),
-                      mickeys_between(held.y, y, down, mouse_driver_mickeys_per_pixel_y()));
-    held = {x, y};
+    const int32_t ratio_x = mouse_driver_mickeys_per_pixel_x();
+    const int32_t ratio_y = mouse_driver_mickeys_per_pixel_y();
+    const int32_t mickeys_x = mickeys_between(held.x, x, across, ratio_x);
+    const int32_t mickeys_y = mickeys_between(held.y, y, down, ratio_y);
+    mouse_driver_move(mickeys_x, mickeys_y);
+    held = {pixel_after_mickeys(held.x, mickeys_x, across, ratio_x),
+            pixel_after_mickeys(held.y, mickeys_y, down, ratio_y)};
+    // A way longer than one motion carries goes on at the next pump.
+    motion_waiting = held.x != x || held.y != y;
 }
 
 void take_desktop_place(int32_t x, int32_t y) {
@@ -404,7 +410,17 @@ int32_t mickeys_between(int32_t from, int32_t to, const PictureAxis& axis,
     int64_t pixels = int64_t{to} - from;
     if (to <= 0) pixels -= axis.pixels;
     if (to >= axis.pixels - 1) pixels += axis.pixels;
-    return static_cast<int32_t>(pixels * mickeys_per_pixel);
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(pixels * mickeys_per_pixel, -kMostMickeysAMotion, kMostMickeysAMotion));
+}
+
+int32_t pixel_after_mickeys(int32_t from, int32_t mickeys, const PictureAxis& axis,
+                            int32_t mickeys_per_pixel) {
+    if (axis.pixels <= 0 || mickeys_per_pixel <= 0) return from;
+    // Whole pixels, rounded down as the game rounds them, the rest carried to the next motion.
+    int32_t pixels = mickeys / mickeys_per_pixel;
+    if (pixels * mickeys_per_pixel > mickeys) --pixels;
+    return std::clamp<int32_t>(from + pixels, 0, axis.pixels - 1);
 }
 
 uint16_t digital_pad_bits(bool up, bool down, bool left, bool right, uint8_t extra,
