@@ -107,31 +107,35 @@ constexpr BodyView kBodyViews[] = {{MODE_320_200_8, 256, 0},  {MODE_320_200_8, 2
                                    {MODE_640_480_8, 520, 0},  {MODE_640_480_8, 520, 24},
                                    {MODE_640_480_8, 520, 40}, {MODE_640_480_8, 520, 56}};
 
-TEST_F(VehicleBodyTest, ACarsBodyIsSolidAndColouredFromEverySide) {
-    Thing* car = first_road_car();
-    ASSERT_NE(car, nullptr);
-    for (const BodyView& b : kBodyViews) {
-        SCOPED_TRACE(testing::Message() << "mode " << b.mode << " yaw " << b.yaw);
-        use_screen(b.mode);
-        aim(CityCamera{car->x >> 8, car->z >> 8, 0, b.yaw, kCameraStartPitch, b.zoom, 24});
-        setup_camera();
-        const std::vector<ScreenCorner> corners = queue_body(car);
-        ASSERT_EQ(corners.size(), static_cast<size_t>(kBodyCorners));
-        render_draw_list();
-        // A closed box covers its corners' outline on the screen: every pixel well inside it is
-        // one of the car's faces, and none of them is black.
-        const std::vector<ScreenCorner> hull = outline(corners);
-        int32_t inside = 0;
-        for (int32_t y = 0; y < screen_height; ++y) {
-            for (int32_t x = 0; x < screen_width; ++x) {
-                const uint8_t pixel = back_buffer[y * screen_width + x];
-                ASSERT_NE(pixel, 0) << x << "," << y;
-                if (!well_inside(hull, {x + 0.5, y + 0.5}, 1.5)) continue;
-                ++inside;
-                ASSERT_NE(pixel, kBackground) << "a hole in the body at " << x << "," << y;
+// A car's body, and a train carriage's, whose sides lean in as the car's do.
+TEST_F(VehicleBodyTest, AVehiclesBodyIsSolidAndColouredFromEverySide) {
+    for (const uint8_t subtype : {uint8_t{40}, uint8_t{VEHICLE_TRAIN_CARRIAGE}}) {
+        Thing* car = first_vehicle(subtype);
+        ASSERT_NE(car, nullptr);
+        for (const BodyView& b : kBodyViews) {
+            SCOPED_TRACE(testing::Message()
+                         << "subtype " << int{subtype} << " mode " << b.mode << " yaw " << b.yaw);
+            use_screen(b.mode);
+            aim(CityCamera{car->x >> 8, car->z >> 8, 0, b.yaw, kCameraStartPitch, b.zoom, 24});
+            setup_camera();
+            const std::vector<ScreenCorner> corners = queue_body(car);
+            ASSERT_EQ(corners.size(), static_cast<size_t>(kBodyCorners));
+            render_draw_list();
+            // A closed box covers its corners' outline on the screen: every pixel well inside it is
+            // one of the car's faces, and none of them is black.
+            const std::vector<ScreenCorner> hull = outline(corners);
+            int32_t inside = 0;
+            for (int32_t y = 0; y < screen_height; ++y) {
+                for (int32_t x = 0; x < screen_width; ++x) {
+                    const uint8_t pixel = back_buffer[y * screen_width + x];
+                    ASSERT_NE(pixel, 0) << x << "," << y;
+                    if (!well_inside(hull, {x + 0.5, y + 0.5}, 1.5)) continue;
+                    ++inside;
+                    ASSERT_NE(pixel, kBackground) << "a hole in the body at " << x << "," << y;
+                }
             }
+            EXPECT_GT(inside, 40);
         }
-        EXPECT_GT(inside, 40);
     }
 }
 
