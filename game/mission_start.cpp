@@ -9,6 +9,7 @@
 #include "shell/level_state.h"
 #include "shell/missions.h"
 #include "shell/start_up_settings.h"
+#include "shell/world_state.h"
 
 MissionStartCalls mission_start_calls = {
     .change_map = change_map,
@@ -64,4 +65,15 @@ int32_t start_mission(uint8_t use_alternative_level) {
 
 int32_t start_mission_again(uint8_t use_alternative_level) {
     return start_mission_of_type(use_alternative_level, false);
+}
+
+int32_t restart_current_mission() {
+    // The world given up leaves nothing behind where the level's start would leave it (a
+    // follower on the list of the persuaded, past its count): the mission starts again as it
+    // starts in a program just started.
+    reset_blocks_level_starts_leave();
+    if (missions != nullptr && current_mission < mission_count)
+        mission_start_calls.change_map(missions[current_mission].map);
+    fade_loaded_map_border();
+    return start_mission_again(1);
 }

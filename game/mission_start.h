@@ -26,3 +26,8 @@ int32_t start_mission(uint8_t use_alternative_level);
 // directly stops the level first, as its first start had it; the front end's games keep it
 // running, as their launch prepared it.
 int32_t start_mission_again(uint8_t use_alternative_level);
+// The mission being played started again from its level's start: what the game given up left
+// where a level's start would leave it goes, the map is read again and its border faded, and
+// the mission starts again on its restart level (start_mission_again). The player's restart
+// and the restart of a network game whose stations' worlds parted both end with it.
+int32_t restart_current_mission();
