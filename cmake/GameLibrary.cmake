@@ -89,8 +89,16 @@ function(game_test_suite name dir)
     game_compile_alone(${sources})
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
-    # The test framework's header is the largest every test file reads: parsed once a program.
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+    # The test framework's header is the largest every test file reads: precompiled once, by the
+    # first test program, and read by every other (the programs are compiled alike; a program's
+    # own definitions do not touch the header).
+    get_property(header_maker GLOBAL PROPERTY GAME_TEST_PCH_MAKER)
+    if(header_maker)
+        target_precompile_headers(${name} REUSE_FROM ${header_maker})
+    else()
+        target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+        set_property(GLOBAL PROPERTY GAME_TEST_PCH_MAKER ${name})
+    endif()
     # Test code is not optimised: its own speed does not matter (the libraries it tests are built
     # as the build type says), and a test file, a mass of expanded test macros, then compiles
     # about three times faster.
