@@ -71,6 +71,16 @@ endfunction()
 # One GoogleTest program per folder under tests/. CTest runs each test in a process of its own,
 # or, with GAME_WHOLE_TEST_PROGRAMS (the sanitizer build's default), each program whole, so
 # that a test that leaves something behind for the next one is found.
+#
+# ${name}_SERIAL names (as a gtest filter) the tests that must have the machine to themselves,
+# such as several game programs keeping time with each other: CTest runs them as one test of
+# their own, ${name}_serial, with nothing beside it, and the rest of the program beside others.
+#
+# ${name}_NORMAL_BUILD_ONLY names (as a gtest filter) long plays that the sanitizer build
+# leaves to the normal build: each reaches no line of the game that the program's other tests
+# do not reach (measured in a coverage build), and under the sanitizers each costs minutes.
+# The normal build runs them, each alone, labelled normal_build_only (ctest -L
+# normal_build_only lists them).
 function(game_test_suite name dir)
     file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     if(NOT sources)
@@ -79,29 +89,78 @@ function(game_test_suite name dir)
     game_compile_alone(${sources})
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
-    # The test framework's header is the largest every test file reads: parsed once a program.
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+    # The test framework's header is the largest every test file reads: precompiled once, by the
+    # first test program, and read by every other (the programs are compiled alike; a program's
+    # own definitions do not touch the header).
+    get_property(header_maker GLOBAL PROPERTY GAME_TEST_PCH_MAKER)
+    if(header_maker)
+        target_precompile_headers(${name} REUSE_FROM ${header_maker})
+    else()
+        target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+        set_property(GLOBAL PROPERTY GAME_TEST_PCH_MAKER ${name})
+    endif()
     # Test code is not optimised: its own speed does not matter (the libraries it tests are built
     # as the build type says), and a test file, a mass of expanded test macros, then compiles
     # about three times faster.
     target_compile_options(${name} PRIVATE -O0)
     set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
-    # ${name}_SERIAL names (as a gtest filter) the tests that must have the machine to
-    # themselves, such as several game programs keeping time with each other.
     set(serial "${${name}_SERIAL}")
+    set(one_build "${${name}_NORMAL_BUILD_ONLY}")
     if(GAME_WHOLE_TEST_PROGRAMS)
-        add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
-        if(serial)
-            set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+        # What the whole program leaves out, as the negative half of a gtest filter.
+        set(left_out "${one_build}")
+        if(NOT GAME_SANITIZE)
+            set(left_out "")
         endif()
-    elseif(serial)
-        gtest_discover_tests(${name} TEST_FILTER "-${serial}" DISCOVERY_TIMEOUT 60
-                             PROPERTIES ENVIRONMENT "${environment}")
+        if(serial)
+            game_whole_test(${name} ${name} "" "${serial}:${left_out}" "${environment}")
+            game_whole_test(${name}_serial ${name} "${serial}" "${left_out}" "${environment}")
+            set_tests_properties(${name}_serial PROPERTIES RUN_SERIAL TRUE)
+        else()
+            game_whole_test(${name} ${name} "" "${left_out}" "${environment}")
+        endif()
+        return()
+    endif()
+    # Each test alone: the serial ones and those of one build are discovered apart from the
+    # rest, with the properties they need.
+    set(apart "")
+    if(serial)
+        set(apart "${serial}")
         add_test(NAME ${name}_serial COMMAND ${name} --gtest_filter=${serial})
         set_tests_properties(${name}_serial PROPERTIES RUN_SERIAL TRUE
                              ENVIRONMENT "${environment}")
+    endif()
+    if(one_build)
+        # Those that are serial too stay in ${name}_serial.
+        set(alone "${one_build}")
+        if(serial)
+            set(alone "${one_build}-${serial}")
+        endif()
+        set(apart "${apart}:${one_build}")
+        gtest_discover_tests(${name} TEST_FILTER "${alone}" DISCOVERY_TIMEOUT 60
+                             PROPERTIES LABELS normal_build_only ENVIRONMENT "${environment}")
+    endif()
+    string(REGEX REPLACE "^:" "" apart "${apart}")
+    if(apart)
+        gtest_discover_tests(${name} TEST_FILTER "-${apart}" DISCOVERY_TIMEOUT 60
+                             PROPERTIES ENVIRONMENT "${environment}")
     else()
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
     endif()
+endfunction()
+
+# One CTest test that runs the program whole, or the tests the positive gtest filter names,
+# less those the negative one names (either may be empty).
+function(game_whole_test test program positive negative environment)
+    string(REGEX REPLACE "^:|:$" "" negative "${negative}")
+    if(positive OR negative)
+        set(filter "--gtest_filter=${positive}")
+        if(negative)
+            set(filter "${filter}-${negative}")
+        endif()
+        add_test(NAME ${test} COMMAND ${program} ${filter})
+    else()
+        add_test(NAME ${test} COMMAND ${program})
+    endif()
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()

@@ -30,8 +30,13 @@ stage() {
 stage "each source alone"
 "$root/scripts/check_each_source.sh" "$root/build-each"
 
+# The normal build's debug information is line tables and function names (-g1): enough for a
+# backtrace that names file and line, and some 15 % less compiling than full information. (Only a
+# fresh build-test/ is configured so; one a developer configured keeps its own flags.)
 stage "normal build"
-"$root/scripts/build.sh" "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCH=ON
+"$root/scripts/build.sh" "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCH=ON \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 (cd "$root/build-test" && ctest --output-on-failure --parallel "$jobs" -LE long)
 
 # Each benchmark program once, briefly: the figures are not judged here, but a set-up that

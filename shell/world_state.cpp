@@ -21,16 +21,33 @@ constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
 constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 
 // FNV-1a over 8-byte words (then the bytes left over): the digest runs every turn in the
-// lock-step tests, over several megabytes.
+// lock-step tests and in every run that writes a digest log, over several megabytes. A block
+// is folded in four interleaved lanes of words, which the processor works on side by side (one
+// lane waits for each multiply in turn), and the lanes are then folded into one.
+uint64_t fold_word(uint64_t hash, uint64_t word) {
+    hash ^= word;
+    hash *= kFnvPrime;
+    return hash ^ (hash >> 29);
+}
+
 uint64_t fold_bytes(uint64_t hash, const uint8_t* bytes, size_t size) {
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
+    const auto word_at = [bytes](size_t i) {
         uint64_t word;
         std::memcpy(&word, bytes + i, sizeof word);
-        hash ^= word;
-        hash *= kFnvPrime;
-        hash ^= hash >> 29;
+        return word;
+    };
+    size_t i = 0;
+    if (size >= 32) {
+        uint64_t a = hash, b = hash + 1, c = hash + 2, d = hash + 3;
+        for (; i + 32 <= size; i += 32) {
+            a = fold_word(a, word_at(i));
+            b = fold_word(b, word_at(i + 8));
+            c = fold_word(c, word_at(i + 16));
+            d = fold_word(d, word_at(i + 24));
+        }
+        hash = fold_word(fold_word(fold_word(fold_word(hash, a), b), c), d);
     }
+    for (; i + 8 <= size; i += 8) hash = fold_word(hash, word_at(i));
     for (; i < size; ++i) {
         hash ^= bytes[i];
         hash *= kFnvPrime;
