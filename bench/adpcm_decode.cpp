@@ -47,11 +47,16 @@ void OurDecoder(benchmark::State& state) {
     const TestFile& file = test_file();
     const uint32_t frames = adpcm_frames_per_block(kBlockSize, kChannels);
     std::vector<int16_t> out(frames * kChannels);
+    int32_t failed = 0;
     for (auto _ : state) {
         for (size_t b = 0; b < file.block_count(); ++b) {
-            decode_adpcm_samples(file.format, file.blocks.data() + b * kBlockSize, kBlockSize,
-                                 out.data(), frames);
+            failed |= decode_adpcm_samples(file.format, file.blocks.data() + b * kBlockSize,
+                                           kBlockSize, out.data(), frames) <= 0;
             benchmark::DoNotOptimize(out.data());
+        }
+        if (failed) {
+            state.SkipWithError("a block does not decode");
+            break;
         }
     }
     state.SetBytesProcessed(

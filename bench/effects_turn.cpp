@@ -73,6 +73,10 @@ int32_t things_alive(uint8_t type) {
 
 void BM_QuietTurn(benchmark::State& state) {
     DemoMission& demo = mission();
+    if (demo.block() == 0) {
+        state.SkipWithError("the demo mission has no building to collapse");
+        return;
+    }
     demo.restore();
     state.counters["people"] = things_alive(THING_TYPE_PERSON);
     state.counters["vehicles"] = things_alive(THING_TYPE_VEHICLE);
@@ -100,6 +104,10 @@ BENCHMARK(BM_QuietTurn)->ComputeStatistics("min", least);
 // the weapons and blasts of the same world update.
 void worst_turn(benchmark::State& state, bool new_flash_spots) {
     DemoMission& demo = mission();
+    if (demo.block() == 0) {
+        state.SkipWithError("the demo mission has no building to collapse");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         demo.restore();

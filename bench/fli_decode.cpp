@@ -67,6 +67,7 @@ void BM_FliPlayer(benchmark::State& state) {
         // and shows nothing.
         if (play_fli_frame(FLI_FILM) != 0 && play_fli_frame(FLI_FILM) != 0) {
             state.SkipWithError("the film does not play");
+            break;
         }
         benchmark::DoNotOptimize(pages.page.data());
     }
@@ -81,7 +82,10 @@ void BM_FfmpegFliDecoder(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        if (!reader.next_video_frame()) state.SkipWithError("ffmpeg decodes nothing");
+        if (!reader.next_video_frame()) {
+            state.SkipWithError("ffmpeg decodes nothing");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -21,19 +21,29 @@ namespace {
 constexpr uint16_t kOffset = 2600;
 constexpr int32_t kEntry = 48;
 constexpr int kClients = 7;
+// A datagram on loopback comes at once; one that has not come in this many waits of a
+// millisecond is lost.
+constexpr int kMostWaits = 5000;
 
 uint16_t port() {
     const uint16_t be = ipx_socket_for_offset(kOffset);
     return static_cast<uint16_t>((be >> 8) | (be << 8));
 }
 
-void wait_for(IpxEndpoint& at, uint8_t* buffer) {
-    while (at.receive(buffer, kIpxMaxData) <= 0) at.wait(1000);
+// False when no datagram came.
+bool wait_for(IpxEndpoint& at, uint8_t* buffer) {
+    for (int waits = 0; at.receive(buffer, kIpxMaxData) <= 0; ++waits) {
+        if (waits == kMostWaits) return false;
+        at.wait(1000);
+    }
+    return true;
 }
 
 struct Session {
     std::vector<std::unique_ptr<IpxEndpoint>> clients;
     LauncherBlock* block = nullptr;
+    // Why the session could not be set up, or nullptr.
+    const char* fault = nullptr;
 
     Session() {
         init_address_space();
@@ -45,15 +55,24 @@ struct Session {
         config.kind = TRANSPORT_IPX;
         config.game_id = 1;
         config.socket_offset = kOffset;
-        open_transport(config);
         block = launcher_block_at(launcher_block);
+        if (block == nullptr || open_transport(config) != 1) {
+            fault = "the network could not be opened";
+            return;
+        }
         SessionInfo info = {};
         std::strcpy(info.name, "BENCH");
         info.most_players = 8;
-        host_session(info, "HOST");
+        if (host_session(info, "HOST") != 1) {
+            fault = "no session could be hosted";
+            return;
+        }
         for (int k = 0; k < kClients; ++k) {
             clients.push_back(make_ipx_endpoint());
-            clients.back()->open(port());
+            if (!clients.back()->open(port())) {
+                fault = "a station's socket could not be opened";
+                return;
+            }
             StationRecord& r = ipx_session_header.stations[k + 1];
             std::memcpy(r.node, clients.back()->address().node, 6);
             r.present = 1;
@@ -68,6 +87,10 @@ struct Session {
 
 void BM_ExchangeRoundAmongEight(benchmark::State& state) {
     static Session session;
+    if (session.fault != nullptr) {
+        state.SkipWithError(session.fault);
+        return;
+    }
     uint8_t table[8][kEntry] = {};
     uint8_t packet[sizeof(SessionHeader) + kEntry] = {};
     uint8_t buffer[kIpxMaxData];
@@ -82,8 +105,16 @@ void BM_ExchangeRoundAmongEight(benchmark::State& state) {
             std::memcpy(packet, &h, sizeof h);
             session.clients[k]->send(session.block->own_record.node, packet, sizeof packet);
         }
-        benchmark::DoNotOptimize(ipx_exchange_turn(table, kEntry));
-        for (auto& c : session.clients) wait_for(*c, buffer);
+        if (ipx_exchange_turn(table, kEntry) != 1) {
+            state.SkipWithError("the exchange failed");
+            break;
+        }
+        bool all_came = true;
+        for (auto& c : session.clients) all_came = wait_for(*c, buffer) && all_came;
+        if (!all_came) {
+            state.SkipWithError("a station's table never came");
+            break;
+        }
     }
 }
 BENCHMARK(BM_ExchangeRoundAmongEight);
@@ -92,15 +123,20 @@ BENCHMARK(BM_ExchangeRoundAmongEight);
 void BM_PlainRoundTrip(benchmark::State& state) {
     auto a = make_ipx_endpoint();
     auto b = make_ipx_endpoint();
-    a->open(port() + 1);
-    b->open(port() + 1);
+    if (!a->open(port() + 1) || !b->open(port() + 1)) {
+        state.SkipWithError("the sockets could not be opened");
+        return;
+    }
     uint8_t data[sizeof(SessionHeader) + 8 * kEntry] = {};
     uint8_t buffer[kIpxMaxData];
     for (auto _ : state) {
         a->send(b->address().node, data, sizeof data);
-        wait_for(*b, buffer);
+        const bool came = wait_for(*b, buffer);
         b->send(a->address().node, data, sizeof data);
-        wait_for(*a, buffer);
+        if (!came || !wait_for(*a, buffer)) {
+            state.SkipWithError("a datagram never came");
+            break;
+        }
     }
 }
 BENCHMARK(BM_PlainRoundTrip);

@@ -46,10 +46,12 @@ class Machine {
 void BM_Present(benchmark::State& state) {
     Machine machine;
     const bool wide = state.range(0) != 0;
-    if (wide)
-        set_video_mode(MODE_640_480_8, 640, 480, nullptr);
-    else
-        set_video_mode(MODE_320_200_8, 320, 200, nullptr);
+    const int32_t set = wide ? set_video_mode(MODE_640_480_8, 640, 480, nullptr)
+                             : set_video_mode(MODE_320_200_8, 320, 200, nullptr);
+    if (set != 1) {
+        state.SkipWithError("the screen mode could not be set");
+        return;
+    }
     for (auto _ : state) {
         copy_back_buffer_to_screen();
         benchmark::ClobberMemory();
@@ -60,7 +62,10 @@ BENCHMARK(BM_Present)->Arg(0)->Arg(1)->ArgNames({"640x480_banked"});
 
 void BM_PresentAndClear(benchmark::State& state) {
     Machine machine;
-    set_video_mode(MODE_640_480_8, 640, 480, nullptr);
+    if (set_video_mode(MODE_640_480_8, 640, 480, nullptr) != 1) {
+        state.SkipWithError("the screen mode could not be set");
+        return;
+    }
     for (auto _ : state) {
         present_and_clear(0);
         benchmark::ClobberMemory();

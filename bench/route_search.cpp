@@ -51,14 +51,16 @@ void build_city() {
     prepare_mesh_edges();
 }
 
+// 256 requests whose ends lie on the mesh; fewer when most points miss it.
 std::vector<Request> make_requests() {
     std::vector<Request> requests;
     uint32_t seed = 11;
+    int tries = 0;
     auto street = [&] {
         const int32_t block = int32_t(next_random(seed) % (kKindMapColumns / kBlock));
         return (block * kBlock + 1) * 128 + int32_t(next_random(seed) % 200);
     };
-    while (requests.size() < 256) {
+    while (requests.size() < 256 && ++tries < 256 * 16) {
         Request r;
         r.sx = street() * 256;
         r.sz = int32_t(next_random(seed) % 32000) * 256;
@@ -76,6 +78,7 @@ struct City {
         build_city();
         requests = make_requests();
     }
+    bool ready() const { return requests.size() == 256; }
     std::vector<Request> requests;
 };
 
@@ -84,8 +87,15 @@ City& city() {
     return c;
 }
 
+// False, with the error reported, when the city's mesh or its requests could not be made.
+bool city_ready(benchmark::State& state, const City& c) {
+    if (!c.ready()) state.SkipWithError("the requests' ends do not lie on the city's mesh");
+    return c.ready();
+}
+
 void BM_RouteRequest(benchmark::State& state) {
     City& c = city();
+    if (!city_ready(state, c)) return;
     size_t i = 0;
     int64_t found = 0;
     RoutePath path{};
@@ -104,6 +114,7 @@ BENCHMARK(BM_RouteRequest);
 // Baseline: the corridor by breadth-first over open edges, with a fresh visited array.
 void BM_ReferenceBreadthFirst(benchmark::State& state) {
     City& c = city();
+    if (!city_ready(state, c)) return;
     const int32_t n = working_mesh().next_new_triangle;
     std::vector<int32_t> queue(kCapacity);
     std::vector<int32_t> parent(kCapacity);

@@ -42,6 +42,7 @@ class Mixing {
         AIL_startup();
         AIL_set_preference(KIT_PREF_DIGITAL_HANDLES, kSamples);
         KitDigitalDriver* driver = AIL_install_DIG_driver_file("HOST.DIG", nullptr);
+        if (driver == nullptr) return;
         for (int i = 0; i < kSamples; ++i) {
             const uint32_t rate = kRates[i % 4];
             const uint16_t channels = i % 3 == 0 ? 2 : 1;
@@ -57,6 +58,7 @@ class Mixing {
             }
             images_.push_back(fixtures::wav_image({rate, channels, bits, sound}));
             KitSample* sample = AIL_allocate_sample_handle(driver);
+            if (sample == nullptr) return;
             AIL_init_sample(sample);
             AIL_set_sample_file(sample, images_.back().data(),
                                 static_cast<uint32_t>(images_.back().size()), 1);
@@ -64,6 +66,7 @@ class Mixing {
             AIL_set_sample_pan(sample, i * 8);
             AIL_set_sample_loop_count(sample, 0);
             AIL_start_sample(sample);
+            playing_ += AIL_sample_status(sample) == KIT_SAMPLE_PLAYING;
         }
     }
     ~Mixing() {
@@ -72,8 +75,12 @@ class Mixing {
         clock_use_virtual(false);
     }
 
+    // Every sample was made and plays.
+    bool ready() const { return playing_ == kSamples; }
+
   private:
     std::vector<std::vector<uint8_t>> images_;
+    int playing_ = 0;
 };
 
 void report_share(benchmark::State& state) {
@@ -86,6 +93,10 @@ void report_share(benchmark::State& state) {
 
 void BM_KitMixer(benchmark::State& state) {
     Mixing mixing;
+    if (!mixing.ready()) {
+        state.SkipWithError("the samples could not be started");
+        return;
+    }
     std::vector<int16_t> out(2 * kPullFrames);
     for (auto _ : state) {
         kit_render(out.data(), kPullFrames);

@@ -25,6 +25,7 @@ struct Scene {
     std::vector<uint8_t> table;
     std::vector<uint8_t> source = std::vector<uint8_t>(kSide * kSide);
     SpriteBank bank{};
+    bool ready = false;
 
     Scene() {
         init_address_space(4 * 1024 * 1024);
@@ -48,8 +49,9 @@ struct Scene {
         unpoison_linear(kExtendedMemoryBase, data.size());
         uint8_t* pixels = linear_to_ptr(kExtendedMemoryBase);
         std::memcpy(pixels, data.data(), data.size());
-        setup_sprite_bank(table.data(), static_cast<uint32_t>(table.size()), pixels,
-                          static_cast<uint32_t>(data.size()), 1, "bench", &bank);
+        ready = setup_sprite_bank(table.data(), static_cast<uint32_t>(table.size()), pixels,
+                                  static_cast<uint32_t>(data.size()), 1, "bench",
+                                  &bank) == SPRITE_BANK_READY;
         back_buffer = screen.data();
         buffer_width = 320;
         buffer_height = 200;
@@ -81,6 +83,10 @@ BENCHMARK(BM_MemcpyRectangle);
 template <void (*draw)(int32_t, int32_t, const Sprite*)>
 void blit(benchmark::State& state, uint16_t flags, int32_t x, int64_t pixels) {
     Scene& s = scene();
+    if (!s.ready) {
+        state.SkipWithError("the sprite bank built here is refused");
+        return;
+    }
     draw_flags = flags;
     for (auto _ : state) {
         draw(x, 40, s.bank.first);

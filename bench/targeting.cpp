@@ -28,11 +28,13 @@ struct Crowd {
     std::vector<uint8_t> buffer = std::vector<uint8_t>(kDefaultMemoryPoolSize);
     std::vector<Thing*> people;
     uint16_t next_vector = 1, next_link = 1;
+    bool ready = false;
 
     explicit Crowd(int32_t count) {
         reset_memory_arena_table();
-        lay_out_level_arrays(memory_arena_table, buffer.data(),
-                             static_cast<uint32_t>(buffer.size()), 0);
+        if (lay_out_level_arrays(memory_arena_table, buffer.data(),
+                                 static_cast<uint32_t>(buffer.size()), 0) != 1)
+            return;
         reset_thing_pools();
         random_seed = kInitialRandomSeed;
         std::memset(my_big_map, 0, sizeof(MapCell) * kMapCells * kMapCells);
@@ -58,6 +60,7 @@ struct Crowd {
             people.push_back(&p);
         }
         build_thing_type_lists();
+        ready = true;
     }
 
     ~Crowd() { reset_memory_arena_table(); }
@@ -87,8 +90,15 @@ struct Crowd {
     }
 };
 
+// False, with the error reported, when the crowd could not be set up.
+bool crowd_ready(benchmark::State& state, const Crowd& crowd) {
+    if (!crowd.ready) state.SkipWithError("the level arrays could not be laid out");
+    return crowd.ready;
+}
+
 void BM_ScanTurn(benchmark::State& state) {
     Crowd crowd(static_cast<int32_t>(state.range(0)));
+    if (!crowd_ready(state, crowd)) return;
     int64_t found = 0;
     for (auto _ : state) {
         for (Thing* p : crowd.people) {
@@ -105,6 +115,7 @@ BENCHMARK(BM_ScanTurn)->Arg(8)->Arg(16)->Arg(32)->Arg(64);
 
 void BM_LineOfSightPairs(benchmark::State& state) {
     Crowd crowd(32);
+    if (!crowd_ready(state, crowd)) return;
     int64_t seen = 0;
     for (auto _ : state) {
         for (Thing* a : crowd.people)
@@ -119,6 +130,7 @@ BENCHMARK(BM_LineOfSightPairs);
 // Baseline: the squared distance of the same pairs.
 void BM_PairDistancesBaseline(benchmark::State& state) {
     Crowd crowd(32);
+    if (!crowd_ready(state, crowd)) return;
     for (auto _ : state) {
         int64_t sum = 0;
         for (Thing* a : crowd.people)

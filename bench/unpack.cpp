@@ -51,7 +51,10 @@ void BM_UnpackRnc(benchmark::State& state) {
     for (auto _ : state) {
         int32_t n = unpack_rnc(block.data(), static_cast<uint32_t>(block.size()), out.data(),
                                static_cast<uint32_t>(out.size()));
-        if (n != static_cast<int32_t>(kDataSize)) state.SkipWithError("unpacking failed");
+        if (n != static_cast<int32_t>(kDataSize)) {
+            state.SkipWithError("unpacking failed");
+            break;
+        }
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kDataSize);

@@ -23,6 +23,7 @@
 #include "shell/thing_pools.h"
 #include "shell/used_things.h"
 #include "shell/world_objects.h"
+#include "sim/building_fields.h"
 #include "sim/train_stations.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_road_drive.h"
@@ -65,11 +66,16 @@ fixtures::RoadNetworkBuilder wide_ring() {
 struct World {
     std::vector<uint8_t> buffer = std::vector<uint8_t>(kDefaultMemoryPoolSize);
     int32_t vehicles = 0;
+    // Why the world could not be set up, or nullptr.
+    const char* fault = nullptr;
 
     World(int32_t cars, Roads layout) {
         reset_memory_arena_table();
-        lay_out_level_arrays(memory_arena_table, buffer.data(),
-                             static_cast<uint32_t>(buffer.size()), 0);
+        if (lay_out_level_arrays(memory_arena_table, buffer.data(),
+                                 static_cast<uint32_t>(buffer.size()), 0) != 1) {
+            fault = "the level arrays could not be laid out";
+            return;
+        }
         reset_thing_pools();
         random_seed = kInitialRandomSeed;
         next_rotation_matrix = 1;
@@ -83,6 +89,10 @@ struct World {
         for (int32_t line = 0; line < kTrains; ++line) lay_line(line);
         train_count = 0;
         create_trains();
+        if (train_count != kTrains) {
+            fault = "the trains were not made";
+            return;
+        }
         vehicles = cars + kTrains * kTrainCarriages;
         for (int32_t t = 0; t < kWarmUpTurns; ++t) turn();
     }
@@ -124,8 +134,8 @@ struct World {
                                                  station ? BUILDING_STATION : BUILDING_TRACK, x,
                                                  26000 - k * 2048);
             if (station) {
-                set_boarding_quad(b, 1);
-                set_exit_quad(b, 2);
+                set_station_boarding_quad(b, 1);
+                set_station_exit_quad(b, 2);
             }
             if (previous != nullptr) {
                 set_chain_next(*previous, b.index);
@@ -146,6 +156,10 @@ struct World {
 
 void vehicle_turns(benchmark::State& state, Roads layout) {
     World world(static_cast<int32_t>(state.range(0)), layout);
+    if (world.fault != nullptr) {
+        state.SkipWithError(world.fault);
+        return;
+    }
     for (auto _ : state) World::turn();
     state.SetItemsProcessed(state.iterations() * world.vehicles);
     state.counters["vehicles"] = world.vehicles;

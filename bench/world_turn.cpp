@@ -8,13 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "game/level_loader.h"
-#include "game/level_preparation.h"
 #include "game/world_state_setup.h"
 #include "shell/frame_state.h"
 #include "shell/map_grid.h"
 #include "shell/person_kinds.h"
-#include "shell/start_up_settings.h"
 #include "shell/thing_creators.h"
 #include "shell/thing_pools.h"
 #include "shell/thing_states.h"
@@ -37,25 +34,19 @@ class DemoWorld {
         static DemoWorld world;
         return world;
     }
-    bool ready() const { return ready_; }
+    // Why the mission could not be started, or nullptr.
+    const char* fault() const { return fault_; }
     void start_mission() { restore_world_snapshot(mission_); }
 
   private:
     DemoWorld() {
         register_world_state();
-        ready_ = demo_city_world::load();
-        const fixtures::Bytes level = demo_city_world::first_level();
-        ready_ = ready_ && load_level_image(level.data(), level.size()) == 1;
-        if (!ready_) return;
-        mark_condition_commands();
-        relink_level();
-        game_flags = GAME_FLAG_THINGS_UPDATED;
-        prepare_level();
-        level_running = 1;
-        mission_ = take_world_snapshot();
+        fault_ = demo_city_world::load();
+        if (fault_ == nullptr) fault_ = demo_city_world::start_first_level();
+        if (fault_ == nullptr) mission_ = take_world_snapshot();
     }
 
-    bool ready_ = false;
+    const char* fault_ = nullptr;
     WorldSnapshot mission_;
 };
 
@@ -89,8 +80,8 @@ void crowd_the_city(int32_t people) {
 
 void BM_WorldTurn(benchmark::State& state) {
     DemoWorld& world = DemoWorld::get();
-    if (!world.ready()) {
-        state.SkipWithError("the demo city could not be set up");
+    if (world.fault() != nullptr) {
+        state.SkipWithError(world.fault());
         return;
     }
     world.start_mission();
@@ -123,7 +114,8 @@ void BM_CopyPeopleRecords(benchmark::State& state) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The Thing pool holds 996 records in use; the demo city's three buildings leave 993 people.
+// The Thing pool holds 996 records in use; the demo city's buildings and the first mission's
+// own people and vehicles leave room for 973 more people (the counter says how many there are).
 BENCHMARK(BM_WorldTurn)->Arg(250)->Arg(500)->Arg(993);
 BENCHMARK(BM_CopyPeopleRecords)->Arg(250)->Arg(500)->Arg(993);
 

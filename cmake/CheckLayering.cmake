@@ -1,9 +1,9 @@
 cmake_minimum_required(VERSION 3.20)
 # Run by CTest: every library may include headers only from its own folders and from the
 # libraries it names in game_library(), directly or through them. LAYERING holds one line per
-# library, "name:folder,folder:used,used". The README's Layout says the same in words, one row
-# per top folder with the folders it may include; this check holds the two together, so that the
-# table a newcomer reads is the rule the build keeps.
+# library, "name:folder,folder:used,used". The Layout of docs/MAINTAINING.md says the same in
+# words, one row per top folder with the folders it may include; this check holds the two
+# together, so that the table a newcomer reads is the rule the build keeps.
 file(STRINGS ${LAYERING} entries)
 set(libraries "")
 foreach(entry ${entries})
@@ -84,10 +84,10 @@ if(allowed)
     fault("shell/ may include only platform/, not the folders of ${allowed}")
 endif()
 
-# The README's Layout: "| folder/ | what it holds | folders it may include |", where the last
-# cell is "nothing", a list such as "platform/, shell/", or "any" for the folders outside the
-# program (tools, tests, benchmarks).
-file(STRINGS ${README} lines)
+# The Layout of docs/MAINTAINING.md: "| folder/ | what it holds | folders it may include |",
+# where the last cell is "nothing", a list such as "platform/, shell/", or "any" for the folders
+# outside the program (tools, tests, benchmarks).
+file(STRINGS ${LAYOUT_DOC} lines)
 set(in_layout FALSE)
 set(rows "")
 foreach(line ${lines})
@@ -103,7 +103,7 @@ foreach(line ${lines})
         set(folder ${CMAKE_MATCH_1})
         string(REPLACE ", " ";" listed "${CMAKE_MATCH_2}")
         list(APPEND rows ${folder})
-        set(readme_${folder} ${listed})
+        set(layout_${folder} ${listed})
     endif()
 endforeach()
 foreach(name ${libraries})
@@ -112,7 +112,7 @@ foreach(name ${libraries})
         continue()
     endif()
     if(NOT folder IN_LIST rows)
-        fault("README.md's Layout has no row for ${folder}/ (library ${name})")
+        fault("docs/MAINTAINING.md's Layout has no row for ${folder}/ (library ${name})")
         continue()
     endif()
     closure(${name} allowed)
@@ -126,19 +126,19 @@ foreach(name ${libraries})
     if(NOT expected)
         set(expected nothing)
     endif()
-    set(listed ${readme_${folder}})
+    set(listed ${layout_${folder}})
     list(SORT expected)
     list(SORT listed)
     if(NOT expected STREQUAL listed)
         string(REPLACE ";" ", " expected "${expected}")
         string(REPLACE ";" ", " listed "${listed}")
-        fault("README.md's Layout says ${folder}/ may include ${listed}, but the build lets it "
-              "include ${expected}")
+        fault("docs/MAINTAINING.md's Layout says ${folder}/ may include ${listed}, but the build "
+              "lets it include ${expected}")
     endif()
 endforeach()
 foreach(folder ${rows})
-    if(NOT DEFINED owner_${folder} AND NOT readme_${folder} STREQUAL "any")
-        fault("README.md's Layout names ${folder}/, which no library is built from")
+    if(NOT DEFINED owner_${folder} AND NOT layout_${folder} STREQUAL "any")
+        fault("docs/MAINTAINING.md's Layout names ${folder}/, which no library is built from")
     endif()
 endforeach()
 

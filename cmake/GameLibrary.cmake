@@ -64,7 +64,7 @@ function(game_layering_test)
     add_test(NAME layering
              COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}
                      -DLAYERING=${PROJECT_BINARY_DIR}/layering.txt
-                     -DREADME=${PROJECT_SOURCE_DIR}/README.md
+                     -DLAYOUT_DOC=${PROJECT_SOURCE_DIR}/docs/MAINTAINING.md
                      -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake)
 endfunction()
 

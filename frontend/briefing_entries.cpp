@@ -30,23 +30,27 @@ bool is_block_header(const char* line, uint8_t map, uint8_t level) {
 
 }  // namespace
 
-// A text without the block leaves the entries without text.
+// A text without the block leaves the entries without text. The lines are cut in a copy of
+// the text and each entry is converted into the area with the room the area has left, so a
+// player's name put in for a \L code is whole, not cut to the two bytes of the code.
 void read_briefing_texts(const char* text, size_t length, uint8_t map, uint8_t level) {
     length = std::min(length, kBriefingTextBytes - 1);
-    std::memcpy(briefing_text_area, text, length);
-    briefing_text_area[length] = 0;
-    TextLines lines(briefing_text_area, length);
+    std::vector<char> lines_text(text, text + length);
+    lines_text.push_back(0);
+    TextArea area(briefing_text_area, kBriefingTextBytes);
+    for (uint8_t i = 0; i < object_position_count; ++i) object_positions[i].text_offset = 0;
+    TextLines lines(lines_text.data(), length);
     const char* line = lines.next(true);
     while (line && !is_block_header(line, map, level)) line = lines.next(true);
     if (!line) return;
     MenuTextBox& box = widgets.entries_box;
     for (uint8_t i = 0; i < object_position_count; ++i) {
-        char* entry = lines.next(true);
+        const char* entry = lines.next(true);
         if (!entry || entry[0] == '[') return;
         BriefingEntry& record = object_positions[i];
-        record.text_offset = static_cast<uint16_t>(entry - briefing_text_area);
-        convert_text_markup(entry, std::strlen(entry) + 1);
-        record.text_lines = static_cast<uint8_t>(count_wrapped_lines(entry));
+        record.text_offset = area.add(entry);
+        const char* converted = briefing_text_area + record.text_offset;
+        record.text_lines = static_cast<uint8_t>(count_wrapped_lines(converted));
         if (record.cost == 0)
             box.line_count = static_cast<uint16_t>(box.line_count + record.text_lines);
     }

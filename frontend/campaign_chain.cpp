@@ -153,6 +153,8 @@ void continue_to_mission_88() {
 
 void continue_to_final_mission() {
     forced_mission_result = 0;
+    // The mission just won leaves the screen before the last one's map is read in.
+    front_end_hooks.clear_and_present_screen();
     reload_mission_palette();
     change_map_for(kMapOfLastMissions);
     continue_with(current_mission == kBaseMission ? kLastMission : kOtherLastMission, true);

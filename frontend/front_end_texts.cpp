@@ -29,31 +29,6 @@ bool is_comment(const char* line) {
     return line[0] == 0 || line[0] == '#';
 }
 
-// Lines copied one after another into an area, each zero-terminated and its markup
-// converted; a line that does not fit is left out (its offset then names an empty text).
-class TextArea {
-  public:
-    TextArea(char* area, size_t size) : area_(area), size_(size) {
-        area_[0] = 0;
-        used_ = 1;  // offset 0 stays an empty text
-    }
-    uint16_t add(const char* line) {
-        const size_t length = std::strlen(line);
-        if (length + 1 > size_ - used_) return 0;
-        char* copy = area_ + used_;
-        std::memcpy(copy, line, length + 1);
-        const size_t converted = convert_text_markup(copy, size_ - used_);
-        const auto offset = static_cast<uint16_t>(used_);
-        used_ += converted + 1;
-        return offset;
-    }
-
-  private:
-    char* area_;
-    size_t size_;
-    size_t used_;
-};
-
 void upcase_ascii(char* line) {
     for (char* p = line; *p; ++p)
         if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
@@ -84,6 +59,22 @@ char* skip_to_player_block(char* text, size_t length) {
 const char* game_text(int32_t n) {
     if (n < 0 || n >= kLanguageStringCount || !language_strings[n]) return "";
     return language_strings[n];
+}
+
+TextArea::TextArea(char* area, size_t size) : area_(area), size_(size) {
+    area_[0] = 0;
+    used_ = 1;  // offset 0 stays an empty text
+}
+
+uint16_t TextArea::add(const char* line) {
+    const size_t length = std::strlen(line);
+    if (length + 1 > size_ - used_) return 0;
+    char* copy = area_ + used_;
+    std::memcpy(copy, line, length + 1);
+    const size_t converted = convert_text_markup(copy, size_ - used_);
+    const auto offset = static_cast<uint16_t>(used_);
+    used_ += converted + 1;
+    return offset;
 }
 
 char* TextLines::next(bool skip_comments) {

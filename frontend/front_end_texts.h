@@ -61,6 +61,21 @@ class TextLines {
     char* end_;
 };
 
+// Lines copied one after another into an area, each zero-terminated and its markup converted
+// with the room left in the area (a player's name inserted moves the rest of its line along);
+// a line that does not fit is left out (its offset then names an empty text).
+class TextArea {
+  public:
+    TextArea(char* area, size_t size);
+    // The offset of the line's converted copy in the area, 0 when it did not fit.
+    uint16_t add(const char* line);
+
+  private:
+    char* area_;
+    size_t size_;
+    size_t used_;
+};
+
 // Reads a member of the text archive whole (a zero follows it); false when it cannot be read
 // or holds more than `most` bytes.
 bool read_text_member(const char* member, size_t most, std::vector<char>& text);

@@ -199,6 +199,12 @@ void move_pointer_to(int32_t x, int32_t y) {
     const int32_t dx = (x - pointer_x) * mickey_ratio_x - mickey_remainder_x;
     const int32_t dy = (y - pointer_y) * mickey_ratio_y - mickey_remainder_y;
     mouse_driver_move(dx, dy);
+    // A host that keeps the desktop's pointer over the game's is told where the game's comes to,
+    // held in its window, as of the game's own placements: the player's next motion goes on
+    // from there.
+    if (!pointer_ready) return;
+    clamp_to_pointer_window(x, y);
+    mouse_driver_note_placement(x, y);
 }
 
 void play(const InputScriptEntry& e) {

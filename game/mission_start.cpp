@@ -9,6 +9,7 @@
 #include "shell/level_state.h"
 #include "shell/missions.h"
 #include "shell/start_up_settings.h"
+#include "shell/world_state.h"
 
 MissionStartCalls mission_start_calls = {
     .change_map = change_map,
@@ -23,7 +24,9 @@ int32_t refuse(uint16_t mission) {
     return 0;
 }
 
-int32_t start_mission_of_type(uint8_t use_alternative_level, bool name_direct_start) {
+// A game's first start names the game a direct one unless it has a type, and stops the level:
+// no level has run before it. A start again keeps both as the caller has them.
+int32_t start_mission_of_type(uint8_t use_alternative_level, bool first_start) {
     // The number may come from the command line: a mission that does not exist is refused
     // and the game stays where it is.
     if (!missions || current_mission == 0 || current_mission >= mission_count ||
@@ -33,8 +36,7 @@ int32_t start_mission_of_type(uint8_t use_alternative_level, bool name_direct_st
         return 0;
     }
     const Mission& mission = missions[current_mission];
-    // The level played before is over: the new one's pre-run turns run as in a fresh game.
-    level_running = 0;
+    if (first_start) level_running = 0;
     // Compared with the map actually loaded: map_number may already name the mission's map
     // (-m sets it) while no map file has been read.
     // A map or level that cannot be loaded has been named with its reason: the mission does
@@ -49,7 +51,7 @@ int32_t start_mission_of_type(uint8_t use_alternative_level, bool name_direct_st
     if (level == 0) level_number = 0;
     if (mission_start_calls.load_level(-static_cast<int32_t>(level)) < 0)
         return refuse(current_mission);
-    if (name_direct_start && game_type == 0) game_type = kGameTypeDirect;
+    if (first_start && game_type == 0) game_type = kGameTypeDirect;
     mission_start_calls.prepare_level();
     level_running = 1;
     display_state = DISPLAY_STATE_MISSION;
@@ -63,4 +65,15 @@ int32_t start_mission(uint8_t use_alternative_level) {
 
 int32_t start_mission_again(uint8_t use_alternative_level) {
     return start_mission_of_type(use_alternative_level, false);
+}
+
+int32_t restart_current_mission() {
+    // The world given up leaves nothing behind where the level's start would leave it (a
+    // follower on the list of the persuaded, past its count): the mission starts again as it
+    // starts in a program just started.
+    reset_blocks_level_starts_leave();
+    if (missions != nullptr && current_mission < mission_count)
+        mission_start_calls.change_map(missions[current_mission].map);
+    fade_loaded_map_border();
+    return start_mission_again(1);
 }

@@ -22,4 +22,12 @@ int32_t start_mission(uint8_t use_alternative_level);
 // the game keeps its type. A mission the front end launched (type 0) would otherwise count
 // from then on as started directly, which fields the level's own squad in place of the one
 // the front end equipped, in this mission and every later one of the campaign.
+// The level's pre-run turns run with level_running as the caller leaves it: a game started
+// directly stops the level first, as its first start had it; the front end's games keep it
+// running, as their launch prepared it.
 int32_t start_mission_again(uint8_t use_alternative_level);
+// The mission being played started again from its level's start: what the game given up left
+// where a level's start would leave it goes, the map is read again and its border faded, and
+// the mission starts again on its restart level (start_mission_again). The player's restart
+// and the restart of a network game whose stations' worlds parted both end with it.
+int32_t restart_current_mission();

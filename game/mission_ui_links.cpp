@@ -10,7 +10,6 @@
 #include "frontend/fe_text.h"
 #include "frontend/front_end_texts.h"
 #include "game/host_services.h"
-#include "game/map_loader.h"
 #include "game/mission_start.h"
 #include "game/player_options.h"
 #include "game/recordings.h"
@@ -26,7 +25,6 @@
 #include "shell/missions.h"
 #include "shell/player_settings.h"
 #include "shell/start_up_settings.h"
-#include "shell/world_state.h"
 #include "shell/world_store_snapshots.h"
 
 #include <cstdio>
@@ -35,17 +33,6 @@ namespace {
 
 constexpr int32_t kLocalOwner = 0;
 constexpr uint8_t kOneChannelMode = 1;
-
-void restart_current_mission() {
-    // The world the player gave up leaves nothing behind where the level's start would leave
-    // it (a follower on the list of the persuaded, past its count): the mission starts again
-    // as it starts in a program just started.
-    reset_blocks_level_starts_leave();
-    if (missions != nullptr && current_mission < mission_count)
-        change_map(missions[current_mission].map);
-    fade_loaded_map_border();
-    start_mission_again(1);
-}
 
 // The game font and a window of the whole screen for one call of the printer; the front
 // end's font and window are put back after it.
@@ -81,7 +68,7 @@ void pump_modal_frame() {
 void connect_mission_ui() {
     MissionUiHooks& h = mission_ui_hooks;
     h.restore_3d_store = [] { save_world_object_counts(1); };
-    h.restart_mission = restart_current_mission;
+    h.restart_mission = [] { restart_current_mission(); };
     h.restart_recording = [] {
         stop_recording();
         start_recording();

@@ -36,7 +36,9 @@
 #include "shell/players.h"
 #include "shell/random.h"
 #include "shell/start_up_settings.h"
-#include "shell/world_state.h"
+#include "shell/world_store_snapshots.h"
+#include "sim/objectives.h"
+#include "view/camera_position.h"
 #include "view/lighting.h"
 
 namespace {
@@ -474,13 +476,15 @@ void connect_network() {
         stop_cd_audio();
         stop_all_samples();
     };
-    // The stations' worlds have parted: what each left where the level's start would leave it
-    // goes too, so that all start the level again alike.
+    // The stations' worlds have parted: each starts the mission again as a restart does, from
+    // the seed the exchange has set, so that all start it alike.
     turn_exchange_calls.restart_level = [] {
         stop_cd_audio();
-        reset_blocks_level_starts_leave();
-        loaded_map_number = 0;
-        start_mission(0);
+        update_mission_status(1, 0);
+        save_world_object_counts(1);
+        if (game_type == kGameTypeDirect) level_running = 0;
+        camera_height = 0;
+        restart_current_mission();
     };
     // Every player's packet goes by the recording's per-turn hook, as the local one does in
     // a game of one.

@@ -173,11 +173,7 @@ void load_required_colour_tables() {
 // Every text the game shows has its string: a language text cut short would leave the labels
 // past its end blank.
 void require_whole_language_text() {
-    const uint32_t held = split_language_strings();
-    if (held == static_cast<uint32_t>(kLanguageStringCount)) return;
-    report_bad_data_file(language_text_name(), "it holds %u strings, not %d", held,
-                         kLanguageStringCount);
-    quit_to_dos();
+    if (!split_whole_language_text()) quit_to_dos();
 }
 
 // The people's kinds have built-in values to fall back on; the missions file has none. A
@@ -202,6 +198,14 @@ void rebuild_tables_from_fade() {
 }
 
 }  // namespace
+
+bool split_whole_language_text() {
+    const uint32_t held = split_language_strings();
+    if (held == static_cast<uint32_t>(kLanguageStringCount)) return true;
+    report_bad_data_file(language_text_name(), "it holds %u strings, not %d", held,
+                         kLanguageStringCount);
+    return false;
+}
 
 void init_game() {
     register_world_state();

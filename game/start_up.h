@@ -5,6 +5,9 @@
 // the frame loop starts. A start-up that cannot go on says why and ends the program.
 void init_game();
 void shut_down_game();
+// Splits the language text into the strings the game shows: false, with the file named and
+// the reason, when it holds fewer than every one of them (start-up then ends the program).
+bool split_whole_language_text();
 // Shuts the game down and ends the program with exit code 1.
 [[noreturn]] void quit_to_dos();
 // Prints the message (a line of its own) and ends the program as quit_to_dos does.

@@ -28,7 +28,6 @@
 #include "shell/thing_pools.h"
 #include "shell/thing_states.h"
 #include "sim/group_relations.h"
-#include "sim/person_actions.h"
 #include "sim/person_orders.h"
 #include "sim/vehicle_fields.h"
 #include "sim/walk_faces.h"
@@ -119,7 +118,11 @@ void choose_pointer(Thing* agent, int32_t reach) {
     const int16_t hit = local_pick_thing();
     const uint16_t kind = local_pick_kind();
     uint16_t& pointer_thing = p.pointer_target[4];
-    if (hit > 0) {
+    if (hit > 0 && kind == PICK_FACE) {
+        // A triangle face's number, which runs past the last Thing index in a city.
+        pointer_thing = static_cast<uint16_t>(hit);
+        overlay_hooks.set_pointer_shape(POINTER_FACE);
+    } else if (hit > 0) {
         Thing* t = thing_or_null(hit);
         if (!t) return;
         const int32_t reach_squared = reach * reach;
@@ -134,10 +137,6 @@ void choose_pointer(Thing* agent, int32_t reach) {
                     agent && check_line_of_sight(agent, t, reach_squared, 3)
                         ? POINTER_IN_REACH
                         : POINTER_OUT_OF_REACH);
-                break;
-            case 3:
-                pointer_thing = static_cast<uint16_t>(hit);
-                overlay_hooks.set_pointer_shape(POINTER_FACE);
                 break;
             case 4: {
                 pointer_thing = static_cast<uint16_t>(hit);
@@ -180,7 +179,8 @@ void keep_or_clear_pointer_thing() {
 
 void draw_thing_under_pointer(const Thing* agent) {
     const int16_t hit = local_pick_thing();
-    Thing* t = hit > 0 ? thing_or_null(hit) : nullptr;
+    // A face under the pointer is no Thing, whatever Thing has its number.
+    Thing* t = hit > 0 && local_pick_kind() != PICK_FACE ? thing_or_null(hit) : nullptr;
     if (!t || (t->flags & THING_FLAG_DESTROYED)) return;
     if (agent && agent->current_weapon == kLockOnWeapon) {
         const Thing* first = thing_or_null(local_player_record().controlled_agents[0]);
@@ -393,7 +393,9 @@ void draw_mission_overlays(int32_t agent) {
     draw_vehicle_aim_marker();
     if (display_state != DISPLAY_STATE_MISSION) return;
     Thing* selected = thing_or_null(agent);
-    const int32_t reach = selected ? get_weapon_range(selected) : 0;
+    // The pointer shows whether the target lies within the weapon's table range, for a thrown
+    // weapon too, whatever the arms would add to the throw.
+    const int32_t reach = current_weapon_range(selected);
     for (int k = 0; k < agent_count && k < kAgentSlots; ++k) {
         const Thing* a = thing_or_null(local_player_record().agents[k]);
         if (!a) continue;

@@ -27,13 +27,22 @@ int32_t picture_pixel_at(int32_t window_point, const PictureAxis& axis);
 // The window coordinate of the middle of a picture pixel: the picture pixel at it is that one.
 int32_t window_point_of(int32_t pixel, const PictureAxis& axis);
 
+// The most mickeys one motion carries either way: the game reads a motion as the change of the
+// driver's 16-bit counters since the last, so a larger one would come out backwards.
+inline constexpr int32_t kMostMickeysAMotion = 32767;
+
 // The mickeys that take the game's pointer from picture pixel `from` to `to`, the game counting
 // `mickeys_per_pixel` of them as one pixel. A pointer sent to an edge pixel gets a whole picture
 // more towards that edge: the game holds its pointer at the edge, so that there it stands where
 // the desktop's does even if the game once dropped some motion (it keeps only the last motion
-// that comes while it draws).
+// that comes while it draws). No more than one motion carries: at a large ratio a long way is
+// cut short, and the rest goes in another motion.
 int32_t mickeys_between(int32_t from, int32_t to, const PictureAxis& axis,
                         int32_t mickeys_per_pixel);
+
+// The picture pixel those mickeys take the game's pointer to from `from`, held in the picture.
+int32_t pixel_after_mickeys(int32_t from, int32_t mickeys, const PictureAxis& axis,
+                            int32_t mickeys_per_pixel);
 
 // The 14 bits a digital pad sends: directions (up, down, left, right), two extra buttons,
 // eight buttons.

@@ -2,7 +2,8 @@
 # test.sh: checks that each source compiles alone, as the file-by-file build compiles it; builds
 # and runs every test twice: each test alone in a normal build, then each test program whole in a
 # build with AddressSanitizer and UndefinedBehaviorSanitizer (so that a test that leaves
-# something behind for the next is found); then runs each fuzz target for a few seconds.
+# something behind for the next is found); runs each benchmark program once, briefly, and each
+# fuzz target for a few seconds, each failing the run when its set-up fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install_deps.sh"
@@ -32,6 +33,20 @@ stage "each source alone"
 stage "normal build"
 "$root/scripts/build.sh" "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCH=ON
 (cd "$root/build-test" && ctest --output-on-failure --parallel "$jobs" -LE long)
+
+# Each benchmark program once, briefly: the figures are not judged here, but a set-up that
+# fails or a benchmark that reports an error fails the run.
+stage "benchmarks once"
+bench_log=$(mktemp)
+for bench in "$root"/build-test/bench/bench_*; do
+    [ -f "$bench" ] && [ -x "$bench" ] || continue
+    if ! "$bench" --benchmark_min_time=0.01 >"$bench_log" 2>&1; then
+        cat "$bench_log"
+        echo "benchmark $(basename "$bench") failed"
+        exit 1
+    fi
+done
+rm -f "$bench_log"
 
 # The sanitizer build optimises lightly: its tests run several times faster than at -O0. Its
 # debug information is the line tables alone, which is all the sanitizers' reports need to name

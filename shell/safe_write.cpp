@@ -1,5 +1,6 @@
 #include "shell/safe_write.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -22,8 +23,9 @@ std::string temporary_name(const std::string& target) {
     return target + kTemporaryMark + std::to_string(host_process_id()) + kTemporarySuffix;
 }
 
-// The process number in a temporary file's name, or 0 for a name of another form.
-int64_t writer_of(const std::string& name) {
+// The process number in a temporary file's name, or 0 for a name of another form; `target`
+// gets the name of the file the temporary was to become.
+int64_t writer_of(const std::string& name, std::string* target) {
     const size_t suffix = sizeof kTemporarySuffix - 1, mark = sizeof kTemporaryMark - 1;
     if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0)
         return 0;
@@ -33,6 +35,7 @@ int64_t writer_of(const std::string& name) {
     if (start == end || end - start > kMostProcessDigits || start < mark ||
         name.compare(start - mark, mark, kTemporaryMark) != 0)
         return 0;
+    *target = name.substr(0, start - mark);
     return std::stoll(name.substr(start, end - start));
 }
 
@@ -42,10 +45,33 @@ std::string folder_of(const std::string& target) {
     return last == std::string::npos ? std::string() : target.substr(0, last + 1);
 }
 
+// The name without its folder, upper case: DOS names match whatever their case.
+std::string file_part(const std::string& name) {
+    std::string file = name.substr(folder_of(name).size());
+    for (char& c : file) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return file;
+}
+
+// The extension of a file part, without its dot; empty when it has none.
+std::string extension_of(const std::string& file) {
+    const size_t dot = file.find_last_of('.');
+    return dot == std::string::npos ? std::string() : file.substr(dot + 1);
+}
+
+// Whether a temporary meant to become `other` was written for the kind of file `target` is:
+// one with the same extension, or, for a target without one, the target itself. The folder
+// may hold other programs' files of the same pattern, which stay.
+bool same_kind_of_file(const std::string& other, const std::string& target) {
+    const std::string mine = file_part(target), theirs = file_part(other);
+    const std::string extension = extension_of(mine);
+    return extension.empty() ? theirs == mine : extension_of(theirs) == extension;
+}
+
 // A writer killed before its file was whole leaves its temporary file beside the target. Each
-// write clears those of the folder whose writer no longer runs, and the target's temporary of
-// the form without a process number that an earlier version wrote; a temporary that another
-// program is writing now, and every other file, stay.
+// write clears those of its own kind of file in the folder whose writer no longer runs, and the
+// target's temporary of the form without a process number that an earlier version wrote; a
+// temporary that another program is writing now, another kind of file's, and every other file
+// stay.
 void clear_stale_temporaries(const std::string& target) {
     const std::string folder = folder_of(target);
     std::vector<std::string> stale;
@@ -54,8 +80,10 @@ void clear_stale_temporaries(const std::string& target) {
     const std::string pattern = folder + "*" + kTemporarySuffix;
     for (int32_t found = dos_find_first(pattern.c_str(), 0, &block, name, sizeof name); found == 0;
          found = dos_find_next(&block, name, sizeof name)) {
-        const int64_t writer = writer_of(name);
-        if (writer > 0 && writer != host_process_id() && !host_process_running(writer))
+        std::string meant_for;
+        const int64_t writer = writer_of(name, &meant_for);
+        if (writer > 0 && writer != host_process_id() && same_kind_of_file(meant_for, target) &&
+            !host_process_running(writer))
             stale.push_back(folder + name);
     }
     dos_find_close(&block);

@@ -162,6 +162,18 @@ int16_t allocate_thing() {
     return allocate_from(thing_lists());
 }
 
+int16_t allocate_fresh_thing() {
+    const int16_t index = allocate_thing();
+    if (index == 0) return 0;
+    Thing* t = thing_at(index);
+    const int16_t prev = t->prev, next = t->next;
+    std::memset(static_cast<void*>(t), 0, sizeof *t);
+    t->prev = prev;
+    t->next = next;
+    t->index = index;
+    return index;
+}
+
 int32_t take_thing(int32_t index) {
     if (!is_thing_index(index) || thing_is_used(index)) return 0;
     Thing* t = thing_at(index);

@@ -74,7 +74,9 @@ void pick_up_at_lift(Thing* b) {
 }
 
 int16_t spawn_lift_carrier(int16_t person, Thing* b) {
-    const int16_t ci = allocate_thing();
+    // The carrier sets only what it rides on: nothing of the record's last use (a burning
+    // wreck's fire and health, a passenger chain) may ride along.
+    const int16_t ci = allocate_fresh_thing();
     if (ci == 0) return 0;
     Thing* c = thing_at(ci);
     Thing* p = person != 0 ? thing_at(person) : nullptr;
@@ -87,8 +89,6 @@ int16_t spawn_lift_carrier(int16_t person, Thing* b) {
     c->y = b->y;
     c->z = b->z;
     set_carrier_building(*c, b->index);
-    // The record may have served before: its passenger word may still name a Thing.
-    c->vehicle = 0;
     if (p == nullptr) return 0;
     if (p->flags & THING_FLAG_PLAYER_AGENT)
         sim_hooks.play_sound_at(ci, kLiftSample, 127, 64, 100, kSoundLoopsForever, kPlayNew);

@@ -181,9 +181,11 @@ void update_crumbling(DebrisPiece& d, uint16_t index) {
     }
     for (int32_t k = 0; k < corners; ++k) {
         int16_t* c = d.corners[k];
+        // The collapse points the velocity from the building out to the face: the corners
+        // drift back along it, so the building falls in on itself.
         if (c[1] > (game_random() & 1023)) {
-            c[0] = word(c[0] + d.vx);
-            c[2] = word(c[2] + d.vz);
+            c[0] = word(c[0] - d.vx);
+            c[2] = word(c[2] - d.vz);
         }
         c[1] = word(c[1] + d.vy - (game_random() & 7));
     }

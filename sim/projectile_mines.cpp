@@ -14,6 +14,7 @@
 #include "sim/distances.h"
 #include "sim/effect_sprites.h"
 #include "sim/explosions.h"
+#include "sim/person_actions.h"
 #include "sim/person_weapon_use.h"
 #include "sim/projectile_fields.h"
 #include "sim/projectiles.h"
@@ -126,7 +127,8 @@ void update_sentry_gun(Thing* gun) {
         const Thing* t = live_thing(static_cast<int32_t>(g.PTARG));
         const int32_t d =
             t == nullptr ? 0 : quick_distance((t->x >> 8) - (g.x >> 8), (t->z >> 8) - (g.z >> 8));
-        if (t == nullptr || d > weapon_range_cells(g.current_weapon) * 256) {
+        // The gun's reach is a person's: the gun of a gun vehicle it rides reaches farther.
+        if (t == nullptr || d > get_weapon_range(gun)) {
             g.PTARG = 0;
             g.TARG2 = 0;
         } else if (is_line_of_fire_clear(g.x >> 8, (g.y >> 8) + kLineHeight, g.z >> 8, t->x >> 8,

@@ -136,6 +136,27 @@ class RingWriter {
     uint32_t left_;
 };
 
+// The deltas after the first samples, added to each channel's value and written until the ring
+// has taken its bytes (decoded) or the stream ends before (damaged). One copy for each form of
+// sample, so that the loop holds no test of the form.
+template <uint32_t kChannels, uint32_t kWidth>
+MovieAudioResult decode_deltas(MovieBitReader& bits, uint32_t (&value)[2], RingWriter& out) {
+    for (;;) {
+        // A stream that ends before its size is damaged, not silence to be decoded at length.
+        if (bits.ran_out()) return MovieAudioResult::damaged;
+        for (uint32_t ch = 0; ch < kChannels; ++ch) {
+            if constexpr (kWidth == 2) {
+                const uint32_t low = decode_byte(bits, audio_trees[2 * ch]);
+                const uint32_t high = decode_byte(bits, audio_trees[2 * ch + 1]);
+                value[ch] = (value[ch] + (high << 8 | low)) & 0xFFFF;
+            } else {
+                value[ch] = (value[ch] + decode_byte(bits, audio_trees[ch])) & 0xFF;
+            }
+            if (!out.put(value[ch], kWidth)) return MovieAudioResult::decoded;
+        }
+    }
+}
+
 }  // namespace
 
 MovieAudioResult decode_movie_audio(const uint8_t* stream, const uint8_t* stream_end, uint32_t size,
@@ -157,20 +178,12 @@ MovieAudioResult decode_movie_audio(const uint8_t* stream, const uint8_t* stream
     RingWriter out(start, end, write, size);
     for (uint32_t ch = 0; ch < channels; ++ch)
         if (!out.put(value[ch], width)) return MovieAudioResult::decoded;
-    for (;;) {
-        // A stream that ends before its size is damaged, not silence to be decoded at length.
-        if (bits.ran_out()) return MovieAudioResult::damaged;
-        for (uint32_t ch = 0; ch < channels; ++ch) {
-            if (width == 2) {
-                const uint32_t low = decode_byte(bits, audio_trees[2 * ch]);
-                const uint32_t high = decode_byte(bits, audio_trees[2 * ch + 1]);
-                value[ch] = (value[ch] + (high << 8 | low)) & 0xFFFF;
-            } else {
-                value[ch] = (value[ch] + decode_byte(bits, audio_trees[ch])) & 0xFF;
-            }
-            if (!out.put(value[ch], width)) return MovieAudioResult::decoded;
-        }
+    if (channels == 1) {
+        return width == 1 ? decode_deltas<1, 1>(bits, value, out)
+                          : decode_deltas<1, 2>(bits, value, out);
     }
+    return width == 1 ? decode_deltas<2, 1>(bits, value, out)
+                      : decode_deltas<2, 2>(bits, value, out);
 }
 
 bool movie_open_sound_track(Movie* movie, uint32_t t) {

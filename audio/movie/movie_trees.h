@@ -30,7 +30,8 @@ bool read_byte_tree(MovieBitReader& bits, MovieByteTree& tree);
 // A tree that decodes every value as 0 and takes no bits: what an absent tree gives.
 void clear_byte_tree(MovieByteTree& tree);
 
-inline uint32_t decode_byte(MovieBitReader& bits, const MovieByteTree& tree) {
+[[gnu::always_inline]] inline uint32_t decode_byte(MovieBitReader& bits,
+                                                   const MovieByteTree& tree) {
     bits.need(kByteLookupBits);
     const uint32_t entry = tree.lookup[bits.peek(kByteLookupBits)];
     bits.skip(entry >> 8 & 0xF);

@@ -34,6 +34,7 @@ template <bool Doubled>
 class BlockGrid {
   public:
     static constexpr uint32_t kRows = Doubled ? 8 : 4;
+    static constexpr uint32_t kShortRun = 4;
 
     explicit BlockGrid(const MovieOutput& out)
         : start_(out.start), step_(out.row_step), per_row_(out.blocks_per_row) {}
@@ -49,10 +50,20 @@ class BlockGrid {
             store_row(block + int64_t{r} * step_, pixels);
         }
     }
+    // A short run's rows are stored here: for them a call to memset a row takes longer than
+    // the stores.
     void fill(uint32_t blocks, uint8_t colour) const {
         uint8_t* p = block();
-        for (uint32_t r = 0; r < kRows; ++r)
-            std::memset(p + int64_t{r} * step_, colour, 4 * blocks);
+        if (blocks > kShortRun) {
+            for (uint32_t r = 0; r < kRows; ++r)
+                std::memset(p + int64_t{r} * step_, colour, 4 * blocks);
+            return;
+        }
+        const uint32_t pixels = colour * 0x01010101u;
+        for (uint32_t r = 0; r < kRows; ++r) {
+            uint8_t* row = p + int64_t{r} * step_;
+            for (uint32_t b = 0; b < blocks; ++b) store_row(row + 4 * b, pixels);
+        }
     }
     void advance(uint32_t blocks) {
         column_ += blocks;

@@ -104,21 +104,75 @@ HeldPointer held;
 bool motion_waiting = false;
 int32_t waiting_x = 0, waiting_y = 0;
 
+// The desktop's pointer is the game's only while the window has the focus, as the window's
+// events tell it in their order. Without the focus the player is in another program: the
+// desktop's pointer crossing the window or leaving it (which comes as a motion to the window's
+// edge) leaves the game's pointer where it stands, where at an edge it would scroll a mission's
+// camera, and the desktop's own pointer shows over the window.
+bool focused = true;
+// Whether the desktop's pointer is over the window, as the window's events tell it, and where
+// it last stood there (window coordinates).
+bool pointer_inside = false;
+int32_t desktop_x = 0, desktop_y = 0;
+// The focus came back while the desktop's pointer was elsewhere: the window, holding the
+// pointer again, brings it in at its nearest edge. The motions of that pump are not the
+// player's; at its end the desktop's pointer is put over the game's.
+bool back_from_outside = false;
+
 void send_waiting_motion() {
     if (!motion_waiting) return;
     motion_waiting = false;
     PictureAxis across, down;
     if (!sdl_picture_axes(across, down)) return;
     const int32_t x = picture_pixel_at(waiting_x, across), y = picture_pixel_at(waiting_y, down);
-    mouse_driver_move(mickeys_between(held.x, x, across, mouse_driver_mickeys_per_pixel_x()),
-                      mickeys_between(held.y, y, down, mouse_driver_mickeys_per_pixel_y()));
-    held = {x, y};
+    const int32_t ratio_x = mouse_driver_mickeys_per_pixel_x();
+    const int32_t ratio_y = mouse_driver_mickeys_per_pixel_y();
+    const int32_t mickeys_x = mickeys_between(held.x, x, across, ratio_x);
+    const int32_t mickeys_y = mickeys_between(held.y, y, down, ratio_y);
+    mouse_driver_move(mickeys_x, mickeys_y);
+    held = {pixel_after_mickeys(held.x, mickeys_x, across, ratio_x),
+            pixel_after_mickeys(held.y, mickeys_y, down, ratio_y)};
+    // A way longer than one motion carries goes on at the next pump.
+    motion_waiting = held.x != x || held.y != y;
+}
+
+void take_desktop_place(int32_t x, int32_t y) {
+    motion_waiting = true;
+    waiting_x = x;
+    waiting_y = y;
+}
+
+void put_desktop_pointer_over_games() {
+    PictureAxis across, down;
+    if (sdl_has_real_display() && sdl_picture_axes(across, down))
+        sdl_put_pointer(window_point_of(held.x, across), window_point_of(held.y, down));
 }
 
 void on_mouse_motion(const SDL_MouseMotionEvent& motion) {
-    motion_waiting = true;
-    waiting_x = motion.x;
-    waiting_y = motion.y;
+    desktop_x = motion.x;
+    desktop_y = motion.y;
+    if (focused && !back_from_outside) take_desktop_place(motion.x, motion.y);
+}
+
+void show_desktop_pointer_unless_focused() {
+    if (sdl_has_real_display()) SDL_ShowCursor(focused ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void on_focus(bool gained) {
+    const bool had = focused;
+    focused = gained;
+    if (!gained) held_keys.release_all();
+    if (had == gained) return;
+    show_desktop_pointer_unless_focused();
+    if (!gained) return;
+    // Back over the window the player sees the desktop's pointer where it is: the game's goes
+    // there.
+    if (pointer_inside) {
+        take_desktop_place(desktop_x, desktop_y);
+    } else {
+        back_from_outside = true;
+        motion_waiting = false;
+    }
 }
 
 void on_key(const SDL_KeyboardEvent& key, bool down) {
@@ -138,7 +192,9 @@ void on_key(const SDL_KeyboardEvent& key, bool down) {
 void on_mouse_button(const SDL_MouseButtonEvent& event, bool down) {
     int button = mouse_button_for_sdl_button(event.button);
     if (button < 0) return;
-    // A press lands where the pointer has come to.
+    // A press lands where the desktop's pointer pressed, where the player sees it even in a
+    // window without the focus; a release where the pointer has come to.
+    if (down && !back_from_outside) take_desktop_place(event.x, event.y);
     send_waiting_motion();
     if (down) {
         mouse_driver_press(static_cast<MouseButton>(button));
@@ -264,7 +320,18 @@ void on_event(const SDL_Event& event) {
             on_key(event.key, false);
             return;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_keys.release_all();
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    on_focus(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+                    break;
+                case SDL_WINDOWEVENT_ENTER:
+                case SDL_WINDOWEVENT_LEAVE:
+                    pointer_inside = event.window.event == SDL_WINDOWEVENT_ENTER;
+                    break;
+                default:
+                    break;
+            }
             return;
         case SDL_MOUSEMOTION:
             on_mouse_motion(event.motion);
@@ -343,7 +410,17 @@ int32_t mickeys_between(int32_t from, int32_t to, const PictureAxis& axis,
     int64_t pixels = int64_t{to} - from;
     if (to <= 0) pixels -= axis.pixels;
     if (to >= axis.pixels - 1) pixels += axis.pixels;
-    return static_cast<int32_t>(pixels * mickeys_per_pixel);
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(pixels * mickeys_per_pixel, -kMostMickeysAMotion, kMostMickeysAMotion));
+}
+
+int32_t pixel_after_mickeys(int32_t from, int32_t mickeys, const PictureAxis& axis,
+                            int32_t mickeys_per_pixel) {
+    if (axis.pixels <= 0 || mickeys_per_pixel <= 0) return from;
+    // Whole pixels, rounded down as the game rounds them, the rest carried to the next motion.
+    int32_t pixels = mickeys / mickeys_per_pixel;
+    if (pixels * mickeys_per_pixel > mickeys) --pixels;
+    return std::clamp<int32_t>(from + pixels, 0, axis.pixels - 1);
 }
 
 uint16_t digital_pad_bits(bool up, bool down, bool left, bool right, uint8_t extra,
@@ -356,12 +433,16 @@ void sdl_input_attach() {
     detached = false;
     held = {};
     motion_waiting = false;
+    back_from_outside = false;
+    // Without a display no other program can have the focus.
+    focused = !sdl_has_real_display() || sdl_window_has_focus();
+    pointer_inside = sdl_window_has_pointer();
     attach_input_devices();
-    // The game draws its own pointer where the desktop's is, which is hidden over the window;
-    // the window holds the desktop's pointer while it has the focus, so that it never leaves the
-    // window with the game's somewhere else.
+    // The game draws its own pointer where the desktop's is, which is hidden over the window
+    // while the window has the focus; the window holds the desktop's pointer then, so that it
+    // never leaves the window with the game's somewhere else.
     if (sdl_has_real_display()) {
-        SDL_ShowCursor(SDL_DISABLE);
+        show_desktop_pointer_unless_focused();
         sdl_hold_pointer();
     }
     sdl_add_event_listener(on_event);
@@ -372,12 +453,15 @@ void sdl_input_before_events() {
     if (!mouse_driver_take_placement(x, y)) return;
     held = {x, y};
     motion_waiting = false;
-    PictureAxis across, down;
-    if (sdl_has_real_display() && sdl_picture_axes(across, down))
-        sdl_put_pointer(window_point_of(x, across), window_point_of(y, down));
+    put_desktop_pointer_over_games();
 }
 
 void sdl_input_after_events() {
+    if (back_from_outside) {
+        back_from_outside = false;
+        motion_waiting = false;
+        put_desktop_pointer_over_games();
+    }
     send_waiting_motion();
 }
 

@@ -20,7 +20,10 @@ bool sdl_video_attach();  // false when no window could be opened
 bool sdl_picture_axes(PictureAxis& across, PictureAxis& down);
 // Keeps the desktop's pointer in the window while the window has the focus.
 void sdl_hold_pointer();
-// Puts the desktop's pointer at a point of the window, when the window has the pointer.
+// Whether the window has the keyboard's focus now, and whether the desktop's pointer is over it.
+bool sdl_window_has_focus();
+bool sdl_window_has_pointer();
+// Puts the desktop's pointer at a point of the window, when the window has the focus.
 void sdl_put_pointer(int32_t x, int32_t y);
 void sdl_video_detach();
 void sdl_video_refresh();  // shows the emulated screen when it is due

@@ -85,8 +85,17 @@ void sdl_hold_pointer() {
     if (window) SDL_SetWindowGrab(window, SDL_TRUE);
 }
 
+bool sdl_window_has_focus() {
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS);
+}
+
+bool sdl_window_has_pointer() {
+    return window && SDL_GetMouseFocus() == window;
+}
+
 void sdl_put_pointer(int32_t x, int32_t y) {
-    if (window && SDL_GetMouseFocus() == window) SDL_WarpMouseInWindow(window, x, y);
+    // The desktop's pointer is the player's while another program has the focus.
+    if (sdl_window_has_focus()) SDL_WarpMouseInWindow(window, x, y);
 }
 
 bool sdl_video_attach() {

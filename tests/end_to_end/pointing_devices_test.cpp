@@ -164,6 +164,25 @@ class Display {
         return p;
     }
 
+    // A window of another program beside the game's, which can take the focus from it.
+    unsigned long open_other_window() const {
+        const Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 120, 90,
+                                             0, 0, 0xFFFFFF);
+        XStoreName(display_, w, "Another program");
+        XMapWindow(display_, w);
+        XSync(display_, False);
+        return w;
+    }
+
+    // Where the desktop's pointer stands, in the window's coordinates.
+    Point desktop_pointer(unsigned long window) const {
+        Window root = 0, child = 0;
+        int root_x = 0, root_y = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        XQueryPointer(display_, window, &root, &child, &root_x, &root_y, &x, &y, &mask);
+        return {x, y};
+    }
+
   private:
     std::string name_;
     ::Display* display_ = nullptr;
@@ -200,6 +219,20 @@ class PointingDevicesTest : public ::testing::Test {
     }
 
     fs::path demo() const { return folder_ / "demo"; }
+
+    // Starts a mission at 640 x 480 in a window of that size, and waits until its pointer shows.
+    unsigned long start_mission() {
+        const unsigned long window = start_game("-m1 -h");
+        EXPECT_NE(window, 0u) << read_file(folder_ / "game.log");
+        std::optional<Point> shown;
+        for (const auto until = Clock::now() + kStartWait; Clock::now() < until && !shown;) {
+            shown = arrow_tip(display_->window_picture(window));
+            if (!shown) std::this_thread::sleep_for(kPoll);
+        }
+        EXPECT_TRUE(shown.has_value())
+            << "no pointer in the window: " << read_file(folder_ / "game.log");
+        return shown ? window : 0;
+    }
 
     // Starts the game on the demo data in a window of the display; its window.
     unsigned long start_game(const std::string& switches) {
@@ -282,6 +315,90 @@ TEST_F(PointingDevicesTest, EveryPointingDeviceMovesTheGamesPointerUnderTheDeskt
     expect_at(pointer_comes_to(window, {80, 200}), {80, 200}, "moved onto the left bar");
     xdotool("mousemove_relative -- 100 0");
     expect_at(pointer_comes_to(window, {120, 200}), {120, 200}, "moved by 100, 0 off the bar");
+}
+
+// A mission at 640 x 480 in a window of that size. Once another program has the focus the
+// window lets the desktop's pointer go: the pointer leaving the window for that program does not
+// take the game's pointer along to the window's edge, where the mission would scroll its camera
+// while the player is elsewhere.
+TEST_F(PointingDevicesTest, ThePointerLeavingAWindowWithoutTheFocusStaysOffTheEdge) {
+    const unsigned long window = start_game("-m1 -h");
+    ASSERT_NE(window, 0u) << read_file(folder_ / "game.log");
+    std::optional<Point> shown;
+    for (const auto until = Clock::now() + kStartWait; Clock::now() < until && !shown;) {
+        shown = arrow_tip(display_->window_picture(window));
+        if (!shown) std::this_thread::sleep_for(kPoll);
+    }
+    ASSERT_TRUE(shown.has_value())
+        << "no pointer in the window: " << read_file(folder_ / "game.log");
+    xdotool("mousemove --window " + std::to_string(window) + " 320 240");
+    expect_at(pointer_comes_to(window, {320, 240}), {320, 240}, "moved to 320, 240");
+
+    const unsigned long other = display_->open_other_window();
+    xdotool("windowfocus --sync " + std::to_string(other));
+    // The game's window stands in the middle of the 1024 x 768 screen: this is right of it.
+    xdotool("mousemove 1000 400");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::optional<Point> after = arrow_tip(display_->window_picture(window));
+    ASSERT_TRUE(after.has_value()) << "the game's pointer went to the window's edge";
+    EXPECT_LT(after->x, 637) << "the game's pointer is where the mission scrolls its camera";
+}
+
+// Another program has the focus while the desktop's pointer crosses the game's window: the
+// game's pointer stays. The focus coming back with the desktop's pointer over the window takes
+// the game's pointer to it, where the player sees it; coming back with it elsewhere leaves the
+// game's pointer where the player left it (not at the edge the window brings the pointer in
+// at), and puts the desktop's over it, so that motion goes on from there.
+TEST_F(PointingDevicesTest, TheFocusComingBackTakesTheDesktopsPointerAfresh) {
+    const unsigned long window = start_mission();
+    ASSERT_NE(window, 0u);
+    const std::string game = std::to_string(window);
+    xdotool("mousemove --window " + game + " 320 240");
+    expect_at(pointer_comes_to(window, {320, 240}), {320, 240}, "moved to 320, 240");
+
+    const std::string other = std::to_string(display_->open_other_window());
+    xdotool("windowfocus --sync " + other);
+    xdotool("mousemove --window " + game + " 100 120");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    expect_at(arrow_tip(display_->window_picture(window)), {320, 240},
+              "the desktop's pointer crossed the window of a program without the focus");
+    xdotool("windowfocus --sync " + game);
+    expect_at(pointer_comes_to(window, {100, 120}), {100, 120}, "the focus back over 100, 120");
+
+    xdotool("windowfocus --sync " + other);
+    xdotool("mousemove 1000 700");
+    xdotool("windowfocus --sync " + game);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    expect_at(arrow_tip(display_->window_picture(window)), {100, 120},
+              "the focus back with the desktop's pointer elsewhere");
+    const Point desktop = display_->desktop_pointer(window);
+    EXPECT_EQ(desktop, (Point{100, 120}))
+        << "the desktop's pointer is at " << desktop.x << ", " << desktop.y;
+    xdotool("mousemove_relative -- 30 20");
+    expect_at(pointer_comes_to(window, {130, 140}), {130, 140}, "moved by 30, 20");
+}
+
+// Where the game places its pointer itself (a change of screen mode centres it) while another
+// program has the focus, the desktop's pointer, the player's in that program, stays where it is
+// even over the game's window.
+TEST_F(PointingDevicesTest, AGamesPlacementLeavesAnotherProgramsPointerAlone) {
+    const unsigned long window = start_mission();
+    ASSERT_NE(window, 0u);
+    const std::string game = std::to_string(window);
+    xdotool("mousemove --window " + game + " 100 120");
+    expect_at(pointer_comes_to(window, {100, 120}), {100, 120}, "moved to 100, 120");
+
+    xdotool("windowfocus --sync " + std::to_string(display_->open_other_window()));
+    xdotool("mousemove --window " + game + " 500 400");
+    // The mode key twice, sent to the game's window: to the small screen and back, the game's
+    // pointer in the middle.
+    xdotool("key --window " + game + " F8");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    xdotool("key --window " + game + " F8");
+    expect_at(pointer_comes_to(window, {320, 240}), {320, 240}, "centred by the mode's change");
+    const Point desktop = display_->desktop_pointer(window);
+    EXPECT_EQ(desktop, (Point{500, 400}))
+        << "the desktop's pointer is at " << desktop.x << ", " << desktop.y;
 }
 
 #else

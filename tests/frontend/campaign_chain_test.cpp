@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "frontend/campaign_chain.h"
@@ -17,6 +18,7 @@
 #include "shell/random.h"
 #include "shell/start_up_settings.h"
 #include "shell/thing_flags.h"
+#include "tests/shell/call_log.h"
 #include "tests/shell/world_fixture.h"
 
 namespace {
@@ -258,6 +260,42 @@ TEST_F(CampaignChainTest, MissionsBeforeTheEndRunStraightOn) {
     EXPECT_EQ(maps_changed, (std::vector<uint16_t>{11, 65}));
     EXPECT_EQ(missions_started, 2);
     EXPECT_EQ(seeds_at_start, (std::vector<uint32_t>{0xd15c1234u, 0xd15c1234u}));
+}
+
+// What the screen shows between the two missions: the one just won is cleared away before
+// anything else, the movie and the next mission's map come after.
+TEST_F(CampaignChainTest, AMissionThatRunsStraightOnClearsTheScreenFirst) {
+    const struct {
+        uint16_t won;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {84, {"clear", "movie 0", "mode", "map 11", "border", "start"}},
+        {88, {"clear", "map 65", "border", "start"}},
+        {100, {"clear", "map 65", "border", "start"}},
+    };
+    front_end_hooks.clear_and_present_screen = [] { note_call("clear"); };
+    front_end_hooks.setup_screen_mode = [](uint16_t) { note_call("mode"); };
+    front_end_hooks.change_map = [](uint16_t map) {
+        note_call("map " + std::to_string(map));
+        return 1;
+    };
+    campaign_hooks.play_result_movie = [](uint8_t kind) {
+        note_call("movie " + std::to_string(kind));
+    };
+    campaign_hooks.fade_map_border = [] { note_call("border"); };
+    campaign_hooks.start_next_mission = [] {
+        note_call("start");
+        return 1;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.won);
+        // Mission 88 is never opened from the list: it is reached from 84 alone.
+        std::memset(open_missions, 0, sizeof open_missions);
+        open_missions[1] = static_cast<int16_t>(c.won);
+        call_log().clear();
+        finish(c.won, 1);
+        EXPECT_EQ(call_log(), c.calls);
+    }
 }
 
 TEST_F(CampaignChainTest, AMissionNeverOpenedEndsWithoutTouchingTheList) {

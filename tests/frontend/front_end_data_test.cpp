@@ -224,6 +224,19 @@ TEST_F(BriefingEntriesTest, WithoutItsBlockTheEntriesHaveNoTextAndTheWalkEnds) {
     EXPECT_EQ(object_positions[1].text_offset, 0);
 }
 
+// An entry that names the player holds the whole name, and the entries after it keep their
+// own texts.
+TEST_F(BriefingEntriesTest, AnEntryNamingThePlayerHoldsTheWholeName) {
+    std::strcpy(player_name, "MARGUERITE");
+    write_texts(
+        {{"NETSCAN.TXT", fixtures::netscan_member({{1, 2, {"agent \\L waits", "\\l", "three"}}})}});
+    load_briefing_entries(0, 2);
+    EXPECT_STREQ(briefing_text_area + object_positions[0].text_offset, "agent MARGUERITE waits");
+    EXPECT_STREQ(briefing_text_area + object_positions[1].text_offset, "MARGUERITE");
+    EXPECT_STREQ(briefing_text_area + object_positions[2].text_offset, "three");
+    player_name[0] = 0;
+}
+
 TEST_F(BriefingEntriesTest, AllBoughtShowsNoPrice) {
     cities[0].entries_bought = 3;
     load_briefing_entries(0, 2);

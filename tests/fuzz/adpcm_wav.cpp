@@ -26,21 +26,35 @@ Bytes good_file(uint16_t channels) {
     return fixtures::adpcm_wav_file(spec);
 }
 
+// The blocks of the file decoded, up to kMostBlocks; -1 when the reader refuses it.
+int decode(const Bytes& file) {
+    fixtures::AdpcmMemorySource source(file);
+    uint32_t block_size = 0, decoded_bytes = 0;
+    open_adpcm_source(&source, &block_size, &decoded_bytes, nullptr);
+    if (!adpcm_wav_open()) return -1;
+    std::vector<uint8_t> block(block_size);
+    std::vector<int16_t> out(decoded_bytes / 2);
+    int n = 0;
+    while (n < static_cast<int>(kMostBlocks) && decode_adpcm_block(block.data(), out.data())) ++n;
+    close_adpcm_wav();
+    return n;
+}
+
+struct GoodFiles {
+    Bytes files[2] = {good_file(1), good_file(2)};
+    GoodFiles() {
+        for (const Bytes& file : files)
+            fixtures::require_set_up(decode(file) > 0, "a good file built here does not decode");
+    }
+};
+
 }  // namespace
 
 QUIET_FUZZ_TARGET()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const Bytes good[2] = {good_file(1), good_file(2)};
+    static const GoodFiles good;
     if (size == 0) return 0;
-    fixtures::AdpcmMemorySource source(fixtures::fuzz_file(good[data[0] >> 1 & 1], data, size));
-    uint32_t block_size = 0, decoded_bytes = 0;
-    open_adpcm_source(&source, &block_size, &decoded_bytes, nullptr);
-    if (!adpcm_wav_open()) return 0;
-    std::vector<uint8_t> block(block_size);
-    std::vector<int16_t> out(decoded_bytes / 2);
-    for (uint32_t n = 0; n < kMostBlocks && decode_adpcm_block(block.data(), out.data()); ++n) {
-    }
-    close_adpcm_wav();
+    decode(fixtures::fuzz_file(good.files[data[0] >> 1 & 1], data, size));
     return 0;
 }

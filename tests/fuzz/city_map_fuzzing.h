@@ -1,7 +1,7 @@
 // What the map fuzz targets share: a machine with the level arrays laid out and the demo
-// city's map image, and their way to damage that map a little: the input's next two bytes
-// after the first say where to cut the image (in 16-byte steps, 0 = keep it whole), then
-// offset and xor byte triples follow.
+// city's map image (a failed set-up stops the target), and their way to damage that map a little:
+// the input's next two bytes after the first say where to cut the image (in 16-byte steps, 0 = keep
+// it whole), then offset and xor byte triples follow.
 #pragma once
 
 #include <cstddef>
@@ -12,16 +12,18 @@
 #include "shell/memory_manager.h"
 #include "tests/fixtures/data_file_bytes.h"
 #include "tests/fixtures/demo_city.h"
+#include "tests/fixtures/fuzz_inputs.h"
 
 struct CityMapMachine {
     fixtures::Bytes city;
-    bool ready = false;
     CityMapMachine() {
         init_address_space(32u * 1024 * 1024);
         city = fixtures::map_file(fixtures::demo_city_map());
         auto* buffer = static_cast<uint8_t*>(allocate_memory(kDefaultMemoryPoolSize));
-        ready = buffer != nullptr &&
-                lay_out_level_arrays(memory_arena_table, buffer, kDefaultMemoryPoolSize, 0) == 1;
+        fixtures::require_set_up(
+            buffer != nullptr &&
+                lay_out_level_arrays(memory_arena_table, buffer, kDefaultMemoryPoolSize, 0) == 1,
+            "the level arrays could not be laid out");
     }
 };
 

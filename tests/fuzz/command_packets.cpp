@@ -9,8 +9,6 @@
 #include <cstring>
 
 #include "frontend/front_end_network.h"
-#include "game/level_loader.h"
-#include "game/level_preparation.h"
 #include "game/world_state_setup.h"
 #include "mission_ui/command_packets.h"
 #include "net/packet_applier.h"
@@ -35,26 +33,20 @@ constexpr int kTurnsAfter = 20;  // for the last orders to play out
 struct Setup {
     WorldSnapshot mission;
     int16_t items[8] = {};
-    bool ready = false;
     Setup() {
         register_world_state();
+        const char* fault = demo_city_world::load();
+        if (fault == nullptr) fault = demo_city_world::start_first_level();
+        fixtures::require_set_up(fault == nullptr, fault);
         show_data_file_reports(false);
         show_bad_index_reports(false);
-        if (!demo_city_world::load()) return;
-        game_flags = GAME_FLAG_THINGS_UPDATED;
-        const fixtures::Bytes level = demo_city_world::first_level();
-        if (load_level_image(level.data(), level.size()) != 1) return;
-        mark_condition_commands();
-        relink_level();
-        prepare_level();
-        level_running = 1;
         int n = 0;
         for_each_used_simple_thing([&](SimpleThing* s, int32_t index) {
             if (s->type == THING_TYPE_ITEM) items[n++] = static_cast<int16_t>(index);
             return n < 8;
         });
+        fixtures::require_set_up(n > 0, "the demo's first level has no items to pick up");
         mission = take_world_snapshot();
-        ready = true;
     }
 };
 
@@ -75,7 +67,6 @@ void take_packet(const Setup& setup, const uint8_t* chunk) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
-    if (!setup.ready) return 0;
     restore_world_snapshot(setup.mission);
     std::memset(command_packets, 0, sizeof command_packets);
     network_game = size > 0 && (data[0] & 0x20) ? 1 : 0;

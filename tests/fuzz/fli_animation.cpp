@@ -15,6 +15,21 @@
 
 namespace {
 
+// Plays the folder's animation to its end as a body-picture one (half a page) or a briefing
+// one; the frames shown.
+int play(bool body_picture) {
+    int shown = 0;
+    if (body_picture) {
+        std::snprintf(fli_slots[0].name, kFliNameSize, "data/equip/net01.fli");
+        open_fli_animation(FLI_PANEL);
+        while (play_fli_frame(FLI_PANEL) == 0) ++shown;
+    } else {
+        open_net_fli(1);
+        while (play_fli_frame(FLI_NET) == 0) ++shown;
+    }
+    return shown;
+}
+
 struct Setup {
     fixtures::FuzzFolder folder;
     fixtures::Bytes seed;
@@ -29,6 +44,9 @@ struct Setup {
         spec.frames[4].coding = fixtures::FliCoding::black;
         spec.frames[5].stamp_chunk = true;
         seed = build_fli(spec);
+        folder.write("data/equip/net01.fli", seed);
+        for (bool body_picture : {false, true})
+            fixtures::require_set_up(play(body_picture) == 6, "the seed animation does not play");
     }
 };
 
@@ -40,15 +58,6 @@ QUIET_FUZZ_TARGET()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
     setup.folder.write("data/equip/net01.fli", fixtures::fuzz_file(setup.seed, data, size));
-    if (size > 0 && (data[0] & 2)) {
-        std::snprintf(fli_slots[0].name, kFliNameSize, "data/equip/net01.fli");
-        open_fli_animation(FLI_PANEL);
-        while (play_fli_frame(FLI_PANEL) == 0) {
-        }
-    } else {
-        open_net_fli(1);
-        while (play_fli_frame(FLI_NET) == 0) {
-        }
-    }
+    play(size > 0 && (data[0] & 2));
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "shell/object_positions.h"
 #include "shell/start_up_settings.h"
 #include "tests/fixtures/front_end_files.h"
+#include "tests/fixtures/fuzz_inputs.h"
 #include "tests/fixtures/fuzz_seeds.h"
 #include "tests/fixtures/sprite_bank_builder.h"
 
@@ -44,8 +45,11 @@ void set_up_font() {
     uint8_t* pixels = linear_to_ptr(kExtendedMemoryBase);
     std::memcpy(pixels, files.data.data(), files.data.size());
     SpriteBank bank{};
-    setup_sprite_bank(font_table.data(), static_cast<uint32_t>(font_table.size()), pixels,
-                      static_cast<uint32_t>(files.data.size()), 2, "fuzz", &bank);
+    fixtures::require_set_up(
+        setup_sprite_bank(font_table.data(), static_cast<uint32_t>(font_table.size()), pixels,
+                          static_cast<uint32_t>(files.data.size()), 2, "fuzz",
+                          &bank) == SPRITE_BANK_READY,
+        "the font built here is refused");
     for (int f = FONT_1; f < kFrontEndFonts; ++f) front_end_fonts[f] = {bank.first, bank.end};
 }
 

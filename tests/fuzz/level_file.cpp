@@ -13,15 +13,19 @@ namespace {
 
 struct Setup {
     fixtures::Bytes level = demo_city_world::first_level();
-    bool ready = demo_city_world::load();
-    Setup() { show_data_file_reports(false); }
+    Setup() {
+        // Every patched input starts from the demo's first level: it has to be taken.
+        const char* fault = demo_city_world::load();
+        if (fault == nullptr) fault = demo_city_world::load_first_level();
+        fixtures::require_set_up(fault == nullptr, fault);
+        show_data_file_reports(false);
+    }
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
-    if (!setup.ready) return 0;
     const fixtures::Bytes image = demo_city_world::level_image(setup.level, data, size);
     // Every input starts from the 3D store and matrices as the map left them.
     snapshot_world_store(1);

@@ -21,14 +21,17 @@ constexpr int kTurns = 200;
 struct Setup {
     fixtures::Bytes level = demo_city_world::first_level();
     WorldSnapshot city;
-    bool ready = false;
     Setup() {
         register_world_state();
-        show_data_file_reports(false);
-        ready = demo_city_world::load();
+        const char* fault = demo_city_world::load();
+        fixtures::require_set_up(fault == nullptr, fault);
         game_flags = GAME_FLAG_THINGS_UPDATED;
         // The city as its map left it: every input starts from here.
         city = take_world_snapshot();
+        // Every patched input starts from the demo's first level: it has to be taken.
+        fault = demo_city_world::load_first_level();
+        fixtures::require_set_up(fault == nullptr, fault);
+        show_data_file_reports(false);
     }
 };
 
@@ -36,7 +39,6 @@ struct Setup {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
-    if (!setup.ready) return 0;
     const fixtures::Bytes image = demo_city_world::level_image(setup.level, data, size);
     restore_world_snapshot(setup.city);
     if (load_level_image(image.data(), image.size()) != 1) return 0;

@@ -2,8 +2,8 @@
 // loaded in place, its scenery and buildings made and its references relinked, without
 // reading or writing outside the main buffer and the pools. Any input is a map image as it
 // stands (a whole map file is a valid input) unless its first byte is 0xFF, which no map file
-// starts with in this game: then it patches the demo city's map, without its navigation meshes
-// (the mesh section target covers those), so that damaged but acceptable maps are reached
+// starts with in this game: then it patches the demo city's map (its faces name the triangles
+// of its navigation meshes, so the meshes stay), so that damaged but acceptable maps are reached
 // quickly: the next two bytes say where to cut it, in 16-byte steps, then offset and xor byte
 // quadruples follow. The patches are made in place and undone, so that nothing of the map is copied
 // but by the loader itself.
@@ -15,20 +15,19 @@
 #include "nav/mesh.h"
 #include "shell/data_file_loading.h"
 #include "shell/thing_pools.h"
-#include "tests/fixtures/demo_city.h"
 #include "tests/fuzz/city_map_fuzzing.h"
 
 namespace {
 
 constexpr uint8_t kPatchMarker = 0xFF;
 
-// The demo city without its navigation meshes (the mesh section target covers those).
 struct Setup : CityMapMachine {
     Setup() {
+        // Every patched input starts from it.
+        reset_thing_pools();
+        fixtures::require_set_up(load_map_image(city.data(), city.size()) == 1,
+                                 "the demo city's map was refused");
         show_data_file_reports(false);
-        fixtures::MapFileSpec map = fixtures::demo_city_map();
-        map.meshes = fixtures::MapFileSpec::empty_mesh_section();
-        city = fixtures::map_file(map);
     }
 };
 
@@ -54,7 +53,6 @@ size_t patch(fixtures::Bytes& image, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
-    if (!setup.ready) return 0;
     if (size > 0 && data[0] == kPatchMarker) {
         const size_t length = patch(setup.city, data, size);
         load(setup.city.data(), length);

@@ -37,6 +37,10 @@ struct Setup : CityMapMachine {
         for (int p = 0; p < kPages; ++p) texture_pages[p] = pages.data() + p * 65536;
         set_poly_target(screen.data(), texture_pages[0], kWidth, kWidth, kHeight);
         set_poly_colour_tables(tables.data());
+        // Every input damages it.
+        reset_thing_pools();
+        fixtures::require_set_up(load_map_image(city.data(), city.size()) == 1,
+                                 "the demo city's map was refused");
     }
 };
 
@@ -69,7 +73,6 @@ void run_turn_and_frame() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
-    if (!setup.ready) return 0;
     const fixtures::Bytes image = patched_city_map(setup.city, data, size);
     reset_thing_pools();
     if (load_map_image(image.data(), image.size()) != 1) return 0;

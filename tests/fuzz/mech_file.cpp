@@ -11,7 +11,6 @@
 #include "game/world_state_setup.h"
 #include "shell/data_file_loading.h"
 #include "shell/matrices.h"
-#include "shell/prototype_objects.h"
 #include "shell/thing_flags.h"
 #include "shell/thing_pools.h"
 #include "shell/thing_records.h"
@@ -20,7 +19,6 @@
 #include "shell/world_state.h"
 #include "sim/mech.h"
 #include "sim/vehicle_fields.h"
-#include "tests/fixtures/demo_objectives.h"
 #include "tests/fuzz/demo_city_world.h"
 #include "view/camera.h"
 #include "view/draw_list.h"
@@ -40,17 +38,7 @@ struct Setup {
     std::vector<uint8_t> page = std::vector<uint8_t>(65536, 7);
     std::vector<uint8_t> tables = std::vector<uint8_t>(kPolyColourTablesBytes, 3);
     WorldSnapshot city;
-    bool ready = false;
-    Setup() {
-        register_world_state();
-        show_data_file_reports(false);
-        const std::vector<uint8_t> prototypes = fixtures::demo_prototypes().bytes();
-        ready = demo_city_world::load() &&
-                read_prototype_objects(prototypes.data(), prototypes.size()) == 1;
-        set_poly_target(screen.data(), page.data(), kWidth, kWidth, kHeight);
-        set_poly_colour_tables(tables.data());
-        city = take_world_snapshot();
-    }
+    Setup();
 };
 
 // The demo's machine at the middle of a cell, its parts linked as one chain, so that every
@@ -98,11 +86,23 @@ void break_up(Thing* v) {
     }
 }
 
+Setup::Setup() {
+    register_world_state();
+    const char* fault = demo_city_world::load();
+    fixtures::require_set_up(fault == nullptr, fault);
+    show_data_file_reports(false);
+    set_poly_target(screen.data(), page.data(), kWidth, kWidth, kHeight);
+    set_poly_colour_tables(tables.data());
+    city = take_world_snapshot();
+    // Every input's machine is built as this one is.
+    fixtures::require_set_up(chained_machine() != 0, "the demo's walking machine cannot be built");
+    restore_world_snapshot(city);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
-    if (!setup.ready) return 0;
     show_data_file_reports(false);
     // Exactly the bytes given, so that a read past them is caught.
     const std::vector<uint8_t> image(data, data + size);

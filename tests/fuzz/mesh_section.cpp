@@ -14,6 +14,7 @@
 #include "nav/mesh_walls.h"
 #include "platform/address_space.h"
 #include "shell/memory_manager.h"
+#include "tests/fixtures/fuzz_inputs.h"
 
 namespace {
 
@@ -37,8 +38,18 @@ std::vector<uint8_t> well_formed_section() {
 const std::vector<uint8_t>& base_image() {
     static const std::vector<uint8_t> image = [] {
         init_address_space(8 * 1024 * 1024);
-        image_at = ptr_to_linear(allocate_memory(kImageRoom));
-        return well_formed_section();
+        void* room = allocate_memory(kImageRoom);
+        fixtures::require_set_up(room != nullptr, "no room for the section");
+        image_at = ptr_to_linear(room);
+        std::vector<uint8_t> section = well_formed_section();
+        // Every patched input starts from it.
+        std::memcpy(linear_to_ptr(image_at), section.data(), section.size());
+        current_triangulation = -1;
+        clear_triangulations();
+        fixtures::require_set_up(
+            attach_mesh_section(image_at, static_cast<uint32_t>(section.size())) >= 0,
+            "the section built here is refused");
+        return section;
     }();
     return image;
 }

@@ -6,16 +6,17 @@
 #include "shell/data_file_loading.h"
 #include "shell/level_arrays.h"
 #include "shell/missions.h"
+#include "tests/fixtures/fuzz_inputs.h"
 
 namespace {
 
 struct Setup {
     std::vector<uint8_t> main;
-    bool ready = false;
     Setup() : main(kDefaultMemoryPoolSize) {
         show_data_file_reports(false);
-        ready = lay_out_level_arrays(memory_arena_table, main.data(),
-                                     static_cast<uint32_t>(main.size()), 0) == 1;
+        fixtures::require_set_up(lay_out_level_arrays(memory_arena_table, main.data(),
+                                                      static_cast<uint32_t>(main.size()), 0) == 1,
+                                 "the level arrays could not be laid out");
     }
 };
 
@@ -23,7 +24,6 @@ struct Setup {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
-    if (!setup.ready) return 0;
     // Exactly the bytes given, so that a read past them is caught.
     const std::vector<uint8_t> image(data, data + size);
 

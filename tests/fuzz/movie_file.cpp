@@ -75,6 +75,11 @@ struct Setup {
             {{2000, false, false, true}, {1000, true, true, true}, {1000, false, false, false}});
         spec.ring_frame = true;
         seed = build_movie(spec);
+        // Every patched input starts from it.
+        folder.write("m.smk", seed);
+        Movie* movie = movie_open(kMovieDefaultReadAhead, MOVIE_OPEN_ALL_TRACKS, "m.smk");
+        fixtures::require_set_up(movie != nullptr, "the seed movie does not open");
+        movie_close(movie);
     }
 };
 

@@ -8,20 +8,23 @@
 #include "shell/prototype_objects.h"
 #include "shell/surface_normals.h"
 #include "shell/world_objects.h"
+#include "tests/fixtures/fuzz_inputs.h"
 
 namespace {
 
 bool lay_out_once() {
     static std::vector<uint8_t> buffer(kDefaultMemoryPoolSize);
-    return lay_out_level_arrays(memory_arena_table, buffer.data(),
-                                static_cast<uint32_t>(buffer.size()), 0) == 1;
+    fixtures::require_set_up(lay_out_level_arrays(memory_arena_table, buffer.data(),
+                                                  static_cast<uint32_t>(buffer.size()), 0) == 1,
+                             "the level arrays could not be laid out");
+    return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = lay_out_once();
-    if (!ready) return 0;
+    (void)ready;
     next_object = next_object_point = next_object_face = next_object_face4 = 1;
     next_texture = next_face_texture = next_normal = 1;
     next_anim_tmap = 1;

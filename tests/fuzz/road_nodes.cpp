@@ -21,6 +21,7 @@
 #include "shell/matrices.h"
 #include "shell/thing_pools.h"
 #include "shell/world_store_records.h"
+#include "tests/fixtures/fuzz_inputs.h"
 #include "tests/fixtures/road_network_builder.h"
 
 namespace {
@@ -41,7 +42,14 @@ const fixtures::Bytes& base_image() {
         roads.link_bridge(3, 40);
         roads.node(7).flags |= NODE_STOP;
         roads.node(12).flags |= NODE_PENALISED;
-        return roads.section(0);
+        fixtures::Bytes section = roads.section(0);
+        // Every patched input starts from it.
+        const auto count = static_cast<uint32_t>(section.size() / sizeof(TrafficNode));
+        std::vector<TrafficNode> nodes(count);
+        std::memcpy(nodes.data(), section.data(), count * sizeof(TrafficNode));
+        fixtures::require_set_up(traffic_nodes_valid(nodes.data(), count, count),
+                                 "the street grid built here is refused");
+        return section;
     }();
     return image;
 }

@@ -14,6 +14,7 @@
 #include "platform/dos_memory.h"
 #include "platform/dpmi_real_mode.h"
 #include "platform/ipx_udp.h"
+#include "tests/fixtures/fuzz_inputs.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ LauncherBlock* set_up() {
     install_dpmi_real_mode();
     install_ipx_driver();
     set_launcher_block(install_launcher());
-    return launcher_block_at(launcher_block);
+    LauncherBlock* block = launcher_block_at(launcher_block);
+    fixtures::require_set_up(block != nullptr, "the launcher could not be installed");
+    return block;
 }
 
 SessionHeader host_header(uint8_t type) {
@@ -77,7 +80,7 @@ size_t build(uint8_t choice, uint8_t* slot) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static LauncherBlock* block = set_up();
-    if (!block || size == 0) return 0;
+    if (size == 0) return 0;
     join(*block);
     int slot = 1;
     size_t at = 1;

@@ -74,6 +74,15 @@ struct Machine {
         dir.write("sound/MUSIC.DAT", music);
         AudioOptions options{"Sound", "Sound", "Sound", 1622, 3, 10, 1, 1, 0, 0, 0, 1, 0, 0};
         init_audio(options);
+        fixtures::require_set_up(digital_ready && SoundAble, "the sound kit did not start");
+        // Every edited input starts from the good bank.
+        for (uint16_t type : {1622, 822}) {
+            fixtures::require_set_up(
+                load_sample_bank_directory(reinterpret_cast<uint8_t*>(cache.data()), kCacheRoom,
+                                           "sound/sound.dat", type) == 1,
+                "the sound bank built here is refused");
+            release_cached_samples();
+        }
     }
     std::vector<uint32_t> cache = std::vector<uint32_t>(kCacheRoom / 4);
 };

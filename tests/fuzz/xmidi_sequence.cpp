@@ -65,6 +65,15 @@ struct Machine {
         AIL_startup();
         AIL_install_DIG_driver_file("HOST.DIG", nullptr);
         sequence = AIL_allocate_sequence_handle(AIL_install_MDI_driver_file("HOST.MDI", nullptr));
+        fixtures::require_set_up(sequence != nullptr, "the music driver did not start");
+        // Every patched input starts from it.
+        for (int32_t number : {0, 1}) {
+            fixtures::require_set_up(
+                AIL_init_sequence(sequence, good.data(), static_cast<uint32_t>(good.size()),
+                                  number) != 0,
+                "the image built here is refused");
+            AIL_end_sequence(sequence);
+        }
     }
 };
 

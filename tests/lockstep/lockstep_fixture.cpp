@@ -70,6 +70,7 @@ void LockstepTest::restart_mission() {
 void LockstepTest::apply_local_state(const LocalState& local) {
     local_random_seed = local.local_random_seed;
     local_player = local.local_player;
+    current_agent = local.current_agent;
     camera_x = local.camera_x;
     camera_z = local.camera_z;
     camera_angle = local.camera_angle;
@@ -134,6 +135,7 @@ LocalState other_station(int32_t pass) {
     LocalState other;
     other.local_random_seed = 0x9E3779B9u * static_cast<uint32_t>(pass + 1);
     other.local_player = 1;
+    other.current_agent = static_cast<uint8_t>((pass / 3) % 4);
     other.camera_x = 4096 + 37 * pass;
     other.camera_z = 20000 - 11 * pass;
     other.camera_angle = static_cast<uint32_t>(pass * 5) & 2047;

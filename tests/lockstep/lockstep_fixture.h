@@ -24,6 +24,7 @@ struct TurnRecord {
 struct LocalState {
     uint32_t local_random_seed = 1;
     uint8_t local_player = 0;
+    uint8_t current_agent = 0;  // the channel the station's keys and mouse drive
     int32_t camera_x = 0, camera_z = 0;
     uint32_t camera_angle = 0;
     bool view_drawn = true;
@@ -32,9 +33,9 @@ struct LocalState {
     bool thermal_view = false;
 };
 
-// The other station of a twin run in pass n: another player, its own random numbers, its
-// camera elsewhere and turning, its view drawn only now and then, sound and every developer
-// display on, and the thermal view switched on and off.
+// The other station of a twin run in pass n: another player driving each of its channels in
+// turn, its own random numbers, its camera elsewhere and turning, its view drawn only now and then,
+// sound and every developer display on, and the thermal view switched on and off.
 LocalState other_station(int32_t pass);
 
 // The Thing that the level file saved under that index, or none.

@@ -15,10 +15,13 @@
 #include "game/level_loader.h"
 #include "game/level_preparation.h"
 #include "game/map_loader.h"
+#include "gfx/key_codes.h"
+#include "gfx/keyboard.h"
 #include "mission_ui/mission_frame.h"
 #include "net/transport.h"
 #include "net/turn_exchange.h"
 #include "shell/frame_state.h"
+#include "shell/level_state.h"
 #include "shell/missions.h"
 #include "shell/players.h"
 #include "shell/random.h"
@@ -28,9 +31,11 @@
 #include "shell/thing_records.h"
 #include "shell/used_things.h"
 #include "shell/world_state.h"
+#include "sim/objectives.h"
 #include "sim/persuasion.h"
 #include "tests/fixtures/demo_network.h"
 #include "tests/lockstep/lockstep_fixture.h"
+#include "view/camera_position.h"
 
 namespace {
 
@@ -166,6 +171,34 @@ TEST_F(NetworkLevelStart, TheRestartAfterACheckErrorLeavesNothingOfTheGameThatPa
     ASSERT_EQ(persuaded_count, 2);
     restart_after_check_error();
     EXPECT_EQ(blocks_changed_since(restarted), std::vector<std::string>{});
+}
+
+// The stations whose worlds parted start the mission again as a restart does: on its restart
+// level, its outcome undecided whatever this station's parted world made of it, and the view
+// at ground height.
+TEST_F(NetworkLevelStart, TheRestartAfterACheckErrorStartsTheMissionAgainAsARestartDoes) {
+    start_up();
+    Mission& mission = missions[fixtures::kDemoNetworkMission];
+    constexpr uint8_t kRestartLevel = 9;
+    char name[40];
+    level_file_name(mission.map, kRestartLevel, name, sizeof name);
+    ASSERT_TRUE(
+        fixtures::write_level_file(dir.path() + "/" + name, fixtures::demo_network_level()));
+    mission.alternative_level = kRestartLevel;
+    start_network_mission(fixtures::kDemoNetworkMission);
+    ASSERT_EQ(level_number, mission.level);
+    // This station's parted world had the mission failed, and its view raised.
+    open_mission_slots.missions[1] = static_cast<int16_t>(fixtures::kDemoNetworkMission);
+    open_mission_slots.results[1] = -1;
+    camera_height = 300;
+    key_table[KEY_ESC] = 1;  // the check-error message waits for no one
+    restart_after_check_error();
+    key_table[KEY_ESC] = 0;
+    EXPECT_EQ(level_number, kRestartLevel);
+    EXPECT_EQ(open_mission_slots.results[1], 0);
+    EXPECT_EQ(camera_height, 0);
+    EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
+    mission.alternative_level = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDemoMission, NetworkLevelStart,

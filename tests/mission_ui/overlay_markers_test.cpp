@@ -14,9 +14,12 @@
 #include "mission_ui/overlay_drawing.h"
 #include "shell/colour_tables.h"
 #include "shell/ground_height.h"
+#include "shell/mapwho.h"
 #include "shell/players.h"
 #include "shell/thing_flags.h"
 #include "shell/thing_pools.h"
+#include "shell/weapon_kinds.h"
+#include "sim/weapon_table.h"
 #include "tests/fixtures/world_things.h"
 #include "tests/view/city_view_fixture.h"
 #include "view/mouse_picking.h"
@@ -275,6 +278,80 @@ TEST_F(OverlayMarkersTest, GroundLabelsSitAtTheirPointOnBothScreens) {
         ASSERT_GT(e.pixels, 0) << mode;
         EXPECT_NEAR(e.left, p.x, 1) << mode;
     }
+}
+
+// The pointer shows a person in reach of a thrown weapon by the weapon's table range, with
+// strong arms as with none.
+TEST_F(OverlayMarkersTest, AThrownWeaponsReachUnderThePointerIsItsTableRange) {
+    game_flags |= GAME_FLAG_OVERLAYS;
+    static uint8_t shape;
+    overlay_hooks.set_pointer_shape = [](uint8_t s) { shape = s; };
+    const int32_t range = weapon_range_cells(WEAPON_NUCLEAR_GRENADE) * 256;
+    struct Case {
+        int32_t arms;
+        int32_t distance;
+        uint8_t shape;
+    };
+    Thing& thrower = first();
+    Thing& target = second();
+    thrower.current_weapon = WEAPON_NUCLEAR_GRENADE;
+    for (const Case c :
+         {Case{0, range - 3, POINTER_IN_REACH}, Case{3, range - 3, POINTER_IN_REACH},
+          Case{0, range + 400, POINTER_OUT_OF_REACH}, Case{3, range + 400, POINTER_OUT_OF_REACH}}) {
+        SCOPED_TRACE(testing::Message() << "arms " << c.arms << " at " << c.distance);
+        thrower.mods = static_cast<uint16_t>((thrower.mods & ~(7u << 3)) | (c.arms << 3));
+        unlink_thing_from_mapwho(&target);
+        target.x = thrower.x + c.distance * 256;
+        target.y = thrower.y;
+        target.z = thrower.z;
+        link_thing_to_mapwho(target.index);
+        shape = 0;
+        set_local_pick(target.index, PICK_PERSON);
+        draw_mission_overlays(me().controlled_agents[0]);
+        EXPECT_EQ(shape, c.shape);
+    }
+    set_local_pick(0, 0);
+    reset_overlay_hooks();
+}
+
+// A building face under the pointer gives the face pointer and is what a click acts on,
+// whatever its number: a city's triangles run far past the last Thing index.
+TEST_F(OverlayMarkersTest, AFaceUnderThePointerGivesTheFacePointerWhateverItsNumber) {
+    game_flags |= GAME_FLAG_OVERLAYS;
+    static uint8_t shape;
+    overlay_hooks.set_pointer_shape = [](uint8_t s) { shape = s; };
+    for (const int16_t face : {int16_t{5}, int16_t{999}, int16_t{1000}, int16_t{1200}}) {
+        SCOPED_TRACE(face);
+        shape = 0;
+        set_local_pick(face, PICK_FACE);
+        draw_mission_overlays(me().controlled_agents[0]);
+        EXPECT_EQ(shape, POINTER_FACE);
+        EXPECT_EQ(static_cast<int16_t>(me().pointer_target[4]), face);
+    }
+    set_local_pick(0, 0);
+    reset_overlay_hooks();
+}
+
+// A face under the pointer is no Thing: the person whose index has the face's number gets no
+// brackets and no health column.
+TEST_F(OverlayMarkersTest, AFaceUnderThePointerMarksNoThingOfTheSameNumber) {
+    game_flags |= GAME_FLAG_OVERLAYS;
+    const int32_t ticker_at = ticker_x, ticker_light = ticker_brightness;
+    const auto overlays = [&](int16_t hit, uint16_t kind) {
+        ticker_x = ticker_at;
+        ticker_brightness = ticker_light;
+        set_local_pick(hit, kind);
+        clear_screen();
+        draw_mission_overlays(me().controlled_agents[0]);
+        return std::vector<uint8_t>(
+            back_buffer, back_buffer + static_cast<size_t>(screen_width) * screen_height);
+    };
+    const std::vector<uint8_t> nothing = overlays(0, 0);
+    const std::vector<uint8_t> face = overlays(second().index, PICK_FACE);
+    int32_t changed = 0;
+    for (size_t at = 0; at < face.size(); ++at) changed += face[at] != nothing[at];
+    EXPECT_EQ(changed, 0);
+    set_local_pick(0, 0);
 }
 
 }  // namespace

@@ -857,6 +857,10 @@ TEST_F(StationsTest, AStationOutOfStepIsReportedAndEveryStationRestarts) {
     const std::string& odd = results[2].output;
     EXPECT_NE(odd.find(" CHECK ERROR "), std::string::npos) << odd;
     EXPECT_EQ(odd.find("out of sync"), std::string::npos) << odd;
+    // The two stations in step start the mission again alike, each time, and play on alike.
+    EXPECT_GE(results[0].checksums.size(), 20u);
+    EXPECT_EQ(results[0].checksums, results[1].checksums);
+    EXPECT_EQ(results[0].digests, results[1].digests);
 }
 
 }  // namespace

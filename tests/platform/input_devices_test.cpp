@@ -330,6 +330,31 @@ TEST(SdlInputTranslation, TheMickeysTakeThePointerThereAndPastAnEdge) {
             << c.from << " to " << c.to << " at " << c.ratio;
 }
 
+// The game may count any of 1 to 63 mickeys as a pixel, and reads a motion as the change of the
+// driver's 16-bit counters. At every ratio each motion, read so, goes the way the pointer is
+// sent (a whole picture's overshoot past an edge would wrap round from ratio 26, a plain way
+// across from ratio 52), and the motions one after another take the pointer all the way there.
+TEST(SdlInputTranslation, AtEveryRatioTheMotionsGoTheRightWayAndAllTheWay) {
+    constexpr PictureAxis kAxis{0, 640, 640};
+    struct Way {
+        int32_t from, to;
+    };
+    const Way ways[] = {{0, 639}, {639, 0}, {320, 639}, {320, 0}, {1, 638}, {638, 1}, {300, 310}};
+    for (int32_t ratio = 1; ratio <= 63; ++ratio) {
+        for (const Way& way : ways) {
+            int32_t at = way.from;
+            for (int motion = 0; motion < 3 && at != way.to; ++motion) {
+                const int32_t mickeys = mickeys_between(at, way.to, kAxis, ratio);
+                const auto read = static_cast<int16_t>(static_cast<uint16_t>(mickeys));
+                ASSERT_EQ(read, mickeys) << way.from << " to " << way.to << " at " << ratio;
+                ASSERT_EQ(read > 0, way.to > at) << way.from << " to " << way.to << " at " << ratio;
+                at = pixel_after_mickeys(at, mickeys, kAxis, ratio);
+            }
+            EXPECT_EQ(at, way.to) << way.from << " to " << way.to << " at " << ratio;
+        }
+    }
+}
+
 TEST(SdlInputTranslation, MouseButtonsAndPadBits) {
     EXPECT_EQ(mouse_button_for_sdl_button(1), MOUSE_LEFT);
     EXPECT_EQ(mouse_button_for_sdl_button(2), MOUSE_MIDDLE);

@@ -161,6 +161,26 @@ TEST_F(MissionStartTest, AMissionStartedAgainKeepsTheGamesType) {
     }
 }
 
+// A mission the front end launched runs its level's pre-run turns with the level running (the
+// launch sets it running before the level's preparation). Started again in the same game (the
+// restart key, or the next mission of its chain), it runs them the same way: only the caller
+// of a game started directly stops the level first, as that game's first start had it stopped.
+TEST_F(MissionStartTest, AMissionStartedAgainInAGameOfTheFrontEndPreparesItsLevelRunning) {
+    static uint8_t running_at_preparation;
+    for (const uint16_t type : {uint16_t{0}, uint16_t{1}, uint16_t{3}}) {
+        start_afresh();
+        SCOPED_TRACE(type);
+        mission_start_calls.prepare_level = [] { running_at_preparation = level_running; };
+        current_mission = 1;
+        game_type = type;
+        level_running = 1;  // the mission played until now
+        running_at_preparation = 255;
+        EXPECT_EQ(start_mission_again(1), 1);
+        EXPECT_EQ(running_at_preparation, 1);
+        EXPECT_EQ(level_running, 1);
+    }
+}
+
 TEST_F(MissionStartTest, RefusesAMissionThatDoesNotExist) {
     for (uint16_t number : {0, 4, 65535}) {
         start_afresh();

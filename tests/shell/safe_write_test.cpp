@@ -76,12 +76,12 @@ TEST_F(SafeWrite, AWriteThatFailsKeepsTheOldFileAndNamesIt) {
     EXPECT_NE(said.find("the old file is kept"), std::string::npos) << said;
 }
 
-// A writer killed before its file was whole leaves its temporary file; the next write into
-// the folder clears what such writers left, of any file, and leaves everything else.
+// A writer killed before its file was whole leaves its temporary file; the next write of that
+// kind of file into the folder clears what such writers left, and leaves everything else.
 TEST_F(SafeWrite, AWriteClearsTheTemporariesThatKilledWritersLeftBesideIt) {
     // No process has a number this large; process 1 always runs.
     const std::vector<std::string> stale = {
-        "config.ini.~999999999.tmp", "vntgm003.LBM.~999999999.tmp",
+        "config.ini.~999999999.tmp",
         "config.ini.tmp",  // the form of an earlier version's writer
     };
     const std::vector<std::string> kept = {
@@ -90,6 +90,7 @@ TEST_F(SafeWrite, AWriteClearsTheTemporariesThatKilledWritersLeftBesideIt) {
         "rec001.~1.tmp",    // a writer that runs
         "rec002.~abc.tmp",  // no process number
         "rec003.~-12.tmp",
+        "vntgm003.LBM.~999999999.tmp",  // another kind of file's
     };
     const Bytes bytes = counting(10);
     for (const bool quiet : {false, true}) {
@@ -108,6 +109,38 @@ TEST_F(SafeWrite, AWriteClearsTheTemporariesThatKilledWritersLeftBesideIt) {
         EXPECT_EQ(names_in("data"), expected);
         EXPECT_EQ(dir.read("data/config.ini"), bytes);
         EXPECT_EQ(dir.read("data/rec001.~1.tmp"), (Bytes{'k', 'e', 'p', 't'}));
+    }
+}
+
+// The folder may hold other programs' files named like the game's temporaries, and in
+// another process namespace a running writer's number may name no process here: a write
+// clears only the temporaries of files with its own extension, and only its own old
+// "<name>.tmp".
+TEST_F(SafeWrite, AWriteClearsOnlyTheTemporariesOfItsOwnKindOfFile) {
+    const std::vector<std::string> others = {
+        "holiday.~999999999.tmp", "photo.jpg.~999999999.tmp", "settings.ini.tmp",
+        "vntgm003.lbm.tmp",  // the old form is cleared for its own target only
+    };
+    struct Case {
+        const char* written;
+        std::vector<std::string> cleared;
+    };
+    const Bytes bytes = counting(10);
+    for (const Case& c :
+         {Case{"config.ini", {"CONFIG.INI.~999999999.tmp", "settings.ini.~999999999.tmp"}},
+          Case{"vntgm004.lbm", {"vntgm003.LBM.~999999999.tmp", "vntgm004.lbm.tmp"}},
+          Case{"readme", {"readme.~999999999.tmp"}}}) {
+        SCOPED_TRACE(c.written);
+        std::filesystem::remove_all(dir.host("data"));
+        dir.make_folder("data");
+        for (const std::string& name : others) dir.write("data/" + name, "kept");
+        for (const std::string& name : c.cleared) dir.write("data/" + name, "half");
+        EXPECT_EQ(write_file_safely((std::string("data/") + c.written).c_str(), bytes.data(), 10),
+                  10);
+        std::vector<std::string> expected = others;
+        expected.push_back(c.written);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names_in("data"), expected);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/start_up.h"
 #include "gfx/sprite_banks.h"
 #include "platform/address_space.h"
 #include "shell/animation_tables.h"
@@ -30,16 +31,20 @@ std::string language_text_bytes(uint32_t strings, bool last_empty) {
     return text;
 }
 
+// The start-up's own check; a refused text gives the file its report names.
 std::string judge_text(std::string text) {
     char* const saved = language_text;
     const uint32_t saved_length = language_text_length;
     language_text = text.data();
     language_text_length = static_cast<uint32_t>(text.size());
-    const uint32_t held = split_language_strings();
+    testing::internal::CaptureStderr();
+    const bool whole = split_whole_language_text();
+    const std::string report = testing::internal::GetCapturedStderr();
     language_text = saved;
     language_text_length = saved_length;
     split_language_strings();  // no string left pointing into the text above
-    return held == static_cast<uint32_t>(kLanguageStringCount) ? kWhole : "text.dat";
+    if (whole) return report.empty() ? kWhole : "whole, but reported: " + report;
+    return report.find(language_text_name()) != std::string::npos ? "text.dat" : report;
 }
 
 // k strings, each ended by its zero.

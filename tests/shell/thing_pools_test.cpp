@@ -5,6 +5,7 @@
 
 #include "shell/frame_state.h"
 #include "shell/thing_flags.h"
+#include "tests/shell/world_checks.h"
 #include "tests/shell/world_fixture.h"
 
 using ThingPools = WorldTest;
@@ -91,6 +92,33 @@ TEST_F(ThingPools, FreeListIsAStackAndKeepsOldFields) {
     EXPECT_EQ(simple_thing_at(s)->type, THING_TYPE_NONE);
     EXPECT_EQ(allocate_simple_thing(), s);
     EXPECT_EQ(simple_thing_at(s)->radius, 30);
+}
+
+// A maker that sets only a few fields takes a clean record: nothing of the last use stays but
+// the record's place in the used list and its own index.
+TEST_F(ThingPools, AFreshThingKeepsNothingOfTheRecordsLastUse) {
+    for (int i = 0; i < 8; ++i) allocate_thing();
+    Thing* t = thing_at(5);
+    std::memset(static_cast<void*>(t), 0xA5, sizeof *t);
+    t->prev = 6;
+    t->next = 4;
+    t->index = 5;
+    free_thing(5);
+    EXPECT_EQ(allocate_fresh_thing(), 5);
+    EXPECT_EQ(used_thing_head, 5);
+    EXPECT_EQ(t->prev, 0);
+    EXPECT_EQ(t->next, 8);
+    EXPECT_EQ(t->index, 5);
+    Thing clean{};
+    clean.next = 8;
+    clean.index = 5;
+    EXPECT_EQ(std::memcmp(t, &clean, sizeof clean), 0);
+    EXPECT_EQ(world_checks::check_pool(false), "");
+    // A full pool gives nothing and changes nothing.
+    while (allocate_thing() != 0) {
+    }
+    EXPECT_EQ(allocate_fresh_thing(), 0);
+    EXPECT_EQ(things_in_use, kThingLimit);
 }
 
 TEST_F(ThingPools, TakeThingTakesThatRecordOnly) {

@@ -20,6 +20,8 @@
 #include "sim/building_fields.h"
 #include "sim/collision_vectors.h"
 #include "sim/vehicle_fields.h"
+#include "sim/vehicle_update.h"
+#include "tests/sim/effect_turns.h"
 #include "tests/sim/effect_world_fixture.h"
 
 namespace {
@@ -125,6 +127,33 @@ TEST_F(BuildingTest, ACarrierInARecycledRecordCarriesOnlyItsPassenger) {
          i != 0 && links<10; i = i> 0 ? thing_at(i)->mapwho_next : simple_thing_at(i)->mapwho_next)
         links += i == car;
     EXPECT_EQ(links, 1);
+}
+
+// The carrier's record last held a walking machine that a falling building set alight and
+// crushed: the carrier does not burn on with the machine's fire, wreck itself and blow up at
+// the lift.
+TEST_F(BuildingTest, ACarrierInTheRecordOfABurntMachineDoesNotBurn) {
+    const int16_t a = add_building(BUILDING_LIFT, 10, 10, 11, 11);
+    const int16_t b = add_building(BUILDING_LIFT, 20, 10, 21, 11);
+    chain(a, b);
+    set_pick_up_cell_x(*thing_at(a), 12);
+    set_pick_up_cell_z(*thing_at(a), 12);
+    set_pick_up_cell_x(*thing_at(b), 40);
+    set_pick_up_cell_z(*thing_at(b), 41);
+    add_thing(THING_TYPE_PERSON, 4, 12, 12);
+    const int16_t machine = add_thing(THING_TYPE_VEHICLE, VEHICLE_MECH, 50, 50);
+    set_vehicle_burning(thing_at(machine));
+    thing_at(machine)->health = -100;
+    unlink_thing_from_mapwho(thing_at(machine));
+    free_thing(machine);
+
+    update_building(thing_at(a));
+    ASSERT_EQ(things_of(THING_TYPE_VEHICLE, VEHICLE_LIFT_CARRIER), std::vector<int16_t>{machine});
+    const int32_t explosions = static_cast<int32_t>(simple_things_of(THING_TYPE_EXPLOSION).size());
+    update_vehicle(thing_at(machine));
+    EXPECT_FALSE(thing_at(machine)->flags & THING_FLAG_DESTROYED);
+    EXPECT_NE(thing_at(machine)->state, ST_V_WRECKED);
+    EXPECT_EQ(static_cast<int32_t>(simple_things_of(THING_TYPE_EXPLOSION).size()), explosions);
 }
 
 TEST_F(BuildingTest, ALiftWithoutAFreeThingLeavesThePersonWaitingOnItsCell) {

@@ -231,4 +231,20 @@ TEST_F(DebrisTest, AFlungPieceWhoseLifeRunsOutGoesBackToThePool) {
     EXPECT_EQ(check_effect_invariants(), "");
 }
 
+// A falling face drifts towards the middle of its building: the collapse points its velocity
+// from the building out to the face, and each corner high enough to drift moves back along it.
+TEST_F(DebrisTest, AFallingFaceDriftsInAgainstItsVelocity) {
+    const int16_t high[4][3] = {{3000, 2000, 3000}, {3100, 2050, 3000}, {3000, 2100, 3100}, {}};
+    const uint16_t index = piece(DEBRIS_CRUMBLING_TRIANGLE, high, 1);
+    debris[index].vx = 4;
+    debris[index].vz = -3;
+    update_debris();
+    ASSERT_EQ(debris[index].life, 1);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(debris[index].corners[k][0], high[k][0] - 4);
+        EXPECT_EQ(debris[index].corners[k][2], high[k][2] + 3);
+    }
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "sim/projectile_fields.h"
 #include "sim/projectiles.h"
 #include "sim/thing_lists.h"
+#include "sim/vehicle_fields.h"
 #include "sim/weapon_fire.h"
 #include "sim/weapon_table.h"
 #include "tests/sim/effect_turns.h"
@@ -142,6 +143,45 @@ TEST_F(ProjectilesTest, AShotWhoseTargetWasFreedActsOnNothing) {
     update_mine(thing_at(g));
     EXPECT_EQ(thing_at(g)->PTARG, 0u);
     EXPECT_FALSE(thing_at(g)->flags & THING_FLAG_TRIGGER);
+}
+
+// A sentry gun reaches as far as a person with its weapon would: riding a gun vehicle it
+// keeps a target beyond its own gun's range, the reach of the vehicle's gun.
+TEST_F(ProjectilesTest, ASentryGunRidingAGunVehicleReachesAsFarAsTheVehiclesGun) {
+    struct Case {
+        uint8_t vehicle;  // 0: the gun stands alone
+        int32_t distance;
+        bool kept;
+    };
+    const int32_t gun_reach = weapon_range_cells(WEAPON_UZI) * 256;
+    const int32_t vehicle_reach = weapon_range_cells(WEAPON_RAP) * 512;
+    ASSERT_LT(gun_reach + 200, vehicle_reach);
+    for (const Case c :
+         {Case{0, gun_reach, true}, Case{0, gun_reach + 200, false},
+          Case{VEHICLE_HOVER, gun_reach + 200, true}, Case{VEHICLE_MECH, vehicle_reach, true},
+          Case{VEHICLE_HOVER, vehicle_reach + 1, false}}) {
+        SCOPED_TRACE(testing::Message() << int(c.vehicle) << " at " << c.distance);
+        const int16_t g = add_thing(THING_TYPE_MINE, kSentryGunKind, kX >> 8, kZ >> 8);
+        Thing& gun = *thing_at(g);
+        unlink_thing_from_mapwho(&gun);
+        gun.x = kX << 8;
+        gun.z = kZ << 8;
+        link_thing_to_mapwho(g);
+        gun.current_weapon = WEAPON_UZI;
+        if (c.vehicle != 0) {
+            gun.vehicle = add_thing(THING_TYPE_VEHICLE, c.vehicle, kX >> 8, kZ >> 8);
+            gun.flags |= THING_FLAG_IN_VEHICLE;
+        }
+        Thing& target = add_person_at(kX + c.distance, kZ, 2);
+        gun.PTARG = static_cast<uint32_t>(target.index);
+        update_sentry_gun(&gun);
+        EXPECT_EQ(gun.PTARG, c.kept ? static_cast<uint32_t>(target.index) : 0u);
+        for (const int32_t t : {int32_t{g}, int32_t{target.index}, int32_t{gun.vehicle}}) {
+            if (t == 0) continue;
+            unlink_thing_from_mapwho(thing_at(t));
+            free_thing(t);
+        }
+    }
 }
 
 TEST_F(ProjectilesTest, AMineWhoseOwnerWasFreedCountsNobodyAsAFriend) {

@@ -47,7 +47,7 @@ constexpr CityCamera kBehindTower320{11600, 17400, 0, 0, kCameraStartPitch, 200,
 constexpr GoldenFrame kGoldenFrames[] = {
     {"flat-unlit-640", MODE_640_480_8, kOverBlocks640, Look::kFlatUnlit, 0x30f1d2cef3f3cf24},
     {"flat-unlit-320", MODE_320_200_8, kOverBlocks320, Look::kFlatUnlit, 0xe316e9309f1611ad},
-    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0xd0c588fe76e171a4},
+    {"lit-hills-water-640", MODE_640_480_8, kOverLake640, Look::kLit, 0x9af9394a24d6c911},
     {"lit-hills-water-320", MODE_320_200_8, kOverLake320, Look::kLit, 0xc19731c1f52aa031},
     {"lit-blocks-640", MODE_640_480_8, kOverBlocks640, Look::kLit, 0x7eab0b6ce363ed07},
     {"see-through-640", MODE_640_480_8, kBehindTower640, Look::kSeeThrough, 0x996495fcf13a5efb},

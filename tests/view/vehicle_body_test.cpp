@@ -9,6 +9,7 @@
 
 #include "gfx/palette.h"
 #include "gfx/screen_state.h"
+#include "nav/road_vehicle_fields.h"
 #include "shell/frame_state.h"
 #include "shell/level_arrays.h"
 #include "shell/thing_flags.h"
@@ -70,13 +71,14 @@ bool well_inside(const std::vector<ScreenCorner>& hull, const ScreenCorner& q, d
 
 class VehicleBodyTest : public CityViewTest {
   protected:
-    static Thing* first_road_car() {
+    static Thing* first_vehicle(uint8_t subtype) {
         for (int32_t i = 1; i < kThingRecords; ++i) {
             Thing* t = thing_at(i);
-            if (t->type == THING_TYPE_VEHICLE && t->subtype == 40) return t;
+            if (t->type == THING_TYPE_VEHICLE && t->subtype == subtype) return t;
         }
         return nullptr;
     }
+    static Thing* first_road_car() { return first_vehicle(40); }
     // Queues the car's body alone on a white screen; the screen corners of its body box.
     static std::vector<ScreenCorner> queue_body(Thing* car) {
         std::memset(back_buffer, kBackground, static_cast<size_t>(screen_width) * screen_height);
@@ -105,31 +107,35 @@ constexpr BodyView kBodyViews[] = {{MODE_320_200_8, 256, 0},  {MODE_320_200_8, 2
                                    {MODE_640_480_8, 520, 0},  {MODE_640_480_8, 520, 24},
                                    {MODE_640_480_8, 520, 40}, {MODE_640_480_8, 520, 56}};
 
-TEST_F(VehicleBodyTest, ACarsBodyIsSolidAndColouredFromEverySide) {
-    Thing* car = first_road_car();
-    ASSERT_NE(car, nullptr);
-    for (const BodyView& b : kBodyViews) {
-        SCOPED_TRACE(testing::Message() << "mode " << b.mode << " yaw " << b.yaw);
-        use_screen(b.mode);
-        aim(CityCamera{car->x >> 8, car->z >> 8, 0, b.yaw, kCameraStartPitch, b.zoom, 24});
-        setup_camera();
-        const std::vector<ScreenCorner> corners = queue_body(car);
-        ASSERT_EQ(corners.size(), static_cast<size_t>(kBodyCorners));
-        render_draw_list();
-        // A closed box covers its corners' outline on the screen: every pixel well inside it is
-        // one of the car's faces, and none of them is black.
-        const std::vector<ScreenCorner> hull = outline(corners);
-        int32_t inside = 0;
-        for (int32_t y = 0; y < screen_height; ++y) {
-            for (int32_t x = 0; x < screen_width; ++x) {
-                const uint8_t pixel = back_buffer[y * screen_width + x];
-                ASSERT_NE(pixel, 0) << x << "," << y;
-                if (!well_inside(hull, {x + 0.5, y + 0.5}, 1.5)) continue;
-                ++inside;
-                ASSERT_NE(pixel, kBackground) << "a hole in the body at " << x << "," << y;
+// A car's body, and a train carriage's, whose sides lean in as the car's do.
+TEST_F(VehicleBodyTest, AVehiclesBodyIsSolidAndColouredFromEverySide) {
+    for (const uint8_t subtype : {uint8_t{40}, uint8_t{VEHICLE_TRAIN_CARRIAGE}}) {
+        Thing* car = first_vehicle(subtype);
+        ASSERT_NE(car, nullptr);
+        for (const BodyView& b : kBodyViews) {
+            SCOPED_TRACE(testing::Message()
+                         << "subtype " << int{subtype} << " mode " << b.mode << " yaw " << b.yaw);
+            use_screen(b.mode);
+            aim(CityCamera{car->x >> 8, car->z >> 8, 0, b.yaw, kCameraStartPitch, b.zoom, 24});
+            setup_camera();
+            const std::vector<ScreenCorner> corners = queue_body(car);
+            ASSERT_EQ(corners.size(), static_cast<size_t>(kBodyCorners));
+            render_draw_list();
+            // A closed box covers its corners' outline on the screen: every pixel well inside it is
+            // one of the car's faces, and none of them is black.
+            const std::vector<ScreenCorner> hull = outline(corners);
+            int32_t inside = 0;
+            for (int32_t y = 0; y < screen_height; ++y) {
+                for (int32_t x = 0; x < screen_width; ++x) {
+                    const uint8_t pixel = back_buffer[y * screen_width + x];
+                    ASSERT_NE(pixel, 0) << x << "," << y;
+                    if (!well_inside(hull, {x + 0.5, y + 0.5}, 1.5)) continue;
+                    ++inside;
+                    ASSERT_NE(pixel, kBackground) << "a hole in the body at " << x << "," << y;
+                }
             }
+            EXPECT_GT(inside, 40);
         }
-        EXPECT_GT(inside, 40);
     }
 }
 
@@ -226,6 +232,31 @@ TEST_F(VehicleBodyTest, AHitCarsBodyDarkensWithTheTurnsFlicker) {
         last_share = share;
     }
     car->flags &= ~THING_FLAG_AT_VEHICLE;
+}
+
+// Every vehicle hit in the world's last turn flickers, a train's carriage too: only the map
+// edge's darkening leaves carriages out. On the first turn of the four its body is drawn darker.
+TEST_F(VehicleBodyTest, AHitTrainCarriageFlickersToo) {
+    Thing* carriage = first_vehicle(VEHICLE_TRAIN_CARRIAGE);
+    ASSERT_NE(carriage, nullptr);
+    use_screen(MODE_640_480_8);
+    aim(CityCamera{carriage->x >> 8, carriage->z >> 8, 0, 0, kCameraStartPitch, 520, 24});
+    setup_camera();
+    game_turn = 100;  // the darkest turn of the flicker's four
+    const auto body = [&](bool hit) {
+        carriage->flags = hit ? carriage->flags | THING_FLAG_AT_VEHICLE
+                              : carriage->flags & ~THING_FLAG_AT_VEHICLE;
+        queue_body(carriage);
+        render_draw_list();
+        return std::vector<uint8_t>(
+            back_buffer, back_buffer + static_cast<size_t>(screen_width) * screen_height);
+    };
+    const std::vector<uint8_t> plain = body(false), hit = body(true);
+    carriage->flags &= ~THING_FLAG_AT_VEHICLE;
+    const auto drawn =
+        std::count_if(plain.begin(), plain.end(), [](uint8_t c) { return c != kBackground; });
+    ASSERT_GT(drawn, 400);
+    EXPECT_FALSE(hit == plain) << "the hit carriage is drawn as it is";
 }
 
 }  // namespace
