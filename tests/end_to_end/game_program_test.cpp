@@ -1139,13 +1139,13 @@ TEST_F(CampaignPlayTest, ARestartedMissionKeepsTheSquadTheFrontEndChose) {
             << k;
 }
 
-// A newcomer's first fight in FIRST CONTACT: the first agent draws its rotary gun at the start
-// and holds the right button for five seconds, on a pedestrian (whom the squad's truce with
-// the city's people spares) or on the grass by the squad. The guards answer it, the squad's
-// other agents fire back, and the lamp at the ring's corner and the police car on the ring
-// road go up beside the squad; the squad is hurt but stands, and the mission goes on, for the
-// minute after the first shot. A mine lying loose by the squad, lit by that lamp, once took the
-// whole squad with it some seconds later.
+// A newcomer's first fight in FIRST CONTACT: the first agent, where the squad starts, draws its
+// rotary gun and holds the right button for five seconds, on a pedestrian (whom the squad's
+// truce with the city's people spares) or on the grass by the squad. The guards answer it, the
+// squad's other agents fire back, and what they hit by the ring road may go up beside the
+// squad (the lamp at the ring's corner, the police car, the guards' gun by the gate); the squad
+// is hurt but stands, and the mission goes on, for the fifty seconds after the first shot. A
+// mine lying loose by the squad, lit by that lamp, once took the whole squad with it.
 TEST_F(CampaignPlayTest, AFirstFightWithTheRotaryGunLeavesTheSquadStanding) {
     const struct {
         const char* name;
