@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -980,6 +981,21 @@ class CampaignPlayTest : public FrontEndPlayTest {
     }
     static std::vector<uint8_t> title(const Shot& s) { return region(s, 8, 24, 624, 40); }
     static std::vector<uint8_t> message_text(const Shot& s) { return region(s, 338, 72, 295, 354); }
+    // Runs the script with the agent log as well: the digest log's lines and the agent log's.
+    std::pair<std::vector<std::string>, std::vector<std::string>> play_logged(
+        const std::string& name, const std::string& text) {
+        const fs::path script = folder_ / (name + ".txt"), log = folder_ / (name + ".log"),
+                       agents = folder_ / (name + ".agents");
+        write(script, text);
+        const Outcome outcome =
+            run_in(demo(),
+                   "GAME_INPUT_SCRIPT='" + script.string() + "' GAME_DIGEST_LOG='" + log.string() +
+                       "' GAME_AGENT_LOG='" + agents.string() + "'",
+                   "", "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, 0);
+        for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
+        return {lines_of(log), lines_of(agents)};
+    }
 };
 
 // A won mission ends in the debriefing, and the win opened the chain's next mission: its
@@ -1121,6 +1137,49 @@ TEST_F(CampaignPlayTest, ARestartedMissionKeepsTheSquadTheFrontEndChose) {
         EXPECT_EQ(region(shots[1], 17 + 79 * k, 14, 28, 9),
                   region(shots[0], 17 + 79 * k, 14, 28, 9))
             << k;
+}
+
+// A newcomer's first fight in FIRST CONTACT: the first agent, where the squad starts, draws its
+// rotary gun and holds the right button for five seconds, on a pedestrian (whom the squad's
+// truce with the city's people spares) or on the grass by the squad. The guards answer it, the
+// squad's other agents fire back, and what they hit by the ring road may go up beside the
+// squad (the lamp at the ring's corner, the police car, the guards' gun by the gate); the squad
+// is hurt but stands, and the mission goes on, for the fifty seconds after the first shot. A
+// mine lying loose by the squad, lit by that lamp, once took the whole squad with it.
+TEST_F(CampaignPlayTest, AFirstFightWithTheRotaryGunLeavesTheSquadStanding) {
+    const struct {
+        const char* name;
+        int x, y;
+    } targets[] = {{"pedestrian", 30, 110}, {"grass", 120, 150}};
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.name);
+        std::ostringstream s;
+        launch_first_mission(s);
+        key(s, 383, "5");  // the first weapon of the first agent: the rotary gun
+        s << "385 mouse move " << t.x << ' ' << t.y << "\n386 mouse down right\n"
+          << "486 mouse up right\n1400 quit\n";
+        const auto [digests, agents] = play_logged(t.name, s.str());
+        const std::vector<std::string> ends = mission_ends(digests);
+        EXPECT_TRUE(ends.empty()) << ends.front();
+        // Each agent's line: "turn T agent K health H weapons W alive A energy E".
+        int32_t first_health = 0, least_health = INT32_MAX, last_turn = 0, living = 0;
+        for (const std::string& line : agents) {
+            std::istringstream in(line);
+            std::string turn_word, agent_word, field, weapons_word, alive_word;
+            int32_t turn = 0, agent = 0, health = 0, alive = 0;
+            uint32_t weapons = 0;
+            if (!(in >> turn_word >> turn >> agent_word >> agent >> field) || field != "health")
+                continue;
+            in >> health >> weapons_word >> weapons >> alive_word >> alive;
+            if (first_health == 0) first_health = health;
+            least_health = std::min(least_health, health);
+            if (turn != last_turn) last_turn = turn, living = 0;
+            living += alive;
+        }
+        EXPECT_LT(least_health, first_health) << "the guards answered the drawn gun";
+        EXPECT_GE(last_turn, 1399);
+        EXPECT_EQ(living, 4) << "agents alive at turn " << last_turn;
+    }
 }
 
 // The demo campaign as a newcomer plays it, by scripts/play_campaign_by_hand.txt: the offered

@@ -130,10 +130,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0x56335f906d3b9795},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0xa97cff4f06dedf4d},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x81fa439e655648b1},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x698d45b3222e967d},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0x296f51e618d88487},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x854d666740ce3bc},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x7985ca7a013a6105},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0xf2d94792a228ba5},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);
@@ -278,6 +278,27 @@ TEST_F(AgentPanelTest, TheObjectivesRedMarksStandOutOnTheScannersGround) {
         for (const int row : {32, 24, 16}) {
             const double mark = luminance(shade_table[row * 256 + colour_red]);
             EXPECT_GE(contrast(mark, ground), 2.0) << "shade row " << row << " of red";
+        }
+    }
+}
+
+// The ring that flashes out of a place to reach is drawn in red's shade row 62 - 2 x its phase,
+// and it grows so fast that it is inside the scanner's window only while that row is 62 down
+// to 50: on the demo's light scanner ground those light rows of red stand out as the three
+// dots do.
+TEST_F(AgentPanelTest, TheObjectivesRingStandsOutOnTheScannersGround) {
+    for (const uint16_t mode : {MODE_640_480_8, MODE_320_200_8}) {
+        SCOPED_TRACE(mode);
+        panel_frame(mode, mode == MODE_320_200_8 ? kOverSquad320 : kOverSquad640, -2);
+        std::vector<double> window;
+        for (int32_t y = scanner_top; y <= scanner_bottom; ++y)
+            for (int32_t x = scanner_left; x <= scanner_left + scanner_row_ends[y - scanner_top];
+                 ++x)
+                window.push_back(luminance(back_buffer[y * screen_width + x]));
+        const double ground = median(window);
+        for (int row = 62; row >= 50; row -= 2) {
+            const double ring = luminance(shade_table[row * 256 + colour_red]);
+            EXPECT_GE(contrast(ring, ground), 2.0) << "shade row " << row << " of red";
         }
     }
 }

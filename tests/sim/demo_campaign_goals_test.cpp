@@ -18,8 +18,10 @@
 #include "shell/players.h"
 #include "shell/thing_flags.h"
 #include "shell/thing_pools.h"
+#include "shell/weapon_kinds.h"
 #include "sim/group_counts.h"
 #include "sim/objectives.h"
+#include "sim/projectiles.h"
 #include "sim/thing_lists.h"
 #include "tests/fixtures/demo_campaign.h"
 #include "tests/fixtures/demo_city.h"
@@ -160,6 +162,44 @@ TEST(DemoCampaignGoalsTest, EachBriefingSaysWhereItsGoalLiesAsTheCompassShowsIt)
         EXPECT_NE(briefing.find(words), std::string::npos)
             << "mission " << c.mission << " should say \"" << words << "\": " << briefing;
     }
+}
+
+// FIRST CONTACT's briefing warns of the guards as the level arms and places them: they turn on
+// an agent who shows a drawn weapon; the one with the laser, the others, and their gun by the
+// gate stand where the briefing says; and the police car their officer drives is named, as its
+// wreck is what a fight beside the ring road sets burning by the squad.
+TEST(DemoCampaignGoalsTest, FirstContactsBriefingSaysWhereTheGuardsWhoFireStand) {
+    constexpr uint8_t kPoliceKind = 2;
+    const LevelFileSpec level = demo_first_level();
+    const Point squad = squad_start();
+    const std::string briefing = briefing_of(kFirstContact);
+    ASSERT_NE(level.groups[kDemoGuardGroup].armed_hostile_groups & (1u << kDemoAgentGroup), 0u);
+    std::vector<std::string> claims = {"fire on any agent who shows a drawn weapon"};
+    int others = 0;
+    bool officer = false;
+    for (const LevelThingSpec& t : level.things) {
+        const Thing& r = t.record;
+        if (r.home_group != kDemoGuardGroup) continue;
+        const std::string where = compass(squad, {(r.x >> 8) / 256.0, (r.z >> 8) / 256.0});
+        if (r.type == THING_TYPE_MINE && r.subtype == kSentryGunKind) {
+            claims.push_back("gun watches the gate " + where + " of your squad");
+        } else if (r.type != THING_TYPE_PERSON) {
+            continue;
+        } else if (r.subtype == kPoliceKind) {
+            officer = true;
+        } else if (r.weapons & weapon_bit(WEAPON_LASER)) {
+            claims.push_back("guard with a laser stands " + where + " of your squad");
+        } else {
+            ++others;
+            claims.push_back("walk " + where + " of your squad");
+        }
+    }
+    ASSERT_EQ(others, 2) << "the briefing speaks of two more";
+    claims.push_back("two more walk");
+    if (officer) claims.push_back("police car that drives the ring road is theirs");
+    for (const std::string& words : claims)
+        EXPECT_NE(briefing.find(words), std::string::npos)
+            << "it should say \"" << words << "\": " << briefing;
 }
 
 class DemoGoalAreaTest : public EffectWorldTest {
