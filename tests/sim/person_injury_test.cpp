@@ -90,6 +90,35 @@ TEST_F(InjuryTest, TheStunnedStaggerUntilTheirTimeRunsOut) {
     EXPECT_EQ(p->mood, 0);
 }
 
+// A car that knocks a fleeing civilian aside sets the timer the stun counts down to its own
+// push; the push's end leaves it at 0, and the flight ends there rather than counting on from
+// 0 round to 255 more turns.
+TEST_F(InjuryTest, AStunWhoseTurnsARecoilTookOverEndsWithTheRecoil) {
+    Thing* p = add_fighter(4000, 4000, 5, 3, 0, 0);
+    p->flags |= THING_FLAG_STUNNED;
+    p->flags2 |= THING_FLAG2_RUNNING;
+    p->effect_timer = 50;
+    p->mood = -64;
+    p->speed = 400;
+    // Knocked aside: the push takes the timer over.
+    p->flags |= THING_FLAG_RECOIL;
+    p->effect_timer = 9;
+    int32_t recoil_turns = 0;
+    while ((p->flags & THING_FLAG_RECOIL) && recoil_turns < 20) {
+        recoil_turn(p);
+        ++recoil_turns;
+    }
+    ASSERT_FALSE(p->flags & THING_FLAG_RECOIL);
+    ASSERT_EQ(p->effect_timer, 0);
+    ASSERT_TRUE(p->flags & THING_FLAG_STUNNED);
+    stunned_turn(p);
+    EXPECT_FALSE(p->flags & THING_FLAG_STUNNED)
+        << "the flight goes on for " << int{p->effect_timer} << " turns";
+    EXPECT_FALSE(p->flags2 & THING_FLAG2_RUNNING);
+    EXPECT_EQ(p->mood, 0);
+    EXPECT_EQ(p->effect_timer, 0);
+}
+
 TEST_F(InjuryTest, BurningAgentsDieOnTheirTimerAndCiviliansLiveLonger) {
     Thing* agent = add_fighter(4000, 4000, 1, 1, 0, 0);
     make_agent(agent, 0);
