@@ -61,11 +61,6 @@ void show_still() {
                     kStillWidth);
 }
 
-void wait_for_next_tick() {
-    const uint32_t start = get_ticks();
-    while (get_ticks() == start && !host_quit_requested()) host_pump();
-}
-
 void clear_screen() {
     std::memset(back_buffer, 0, kWipeWidth * kWipeHeight);
 }
@@ -125,7 +120,7 @@ void wait_to_leave() {
            !host_quit_requested()) {
         present_frame();
         host_held_frame();
-        wait_for_next_tick();
+        wait_for_tick_change();
     }
     clear_leave_keys();
 }
@@ -176,7 +171,7 @@ void wipe_screen() {
     while (step_screen_wipe(wipe, back_buffer) < kWipeWidth && !host_quit_requested()) {
         present_frame();
         host_held_frame();
-        wait_for_next_tick();
+        wait_for_tick_change();
     }
 }
 
@@ -193,7 +188,7 @@ void play_end_sequence() {
     end_credits.sample = -1;
     show_still();
     load_palette_from("qdata/pal.pal");
-    wait_for_next_tick();
+    wait_for_tick_change();
     load_palette(0);
     present_frame();
     wipe_screen();

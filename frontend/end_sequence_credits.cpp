@@ -112,10 +112,7 @@ char* take_field(char*& p, char* end) {
 }
 
 void wait_ticks(int32_t changes) {
-    for (int32_t i = 0; i < changes && !host_quit_requested(); ++i) {
-        const uint32_t start = get_ticks();
-        while (get_ticks() == start && !host_quit_requested()) host_pump();
-    }
+    for (int32_t i = 0; i < changes && !host_quit_requested(); ++i) wait_for_tick_change();
 }
 
 void trail_step() {
