@@ -220,9 +220,10 @@ class PointingDevicesTest : public ::testing::Test {
 
     fs::path demo() const { return folder_ / "demo"; }
 
-    // Starts a mission at 640 x 480 in a window of that size, and waits until its pointer shows.
-    unsigned long start_mission() {
-        const unsigned long window = start_game("-m1 -h");
+    // Starts the game with `switches` (at 640 x 480 in a window of that size) and waits until
+    // its pointer shows; its window, or 0.
+    unsigned long start_and_wait(const std::string& switches) {
+        const unsigned long window = start_game(switches);
         EXPECT_NE(window, 0u) << read_file(folder_ / "game.log");
         std::optional<Point> shown;
         for (const auto until = Clock::now() + kStartWait; Clock::now() < until && !shown;) {
@@ -286,16 +287,9 @@ void expect_at(const std::optional<Point>& seen, Point wanted, const char* what)
 // moves it on by as much. In a wider window the picture stands between bars: a point of the
 // picture still takes the pointer to it, and a point on a bar to the picture's edge.
 TEST_F(PointingDevicesTest, EveryPointingDeviceMovesTheGamesPointerUnderTheDesktops) {
-    const unsigned long window = start_game("-q");
-    ASSERT_NE(window, 0u) << read_file(folder_ / "game.log");
     // The start menu is up once its pointer shows.
-    std::optional<Point> shown;
-    for (const auto until = Clock::now() + kStartWait; Clock::now() < until && !shown;) {
-        shown = arrow_tip(display_->window_picture(window));
-        if (!shown) std::this_thread::sleep_for(kPoll);
-    }
-    ASSERT_TRUE(shown.has_value())
-        << "no pointer in the window: " << read_file(folder_ / "game.log");
+    const unsigned long window = start_and_wait("-q");
+    ASSERT_NE(window, 0u);
 
     const std::string in_window = "mousemove --window " + std::to_string(window) + " ";
     xdotool(in_window + "100 120");
@@ -322,15 +316,8 @@ TEST_F(PointingDevicesTest, EveryPointingDeviceMovesTheGamesPointerUnderTheDeskt
 // take the game's pointer along to the window's edge, where the mission would scroll its camera
 // while the player is elsewhere.
 TEST_F(PointingDevicesTest, ThePointerLeavingAWindowWithoutTheFocusStaysOffTheEdge) {
-    const unsigned long window = start_game("-m1 -h");
-    ASSERT_NE(window, 0u) << read_file(folder_ / "game.log");
-    std::optional<Point> shown;
-    for (const auto until = Clock::now() + kStartWait; Clock::now() < until && !shown;) {
-        shown = arrow_tip(display_->window_picture(window));
-        if (!shown) std::this_thread::sleep_for(kPoll);
-    }
-    ASSERT_TRUE(shown.has_value())
-        << "no pointer in the window: " << read_file(folder_ / "game.log");
+    const unsigned long window = start_and_wait("-m1 -h");
+    ASSERT_NE(window, 0u);
     xdotool("mousemove --window " + std::to_string(window) + " 320 240");
     expect_at(pointer_comes_to(window, {320, 240}), {320, 240}, "moved to 320, 240");
 
@@ -350,7 +337,7 @@ TEST_F(PointingDevicesTest, ThePointerLeavingAWindowWithoutTheFocusStaysOffTheEd
 // game's pointer where the player left it (not at the edge the window brings the pointer in
 // at), and puts the desktop's over it, so that motion goes on from there.
 TEST_F(PointingDevicesTest, TheFocusComingBackTakesTheDesktopsPointerAfresh) {
-    const unsigned long window = start_mission();
+    const unsigned long window = start_and_wait("-m1 -h");
     ASSERT_NE(window, 0u);
     const std::string game = std::to_string(window);
     xdotool("mousemove --window " + game + " 320 240");
@@ -382,7 +369,7 @@ TEST_F(PointingDevicesTest, TheFocusComingBackTakesTheDesktopsPointerAfresh) {
 // program has the focus, the desktop's pointer, the player's in that program, stays where it is
 // even over the game's window.
 TEST_F(PointingDevicesTest, AGamesPlacementLeavesAnotherProgramsPointerAlone) {
-    const unsigned long window = start_mission();
+    const unsigned long window = start_and_wait("-m1 -h");
     ASSERT_NE(window, 0u);
     const std::string game = std::to_string(window);
     xdotool("mousemove --window " + game + " 100 120");

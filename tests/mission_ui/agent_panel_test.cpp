@@ -263,18 +263,22 @@ TEST_F(AgentPanelTest, TheEndBannerReadsOverTheCity) {
     }
 }
 
+// The median luminance of the scanner's window in the frame just drawn.
+double scanner_ground() {
+    std::vector<double> window;
+    for (int32_t y = scanner_top; y <= scanner_bottom; ++y)
+        for (int32_t x = scanner_left; x <= scanner_left + scanner_row_ends[y - scanner_top]; ++x)
+            window.push_back(luminance(back_buffer[y * screen_width + x]));
+    return median(window);
+}
+
 // A place to reach is marked on the scanner by a blip in the shades of red (three dots that
 // circle it, head and trail); on the demo's scanner ground those shades stand out.
 TEST_F(AgentPanelTest, TheObjectivesRedMarksStandOutOnTheScannersGround) {
     for (const uint16_t mode : {MODE_640_480_8, MODE_320_200_8}) {
         SCOPED_TRACE(mode);
         panel_frame(mode, mode == MODE_320_200_8 ? kOverSquad320 : kOverSquad640, -2);
-        std::vector<double> window;
-        for (int32_t y = scanner_top; y <= scanner_bottom; ++y)
-            for (int32_t x = scanner_left; x <= scanner_left + scanner_row_ends[y - scanner_top];
-                 ++x)
-                window.push_back(luminance(back_buffer[y * screen_width + x]));
-        const double ground = median(window);
+        const double ground = scanner_ground();
         for (const int row : {32, 24, 16}) {
             const double mark = luminance(shade_table[row * 256 + colour_red]);
             EXPECT_GE(contrast(mark, ground), 2.0) << "shade row " << row << " of red";
@@ -290,12 +294,7 @@ TEST_F(AgentPanelTest, TheObjectivesRingStandsOutOnTheScannersGround) {
     for (const uint16_t mode : {MODE_640_480_8, MODE_320_200_8}) {
         SCOPED_TRACE(mode);
         panel_frame(mode, mode == MODE_320_200_8 ? kOverSquad320 : kOverSquad640, -2);
-        std::vector<double> window;
-        for (int32_t y = scanner_top; y <= scanner_bottom; ++y)
-            for (int32_t x = scanner_left; x <= scanner_left + scanner_row_ends[y - scanner_top];
-                 ++x)
-                window.push_back(luminance(back_buffer[y * screen_width + x]));
-        const double ground = median(window);
+        const double ground = scanner_ground();
         for (int row = 62; row >= 50; row -= 2) {
             const double ring = luminance(shade_table[row * 256 + colour_red]);
             EXPECT_GE(contrast(ring, ground), 2.0) << "shade row " << row << " of red";

@@ -32,6 +32,17 @@ class BuildingTest : public EffectWorldTest {
         set_record_field<int16_t>(thing_at(from), 76, to);
         set_record_field<int16_t>(thing_at(to), 78, from);
     }
+    // A lift whose pick-up cell is (12, 12), chained to one that drops at (40, 41); the first.
+    static int16_t two_chained_lifts() {
+        const int16_t a = add_building(BUILDING_LIFT, 10, 10, 11, 11);
+        const int16_t b = add_building(BUILDING_LIFT, 20, 10, 21, 11);
+        chain(a, b);
+        set_pick_up_cell_x(*thing_at(a), 12);
+        set_pick_up_cell_z(*thing_at(a), 12);
+        set_pick_up_cell_x(*thing_at(b), 40);
+        set_pick_up_cell_z(*thing_at(b), 41);
+        return a;
+    }
     static std::vector<int16_t> things_of(uint8_t type, uint8_t subtype) {
         std::vector<int16_t> found;
         for_each_used_thing([&](Thing* t, int32_t i) {
@@ -95,13 +106,7 @@ TEST_F(BuildingTest, TwoPeopleOnALiftCellEachRideTheirOwnCarrierToTheDropCell) {
 // The carrier's record last held a person standing beside a car, whose vehicle word still
 // names the car: the carrier takes its passenger alone, and the car stays where it is.
 TEST_F(BuildingTest, ACarrierInARecycledRecordCarriesOnlyItsPassenger) {
-    const int16_t a = add_building(BUILDING_LIFT, 10, 10, 11, 11);
-    const int16_t b = add_building(BUILDING_LIFT, 20, 10, 21, 11);
-    chain(a, b);
-    set_pick_up_cell_x(*thing_at(a), 12);
-    set_pick_up_cell_z(*thing_at(a), 12);
-    set_pick_up_cell_x(*thing_at(b), 40);
-    set_pick_up_cell_z(*thing_at(b), 41);
+    const int16_t a = two_chained_lifts();
     const int16_t p = add_thing(THING_TYPE_PERSON, 4, 12, 12);
     const int16_t car = add_thing(THING_TYPE_VEHICLE, VEHICLE_ROAD_CAR, 30, 30);
     const int16_t walker = add_thing(THING_TYPE_PERSON, 4, 30, 31);
@@ -133,13 +138,7 @@ TEST_F(BuildingTest, ACarrierInARecycledRecordCarriesOnlyItsPassenger) {
 // crushed: the carrier does not burn on with the machine's fire, wreck itself and blow up at
 // the lift.
 TEST_F(BuildingTest, ACarrierInTheRecordOfABurntMachineDoesNotBurn) {
-    const int16_t a = add_building(BUILDING_LIFT, 10, 10, 11, 11);
-    const int16_t b = add_building(BUILDING_LIFT, 20, 10, 21, 11);
-    chain(a, b);
-    set_pick_up_cell_x(*thing_at(a), 12);
-    set_pick_up_cell_z(*thing_at(a), 12);
-    set_pick_up_cell_x(*thing_at(b), 40);
-    set_pick_up_cell_z(*thing_at(b), 41);
+    const int16_t a = two_chained_lifts();
     add_thing(THING_TYPE_PERSON, 4, 12, 12);
     const int16_t machine = add_thing(THING_TYPE_VEHICLE, VEHICLE_MECH, 50, 50);
     set_vehicle_burning(thing_at(machine));
