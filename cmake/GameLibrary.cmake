@@ -27,6 +27,28 @@ function(game_library name dir)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     endif()
     game_layering_register(${name} "${dir}" ${ARGN})
+    if(GAME_FUZZ AND NOT name STREQUAL "fixtures")
+        game_fuzz_copy(${name} "${sources}" ${ARGN})
+    endif()
+endfunction()
+
+# With GAME_FUZZ each game library has a copy, NAME_fuzz, compiled with the coverage that guides
+# the fuzz targets and linked to the copies of the libraries it uses. The tests link the plain
+# libraries: under the sanitizers the coverage made them twice as slow. (The fixtures, which
+# only build a fuzz target's input, have no copy.)
+function(game_fuzz_copy name sources)
+    set(uses ${ARGN})
+    list(TRANSFORM uses APPEND _fuzz)
+    if(sources)
+        add_library(${name}_fuzz STATIC ${sources})
+        target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer-no-link)
+        target_link_libraries(${name}_fuzz PUBLIC ${uses})
+        target_include_directories(${name}_fuzz PUBLIC ${PROJECT_SOURCE_DIR})
+    else()
+        add_library(${name}_fuzz INTERFACE)
+        target_link_libraries(${name}_fuzz INTERFACE ${uses})
+        target_include_directories(${name}_fuzz INTERFACE ${PROJECT_SOURCE_DIR})
+    endif()
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/CompileAlone.cmake)

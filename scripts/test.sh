@@ -56,30 +56,21 @@ rm -f "$bench_log"
 # The sanitizer build optimises lightly: its tests run several times faster than at -O0. Its
 # debug information is the line tables alone, which is all the sanitizers' reports need to name
 # file and line, and much less to write.
-sanitizer_options=(-DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BENCH=OFF
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-    -DCMAKE_C_FLAGS_DEBUG="-gline-tables-only -O1"
-    -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -O1")
 stage "sanitizer build"
-"$root/scripts/build.sh" "$root/build-asan" "${sanitizer_options[@]}" -DGAME_FUZZ=OFF
+"$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON \
+    -DGAME_FUZZ=ON -DGAME_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS_DEBUG="-gline-tables-only -O1" \
+    -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -O1"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 (cd "$root/build-asan" && ctest --output-on-failure --parallel "$jobs" -LE long)
-
-# The fuzz targets are built apart, in a sanitizer build whose libraries carry the coverage that
-# guides the fuzzer: in the libraries of the sanitizer build above it made the tests twice as
-# slow, where building the libraries a second time costs some five minutes of processor time.
-# Only the fuzz targets and their seeds are built there.
-stage "fuzz build"
-GAME_BUILD_TARGETS=fuzz_targets "$root/scripts/build.sh" "$root/build-fuzz" \
-    "${sanitizer_options[@]}" -DGAME_FUZZ=ON
 
 stage "fuzzing"
 seconds=${FUZZ_SECONDS:-5}
 shopt -s nullglob
-for target in "$root"/build-fuzz/tests/fuzz_*; do
+for target in "$root"/build-asan/tests/fuzz_*; do
     name=$(basename "$target")
-    corpus="$root/build-fuzz/corpus/$name"
-    seeds=("$root/build-fuzz/fuzz-seeds/$name")
+    corpus="$root/build-asan/corpus/$name"
+    seeds=("$root/build-asan/fuzz-seeds/$name")
     [ -d "${seeds[0]}" ] || seeds=()
     mkdir -p "$corpus"
     echo "-- $name for ${seconds}s"
