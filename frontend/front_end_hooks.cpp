@@ -20,6 +20,7 @@ const FrontEndHooks kNoFrontEndHooks = {
     .session_player_count = [] { return uint8_t{1}; },
     .transport_kind = [] { return uint8_t{0}; },
     .exchange_turn_data = [](void*, int32_t) { return int32_t{-1}; },
+    .host_heard_in_exchange = [] { return int32_t{0}; },
     .offered_transports = [] { return uint32_t{0}; },
     .open_transport = [](TransportConfig*) { return int32_t{-1}; },
     .close_transport = [] {},

@@ -40,6 +40,9 @@ struct FrontEndHooks {
     uint8_t (*session_player_count)();
     uint8_t (*transport_kind)();
     int32_t (*exchange_turn_data)(void* table, int32_t entry_size);
+    // 1 when the host was heard during the last exchange (it still advertises its session),
+    // though the exchange may have brought no table from it.
+    int32_t (*host_heard_in_exchange)();
     // The kinds of link this machine offers: bit k for TransportKind k.
     uint32_t (*offered_transports)();
     int32_t (*open_transport)(TransportConfig* config);

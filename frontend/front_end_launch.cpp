@@ -107,6 +107,11 @@ bool exchange_completed(int32_t result) {
 // A host begun on the link set-up says so in its first; one started from the command line
 // waits until every station's table holds every player. A lost host ends the exchange with
 // kHostGone, a wait given up with kWaitGivenUp.
+//
+// A joining station that pressed Begin waits for the host's Begin for as long as the host is
+// there: an exchange that timed out while the host still advertised its session only says
+// that the host has not begun yet. Given up then, the station would leave the session
+// unnoticed by the host, which would begin the game with it all the same and drop it later.
 int32_t exchange_start_records() {
     NetworkPlayerState& own = network_player_states[local_player % kMaxPlayers];
     const NetworkPlayerState& host = network_player_states[host_player % kMaxPlayers];
@@ -116,6 +121,8 @@ int32_t exchange_start_records() {
         const int32_t r =
             front_end_hooks.exchange_turn_data(network_player_states, sizeof(NetworkPlayerState));
         if (r == kWaitGivenUp) return r;
+        const bool host_waits = r == kHostGone && front_end_hooks.host_heard_in_exchange() == 1;
+        if (host_waits && host_still_there()) continue;
         if (!exchange_completed(r) || !host_still_there()) return kHostGone;
         if (host.state_code == kNetworkStateStarted) return 1;
     }

@@ -69,7 +69,11 @@ void enter_equipment_screen() {
     price.w = static_cast<int16_t>(208 - buy.w - 14);
     weapon_list_marker = 1;
     if (selected_weapon == kNothing) {
+        // Nothing is chosen only in a game just begun: the description and price the box
+        // still holds belong to the game before it.
         widgets.info_caption.text = nullptr;
+        show_item_description(widgets.equipment_info_box, nullptr);
+        price_text[0] = 0;
         return;
     }
     open_item_film(selected_weapon);

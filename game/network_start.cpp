@@ -538,4 +538,5 @@ void connect_network() {
     };
     hooks.transport_kind = [] { return static_cast<uint8_t>(transport_kind); };
     hooks.exchange_turn_data = exchange_turn_data;
+    hooks.host_heard_in_exchange = host_heard_in_last_exchange;
 }

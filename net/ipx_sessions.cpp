@@ -39,6 +39,9 @@ uint64_t refused_packets = 0;
 // Set when a wait was cut short by the quit: the station is on its way out and exchanges no
 // more turns.
 bool quit_cut_exchange = false;
+// Set when the host's information came during the client's last exchange: a host that
+// advertises its session is there, though no table of this turn came from it.
+bool host_heard = false;
 
 LauncherBlock* block() {
     return launcher_block_at(launcher_block);
@@ -319,6 +322,7 @@ bool receive_turn_table(LauncherBlock& b, uint8_t* table, size_t total) {
             const uint8_t* body = b.slots[i] + sizeof(SessionHeader);
             if (h.type == SESSION_HOST_INFO) {
                 take_station_table(*reinterpret_cast<const HostInformation*>(b.slots[i]));
+                host_heard = true;
             } else if (h.type == SESSION_TURN_DATA &&
                        h.number == ipx_session_header.header.number) {
                 std::memcpy(table, body, total);
@@ -342,6 +346,7 @@ int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
     uint32_t last_send = start;
     uint8_t before[kMaxStations];
     get_ipx_present_stations(before);
+    host_heard = false;
     send_to_station(b.host_station, table + b.own_station * entry, entry, SESSION_TURN_DATA, true);
     int32_t result = 1;
     for (;;) {
@@ -622,6 +627,10 @@ int32_t get_ipx_player_name(char* buffer, uint8_t station) {
     std::memcpy(buffer, ipx_session_header.stations[station].name, kNameBytes);
     buffer[kNameBytes - 1] = 0;
     return 1;
+}
+
+bool ipx_host_heard_in_exchange() {
+    return host_heard;
 }
 
 void get_ipx_present_stations(uint8_t present[kMaxStations]) {

@@ -78,6 +78,8 @@ int32_t ipx_exchange_turn(void* table, int32_t entry_size);
 int32_t ipx_receive_turn_table(void* table, int32_t total_length);
 // Byte k = 1 for every station k whose record is present.
 void get_ipx_present_stations(uint8_t present[kMaxStations]);
+// Whether the host's information reached this client during its last exchange.
+bool ipx_host_heard_in_exchange();
 
 // The whole table of a session packet is sound: sender and host below 8, counts at most 8,
 // a known type. Packets that are not are dropped and counted.

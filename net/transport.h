@@ -32,6 +32,9 @@ uint16_t ipx_socket_for_offset(uint16_t offset);
 int32_t exchange_turn_data(void* table, int32_t entry_size);
 int32_t set_exchange_timeout(uint32_t seconds);
 int32_t get_present_player_mask(uint8_t present[8]);
+// 1 when the last exchange of a client heard its host (on IPX, the host's advertisement of
+// the session) though it may have brought no table, else 0.
+int32_t host_heard_in_last_exchange();
 int32_t remove_session_player(uint8_t player);
 
 int32_t host_session(const SessionInfo& info, const char* player_name);

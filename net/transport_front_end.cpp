@@ -137,6 +137,10 @@ int32_t set_exchange_timeout(uint32_t seconds) {
     return 1;
 }
 
+int32_t host_heard_in_last_exchange() {
+    return ipx_open() && ipx_host_heard_in_exchange() ? 1 : 0;
+}
+
 int32_t get_present_player_mask(uint8_t present[8]) {
     std::memset(present, 0, 8);
     if (!ipx_open()) return -1;

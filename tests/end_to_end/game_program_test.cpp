@@ -1829,7 +1829,7 @@ TEST_F(WeaponTablePlayTest, EachWeaponTheDemoHandsOutDoesWhatItShouldWhenFired) 
         {"medi 1", "proving_ground_keys", "-m9", -1, Follows::kUsedUp, 0, 20},
         // The energy shield has no firing step (the shield button's order is
         // proving_ground_keys'); the Cerebus IFF is only sold: no demo squad carries it.
-        // The grenade thrown on the guards' beat burns one to death; the gas canisters'
+        // The grenade thrown beside the guards' beat burns them to death; the gas canisters'
         // crazing and knocking out are ThrowPlayTest's.
         {"nuclear grenade", "throw_grenade", "-m1", -1, Follows::kKills, 1, 250},
     };
@@ -2069,11 +2069,11 @@ class ThrowPlayTest : public DemoContentPlayTest {
     }
 };
 
-// The second agent's grenade, thrown on the guards' beat in the first mission, flies for a
-// second or so and lands; 20 turns later its blast rings the spot with fire, and the guards
-// who walk into it burn to death. The thrower lives, and so does everyone the mission needs:
-// the mission is not lost. The world runs the same whether the title picture was shown first
-// or not.
+// The second agent's grenade, thrown beside the guards' beat in the first mission, flies for
+// a second or so and lands; 20 turns later its blast rings the spot with fire, and the guards
+// round it burn to death. The thrower, who walks off out of the fire's reach, lives, and so
+// does everyone the mission needs: the mission is not lost. The world runs the same whether
+// the title picture was shown first or not.
 TEST_F(ThrowPlayTest, AGrenadeFliesLandsAndItsBlastSetsTheGuardsRoundItAlight) {
     std::vector<std::string> digests;
     for (const char* switches : {"-m1", "-m1 -q"}) {

@@ -736,6 +736,33 @@ TEST_F(FrontEndGameTest, AJoiningStationWhoseStartFailsIsBackOnTheLinkSetUp) {
     }
 }
 
+// A joining station waits for the host's Begin as long as the host is heard: exchanges that
+// time out while the host still advertises its session keep it waiting, in the session, and
+// the host's start, when it comes, launches the game.
+TEST_F(FrontEndGameTest, AJoiningStationWaitsForTheHostsBeginWhileTheHostIsHeard) {
+    run_frames(2);
+    launch_network_game_of_two();
+    host_player = 1;
+    static int exchanges;
+    exchanges = 0;
+    static int left;
+    left = 0;
+    front_end_hooks.exchange_turn_data = [](void* table, int32_t) {
+        if (++exchanges <= 3) return int32_t{-8};
+        auto* states = static_cast<NetworkPlayerState*>(table);
+        states[1].state_code = kNetworkStateStarted;
+        put_chosen_mission(states[1], fixtures::kDemoNetworkMission);
+        return int32_t{1};
+    };
+    front_end_hooks.host_heard_in_exchange = [] { return int32_t{1}; };
+    front_end_hooks.leave_session = [] { ++left; };
+    run_frames(1);
+    EXPECT_EQ(exchanges, 4);
+    EXPECT_EQ(left, 0);
+    ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
+    EXPECT_EQ(current_mission, fixtures::kDemoNetworkMission);
+}
+
 // An empty slot of the missions file lies on map 0 like a city there; the launch passes it by
 // and plays mission 1, as on a city without a mission.
 TEST_F(FrontEndGameTest, ANetworkLaunchNeverPlaysAnEmptyMissionRecord) {

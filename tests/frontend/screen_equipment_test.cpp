@@ -2,8 +2,10 @@
 // agent carries, dragging weapons between agents, and the weapons the list offers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
+#include "frontend/campaign_services.h"
 #include "frontend/campaign_state.h"
 #include "frontend/front_end_network.h"
 #include "frontend/front_end_screens.h"
@@ -203,6 +205,39 @@ TEST_F(EquipmentTest, SomeWeaponsAreNeverListed) {
     weapons_researched = (1u << 0) | (1u << 13);
     count_listed_weapons();
     EXPECT_EQ(widgets.weapon_list_box.line_count, 1);
+}
+
+// A new game selects no weapon, and the equipment screen it enters shows none: neither the
+// last game's description nor its price.
+TEST_F(EquipmentTest, ANewGameShowsNothingOfTheLastGamesWeapon) {
+    static const char kLastText[] = "THE LAST GAME'S MINIGUN";
+    static int films;
+    films = 0;
+    front_end_hooks.open_equipment_fli = [](int32_t) { ++films; };
+    for (const bool new_game : {false, true}) {
+        SCOPED_TRACE(new_game);
+        selected_weapon = kMinigun;
+        show_item_text = 1;
+        show_item_description(widgets.equipment_info_box, kLastText);
+        std::snprintf(price_text, sizeof price_text, "%d", 12000);
+        widgets.buy_button.click = buy_item;
+        if (new_game) reset_campaign();
+        films = 0;
+        screen_request = REQUEST_EQUIPMENT;
+        apply_screen_request();
+        if (!new_game) {
+            // Coming back to the screen in the same game keeps the chosen weapon's texts.
+            EXPECT_EQ(widgets.equipment_info_box.text, kLastText);
+            EXPECT_STREQ(price_text, "12000");
+            EXPECT_EQ(films, 1);
+            continue;
+        }
+        EXPECT_EQ(selected_weapon, kNothing);
+        EXPECT_EQ(widgets.info_caption.text, nullptr);
+        EXPECT_EQ(widgets.equipment_info_box.text, nullptr);
+        EXPECT_STREQ(price_text, "");
+        EXPECT_EQ(films, 0);
+    }
 }
 
 // A press on a slot picks its weapon from the selected agent, or from all four (to be sold:

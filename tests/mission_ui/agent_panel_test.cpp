@@ -58,10 +58,16 @@ class AgentPanelTest : public CityViewTest {
         CityViewTest::SetUp();
         game_flags |= GAME_FLAG_OVERLAYS;
         saved_style = panel_style;
+        saved_objectives = objective_display;
     }
     void TearDown() override {
         panel_style = saved_style;
         pointer_release_x = pointer_release_y = pointer_x = pointer_y = 0;
+        // The squad's blip is this fixture's own: a mission start leaves the objectives' blips
+        // for the first frame's objective check to reset, so a blip left on would pulse on in
+        // the scanner of the next test, which draws frames without that check.
+        objective_display = saved_objectives;
+        clear_scanner_blips();
         CityViewTest::TearDown();
     }
 
@@ -119,6 +125,7 @@ class AgentPanelTest : public CityViewTest {
         }
     }
     int8_t saved_style = -2;
+    ObjectiveDisplay saved_objectives{};
 };
 
 TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {

@@ -36,8 +36,9 @@ using station_programs::read_all;
 #ifdef GAME_SANITIZE
 constexpr int kTimeScale = 4;
 #else
-// The game's clocks run ten times real time: the joining station's wait for the host to begin
-// then lasts some 6 s of real time, and the front ends' frames go 200 a second.
+// The game's clocks run ten times real time: each exchange of a joining station that waits
+// for the host to begin then lasts some 6 s of real time (it waits on while the host is heard),
+// and the front ends' frames go 200 a second.
 constexpr int kTimeScale = 10;
 #endif
 

@@ -225,6 +225,23 @@ TEST_F(SessionTest, AClientThatHearsNoTableLosesTheHost) {
     EXPECT_EQ(exchange_turn_data(table_, kEntry), kHostLost);
 }
 
+// A client whose exchange brought no table knows whether its host was there all the same: the
+// host's information, which it sends while it advertises its session, came in the wait.
+TEST_F(SessionTest, AClientKnowsWhetherItsHostWasHeardInAnExchangeThatGotNoTable) {
+    auto p = peer();
+    join_fake_host(*p, 0);
+    set_exchange_timeout(1);
+    for (const bool advertised : {true, false}) {
+        SCOPED_TRACE(advertised);
+        if (advertised) {
+            const HostInformation info = host_information(*p, 0);
+            send(*p, own_node(), &info, sizeof info);
+        }
+        EXPECT_EQ(exchange_turn_data(table_, kEntry), kHostLost);
+        EXPECT_EQ(host_heard_in_last_exchange(), advertised ? 1 : 0);
+    }
+}
+
 TEST_F(SessionTest, WhenTheHostIsRemovedTheFirstStationLeftTakesOver) {
     auto p = peer();
     join_fake_host(*p, 4);  // this station is 1, one turn ahead of the host at 5

@@ -221,6 +221,7 @@ TEST_F(HookWiringTest, StartUpLeavesNoCallAtItsDefault) {
              ENTRY(FrontEndHooks, session_player_count),
              ENTRY(FrontEndHooks, transport_kind),
              ENTRY(FrontEndHooks, exchange_turn_data),
+             ENTRY(FrontEndHooks, host_heard_in_exchange),
              ENTRY(FrontEndHooks, offered_transports),
              ENTRY(FrontEndHooks, open_transport),
              ENTRY(FrontEndHooks, close_transport),

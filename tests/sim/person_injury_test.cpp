@@ -119,6 +119,30 @@ TEST_F(InjuryTest, AStunWhoseTurnsARecoilTookOverEndsWithTheRecoil) {
     EXPECT_EQ(p->effect_timer, 0);
 }
 
+// A stunned civilian killed by its own stagger step (razor wire, a wire's blast) reaches the
+// stun's count down with the timer its death set to 0: the dying body is left as its death
+// laid it, not startled again by an armed agent beside it.
+TEST_F(InjuryTest, AStunnedPersonKilledByItsStaggerIsLeftToDie) {
+    Thing* civilian = add_fighter(4000, 4000, 4, 6, 0, 0);
+    Thing* agent = add_fighter(4800, 4000, 3, 1, weapon_bit(1), 1);
+    make_agent(agent, 0);
+    player_groups[0] = 1;
+    civilian->flags |= THING_FLAG_STUNNED;
+    civilian->effect_timer = 5;
+    civilian->facing = 0;
+    kill_person(civilian, kOrdinaryDeath);
+    ASSERT_EQ(civilian->state, ST_DIEING);
+    ASSERT_EQ(civilian->effect_timer, 0);
+    const uint8_t facing = civilian->facing;
+    civilian->state_timer = 7;
+    civilian->mood = 5;
+    stunned_turn(civilian);  // the rest of the turn whose step was fatal
+    EXPECT_FALSE(civilian->flags & THING_FLAG_STUNNED);
+    EXPECT_EQ(civilian->facing, facing);
+    EXPECT_EQ(civilian->mood, 5);
+    EXPECT_EQ(civilian->state_timer, 7);
+}
+
 TEST_F(InjuryTest, BurningAgentsDieOnTheirTimerAndCiviliansLiveLonger) {
     Thing* agent = add_fighter(4000, 4000, 1, 1, 0, 0);
     make_agent(agent, 0);

@@ -34,11 +34,16 @@ struct FigureBox {
 
 class AgentFiguresTest : public CityViewTest {
   protected:
+    // A figure takes its light from the ground under it as the frame before lit it, so the
+    // first frame at a new camera draws the squad in the light of wherever the view looked
+    // last, and the next one in the light of where it stands. A frame is drawn first to settle
+    // that, so that the frames held against each other differ in the marks alone.
     static std::vector<uint8_t> frame(bool overlays) {
         if (overlays)
             game_flags |= GAME_FLAG_OVERLAYS;
         else
             game_flags &= ~GAME_FLAG_OVERLAYS;
+        draw_frame();
         return draw_frame();
     }
     // Where the agent stands on the screen, with room for its figure and one more above it.

@@ -23,6 +23,7 @@
 #include "tests/fixtures/demo_city.h"
 #include "tests/shell/start_up_fixture.h"
 #include "view/camera.h"
+#include "view/ground_pass.h"
 #include "view/light_dynamic.h"
 #include "view/lighting.h"
 #include "view/mission_view.h"
@@ -49,6 +50,10 @@ class CityViewTest : public StartUpTest {
         // drops whatever ran before.
         random_seed = kInitialRandomSeed;
         local_random_seed = kInitialRandomSeed;
+        // The people of a frame take their light from the ground's corners as the frame before
+        // drew them, and the view keeps those across missions: as a new program does, this
+        // one's first frame finds none drawn, whatever city another test's frames lit.
+        std::memset(ground_corner_light, 0, sizeof ground_corner_light);
         start();
         ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
         // The view's frames show the city alone; the panel and markers have frames of their own.
