@@ -13,7 +13,19 @@
 
 namespace {
 
-using InjuryTest = CombatWorldTest;
+class InjuryTest : public CombatWorldTest {
+  protected:
+    // A person of `kind` startled into a run, stunned for `turns`.
+    Thing* add_fleeing(uint8_t kind, uint8_t turns) {
+        Thing* p = add_fighter(4000, 4000, kind, 3, 0, 0);
+        p->flags |= THING_FLAG_STUNNED;
+        p->flags2 |= THING_FLAG2_RUNNING;
+        p->effect_timer = turns;
+        p->mood = -64;
+        p->speed = 400;
+        return p;
+    }
+};
 
 constexpr uint8_t kRecoilAnim = 16;
 
@@ -75,13 +87,8 @@ TEST_F(InjuryTest, RecoilStepsFiveTurnsRestartsOnTheThirdAndEndsOnTheSixth) {
 }
 
 TEST_F(InjuryTest, TheStunnedStaggerUntilTheirTimeRunsOut) {
-    Thing* p = add_fighter(4000, 4000, 4, 3, 0, 0);
-    p->flags |= THING_FLAG_STUNNED;
-    p->flags2 |= THING_FLAG2_RUNNING;
-    p->effect_timer = 3;
-    p->mood = -64;
+    Thing* p = add_fleeing(4, 3);
     p->stagger_direction = 0;  // north, +z
-    p->speed = 400;
     const int32_t z = p->z;
     for (int turn = 0; turn < 3; ++turn) stunned_turn(p);
     EXPECT_GT(p->z, z);
@@ -94,12 +101,7 @@ TEST_F(InjuryTest, TheStunnedStaggerUntilTheirTimeRunsOut) {
 // push; the push's end leaves it at 0, and the flight ends there rather than counting on from
 // 0 round to 255 more turns.
 TEST_F(InjuryTest, AStunWhoseTurnsARecoilTookOverEndsWithTheRecoil) {
-    Thing* p = add_fighter(4000, 4000, 5, 3, 0, 0);
-    p->flags |= THING_FLAG_STUNNED;
-    p->flags2 |= THING_FLAG2_RUNNING;
-    p->effect_timer = 50;
-    p->mood = -64;
-    p->speed = 400;
+    Thing* p = add_fleeing(5, 50);
     // Knocked aside: the push takes the timer over.
     p->flags |= THING_FLAG_RECOIL;
     p->effect_timer = 9;
