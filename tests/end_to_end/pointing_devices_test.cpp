@@ -174,6 +174,23 @@ class Display {
         return w;
     }
 
+    // Waits until no window holds the desktop's pointer: one that loses the focus lets it go a
+    // little later, and until then a move away from it is kept to its edge. Whether it came
+    // free in time.
+    bool wait_until_pointer_free(Clock::duration within) const {
+        for (const auto until = Clock::now() + within; Clock::now() < until;) {
+            const int result = XGrabPointer(display_, DefaultRootWindow(display_), False, 0,
+                                            GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+            if (result == GrabSuccess) {
+                XUngrabPointer(display_, CurrentTime);
+                XSync(display_, False);
+                return true;
+            }
+            std::this_thread::sleep_for(kPoll);
+        }
+        return false;
+    }
+
     // Where the desktop's pointer stands, in the window's coordinates.
     Point desktop_pointer(unsigned long window) const {
         Window root = 0, child = 0;
@@ -258,6 +275,14 @@ class PointingDevicesTest : public ::testing::Test {
         return read_file(out);
     }
 
+    // Gives the focus to another program's window and waits until the game lets the desktop's
+    // pointer go.
+    void focus_other(const std::string& other) const {
+        xdotool("windowfocus --sync " + other);
+        EXPECT_TRUE(display_->wait_until_pointer_free(kMoveWait))
+            << "the game's window holds the desktop's pointer without the focus";
+    }
+
     // Where the game's pointer stands in the window once it has come to `wanted` (or where
     // it last stood when it does not come there in time).
     std::optional<Point> pointer_comes_to(unsigned long window, Point wanted) const {
@@ -321,8 +346,7 @@ TEST_F(PointingDevicesTest, ThePointerLeavingAWindowWithoutTheFocusStaysOffTheEd
     xdotool("mousemove --window " + std::to_string(window) + " 320 240");
     expect_at(pointer_comes_to(window, {320, 240}), {320, 240}, "moved to 320, 240");
 
-    const unsigned long other = display_->open_other_window();
-    xdotool("windowfocus --sync " + std::to_string(other));
+    focus_other(std::to_string(display_->open_other_window()));
     // The game's window stands in the middle of the 1024 x 768 screen: this is right of it.
     xdotool("mousemove 1000 400");
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -344,7 +368,7 @@ TEST_F(PointingDevicesTest, TheFocusComingBackTakesTheDesktopsPointerAfresh) {
     expect_at(pointer_comes_to(window, {320, 240}), {320, 240}, "moved to 320, 240");
 
     const std::string other = std::to_string(display_->open_other_window());
-    xdotool("windowfocus --sync " + other);
+    focus_other(other);
     xdotool("mousemove --window " + game + " 100 120");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     expect_at(arrow_tip(display_->window_picture(window)), {320, 240},
@@ -352,7 +376,7 @@ TEST_F(PointingDevicesTest, TheFocusComingBackTakesTheDesktopsPointerAfresh) {
     xdotool("windowfocus --sync " + game);
     expect_at(pointer_comes_to(window, {100, 120}), {100, 120}, "the focus back over 100, 120");
 
-    xdotool("windowfocus --sync " + other);
+    focus_other(other);
     xdotool("mousemove 1000 700");
     xdotool("windowfocus --sync " + game);
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -375,7 +399,7 @@ TEST_F(PointingDevicesTest, AGamesPlacementLeavesAnotherProgramsPointerAlone) {
     xdotool("mousemove --window " + game + " 100 120");
     expect_at(pointer_comes_to(window, {100, 120}), {100, 120}, "moved to 100, 120");
 
-    xdotool("windowfocus --sync " + std::to_string(display_->open_other_window()));
+    focus_other(std::to_string(display_->open_other_window()));
     xdotool("mousemove --window " + game + " 500 400");
     // The mode key twice, sent to the game's window: to the small screen and back, the game's
     // pointer in the middle.
