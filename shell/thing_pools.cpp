@@ -166,10 +166,16 @@ int16_t allocate_fresh_thing() {
     const int16_t index = allocate_thing();
     if (index == 0) return 0;
     Thing* t = thing_at(index);
+    // The type and group lists are built at the start of each turn: a record freed later in
+    // the turn still links the records behind it on its list, and the list goes on through it
+    // until the next turn builds them again.
     const int16_t prev = t->prev, next = t->next;
+    const int16_t type_next = t->type_list_next, group_next = t->group_list_next;
     std::memset(static_cast<void*>(t), 0, sizeof *t);
     t->prev = prev;
     t->next = next;
+    t->type_list_next = type_next;
+    t->group_list_next = group_next;
     t->index = index;
     return index;
 }

@@ -70,7 +70,8 @@ void chain_thing_pools();
 int16_t allocate_thing();
 // The same with the record made clean: a maker that sets only the few fields it uses starts
 // from zeros, not from what the record's last use (a burning wreck, a passenger chain) left in
-// the rest. Only the list links and the own index are kept.
+// the rest. Only the list links (of the used list, the type list and the group list) and the
+// own index are kept.
 int16_t allocate_fresh_thing();
 // Takes that particular Thing out of the free list: 1, or 0 when it is out of range or used.
 int32_t take_thing(int32_t index);

@@ -95,7 +95,8 @@ TEST_F(ThingPools, FreeListIsAStackAndKeepsOldFields) {
 }
 
 // A maker that sets only a few fields takes a clean record: nothing of the last use stays but
-// the record's place in the used list and its own index.
+// the record's place in the used list, its links on the type and group lists (which the turn
+// built before the record was freed, and which go on through it) and its own index.
 TEST_F(ThingPools, AFreshThingKeepsNothingOfTheRecordsLastUse) {
     for (int i = 0; i < 8; ++i) allocate_thing();
     Thing* t = thing_at(5);
@@ -103,6 +104,8 @@ TEST_F(ThingPools, AFreshThingKeepsNothingOfTheRecordsLastUse) {
     t->prev = 6;
     t->next = 4;
     t->index = 5;
+    t->type_list_next = 3;
+    t->group_list_next = 2;
     free_thing(5);
     EXPECT_EQ(allocate_fresh_thing(), 5);
     EXPECT_EQ(used_thing_head, 5);
@@ -112,6 +115,8 @@ TEST_F(ThingPools, AFreshThingKeepsNothingOfTheRecordsLastUse) {
     Thing clean{};
     clean.next = 8;
     clean.index = 5;
+    clean.type_list_next = 3;
+    clean.group_list_next = 2;
     EXPECT_EQ(std::memcmp(t, &clean, sizeof clean), 0);
     EXPECT_EQ(world_checks::check_pool(false), "");
     // A full pool gives nothing and changes nothing.

@@ -19,6 +19,7 @@
 #include "sim/building_collapse.h"
 #include "sim/building_fields.h"
 #include "sim/collision_vectors.h"
+#include "sim/thing_lists.h"
 #include "sim/vehicle_fields.h"
 #include "sim/vehicle_update.h"
 #include "tests/sim/effect_turns.h"
@@ -153,6 +154,31 @@ TEST_F(BuildingTest, ACarrierInTheRecordOfABurntMachineDoesNotBurn) {
     EXPECT_FALSE(thing_at(machine)->flags & THING_FLAG_DESTROYED);
     EXPECT_NE(thing_at(machine)->state, ST_V_WRECKED);
     EXPECT_EQ(static_cast<int32_t>(simple_things_of(THING_TYPE_EXPLOSION).size()), explosions);
+}
+
+// A gun turret destroyed and freed in a turn leaves its record on the turret list the turn
+// built; a lift carrier made in that record later in the turn keeps the list going on through
+// it, so that the target scans still reach the turrets behind it.
+TEST_F(BuildingTest, ACarrierInTheRecordOfAFreedTurretLeavesTheTurretListWhole) {
+    const int16_t a = two_chained_lifts();
+    add_thing(THING_TYPE_PERSON, 4, 12, 12);
+    const int16_t freed = add_building(BUILDING_GUN_TURRET, 60, 60, 61, 61);
+    const int16_t behind = add_building(BUILDING_GUN_TURRET, 50, 50, 51, 51);
+    build_thing_type_lists();
+    const auto turret_list = [] {
+        std::vector<int16_t> list;
+        for (int32_t i = thing_lists[kTurretList]; i != 0 && list.size() < 10;
+             i = thing_at(i)->type_list_next)
+            list.push_back(static_cast<int16_t>(i));
+        return list;
+    };
+    ASSERT_EQ(turret_list(), (std::vector<int16_t>{freed, behind}));
+    unlink_thing_from_mapwho(thing_at(freed));
+    free_thing(freed);
+
+    update_building(thing_at(a));
+    ASSERT_EQ(things_of(THING_TYPE_VEHICLE, VEHICLE_LIFT_CARRIER), std::vector<int16_t>{freed});
+    EXPECT_EQ(turret_list(), (std::vector<int16_t>{freed, behind}));
 }
 
 TEST_F(BuildingTest, ALiftWithoutAFreeThingLeavesThePersonWaitingOnItsCell) {
