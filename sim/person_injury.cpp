@@ -74,8 +74,10 @@ void stunned_turn(Thing* p) {
     if ((game_turn & 127) == 0 && !(p->effect_timer & kNoGroan)) groan(p);
     // A hit's recoil (or gas) takes the stun's turns over and ends with the timer at 0: the
     // stun is over then, where a count down from 0 would carry the person off for 255 turns
-    // more. A person the stagger's step killed has its timer at 0 too, and is left to die.
-    if ((p->effect_timer == 0 && !died(*p)) || p->effect_timer-- == 1) {
+    // more. A person the stagger's step killed has its timer at 0 too, and is left to die as
+    // its death laid it, the timer with it.
+    const bool over = p->effect_timer == 0 ? !died(*p) : --p->effect_timer == 0;
+    if (over) {
         p->flags &= ~THING_FLAG_STUNNED;
         if (p->flags2 & THING_FLAG2_RUNNING) stop_person_running(p);
         p->mood = 0;

@@ -123,7 +123,8 @@ TEST_F(InjuryTest, AStunWhoseTurnsARecoilTookOverEndsWithTheRecoil) {
 
 // A stunned civilian killed by its own stagger step (razor wire, a wire's blast) reaches the
 // stun's count down with the timer its death set to 0: the dying body is left as its death
-// laid it, not startled again by an armed agent beside it.
+// laid it, not startled again by an armed agent beside it, and its timer is not counted down
+// past 0 either.
 TEST_F(InjuryTest, AStunnedPersonKilledByItsStaggerIsLeftToDie) {
     Thing* civilian = add_fighter(4000, 4000, 4, 6, 0, 0);
     Thing* agent = add_fighter(4800, 4000, 3, 1, weapon_bit(1), 1);
@@ -143,6 +144,7 @@ TEST_F(InjuryTest, AStunnedPersonKilledByItsStaggerIsLeftToDie) {
     EXPECT_EQ(civilian->facing, facing);
     EXPECT_EQ(civilian->mood, 5);
     EXPECT_EQ(civilian->state_timer, 7);
+    EXPECT_EQ(civilian->effect_timer, 0);
 }
 
 TEST_F(InjuryTest, BurningAgentsDieOnTheirTimerAndCiviliansLiveLonger) {
