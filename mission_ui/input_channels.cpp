@@ -19,14 +19,10 @@
 namespace {
 
 constexpr uint16_t kBackslashKey = 0x2B;
-constexpr int32_t kDoubleTapTurns = 7;
 constexpr uint8_t kNoDirection = 5;
+constexpr uint16_t kTapTurnBits = 0x7FFF;
 constexpr int32_t kMoodStep = 10;
 constexpr int32_t kMoodLimit = 100;
-
-uint16_t turn_now() {
-    return static_cast<uint16_t>(game_turn & 0x7FFF);
-}
 
 int8_t key_difference(int32_t plus, int32_t minus) {
     return static_cast<int8_t>((action_key_down(plus) ? 1 : 0) - (action_key_down(minus) ? 1 : 0));
@@ -53,8 +49,8 @@ void steer_from_pad(AgentControl& c, int32_t slot) {
 void apply_double_tap(AgentControl& c) {
     const uint8_t code = static_cast<uint8_t>((c.dz + 1) * 4 + (c.dx + 1));
     c.direction = code;
-    const uint16_t now = turn_now();
-    if (code == c.last_direction && now - c.tap_turn < kDoubleTapTurns) {
+    const uint16_t now = tap_turn_now();
+    if (code == c.last_direction && soon_after_tap(c.tap_turn)) {
         c.tap_turn = 0;
         c.extra |= kExtraRun;
     }
@@ -235,6 +231,14 @@ void channel_order(Player& p, int32_t i) {
 }
 
 }  // namespace
+
+uint16_t tap_turn_now() {
+    return static_cast<uint16_t>(game_turn & kTapTurnBits);
+}
+
+bool soon_after_tap(uint16_t tap_turn) {
+    return ((tap_turn_now() - tap_turn) & kTapTurnBits) < kDoubleTapTurns;
+}
 
 AgentControl& agent_input(Player& player, int32_t channel) {
     return *reinterpret_cast<AgentControl*>(player.agent_controls[channel & 3]);

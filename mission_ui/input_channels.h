@@ -66,6 +66,14 @@ enum InputAction : uint8_t {
     ACTION_SELECT_AGENT_1 = 19,
 };
 
+// A double click or a double tap: a second press less than this many turns after the first,
+// the turns counted in the 15 bits `tap_turn` keeps.
+inline constexpr int32_t kDoubleTapTurns = 7;
+uint16_t tap_turn_now();
+// Whether this turn comes less than kDoubleTapTurns after the tap's, counted round the 15
+// bits: a tap of a later turn (of a mission restarted since) is long past, not still to come.
+bool soon_after_tap(uint16_t tap_turn);
+
 // A channel's record in a player's input records.
 AgentControl& agent_input(Player& player, int32_t channel);
 inline AgentControl& local_agent_input(int32_t channel) {

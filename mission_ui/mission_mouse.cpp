@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int32_t kDoubleClickTurns = 7;
 constexpr int32_t kMoodSample = 21;
 constexpr uint32_t kMoodSoundFlag = 1u << 20;
 constexpr int32_t kThermalSample = 35;
@@ -72,12 +71,11 @@ uint16_t pointer_kind() {
 // A click less than 7 turns after the last single click of the channel is a double click.
 bool take_double_click() {
     AgentControl& c = active_control();
-    const auto now = static_cast<uint16_t>(game_turn & 0x7FFF);
-    if (c.tap_turn != 0 && now - c.tap_turn < kDoubleClickTurns) {
+    if (c.tap_turn != 0 && soon_after_tap(c.tap_turn)) {
         c.tap_turn = 0;
         return true;
     }
-    c.tap_turn = now;
+    c.tap_turn = tap_turn_now();
     return false;
 }
 

@@ -41,6 +41,32 @@ TEST_F(InputChannelsTest, ADirectionTappedAgainSoonRunsAndAfterAPauseWalks) {
     }
 }
 
+// A release of a later turn, before a restart took the turns back, is long past: the press
+// after it walks, as does one whose release the 15 bits of the turn count have gone round.
+TEST_F(InputChannelsTest, AReleaseOfALaterTurnIsNoTap) {
+    struct Case {
+        uint32_t released, pressed;
+        uint16_t second_press;
+    };
+    for (const Case c :
+         {Case{670, 6, ORDER_WALK_DIRECTION}, Case{670, 669, ORDER_WALK_DIRECTION},
+          Case{0x7FF0, 0x8005, ORDER_WALK_DIRECTION}, Case{0x7FFE, 0x8002, ORDER_RUN_DIRECTION}}) {
+        SCOPED_TRACE(testing::Message() << c.released << " then " << c.pressed);
+        channel(0) = AgentControl{};
+        set_device(0, kDeviceKeys);
+        game_turn = c.released - 1;
+        key_table[KEY_UP] = 1;
+        EXPECT_EQ(frame(), ORDER_WALK_DIRECTION);
+        key_table[KEY_UP] = 0;
+        EXPECT_EQ(frame(), ORDER_NONE);
+        game_turn = c.pressed;
+        key_table[KEY_UP] = 1;
+        EXPECT_EQ(frame(), c.second_press);
+        key_table[KEY_UP] = 0;
+        frame();
+    }
+}
+
 TEST_F(InputChannelsTest, TheWalkGoesWhereTheViewFacesAndCarriesTheUseButton) {
     set_device(0, kDeviceKeys);
     key_table[KEY_RIGHT] = 1;

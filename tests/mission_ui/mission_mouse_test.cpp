@@ -38,6 +38,25 @@ TEST_F(MissionMouseTest, ASecondClickWithinSixTurnsRunsAndTheThirdWalksAgain) {
     EXPECT_EQ(left_pressed, 0);
 }
 
+// The turns are counted in 15 bits: a click is double within six turns after the last single
+// click counted round them, and a click of a later turn that a restart took back to its start
+// is long past, not yet to come.
+TEST_F(MissionMouseTest, AClickIsDoubleOnlyWithinSixTurnsOfTheLastCountedRoundTheTurnsBits) {
+    struct Case {
+        uint32_t first, second;
+        uint16_t second_order;
+    };
+    for (const Case c :
+         {Case{100, 106, ORDER_RUN_TO_POINT}, Case{100, 107, ORDER_GO_TO_POINT},
+          Case{0x7FFE, 0x8002, ORDER_RUN_TO_POINT}, Case{0x7FF0, 0x8005, ORDER_GO_TO_POINT},
+          Case{669, 6, ORDER_GO_TO_POINT}, Case{669, 668, ORDER_GO_TO_POINT}}) {
+        SCOPED_TRACE(testing::Message() << c.first << " then " << c.second);
+        channel(0).tap_turn = 0;
+        EXPECT_EQ(click_at(c.first), ORDER_GO_TO_POINT);
+        EXPECT_EQ(click_at(c.second), c.second_order);
+    }
+}
+
 TEST_F(MissionMouseTest, AClickOffTheMapGivesNoOrder) {
     for (const auto& [x, z] : {std::pair{-1, 5000}, std::pair{5000, 128 * 256}, std::pair{-4, 9}}) {
         pointer_world_x = x;
