@@ -319,7 +319,7 @@ void prepare_level() {
             player.agent_weapon_bytes[slot] = get_nth_weapon(player.agents[slot], 1);
     }
     reset_agent_selection();
-    forget_agent_key_presses();
+    forget_earlier_input();
     for (uint32_t turn = pre_run_turns(); turn > 0; --turn) {
         update_world();
         ++game_turn;

@@ -4,9 +4,11 @@
 
 #include "gfx/controllers.h"
 #include "gfx/keyboard.h"
+#include "gfx/mouse_pointer.h"
 #include "mission_ui/command_slots.h"
 #include "mission_ui/mission_agents.h"
 #include "mission_ui/mission_keys.h"
+#include "mission_ui/mission_level_start.h"
 #include "mission_ui/mission_mouse.h"
 #include "shell/frame_state.h"
 #include "shell/player_settings.h"
@@ -231,6 +233,21 @@ void channel_order(Player& p, int32_t i) {
 }
 
 }  // namespace
+
+void forget_earlier_input() {
+    forget_agent_key_presses();
+    left_pressed = right_pressed = middle_pressed = 0;
+    for (int32_t i = 0; i < kAgentSlots; ++i) {
+        // The control word stays: its device is the player's choice, and a right press the
+        // panel took holds the fire back until the button is up, whatever starts meanwhile.
+        AgentControl& c = local_agent_input(i);
+        c.dx = c.dz = 0;
+        c.buttons = c.extra = 0;
+        c.last_direction = c.direction = 0;
+        c.tap_turn = 0;
+        c.camera_walk_state = c.camera_walk_step = 0;
+    }
+}
 
 uint16_t tap_turn_now() {
     return static_cast<uint16_t>(game_turn & kTapTurnBits);

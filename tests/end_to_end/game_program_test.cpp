@@ -2426,6 +2426,61 @@ TEST_F(MissionPlayTest, OnTheStreetAgentsWalkThroughTheDoorAndDriveTheHoverVehic
     EXPECT_LT(std::abs(end.z - goal_z), kCell);
 }
 
+// A restart after play starts the mission as a program just started does, whatever the player
+// clicked before: a click while the squad lay dead (the doomed city's squad is lost to the
+// first agent's self-destruction), then the restart key or Space on the banner of the failure;
+// or a click in the turn of the restart key. Its world runs turn for turn as a fresh start's
+// under the same input after it, and the first click after the restart walks.
+TEST_F(MissionPlayTest, ARestartAfterPlayRunsAsAFreshStartWhateverWasClickedBefore) {
+    const std::string squad_lost =
+        "10 key down LEFT_ALT\n12 key down D\n13 key up D\n15 key up LEFT_ALT\n";
+    const std::string after =
+        "100 mouse move 400 300\n102 mouse down left\n103 mouse up left\n300 quit\n";
+    const struct {
+        const char* name;
+        std::string before;
+    } cases[] = {
+        {"dead_then_r", squad_lost + "40 mouse move 320 300\n42 mouse down left\n43 mouse up left\n"
+                                     "60 key down R\n61 key up R\n"},
+        {"dead_then_space", squad_lost +
+                                "40 mouse move 320 300\n42 mouse down left\n43 mouse up left\n"
+                                "60 key down SPACE\n61 key up SPACE\n"},
+        {"click_with_r",
+         "40 mouse move 320 300\n60 mouse down left\n60 key down R\n61 key up R\n"
+         "61 mouse up left\n"},
+    };
+    const Run fresh = play("fresh", after, "-m8");
+    ASSERT_GE(fresh.digests.size(), 290u);
+    const auto turn_of = [](const std::string& line) { return std::stoul(line.substr(5)); };
+    // The lines of the world's turns, and the local orders, from the restart on.
+    const auto since_restart = [&](const std::vector<std::string>& lines) {
+        std::vector<std::string> turns;
+        for (const std::string& line : lines) {
+            if (line.rfind("turn ", 0) != 0) continue;
+            if (!turns.empty() && turn_of(line) < turn_of(turns.back())) turns.clear();
+            turns.push_back(line);
+        }
+        return turns;
+    };
+    const auto orders_since_restart = [&](const std::vector<std::string>& agents) {
+        std::vector<std::string> found;
+        for (const std::string& line : since_restart(agents))
+            if (line.find(" order ") != std::string::npos) found.push_back(line);
+        return found;
+    };
+    const std::vector<std::string> fresh_orders = orders_since_restart(fresh.agents);
+    ASSERT_EQ(fresh_orders.size(), 1u);
+    EXPECT_NE(fresh_orders[0].find("turn 102 slot 0 order 11 "), std::string::npos)
+        << fresh_orders[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run restarted = play(c.name, c.before + after, "-m8");
+        EXPECT_GT(restarted.digests.size(), fresh.digests.size()) << "no game before the restart";
+        EXPECT_EQ(since_restart(restarted.digests), fresh.digests);
+        EXPECT_EQ(orders_since_restart(restarted.agents), fresh_orders);
+    }
+}
+
 // Turning and zooming the camera with their keys changes the picture, never the world.
 TEST_F(MissionPlayTest, ACameraTurnAndZoomChangeThePictureAndNotTheWorld) {
     const Run plain = play("plain", "50 shot\n60 quit\n");

@@ -10,11 +10,15 @@
 #include <string>
 
 #include "frontend/front_end_network.h"
+#include "frontend/station_controls.h"
 #include "game/level_preparation.h"
 #include "game/map_loader.h"
 #include "game/mission_start.h"
 #include "gfx/key_codes.h"
 #include "gfx/keyboard.h"
+#include "gfx/mouse_pointer.h"
+#include "mission_ui/command_slots.h"
+#include "mission_ui/mission_frame.h"
 #include "shell/players.h"
 #include "shell/random.h"
 #include "shell/thing_flags.h"
@@ -22,9 +26,12 @@
 #include "shell/thing_records.h"
 #include "shell/thing_states.h"
 #include "shell/used_things.h"
+#include "sim/person_death.h"
+#include "sim/person_orders.h"
 #include "sim/persuasion.h"
 #include "tests/fixtures/demo_buildings.h"
 #include "tests/lockstep/lockstep_fixture.h"
+#include "view/camera_pointer.h"
 
 namespace {
 
@@ -32,10 +39,15 @@ constexpr int32_t kTurns = 300;
 // Turns of a game played before the recorded start: not a whole number of seconds, so that
 // the clock, which runs on, stands at another point of its second than at a fresh start.
 constexpr int32_t kTurnsPlayedBefore = 137;
+// The pass of the recorded start in which the player clicks on the ground: an agent walks
+// there, whatever was clicked before the start.
+constexpr int32_t kClickPass = 3;
 // Set for the runs below, each in a process of its own: the file the records go to, and
 // what is played before the recorded start: nothing, the same mission, a network game in
-// which this station was player 1 of two, the same mission left with the restart key, or
-// another mission followed by this one as a campaign goes on, with the clock running on.
+// which this station was player 1 of two, the same mission left with the restart key (after
+// a click, with one, or after a click while the squad lay dead) or with Space on the banner
+// of its failure, or another mission followed by this one as a campaign goes on, with the
+// clock running on.
 constexpr const char* kRunLog = "GAME_TEST_START_RUN_LOG";
 constexpr const char* kRunBefore = "GAME_TEST_START_BEFORE";
 // And, when set, the pre-run turns of the recorded mission in place of the file's.
@@ -45,6 +57,33 @@ void write_records(const char* path, const std::vector<TurnRecord>& records) {
     std::ofstream out(path);
     for (const TurnRecord& r : records)
         out << r.turn << ' ' << r.checksum << ' ' << r.digest << '\n';
+}
+
+// The order of the recorded start's click goes beside the records.
+std::string click_order_file(const std::string& log) {
+    return log + ".click";
+}
+
+// A left click on the ground a few cells from the squad's start. The view, whose camera may
+// start elsewhere after a game played before, is not drawn: the click's point is the same
+// ground point in every run.
+void click_on_the_ground() {
+    display_state = DISPLAY_STATE_MISSION_NO_VIEW;
+    pointer_world_x = 13000;
+    pointer_world_z = 12000;
+    left_pressed = 1;
+}
+
+uint16_t read_click_order(const std::string& log) {
+    uint16_t order = 0;
+    std::ifstream(click_order_file(log)) >> order;
+    return order;
+}
+
+// Every agent of the squad dies where it stands.
+void kill_the_squad() {
+    for (int32_t index : players[0].agents)
+        if (is_thing_index(index)) kill_person(thing_at(index), kOrdinaryDeath);
 }
 
 std::vector<TurnRecord> read_records(const std::string& path) {
@@ -64,7 +103,8 @@ std::string self_path() {
 // A network game as a joining station plays it: the second player of two, whose squad the
 // demo level does not hold and is made at the start cells, as when players are brought back.
 void play_as_network_station_1() {
-    local_player = 1;
+    // The station's own input records go with it, as the network start hands them over.
+    become_local_player(1);
     host_player = 0;
     session_player_count = 2;
     loaded_map_number = 0;
@@ -96,15 +136,53 @@ TEST_F(LockstepTest, MissionStartInAProcessOfItsOwn) {
     if (!log) GTEST_SKIP() << "run by the second-start test in a process of its own";
     const std::string before = std::getenv(kRunBefore) ? std::getenv(kRunBefore) : "";
     const int32_t pre_run = std::getenv(kRunPreRun) ? std::atoi(std::getenv(kRunPreRun)) : -1;
-    if (before == "restart key" || before == "restart key after a persuasion") {
+    // The recorded start: its passes, with a click on the ground in one of them, whose order
+    // goes beside the records.
+    const auto record_the_start = [&] {
+        uint16_t click_order = 0;
+        write_records(log, run_turns_after_input(kTurns, [&](int32_t pass) {
+                          if (pass == kClickPass - 1) click_on_the_ground();
+                          if (pass == kClickPass)
+                              click_order = local_command_packet().slots[0].order & kOrderCodeMask;
+                      }));
+        std::ofstream(click_order_file(log)) << click_order << '\n';
+    };
+    if (before.starts_with("restart key") || before.starts_with("space on the banner")) {
         start_demo_mission(false, 1, pre_run);
+        if (before == "restart key soon after a click") {
+            // A click as early in the mission as the recorded start's: taken a pass before
+            // it, and counted it would make that one a double click.
+            run_turns(kClickPass - 2);
+            run_turns(1, [](int32_t) { click_on_the_ground(); });
+            run_turns(1);
+            key_table[KEY_R] = 1;
+            record_the_start();
+            return;
+        }
         if (before == "restart key after a persuasion") run_turns(kTurnsPlayedBefore / 2);
         if (before == "restart key after a persuasion") persuade_a_person();
         run_turns(kTurnsPlayedBefore);
+        if (before == "restart key after a click") {
+            // An agent walks to it, and the player restarts before the turns of a double click
+            // have passed.
+            run_turns(1, [](int32_t) { click_on_the_ground(); });
+            run_turns(kClickPass);
+        }
+        if (before.ends_with("while the squad lay dead")) {
+            kill_the_squad();
+            run_turns(20);
+            ASSERT_EQ(mission_status, -1) << "the mission fails";
+            run_turns(1, [](int32_t) { click_on_the_ground(); });
+            run_turns(kClickPass);
+        }
+        if (before == "restart key with a click") click_on_the_ground();
+        // Space on the banner of the failure puts the restart key down for the next pass.
+        if (before.starts_with("space on the banner"))
+            run_turns(1, [](int32_t) { key_table[KEY_SPACE] = 1; });
+        else
+            key_table[KEY_R] = 1;
         // The pass that reads the key starts the mission again and runs its first turn.
-        write_records(log, run_turns(kTurns, [](int32_t pass) {
-                          if (pass == 0) key_table[KEY_R] = 1;
-                      }));
+        record_the_start();
         return;
     }
     if (before == "other mission") {
@@ -113,7 +191,7 @@ TEST_F(LockstepTest, MissionStartInAProcessOfItsOwn) {
         current_mission = 1;
         random_seed = kInitialRandomSeed;
         ASSERT_EQ(start_mission(0), 1);
-        write_records(log, run_turns(kTurns));
+        record_the_start();
         return;
     }
     start_demo_mission(before == "network", 1, pre_run);
@@ -132,7 +210,7 @@ TEST_F(LockstepTest, MissionStartInAProcessOfItsOwn) {
         loaded_map_number = 0;
         ASSERT_EQ(start_mission(0), 1);
     }
-    write_records(log, run_turns(kTurns));
+    record_the_start();
 }
 
 std::vector<TurnRecord> run_in_own_process(const std::string& log, const char* before,
@@ -148,28 +226,46 @@ std::vector<TurnRecord> run_in_own_process(const std::string& log, const char* b
 }
 
 // What the process played before: a single-player mission, a network game, the same mission
-// until the player restarted it (with or without a follower taken), or another mission.
+// until the player restarted it (with or without a follower taken, a click just before the
+// key or with it, or one made while the squad lay dead, by the key or by Space on the banner),
+// or another mission. Nothing clicked or counted before the start acts in it: the click of
+// its own walks as in a fresh process.
 class LaterStart : public LockstepTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(LaterStart, GivesTheWorldOfAFreshProcess) {
-    const std::vector<TurnRecord> fresh = run_in_own_process(dir.path() + "/fresh.log", "");
-    const std::vector<TurnRecord> later = run_in_own_process(dir.path() + "/later.log", GetParam());
+    const std::string fresh_log = dir.path() + "/fresh.log", later_log = dir.path() + "/later.log";
+    const std::vector<TurnRecord> fresh = run_in_own_process(fresh_log, "");
+    const std::vector<TurnRecord> later = run_in_own_process(later_log, GetParam());
     ASSERT_EQ(fresh.size(), static_cast<size_t>(kTurns));
     EXPECT_EQ(first_difference(later, fresh), -1);
+    EXPECT_EQ(read_click_order(fresh_log), ORDER_GO_TO_POINT);
+    EXPECT_EQ(read_click_order(later_log), ORDER_GO_TO_POINT);
 }
 
-INSTANTIATE_TEST_SUITE_P(AfterAGame, LaterStart,
-                         ::testing::Values("single", "network", "restart key",
-                                           "restart key after a persuasion", "other mission"),
-                         [](const auto& info) {
-                             const std::string before = info.param;
-                             if (before == "single") return "AfterTheSameMission";
-                             if (before == "network") return "AfterANetworkGame";
-                             if (before == "restart key") return "AfterTheRestartKey";
-                             if (before == "restart key after a persuasion")
-                                 return "AfterTheRestartKeyOfAGameWithAFollower";
-                             return "AfterAnotherMission";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    AfterAGame, LaterStart,
+    ::testing::Values("single", "network", "restart key", "restart key after a persuasion",
+                      "restart key after a click", "restart key soon after a click",
+                      "restart key with a click",
+                      "restart key after a click while the squad lay dead",
+                      "space on the banner after a click while the squad lay dead",
+                      "other mission"),
+    [](const auto& info) {
+        const std::string before = info.param;
+        if (before == "single") return "AfterTheSameMission";
+        if (before == "network") return "AfterANetworkGame";
+        if (before == "restart key") return "AfterTheRestartKey";
+        if (before == "restart key after a persuasion")
+            return "AfterTheRestartKeyOfAGameWithAFollower";
+        if (before == "restart key after a click") return "AfterAClickAndTheRestartKey";
+        if (before == "restart key soon after a click") return "AfterAnEarlyClickAndTheRestartKey";
+        if (before == "restart key with a click") return "AfterTheRestartKeyWithAClick";
+        if (before == "restart key after a click while the squad lay dead")
+            return "AfterAClickOverTheDeadSquadAndTheRestartKey";
+        if (before == "space on the banner after a click while the squad lay dead")
+            return "AfterAClickOverTheDeadSquadAndSpaceOnTheBanner";
+        return "AfterAnotherMission";
+    });
 
 // The player's restart runs the level's pre-run turns, which draw random numbers, from the
 // seed a fresh start runs them from, not from what the game given up left.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mission_ui/input_channels.h"
+#include "mission_ui/mission_level_start.h"
 #include "sim/person_orders.h"
 #include "tests/mission_ui/mission_input_fixture.h"
 
@@ -65,6 +66,23 @@ TEST_F(InputChannelsTest, AReleaseOfALaterTurnIsNoTap) {
         key_table[KEY_UP] = 0;
         frame();
     }
+}
+
+// A direction tapped twice runs while it is held; held on through a restart, it walks in the
+// mission that starts, as it would in a program just started.
+TEST_F(InputChannelsTest, ARunADoubleTapBeganEndsWithTheMissionItBeganIn) {
+    set_device(0, kDeviceKeys);
+    game_turn = 600;
+    key_table[KEY_UP] = 1;
+    EXPECT_EQ(frame(), ORDER_WALK_DIRECTION);
+    key_table[KEY_UP] = 0;
+    EXPECT_EQ(frame(), ORDER_NONE);
+    key_table[KEY_UP] = 1;
+    EXPECT_EQ(frame(), ORDER_RUN_DIRECTION);
+    forget_earlier_input();  // the level starts again
+    game_turn = 6;
+    EXPECT_EQ(frame(), ORDER_WALK_DIRECTION);
+    EXPECT_EQ(channel(0).control & kDeviceMask, kDeviceKeys);
 }
 
 TEST_F(InputChannelsTest, TheWalkGoesWhereTheViewFacesAndCarriesTheUseButton) {
