@@ -99,11 +99,19 @@ TEST_F(CyberneticsTest, TheChosenAgentsMaskNeverEmpties) {
     EXPECT_EQ(local_player_record().chosen_agents, 0b1001);
 }
 
+// The two slots exchange everything that is the agent's: its name and the list the name comes
+// from, its weapons with their stack counts and its mods; the squad's record follows.
 TEST_F(CyberneticsTest, ClickingAnAgentsNameSwapsItIntoTheSquad) {
     roster_mods[5] = 0x40;
     roster_weapons[5] = 0x8;
     roster_name_index[5] = 9;
     roster_name_index[1] = 2;
+    std::memset(roster_stacks, 0, sizeof roster_stacks);
+    const uint8_t stacks_5[kRosterStacks] = {1, 2, 3, 4, 2},
+                  stacks_1[kRosterStacks] = {4, 0, 1, 0, 3};
+    std::memcpy(roster_stacks[5], stacks_5, sizeof stacks_5);
+    std::memcpy(roster_stacks[1], stacks_1, sizeof stacks_1);
+    roster_name_set = 1u << 5 | 1u << 6;  // slot 5's name comes from the second list
     selected_agent = 1;
     MenuTextBox roster{};
     init_menu_text_box(roster, 7, 122, 196, 303, kWidgetSpeed, FONT_3, 1);
@@ -113,6 +121,13 @@ TEST_F(CyberneticsTest, ClickingAnAgentsNameSwapsItIntoTheSquad) {
     EXPECT_EQ(roster_name_index[5], 2);
     EXPECT_EQ(mods(1), 0x40);
     EXPECT_EQ(local_player_record().agent_weapons[1], 0x8u);
+    EXPECT_EQ(roster_name_set, 1u << 1 | 1u << 6);
+    for (int s = 0; s < kRosterStacks; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(roster_stacks[1][s], stacks_5[s]);
+        EXPECT_EQ(roster_stacks[5][s], stacks_1[s]);
+        EXPECT_EQ(local_player_record().weapon_counts[s][1], stacks_5[s]);
+    }
     selected_agent = 4;  // all four: refused
     press_at(7 + 60, 122 + 3 + 25 * 5 + 31 + 5);
     draw_squad_roster(roster);

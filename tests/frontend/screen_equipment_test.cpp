@@ -258,6 +258,32 @@ TEST_F(EquipmentTest, AWeaponIsPickedFromTheSelectedAgentOrFromAllFour) {
     }
 }
 
+// A slot takes a press within 181 x 42 pixels of its top-left corner, and none beside them.
+TEST_F(EquipmentTest, AnInventorySlotTakesPressesOverItsWholeBox) {
+    give(0, kMinigun);
+    selected_agent = 0;
+    MenuBox box{};
+    init_menu_box(box, 7, 153, 191, 272, kWidgetSpeed);
+    constexpr int32_t kSlotX = 7 + 5, kSlotY = 153 + 5;
+    struct Case {
+        int32_t x, y;
+        bool picks;
+    };
+    for (const Case c :
+         {Case{kSlotX, kSlotY, true}, Case{kSlotX + 180, kSlotY + 41, true},
+          Case{kSlotX + 180, kSlotY, true}, Case{kSlotX, kSlotY + 41, true},
+          Case{kSlotX - 1, kSlotY, false}, Case{kSlotX, kSlotY - 1, false},
+          Case{kSlotX + 181, kSlotY + 20, false}, Case{kSlotX + 20, kSlotY + 42, false}}) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        picked_weapon = kNothing;
+        press_at(c.x, c.y);
+        draw_agent_inventory(box);
+        EXPECT_EQ(picked_weapon, c.picks ? kMinigun : kNothing);
+        release();
+        left_pressed = 0;
+    }
+}
+
 // The info box shows an item's film while it plays and its last frame once it has ended; an
 // item whose film does not open shows no picture, not the one before it.
 TEST_F(EquipmentTest, AnEndedFilmStaysOnItsLastFrame) {

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "platform/host.h"
 #include "platform/input_devices.h"
 #include "platform/interrupts.h"
+#include "platform/keyboard_controller.h"
 #include "platform/mouse_driver.h"
 #include "platform/ports.h"
 #include "platform/sdl_host.h"
@@ -369,6 +371,39 @@ TEST_F(InputDevicesTest, AttachingAgainKeepsTheGamesHandler) {
     attach_input_devices();
     mouse_driver_press(MOUSE_LEFT);
     EXPECT_EQ(mouse_calls.size(), 1u);
+}
+
+// A key held while the window loses the keyboard's focus is let go: its release goes to the
+// other program, and the game would otherwise see it held for good.
+TEST_F(InputDevicesTest, TheSdlHostLetsTheHeldKeysGoWhenTheWindowLosesTheFocus) {
+    std::vector<uint8_t> bytes;
+    set_interrupt_vector(irq_vector(kKeyboardIrq),
+                         [&bytes] { bytes.push_back(port_in8(kKeyboardDataPort)); });
+    install_host(make_sdl_host());
+    const auto pump_event = [](const SDL_Event& event) {
+        SDL_Event copy = event;
+        ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+        clock_advance_microseconds(2000);  // a host without a display polls once a millisecond
+        host_pump();
+    };
+    constexpr uint8_t kA = 0x1E, kS = 0x1F;
+    for (const SDL_Scancode key : {SDL_SCANCODE_A, SDL_SCANCODE_S}) {
+        SDL_Event press{};
+        press.type = SDL_KEYDOWN;
+        press.key.keysym.scancode = key;
+        pump_event(press);
+    }
+    SDL_Event up{};
+    up.type = SDL_KEYUP;
+    up.key.keysym.scancode = SDL_SCANCODE_S;
+    pump_event(up);
+    ASSERT_EQ(bytes, (std::vector<uint8_t>{kA, kS, kS | kScanBreakBit}));
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    pump_event(focus);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{kA, kS, kS | kScanBreakBit, kA | kScanBreakBit}));
+    shutdown_host_backend();
 }
 
 TEST_F(InputDevicesTest, SdlHostRunsWithoutADisplay) {

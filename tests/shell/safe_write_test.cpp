@@ -85,10 +85,11 @@ TEST_F(SafeWrite, AWriteClearsTheTemporariesThatKilledWritersLeftBesideIt) {
         "config.ini.tmp",  // the form of an earlier version's writer
     };
     const std::vector<std::string> kept = {
-        "host.log.tmp",     // a log written while its program runs
-        "notes.tmp",        // nobody's temporary
-        "rec001.~1.tmp",    // a writer that runs
-        "rec002.~abc.tmp",  // no process number
+        "config.ini.~1.tmp",  // the same kind of file's, by a writer that runs
+        "host.log.tmp",       // a log written while its program runs
+        "notes.tmp",          // nobody's temporary
+        "rec001.~1.tmp",      // a writer that runs
+        "rec002.~abc.tmp",    // no process number
         "rec003.~-12.tmp",
         "vntgm003.LBM.~999999999.tmp",  // another kind of file's
     };
