@@ -150,8 +150,8 @@ TEST_F(LockstepTest, MissionStartInAProcessOfItsOwn) {
     if (before.starts_with("restart key") || before.starts_with("space on the banner")) {
         start_demo_mission(false, 1, pre_run);
         if (before == "restart key soon after a click") {
-            // A click as early in the mission as the recorded start's: taken a pass before
-            // it, and counted it would make that one a double click.
+            // A click two turns of the mission earlier than the recorded start's: counted, it
+            // would make that one a double click.
             run_turns(kClickPass - 2);
             run_turns(1, [](int32_t) { click_on_the_ground(); });
             run_turns(1);
