@@ -217,10 +217,13 @@ void create_link_set_up(FrontEndWidgets& w) {
         const auto& r = kLinkBoxes[b];
         box(w.link_boxes[b], r[0], r[1], r[2], r[3], empty_box_content);
     }
+    // 85 pixels each, wider where a language's word for host or join would run out of them.
+    const int32_t link_width =
+        std::max({85, text_width(385, FONT_4) + 4, text_width(386, FONT_4) + 4});
     for (int b = 0; b < 2; ++b) {
         button(w.link_buttons[b], 218, 185 + 21 * b, 385 + b,
                b == 0 ? host_link_session : join_link_session)
-            .w = 85;
+            .w = static_cast<int16_t>(link_width);
     }
     const int32_t centred = 7 + (197 - 157) / 2;
     button(w.text498_button, centred, 256, 498, click_answers_no).w = 157;

@@ -1109,6 +1109,11 @@ TEST_F(CampaignPlayTest, TheDemoCampaignIsPlayedToItsEndSequenceTheSameEveryRun)
     }
     EXPECT_EQ(after.width, 640);
     EXPECT_NE(closing.pixels, credits.pixels);
+    // The closing text is written on the still picture (rows 24 to 173), none of it across
+    // the picture's top edge into the black above.
+    const std::vector<uint8_t> above_still = region(closing, 0, 0, 320, 24);
+    EXPECT_EQ(std::count(above_still.begin(), above_still.end(), 0),
+              static_cast<std::ptrdiff_t>(above_still.size()));
     // The credits page's title is written over the flight at the top left.
     const std::vector<uint8_t> title_line = region(credits, 6, 6, 120, 12);
     EXPECT_NE(std::count(title_line.begin(), title_line.end(), title_line.front()),

@@ -72,4 +72,11 @@ TEST(DemoLanguageWordsTest, EveryTextAPlayerMeetsIsARealWordTheDemoFontDraws) {
     }
 }
 
+// The mission boxes of the tab bar label their number with the game's own "REF:"; the debrief
+// names the same number with text 611, which must then be the same word.
+TEST(DemoLanguageWordsTest, TheDebriefNamesTheMissionNumberAsTheMissionBoxesDo) {
+    for (const char* code : {"eng", "fre", "ger", "ita"})
+        EXPECT_EQ(fixtures::demo_language_strings_in(code)[611], "REF") << code;
+}
+
 }  // namespace

@@ -66,6 +66,33 @@ TEST_F(WidgetSetTest, TheEquipmentBuyButtonFitsBothItsTexts) {
     EXPECT_EQ(w.price_box.w, 194 - w.buy_button.w);
 }
 
+// The link set-up's two buttons are as wide as each other: 85 pixels, or wider where a
+// language's word for host or join needs it, still inside their box.
+TEST_F(WidgetSetTest, TheLinkButtonsFitTheLongerOfTheirTexts) {
+    struct Case {
+        const char* host;
+        const char* join;
+        const char* widest;  // nullptr: the two keep 85 pixels
+    };
+    const Case cases[] = {{"HOST", "JOIN", nullptr},
+                          {"HOST", "JOIN A GAME ON THE NETWORK", "JOIN A GAME ON THE NETWORK"},
+                          {"HOST A GAME ON THE NETWORK", "JOIN", "HOST A GAME ON THE NETWORK"}};
+    for (const Case& c : cases) {
+        set_text(385, c.host);
+        set_text(386, c.join);
+        create_front_end_widgets();
+        const FrontEndWidgets& w = widgets;
+        use_font(FONT_4);
+        const int32_t wanted = c.widest ? measure_text_width(c.widest) + 4 : 85;
+        ASSERT_GT(wanted, c.widest ? 85 : 0) << "the long text is too short to tell";
+        for (const MenuButton& b : w.link_buttons) {
+            EXPECT_EQ(b.w, wanted) << c.host << " " << c.join;
+            EXPECT_EQ(b.x, 218);
+            EXPECT_LE(b.x + b.w, w.link_boxes[0].x + w.link_boxes[0].w);
+        }
+    }
+}
+
 TEST_F(WidgetSetTest, CreationSetsTheFilmAndLightFlagsAndClearsSeeThrough) {
     EXPECT_EQ(game_flags, GAME_FLAG_FILM_FRAMES | GAME_FLAG_DYNAMIC_LIGHTS);
 }
