@@ -18,6 +18,7 @@
 #include "game/map_loader.h"
 #include "game/mission_start.h"
 #include "game/recordings.h"
+#include "game/start_up.h"
 #include "gfx/key_codes.h"
 #include "gfx/keyboard.h"
 #include "mission_ui/chat_lines.h"
@@ -408,6 +409,10 @@ bool load_network_mission() {
     distance_shading = 1;
     level_running = 1;
     prepare_level();
+    // As a launch from the front end switches to the mission's screen: the station has set no
+    // screen mode for a mission of its own (without -m it was given none, without the title
+    // none at all), and its window would stay black.
+    show_command_line_mission();
     start_network_world(link_kind);
     return true;
 }

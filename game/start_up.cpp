@@ -54,6 +54,10 @@ namespace {
 
 // Pages 0 to 5 have fixed roles (ground, fly-over, doors, overlays and the bonus game,
 // films); a game without them cannot draw its city or its screens.
+// The screen mode the switches ask for (-h the large screen, else the small one), kept from
+// before the title picture sets the large one for itself.
+uint16_t switches_mode = MODE_320_200_8;
+
 constexpr int kTexturePagesNeeded = 6;
 // Record 1 gives the space and the line height; the glyph of code c is record c - 31, and any
 // code from the space up may be shown.
@@ -207,6 +211,23 @@ bool split_whole_language_text() {
     return false;
 }
 
+void show_command_line_mission() {
+    // The mission plays in the switches' mode, laid out for it from its first frame: the
+    // title picture may have left the large screen on, and without the title (-q) no mode has
+    // been set at all.
+    setup_screen_mode(switches_mode);
+    // The front end builds the people's shadow page at its first entry; a mission started
+    // straight away never passes there. The page is drawn on the screen, which now has a mode.
+    build_person_texture_page();
+    // Neither the title nor the page is left where the panel leaves gaps.
+    clear_and_present_screen();
+    lay_out_mission_for_screen();
+    // Start-up's own opening of the film is undone when it resets the players' slots; the
+    // front end opens it again at every launch, which a mission started straight away never
+    // passes either, so its city's screens would stay still.
+    start_city_film();
+}
+
 void init_game() {
     register_world_state();
     install_sim_navigation_hooks();
@@ -227,9 +248,7 @@ void init_game() {
     projectile_object_count = 0;
     load_required_colour_tables();
     require_whole_language_text();
-    // The switches' mode (-h the large screen, else the small one), before the title picture
-    // sets the large one for itself.
-    const uint16_t asked_mode = screen_mode;
+    switches_mode = screen_mode;
     setup_host();
     load_options();
     setup_ui_colours();
@@ -245,21 +264,9 @@ void init_game() {
     }
     start_maintainer_facilities();
     if (skip_menus && map_number != 0) {
-        // The front end builds the people's shadow page at its first entry; a mission started
-        // straight away never passes there.
-        build_person_texture_page();
         // A mission asked for on the command line that cannot start ends the game.
         if (start_mission(0) != 1) quit_to_dos();
-        // The mission plays in the switches' mode, laid out for it from its first frame: the
-        // title picture may have left the large screen on, and without the title (-q) no mode
-        // has been set at all.
-        setup_screen_mode(asked_mode);
-        clear_and_present_screen();  // nothing of the title is left where the panel leaves gaps
-        lay_out_mission_for_screen();
-        // Start-up's own opening of the film is undone when it resets the players' slots; the
-        // front end opens it again at every launch, which a mission started straight away
-        // never passes either, so its city's screens would stay still.
-        start_city_film();
+        show_command_line_mission();
     }
     if (network_game || front_end_start) display_state = DISPLAY_STATE_FRONT_END;
     if (rebuild_tables == 2) rebuild_tables_from_fade();

@@ -21,6 +21,7 @@
 #include "tests/fixtures/demo_network.h"
 #include "tests/fixtures/level_file_builder.h"
 #include "tests/fixtures/scratch_dir.h"
+#include "tests/fixtures/screenshot_files.h"
 #include "tests/net/free_socket.h"
 #include "tests/net/station_programs.h"
 
@@ -68,6 +69,9 @@ struct StationSetup {
     bool scripted = false;         // in the demo mission: each plays a script
     int host_mission = 0;          // the mission the host chooses with -m, when not 0
     int joining_mission = 0;       // a mission the joining stations are started with (-m)
+    std::string switches;          // given to every station
+    int shot_turn = 0;             // when not 0: every station takes a screenshot then
+    bool own_folders = false;      // each station plays in a folder of its own (its shots)
 };
 
 struct StationResult {
@@ -173,8 +177,13 @@ class StationsTest : public ::testing::Test {
         ASSERT_TRUE(fixtures::write_level_file(odd_demo() / "levels" / "c001l001.dat", level));
     }
 
+    // Station k's own folder, when the stations play in folders of their own.
+    fs::path own_folder(int k) const { return dir_ / ("station" + std::to_string(k)); }
+
     std::string station_command(const StationSetup& s, int k) const {
-        const fs::path where = k == s.odd_station ? odd_demo() : demo();
+        const fs::path where = k == s.odd_station ? odd_demo()
+                               : s.own_folders    ? own_folder(k)
+                                                  : demo();
         const std::string role = k == 0 ? "--host NET" + std::to_string(s.socket) + " --players " +
                                               std::to_string(s.stations)
                                         : "--join NET" + std::to_string(s.socket);
@@ -195,6 +204,8 @@ class StationsTest : public ::testing::Test {
         // The scripts click at the places of the large screen, which a station started from
         // the command line plays on only when asked (-h).
         if (!own.empty()) mission += " -h";
+        if (s.shot_turn != 0) own = "GAME_INPUT_SCRIPT='" + file(".shot", k).string() + "' ";
+        if (!s.switches.empty()) mission += " " + s.switches;
         return "(cd '" + where.string() + "' && " + own + "GAME_DIGEST_LOG='" +
                file(".log", k).string() + "' " + game + " " + role + mission + " --socket " +
                std::to_string(s.socket) + " -sP" + std::to_string(k) + " > '" +
@@ -213,6 +224,12 @@ class StationsTest : public ::testing::Test {
     }
 
     std::vector<StationResult> play(const StationSetup& s) {
+        for (int k = 0; k < s.stations; ++k) {
+            if (s.own_folders) {
+                EXPECT_TRUE(fixtures::write_demo_data(own_folder(k)));
+            }
+            if (s.shot_turn != 0) std::ofstream(file(".shot", k)) << s.shot_turn << " shot\n";
+        }
         std::string script =
             "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
             "GAME_IPX_TIME_SCALE=" +
@@ -598,6 +615,84 @@ TEST_P(StationsJoinFromAnotherMission, TheJoiningStationsWorldIsTheHostsFromTheF
 INSTANTIATE_TEST_SUITE_P(EveryOtherDemoMission, StationsJoinFromAnotherMission,
                          ::testing::Range(1, static_cast<int>(fixtures::kDemoNetworkMission)),
                          [](const auto& info) { return "Mission" + std::to_string(info.param); });
+
+// Stations started from the command line without -m take their mission from the host, and
+// show it all the same, with the title picture or without it (-q), on either screen: each
+// plays in the mode its switches ask for (640 x 480 with -h, else 320 x 200), and its window
+// draws the mission, so that a screenshot taken in play is written, of that size, lit, with
+// the panel of its squad. The joining station plays the network mission, where it has a
+// squad; a host without -m plays the first mission, where only the host has one.
+struct ShownMission {
+    const char* name;
+    const char* switches;
+    int32_t width, height;
+    int host_mission;  // 0: none given
+};
+
+void PrintTo(const ShownMission& m, std::ostream* out) {
+    *out << '"' << m.switches << "\" host mission " << m.host_mission;
+}
+
+class StationsShowTheirMission : public StationsTest,
+                                 public ::testing::WithParamInterface<ShownMission> {};
+
+// The pixels of a shot whose colour is not black.
+size_t lit_pixels(const fixtures::Shot& shot) {
+    size_t lit = 0;
+    for (uint8_t p : shot.pixels) {
+        const size_t at = size_t{p} * 3;
+        if (at + 2 < shot.colours.size() &&
+            (shot.colours[at] | shot.colours[at + 1] | shot.colours[at + 2]) != 0)
+            ++lit;
+    }
+    return lit;
+}
+
+// A pixel of the first agent's icon on the panel, at its place on the small screen and on the
+// large one.
+bool shows_first_agent_icon(const fixtures::Shot& shot) {
+    constexpr uint8_t kIconColour = 216;
+    const bool high = shot.width == 640;
+    const size_t at = static_cast<size_t>((high ? 36 : 17) * shot.width + (high ? 40 : 24));
+    return at < shot.pixels.size() && shot.pixels[at] == kIconColour;
+}
+
+TEST_P(StationsShowTheirMission, InTheModeTheirSwitchesAskFor) {
+    const ShownMission& shown = GetParam();
+    StationSetup setup;
+    setup.turns = 40;
+    setup.drop_percent = 0;
+    setup.host_mission = shown.host_mission;
+    setup.switches = shown.switches;
+    setup.shot_turn = 20;
+    setup.own_folders = true;
+    const std::vector<StationResult> results = play(setup);
+    expect_in_step_with_the_host(results[1], results[0]);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("station " + std::to_string(k));
+        const StationResult& r = results[static_cast<size_t>(k)];
+        EXPECT_EQ(r.output.find("could not be written"), std::string::npos) << r.output;
+        const std::vector<fixtures::Shot> shots = fixtures::shots_in(own_folder(k) / "tmp");
+        ASSERT_EQ(shots.size(), 1u) << r.output;
+        EXPECT_EQ(shots[0].width, shown.width);
+        EXPECT_EQ(shots[0].height, shown.height);
+        // The city and the panel, not a black window: most of the picture has colour.
+        EXPECT_GT(lit_pixels(shots[0]), shots[0].pixels.size() / 2);
+        if (k == 0 || shown.host_mission != 0) {
+            EXPECT_TRUE(shows_first_agent_icon(shots[0]));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WithAndWithoutTheTitle, StationsShowTheirMission,
+    ::testing::Values(ShownMission{"NoTitle", "-q", 320, 200, fixtures::kDemoNetworkMission},
+                      ShownMission{"Title", "", 320, 200, fixtures::kDemoNetworkMission},
+                      ShownMission{"NoTitleLarge", "-q -h", 640, 480,
+                                   fixtures::kDemoNetworkMission},
+                      ShownMission{"TitleLarge", "-h", 640, 480, fixtures::kDemoNetworkMission},
+                      ShownMission{"NoTitleNoMission", "-q", 320, 200, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The most flamer flames a station's agent log saw alight at once.
 int most_flames(const fs::path& log) {
