@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/scratch_dir.h"
+#include "tests/fixtures/screenshot_files.h"
 #include "tests/net/station_programs.h"
 
 namespace {
@@ -45,6 +47,8 @@ struct LinkRun {
     std::string host_env, join_env;  // each station's own settings
     std::string shared_env;
     int turns;
+    std::string switches;  // given to both stations
+    int shot_turn = 0;     // when not 0: each station takes a screenshot then, in its own folder
 };
 
 class LinkStationsTest : public ::testing::Test {
@@ -57,17 +61,26 @@ class LinkStationsTest : public ::testing::Test {
     }
     std::string line_path() const { return (dir_ / "line").string(); }
 
+    fs::path own_folder(int k) const { return dir_ / ("station" + std::to_string(k)); }
+
     std::string station(const LinkRun& run, int k) const {
         const std::string role = k == 0 ? "--host DUO" : "--join DUO";
-        return "(cd '" + demo().string() + "' && " + (k == 0 ? run.host_env : run.join_env) +
+        const fs::path where = run.shot_turn != 0 ? own_folder(k) : demo();
+        const std::string shot =
+            run.shot_turn != 0 ? " GAME_INPUT_SCRIPT='" + file(".shot", k).string() + "'" : "";
+        return "(cd '" + where.string() + "' && " + (k == 0 ? run.host_env : run.join_env) + shot +
                " GAME_DIGEST_LOG='" + file(".log", k).string() + "' timeout " +
                std::to_string(kHangSeconds) + " '" + GAME_BINARY + "' --link " + run.link + " " +
-               role + " -sP" + std::to_string(k) + " > '" + file(".out", k).string() +
-               "' 2>&1; echo $? > '" + file(".rc", k).string() + "')";
+               role + " -sP" + std::to_string(k) + " " + run.switches + " > '" +
+               file(".out", k).string() + "' 2>&1; echo $? > '" + file(".rc", k).string() + "')";
     }
 
     // The host starts first; the joining station waits for its line or its advertisement.
     void play(const LinkRun& run) {
+        for (int k = 0; k < 2 && run.shot_turn != 0; ++k) {
+            ASSERT_TRUE(fixtures::write_demo_data(own_folder(k)));
+            std::ofstream(file(".shot", k)) << run.shot_turn << " shot\n";
+        }
         const std::string script =
             "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_QUIT_AFTER_TURNS=" +
             std::to_string(run.turns) + " " + run.shared_env + "; " + station(run, 0) +
@@ -127,5 +140,52 @@ TEST_F(LinkStationsTest, TwoStationsAgreeOverTheParallelLink) {
     play(run);
     expect_agreement(run.turns);
 }
+
+// Started without the title picture (-q) and without a mission of their own, both stations
+// show the host's mission over either link, each in the mode its switches ask for: a shot
+// taken in play is written, of that size, and not black.
+struct ShownOverLink {
+    const char* name;
+    const char* link;
+    const char* switches;
+    int32_t width, height;
+};
+
+class LinkStationsShowTheirMission : public LinkStationsTest,
+                                     public ::testing::WithParamInterface<ShownOverLink> {};
+
+TEST_P(LinkStationsShowTheirMission, InTheModeTheirSwitchesAskFor) {
+    const ShownOverLink& shown = GetParam();
+    LinkRun run;
+    run.link = shown.link;
+    if (run.link == "com1") {
+        run.host_env = "GAME_COM1='pty:" + line_path() + "'";
+        run.join_env = "GAME_COM1='" + line_path() + "'";
+    } else {
+        const int port = 20000 + static_cast<int>(getpid() % 20000);
+        run.shared_env = "GAME_PARALLEL_PORT=" + std::to_string(port);
+        run.host_env = "touch '" + line_path() + "';";
+    }
+    run.turns = 40;
+    run.switches = shown.switches;
+    run.shot_turn = 20;
+    play(run);
+    expect_agreement(run.turns);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("station " + std::to_string(k));
+        const std::vector<fixtures::Shot> shots = fixtures::shots_in(own_folder(k) / "tmp");
+        ASSERT_EQ(shots.size(), 1u) << read_all(file(".out", k));
+        EXPECT_EQ(shots[0].width, shown.width);
+        EXPECT_EQ(shots[0].height, shown.height);
+        const std::set<uint8_t> colours(shots[0].pixels.begin(), shots[0].pixels.end());
+        EXPECT_GT(colours.size(), 2u) << "the mission is not drawn";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithoutTheTitle, LinkStationsShowTheirMission,
+                         ::testing::Values(ShownOverLink{"Serial", "com1", "-q", 320, 200},
+                                           ShownOverLink{"ParallelLarge", "parallel", "-q -h", 640,
+                                                         480}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
