@@ -75,12 +75,20 @@ bool same_node(const uint8_t* a, const uint8_t* b) {
     return std::memcmp(a, b, 6) == 0;
 }
 
+// A station's packets come from its own address: a copy of them sent from anywhere else
+// (whatever its header says) is not taken, nor is one cut short of its layout.
+bool slot_packet_is_acceptable(const LauncherBlock& b, int i) {
+    const LauncherArrival& arrival = launcher_arrival(i);
+    return session_packet_is_sound(b.slots[i], arrival.length) &&
+           same_node(slot_header(b, i).sender_node, arrival.node);
+}
+
 // A flagged slot is looked at once: the flag is cleared, and an unsound packet is counted and
 // passed over. True when slot i held a new, sound packet.
 bool take_new_packet(LauncherBlock& b, int i) {
     if (!b.new_packet[i]) return false;
     b.new_packet[i] = 0;
-    if (session_packet_is_sound(b.slots[i], kLauncherSlotBytes)) return true;
+    if (slot_packet_is_acceptable(b, i)) return true;
     ++refused_packets;
     return false;
 }
@@ -314,7 +322,7 @@ bool receive_turn_table(LauncherBlock& b, uint8_t* table, size_t total) {
                 pass == 0 ? h.type == SESSION_HOST_INFO : h.type != SESSION_HOST_INFO;
             if (!type_of_pass) continue;
             b.new_packet[i] = 0;
-            if (!session_packet_is_sound(b.slots[i], kLauncherSlotBytes)) {
+            if (!slot_packet_is_acceptable(b, i)) {
                 ++refused_packets;
                 continue;
             }
@@ -488,7 +496,8 @@ int32_t join_ipx_session(const HostInformation& host, const char* player_name) {
         for (int from = 1; accepted < 0;) {
             const HostInformation* info = next_host_information(*b, from, request.game_id);
             if (info == nullptr) break;
-            if (!same_text(info->header.session_name, request.session_name, kSessionNameBytes))
+            if (!same_text(info->header.session_name, request.session_name, kSessionNameBytes) ||
+                !same_node(info->header.sender_node, host_record.node))
                 continue;
             for (int s = 0; s < kMaxStations; ++s) {
                 if (info->stations[s].present &&

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "platform/host.h"
@@ -141,8 +142,9 @@ TEST_F(SessionTest, ALockedSessionIsNotAdvertisedAndTakesNoJoinUntilUnlocked) {
     EXPECT_FALSE(of_type(received(*p), SESSION_HOST_INFO).empty());
 }
 
-// Entries that do not come from the station they name, name no station, or are cut short
-// are dropped and counted; the true entry still completes the turn.
+// Entries that do not come from the station they name, name no station, are cut short or
+// come from another address than their header's are dropped; the true entry still completes
+// the turn.
 TEST_F(SessionTest, UnsoundOrForgedEntriesAreDroppedAndCounted) {
     host();
     auto p = peer();
@@ -158,13 +160,16 @@ TEST_F(SessionTest, UnsoundOrForgedEntriesAreDroppedAndCounted) {
     std::memcpy(packet, &h, sizeof h);
     send(*p, own_node(), packet, sizeof packet);
     send(*p, own_node(), "TA", 2);  // cut short
+    // A copy of station 1's own header, sent from the forger's address.
     h = header(*p, SESSION_TURN_DATA, 1, 1);
     std::memcpy(packet, &h, sizeof h);
+    std::memset(packet + sizeof h, 0x77, kEntry);
+    send(*forger, own_node(), packet, sizeof packet);
     std::memset(packet + sizeof h, 0x11, kEntry);
     send(*p, own_node(), packet, sizeof packet);
     EXPECT_EQ(exchange_turn_data(table_, kEntry), 1);
     EXPECT_EQ(table_[1][0], 0x11);
-    EXPECT_EQ(ipx_refused_packets(), refused + 2);
+    EXPECT_EQ(ipx_refused_packets(), refused + 3);
 }
 
 TEST_F(SessionTest, TheHostDropsAStationWhoseEntryDoesNotCome) {
@@ -216,6 +221,76 @@ TEST_F(SessionTest, AClientTakesTheHostsTableAndIgnoresOneFromAnyoneElse) {
     EXPECT_EQ(exchange_turn_data(table_, kEntry), 1);
     EXPECT_EQ(table_[0][0], 0x44);
     EXPECT_EQ(table_[5][kEntry - 1], 0x44);
+}
+
+// Copies of the host's information sent from another address during play: flipped, cut,
+// lengthened, an old one replayed, one under the forger's own node. The client takes none of
+// them and plays on with its host.
+using Forge = void (*)(HostInformation& info, const IpxEndpoint& forger);
+
+void leave_out_this_station(HostInformation& info, const IpxEndpoint&) {
+    info.stations[1] = {};
+    info.player_count = 1;
+}
+
+TEST_F(SessionTest, ForgedHostInformationFromAnotherAddressLeavesTheClientPlaying) {
+    struct Case {
+        const char* name;
+        Forge forge;
+        size_t length;  // bytes sent
+    };
+    constexpr size_t kWhole = sizeof(HostInformation);
+    const Case cases[] = {
+        {"this station's record flipped out",
+         [](HostInformation& info, const IpxEndpoint&) { info.stations[1].present ^= 1; }, kWhole},
+        {"the host's node flipped",
+         [](HostInformation& info, const IpxEndpoint&) { info.stations[0].node[3] ^= 0x40; },
+         kWhole},
+        {"cut inside this station's record", [](HostInformation&, const IpxEndpoint&) {}, 90},
+        {"lengthened, without this station", leave_out_this_station, kWhole + 29},
+        {"an advert from before this station joined",
+         [](HostInformation& info, const IpxEndpoint& forger) {
+             leave_out_this_station(info, forger);
+             info.header.number = 0;
+         },
+         kWhole},
+        {"under the forger's own node",
+         [](HostInformation& info, const IpxEndpoint& forger) {
+             std::memcpy(info.header.sender_node, forger.address().node, 6);
+             std::memcpy(info.stations[0].node, forger.address().node, 6);
+             info.stations[1].present = 0;
+         },
+         kWhole},
+    };
+    set_exchange_timeout(1);
+    uint32_t number = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = peer();
+        auto forger = peer();
+        join_fake_host(*p, number);
+        HostInformation info = host_information(*p, number);
+        c.forge(info, *forger);
+        std::vector<uint8_t> bytes(c.length, 0xA5);
+        std::memcpy(bytes.data(), &info, std::min(c.length, kWhole));
+        send(*forger, own_node(), bytes.data(), bytes.size());
+        // The host's true table of the turn follows.
+        uint8_t packet[sizeof(SessionHeader) + 8 * kEntry];
+        const SessionHeader h = header(*p, SESSION_TURN_DATA, 0, number + 1);
+        std::memcpy(packet, &h, sizeof h);
+        std::memset(packet + sizeof h, 0x44, 8 * kEntry);
+        send(*p, own_node(), packet, sizeof packet);
+        EXPECT_EQ(exchange_turn_data(table_, kEntry), 1);
+        EXPECT_EQ(table_[0][0], 0x44);
+        uint8_t present[8];
+        get_present_player_mask(present);
+        EXPECT_EQ(present[0] + present[1], 2);
+        EXPECT_EQ(get_session_player_count(), 2);
+        EXPECT_EQ(get_own_player_number(), 1);
+        EXPECT_EQ(get_host_player_number(), 0);
+        remove_session_player(static_cast<uint8_t>(get_own_player_number()));
+        number += 10;
+    }
 }
 
 TEST_F(SessionTest, AClientThatHearsNoTableLosesTheHost) {
