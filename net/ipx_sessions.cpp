@@ -273,13 +273,35 @@ int32_t give_up_gathering(LauncherBlock& b, const bool received[kMaxStations]) {
     return -1;
 }
 
+// A station that lost the table of the last turn asks for it again with its entry of that
+// turn, once a second by its own clock. Every ask is answered, the first at once and each
+// station's apart from the others'; the gap, shorter than the pace of the asks, only keeps a
+// burst of copies to one answer. (One gap shared by every station, counted from the start of
+// the gathering and as long as the pace of the asks, left such a station unanswered for
+// seconds at a time: the asks of one station crowded out another's, and the host's clock,
+// which runs only while it waits, takes a client's second for a little less.)
+class KeptTableAnswers {
+  public:
+    void answer(uint8_t station) {
+        if (answered_[station] && ticks_since(last_[station], now()) < kGapTicks) return;
+        resend_last_turn_packet(station);
+        answered_[station] = true;
+        last_[station] = now();
+    }
+
+  private:
+    static constexpr uint32_t kGapTicks = kResendTicks / 2;
+    bool answered_[kMaxStations] = {};
+    uint32_t last_[kMaxStations] = {};
+};
+
 int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
     bool received[kMaxStations] = {};
     received[b.own_station] = true;
     int received_count = 1;
     const uint32_t start = now();
     QuitWatch quit(start);
-    uint32_t last_resend = start;
+    KeptTableAnswers answers;
     const uint32_t turn = ipx_session_header.header.number;
     while (received_count < ipx_session_header.player_count) {
         if (exchange_timeout != kNoLimit && ticks_since(start, now()) > exchange_timeout)
@@ -294,9 +316,8 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
                     std::memcpy(table + h.sender_station * entry, body, entry);
                     received[h.sender_station] = true;
                     ++received_count;
-                } else if (ticks_since(last_resend, now()) > kResendTicks) {
-                    resend_last_turn_packet(h.sender_station);
-                    last_resend = now();
+                } else {
+                    answers.answer(h.sender_station);
                 }
             } else if (h.type == SESSION_JOIN && !join_stashed) {
                 stashed_join = h;

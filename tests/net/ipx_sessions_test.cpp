@@ -477,6 +477,72 @@ TEST_F(QuitTest, AHostThatQuitsLeavesWithinASecondAndStillSendsTheLastTurn) {
     EXPECT_EQ(get_session_state(), 0);
 }
 
+// Two stations lost the host's table of turn 2 and ask for it again, as a client does, by
+// sending their entry of that turn once a second by their own clocks: A's clock keeps the
+// host's pace, B's runs ahead of it (the host's clock counts only its waits, and a busy host
+// falls behind). Each ask is answered with the kept table, the first one too, and A's asks do
+// not crowd out B's; then both send their entry of turn 3 and the turn completes.
+class ResendTest : public QuitTest {
+  protected:
+    struct Ask {
+        uint32_t tick;  // host ticks into the gathering
+        int station;
+        uint32_t number;
+    };
+    static int32_t scripted_asks() {
+        const uint32_t t = get_ticks() - wait_start;
+        while (next_ask < asks.size() && asks[next_ask].tick <= t) {
+            const Ask& a = asks[next_ask++];
+            IpxEndpoint& from = *stations[a.station];
+            uint8_t packet[sizeof(SessionHeader) + kEntry] = {};
+            const SessionHeader h =
+                header(from, SESSION_TURN_DATA, static_cast<uint8_t>(a.station), a.number);
+            std::memcpy(packet, &h, sizeof h);
+            send(from, late_node, packet, sizeof packet);
+        }
+        return 0;
+    }
+    static inline std::vector<Ask> asks;
+    static inline size_t next_ask = 0;
+    static inline IpxEndpoint* stations[3] = {};
+};
+
+TEST_F(ResendTest, EachStationBehindGetsTheKeptTableForEveryAsk) {
+    host();
+    auto a = peer();
+    auto b = peer();
+    stations[1] = a.get();
+    stations[2] = b.get();
+    late_node = own_node();
+    join_from(*a);
+    // B's join waits for the end of turn 1; turn 2 is then gathered from both.
+    SessionHeader join = header(*b, SESSION_JOIN, 0, 0);
+    send(*b, own_node(), &join, sizeof join);
+    asks = {{0, 1, 1}};
+    next_ask = 0;
+    link_hooks.exchange_idle = scripted_asks;
+    uint32_t ticks = 0;
+    ASSERT_EQ(timed_exchange(ticks), 1);
+    ASSERT_EQ(get_session_player_count(), 3);
+    asks = {{0, 1, 2}, {0, 2, 2}};
+    next_ask = 0;
+    ASSERT_EQ(timed_exchange(ticks), 1);
+    received(*a);
+    received(*b);
+    asks = {{5, 1, 2},   {8, 2, 2},   {98, 2, 2},  {106, 1, 2},
+            {188, 2, 2}, {207, 1, 2}, {260, 1, 3}, {260, 2, 3}};
+    next_ask = 0;
+    EXPECT_EQ(timed_exchange(ticks), 1);
+    link_hooks.exchange_idle = nullptr;
+    for (IpxEndpoint* station : {a.get(), b.get()}) {
+        SCOPED_TRACE(station == a.get() ? "A" : "B");
+        int kept_tables = 0;
+        for (const auto& packet : of_type(received(*station), SESSION_TURN_DATA))
+            kept_tables += header_of(packet).number == 2;
+        EXPECT_EQ(kept_tables, 3);
+    }
+}
+
 // The launcher's commands as the session layer relies on them.
 class LauncherTest : public NetTest {};
 
