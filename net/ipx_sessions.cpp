@@ -279,20 +279,36 @@ int32_t give_up_gathering(LauncherBlock& b, const bool received[kMaxStations]) {
 // burst of copies to one answer. (One gap shared by every station, counted from the start of
 // the gathering and as long as the pace of the asks, left such a station unanswered for
 // seconds at a time: the asks of one station crowded out another's, and the host's clock,
-// which runs only while it waits, takes a client's second for a little less.)
-class KeptTableAnswers {
+// which runs only while it waits, takes a client's second for a little less.) A station whose
+// entry has not come for a second gets the table unasked as well: its asks may be lost too.
+class KeptTableResends {
   public:
+    explicit KeptTableResends(uint32_t start) {
+        for (uint32_t& t : last_) t = start;
+    }
+
     void answer(uint8_t station) {
-        if (answered_[station] && ticks_since(last_[station], now()) < kGapTicks) return;
-        resend_last_turn_packet(station);
-        answered_[station] = true;
-        last_[station] = now();
+        if (!sent_[station] || since(station) >= kGapTicks) send(station);
+    }
+
+    void send_unasked(const bool received[kMaxStations]) {
+        for (uint8_t s = 0; s < kMaxStations; ++s)
+            if (!received[s] && station_present(s) && since(s) >= kResendTicks) send(s);
     }
 
   private:
     static constexpr uint32_t kGapTicks = kResendTicks / 2;
-    bool answered_[kMaxStations] = {};
-    uint32_t last_[kMaxStations] = {};
+
+    uint32_t since(uint8_t station) const { return ticks_since(last_[station], now()); }
+
+    void send(uint8_t station) {
+        resend_last_turn_packet(station);
+        sent_[station] = true;
+        last_[station] = now();
+    }
+
+    bool sent_[kMaxStations] = {};
+    uint32_t last_[kMaxStations];
 };
 
 int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
@@ -301,12 +317,13 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
     int received_count = 1;
     const uint32_t start = now();
     QuitWatch quit(start);
-    KeptTableAnswers answers;
+    KeptTableResends resends(start);
     const uint32_t turn = ipx_session_header.header.number;
     while (received_count < ipx_session_header.player_count) {
         if (exchange_timeout != kNoLimit && ticks_since(start, now()) > exchange_timeout)
             return give_up_gathering(b, received);
         if (quit_cuts(quit)) return kHookAbort;
+        resends.send_unasked(received);
         poll_launcher(b);
         each_new_packet(b, [&](const SessionHeader& h, const uint8_t* body) {
             if (!is_own_session_packet(h)) return;
@@ -317,7 +334,7 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
                     received[h.sender_station] = true;
                     ++received_count;
                 } else {
-                    answers.answer(h.sender_station);
+                    resends.answer(h.sender_station);
                 }
             } else if (h.type == SESSION_JOIN && !join_stashed) {
                 stashed_join = h;

@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/host.h"
 #include "shell/game_clock.h"
@@ -477,70 +480,100 @@ TEST_F(QuitTest, AHostThatQuitsLeavesWithinASecondAndStillSendsTheLastTurn) {
     EXPECT_EQ(get_session_state(), 0);
 }
 
-// Two stations lost the host's table of turn 2 and ask for it again, as a client does, by
-// sending their entry of that turn once a second by their own clocks: A's clock keeps the
-// host's pace, B's runs ahead of it (the host's clock counts only its waits, and a busy host
-// falls behind). Each ask is answered with the kept table, the first one too, and A's asks do
-// not crowd out B's; then both send their entry of turn 3 and the turn completes.
+// Stations A (1) and B (2) of a host, at the gathering of turn 3 after two turns played;
+// each sends its entries at the ticks of a script, as a client does.
 class ResendTest : public QuitTest {
   protected:
-    struct Ask {
+    struct Entry {
         uint32_t tick;  // host ticks into the gathering
         int station;
         uint32_t number;
     };
-    static int32_t scripted_asks() {
+
+    void SetUp() override {
+        QuitTest::SetUp();
+        play_two_turns();
+    }
+
+    // The tables of turn 2 that A and B got while turn 3 was gathered, with the script given.
+    std::pair<int, int> kept_tables_in_turn_3(std::vector<Entry> script) {
+        entries = std::move(script);
+        next_entry = 0;
+        uint32_t ticks = 0;
+        EXPECT_EQ(timed_exchange(ticks), 1);
+        link_hooks.exchange_idle = nullptr;
+        int kept[3] = {};
+        for (int k : {1, 2})
+            for (const auto& packet : of_type(received(*stations[k]), SESSION_TURN_DATA))
+                kept[k] += header_of(packet).number == 2;
+        return {kept[1], kept[2]};
+    }
+
+  private:
+    void play_two_turns() {
+        host();
+        a_ = peer();
+        b_ = peer();
+        stations[1] = a_.get();
+        stations[2] = b_.get();
+        late_node = own_node();
+        join_from(*a_);
+        // B's join waits for the end of turn 1; turn 2 is then gathered from both.
+        SessionHeader join = header(*b_, SESSION_JOIN, 0, 0);
+        send(*b_, own_node(), &join, sizeof join);
+        link_hooks.exchange_idle = scripted_entries;
+        for (const auto& script : {std::vector<Entry>{{0, 1, 1}}, {{0, 1, 2}, {0, 2, 2}}}) {
+            entries = script;
+            next_entry = 0;
+            uint32_t ticks = 0;
+            ASSERT_EQ(timed_exchange(ticks), 1);
+        }
+        ASSERT_EQ(get_session_player_count(), 3);
+        received(*a_);
+        received(*b_);
+    }
+
+    static int32_t scripted_entries() {
         const uint32_t t = get_ticks() - wait_start;
-        while (next_ask < asks.size() && asks[next_ask].tick <= t) {
-            const Ask& a = asks[next_ask++];
-            IpxEndpoint& from = *stations[a.station];
+        while (next_entry < entries.size() && entries[next_entry].tick <= t) {
+            const Entry& e = entries[next_entry++];
+            IpxEndpoint& from = *stations[e.station];
             uint8_t packet[sizeof(SessionHeader) + kEntry] = {};
             const SessionHeader h =
-                header(from, SESSION_TURN_DATA, static_cast<uint8_t>(a.station), a.number);
+                header(from, SESSION_TURN_DATA, static_cast<uint8_t>(e.station), e.number);
             std::memcpy(packet, &h, sizeof h);
             send(from, late_node, packet, sizeof packet);
         }
         return 0;
     }
-    static inline std::vector<Ask> asks;
-    static inline size_t next_ask = 0;
+
+    static inline std::vector<Entry> entries;
+    static inline size_t next_entry = 0;
     static inline IpxEndpoint* stations[3] = {};
+    std::unique_ptr<IpxEndpoint> a_, b_;
 };
 
+// A and B lost the host's table of turn 2 and ask for it again, as a client does, by sending
+// their entry of that turn once a second by their own clocks: A's clock keeps the host's pace,
+// B's runs ahead of it (the host's clock counts only its waits, and a busy host falls behind).
+// Each ask is answered with the kept table, the first one too, and A's asks do not crowd out
+// B's; then both send their entry of turn 3 and the turn completes.
 TEST_F(ResendTest, EachStationBehindGetsTheKeptTableForEveryAsk) {
-    host();
-    auto a = peer();
-    auto b = peer();
-    stations[1] = a.get();
-    stations[2] = b.get();
-    late_node = own_node();
-    join_from(*a);
-    // B's join waits for the end of turn 1; turn 2 is then gathered from both.
-    SessionHeader join = header(*b, SESSION_JOIN, 0, 0);
-    send(*b, own_node(), &join, sizeof join);
-    asks = {{0, 1, 1}};
-    next_ask = 0;
-    link_hooks.exchange_idle = scripted_asks;
-    uint32_t ticks = 0;
-    ASSERT_EQ(timed_exchange(ticks), 1);
-    ASSERT_EQ(get_session_player_count(), 3);
-    asks = {{0, 1, 2}, {0, 2, 2}};
-    next_ask = 0;
-    ASSERT_EQ(timed_exchange(ticks), 1);
-    received(*a);
-    received(*b);
-    asks = {{5, 1, 2},   {8, 2, 2},   {98, 2, 2},  {106, 1, 2},
-            {188, 2, 2}, {207, 1, 2}, {260, 1, 3}, {260, 2, 3}};
-    next_ask = 0;
-    EXPECT_EQ(timed_exchange(ticks), 1);
-    link_hooks.exchange_idle = nullptr;
-    for (IpxEndpoint* station : {a.get(), b.get()}) {
-        SCOPED_TRACE(station == a.get() ? "A" : "B");
-        int kept_tables = 0;
-        for (const auto& packet : of_type(received(*station), SESSION_TURN_DATA))
-            kept_tables += header_of(packet).number == 2;
-        EXPECT_EQ(kept_tables, 3);
-    }
+    EXPECT_EQ(kept_tables_in_turn_3({{5, 1, 2},
+                                     {8, 2, 2},
+                                     {98, 2, 2},
+                                     {106, 1, 2},
+                                     {188, 2, 2},
+                                     {207, 1, 2},
+                                     {260, 1, 3},
+                                     {260, 2, 3}}),
+              (std::pair{3, 3}));
+}
+
+// A's asks are lost too: it gets the kept table unasked, once a second while its entry of the
+// turn does not come. B, whose entry came, gets none.
+TEST_F(ResendTest, AStationWhoseAsksAreLostGetsTheKeptTableUnasked) {
+    EXPECT_EQ(kept_tables_in_turn_3({{0, 2, 3}, {250, 1, 3}}), (std::pair{2, 0}));
 }
 
 // The launcher's commands as the session layer relies on them.
