@@ -24,6 +24,7 @@ uint32_t block_linear = 0;
 uint16_t block_selector = 0;
 uint8_t handler_interrupt = 0;
 uint64_t damaged_packets = 0;
+LauncherArrival arrivals[kLauncherSlots] = {};
 
 uint16_t swap16(uint16_t v) {
     return static_cast<uint16_t>((v >> 8) | (v << 8));
@@ -51,12 +52,13 @@ void poll(LauncherBlock& block) {
     IpxEndpoint& driver = ipx_driver();
     bool any = false;
     for (int i = 1; i < kLauncherSlots;) {
-        const int32_t n = driver.receive(block.slots[i], kLauncherSlotBytes);
+        const int32_t n = driver.receive(block.slots[i], kLauncherSlotBytes, arrivals[i].node);
         if (n == 0) break;
         if (n < 0) {
             ++damaged_packets;
             continue;
         }
+        arrivals[i].length = static_cast<uint16_t>(n);
         // The rest of the slot holds no bytes of an earlier packet.
         std::memset(block.slots[i] + n, 0, kLauncherSlotBytes - static_cast<size_t>(n));
         block.new_packet[i] = 1;
@@ -214,4 +216,9 @@ void call_launcher(LauncherBlock& block, uint16_t command) {
 
 uint64_t launcher_damaged_packets() {
     return damaged_packets;
+}
+
+const LauncherArrival& launcher_arrival(int slot) {
+    static const LauncherArrival none = {};
+    return slot > 0 && slot < kLauncherSlots ? arrivals[slot] : none;
 }

@@ -89,3 +89,11 @@ LauncherBlock* launcher_block_at(uint32_t linear);
 void call_launcher(LauncherBlock& block, uint16_t command);
 // Received packets the launcher refused (too long for a slot); each is dropped.
 uint64_t launcher_damaged_packets();
+
+// What the network told of the packet in receive slot i (1-29) besides its bytes: the node it
+// came from and its length. The block has no room for them; they hold until the next poll.
+struct LauncherArrival {
+    uint8_t node[6];
+    uint16_t length;
+};
+const LauncherArrival& launcher_arrival(int slot);

@@ -75,12 +75,20 @@ bool same_node(const uint8_t* a, const uint8_t* b) {
     return std::memcmp(a, b, 6) == 0;
 }
 
+// A station's packets come from its own address: a copy of them sent from anywhere else
+// (whatever its header says) is not taken, nor is one cut short of its layout.
+bool slot_packet_is_acceptable(const LauncherBlock& b, int i) {
+    const LauncherArrival& arrival = launcher_arrival(i);
+    return session_packet_is_sound(b.slots[i], arrival.length) &&
+           same_node(slot_header(b, i).sender_node, arrival.node);
+}
+
 // A flagged slot is looked at once: the flag is cleared, and an unsound packet is counted and
 // passed over. True when slot i held a new, sound packet.
 bool take_new_packet(LauncherBlock& b, int i) {
     if (!b.new_packet[i]) return false;
     b.new_packet[i] = 0;
-    if (session_packet_is_sound(b.slots[i], kLauncherSlotBytes)) return true;
+    if (slot_packet_is_acceptable(b, i)) return true;
     ++refused_packets;
     return false;
 }
@@ -265,18 +273,57 @@ int32_t give_up_gathering(LauncherBlock& b, const bool received[kMaxStations]) {
     return -1;
 }
 
+// A station that lost the table of the last turn asks for it again with its entry of that
+// turn, once a second by its own clock. Every ask is answered, the first at once and each
+// station's apart from the others'; the gap, shorter than the pace of the asks, only keeps a
+// burst of copies to one answer. (One gap shared by every station, counted from the start of
+// the gathering and as long as the pace of the asks, left such a station unanswered for
+// seconds at a time: the asks of one station crowded out another's, and the host's clock,
+// which runs only while it waits, takes a client's second for a little less.) A station whose
+// entry has not come for a second gets the table unasked as well: its asks may be lost too.
+class KeptTableResends {
+  public:
+    explicit KeptTableResends(uint32_t start) {
+        for (uint32_t& t : last_) t = start;
+    }
+
+    void answer(uint8_t station) {
+        if (!sent_[station] || since(station) >= kGapTicks) send(station);
+    }
+
+    void send_unasked(const bool received[kMaxStations]) {
+        for (uint8_t s = 0; s < kMaxStations; ++s)
+            if (!received[s] && station_present(s) && since(s) >= kResendTicks) send(s);
+    }
+
+  private:
+    static constexpr uint32_t kGapTicks = kResendTicks / 2;
+
+    uint32_t since(uint8_t station) const { return ticks_since(last_[station], now()); }
+
+    void send(uint8_t station) {
+        resend_last_turn_packet(station);
+        sent_[station] = true;
+        last_[station] = now();
+    }
+
+    bool sent_[kMaxStations] = {};
+    uint32_t last_[kMaxStations];
+};
+
 int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
     bool received[kMaxStations] = {};
     received[b.own_station] = true;
     int received_count = 1;
     const uint32_t start = now();
     QuitWatch quit(start);
-    uint32_t last_resend = start;
+    KeptTableResends resends(start);
     const uint32_t turn = ipx_session_header.header.number;
     while (received_count < ipx_session_header.player_count) {
         if (exchange_timeout != kNoLimit && ticks_since(start, now()) > exchange_timeout)
             return give_up_gathering(b, received);
         if (quit_cuts(quit)) return kHookAbort;
+        resends.send_unasked(received);
         poll_launcher(b);
         each_new_packet(b, [&](const SessionHeader& h, const uint8_t* body) {
             if (!is_own_session_packet(h)) return;
@@ -286,9 +333,8 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
                     std::memcpy(table + h.sender_station * entry, body, entry);
                     received[h.sender_station] = true;
                     ++received_count;
-                } else if (ticks_since(last_resend, now()) > kResendTicks) {
-                    resend_last_turn_packet(h.sender_station);
-                    last_resend = now();
+                } else {
+                    resends.answer(h.sender_station);
                 }
             } else if (h.type == SESSION_JOIN && !join_stashed) {
                 stashed_join = h;
@@ -314,7 +360,7 @@ bool receive_turn_table(LauncherBlock& b, uint8_t* table, size_t total) {
                 pass == 0 ? h.type == SESSION_HOST_INFO : h.type != SESSION_HOST_INFO;
             if (!type_of_pass) continue;
             b.new_packet[i] = 0;
-            if (!session_packet_is_sound(b.slots[i], kLauncherSlotBytes)) {
+            if (!slot_packet_is_acceptable(b, i)) {
                 ++refused_packets;
                 continue;
             }
@@ -488,7 +534,8 @@ int32_t join_ipx_session(const HostInformation& host, const char* player_name) {
         for (int from = 1; accepted < 0;) {
             const HostInformation* info = next_host_information(*b, from, request.game_id);
             if (info == nullptr) break;
-            if (!same_text(info->header.session_name, request.session_name, kSessionNameBytes))
+            if (!same_text(info->header.session_name, request.session_name, kSessionNameBytes) ||
+                !same_node(info->header.sender_node, host_record.node))
                 continue;
             for (int s = 0; s < kMaxStations; ++s) {
                 if (info->stations[s].present &&

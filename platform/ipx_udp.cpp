@@ -61,6 +61,7 @@ class UdpEndpoint : public IpxEndpoint {
     }
     ~UdpEndpoint() override { close(); }
 
+    using IpxEndpoint::receive;
     const IpxAddress& address() const override { return address_; }
     bool is_open() const override { return fd_ >= 0; }
 
@@ -94,13 +95,15 @@ class UdpEndpoint : public IpxEndpoint {
         }
     }
 
-    int32_t receive(uint8_t* buffer, size_t room) override {
+    int32_t receive(uint8_t* buffer, size_t room, uint8_t sender[kIpxNodeBytes]) override {
         if (fd_ < 0) return 0;
         sockaddr_in from{};
         socklen_t from_length = sizeof from;
         const ssize_t n = recvfrom(fd_, buffer, room, MSG_DONTWAIT | MSG_TRUNC,
                                    reinterpret_cast<sockaddr*>(&from), &from_length);
         if (n < 0) return 0;
+        std::memset(sender, 0, kIpxNodeBytes);
+        std::memcpy(sender, &from.sin_addr.s_addr, 4);
         if (static_cast<size_t>(n) > room) return -1;
         return static_cast<int32_t>(n);
     }

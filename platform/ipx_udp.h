@@ -37,7 +37,12 @@ class IpxEndpoint {
     virtual void send(const uint8_t node[kIpxNodeBytes], const uint8_t* data, size_t length) = 0;
     // The next datagram that arrived, copied into buffer (room bytes): its length, 0 when
     // none is waiting, -1 when one arrived damaged (longer than the room: it is dropped).
-    virtual int32_t receive(uint8_t* buffer, size_t room) = 0;
+    // The node it came from, as the network delivered it, goes into sender.
+    virtual int32_t receive(uint8_t* buffer, size_t room, uint8_t sender[kIpxNodeBytes]) = 0;
+    int32_t receive(uint8_t* buffer, size_t room) {
+        uint8_t sender[kIpxNodeBytes];
+        return receive(buffer, room, sender);
+    }
     // Waits up to the given real microseconds for a datagram (the driver's idle call).
     virtual void wait(uint32_t microseconds) = 0;
     // Datagrams the loss setting dropped so far, on sending.

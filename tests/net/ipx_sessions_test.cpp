@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/host.h"
 #include "shell/game_clock.h"
@@ -141,8 +145,9 @@ TEST_F(SessionTest, ALockedSessionIsNotAdvertisedAndTakesNoJoinUntilUnlocked) {
     EXPECT_FALSE(of_type(received(*p), SESSION_HOST_INFO).empty());
 }
 
-// Entries that do not come from the station they name, name no station, or are cut short
-// are dropped and counted; the true entry still completes the turn.
+// Entries that do not come from the station they name, name no station, are cut short or
+// come from another address than their header's are dropped; the true entry still completes
+// the turn.
 TEST_F(SessionTest, UnsoundOrForgedEntriesAreDroppedAndCounted) {
     host();
     auto p = peer();
@@ -158,13 +163,16 @@ TEST_F(SessionTest, UnsoundOrForgedEntriesAreDroppedAndCounted) {
     std::memcpy(packet, &h, sizeof h);
     send(*p, own_node(), packet, sizeof packet);
     send(*p, own_node(), "TA", 2);  // cut short
+    // A copy of station 1's own header, sent from the forger's address.
     h = header(*p, SESSION_TURN_DATA, 1, 1);
     std::memcpy(packet, &h, sizeof h);
+    std::memset(packet + sizeof h, 0x77, kEntry);
+    send(*forger, own_node(), packet, sizeof packet);
     std::memset(packet + sizeof h, 0x11, kEntry);
     send(*p, own_node(), packet, sizeof packet);
     EXPECT_EQ(exchange_turn_data(table_, kEntry), 1);
     EXPECT_EQ(table_[1][0], 0x11);
-    EXPECT_EQ(ipx_refused_packets(), refused + 2);
+    EXPECT_EQ(ipx_refused_packets(), refused + 3);
 }
 
 TEST_F(SessionTest, TheHostDropsAStationWhoseEntryDoesNotCome) {
@@ -216,6 +224,76 @@ TEST_F(SessionTest, AClientTakesTheHostsTableAndIgnoresOneFromAnyoneElse) {
     EXPECT_EQ(exchange_turn_data(table_, kEntry), 1);
     EXPECT_EQ(table_[0][0], 0x44);
     EXPECT_EQ(table_[5][kEntry - 1], 0x44);
+}
+
+// Copies of the host's information sent from another address during play: flipped, cut,
+// lengthened, an old one replayed, one under the forger's own node. The client takes none of
+// them and plays on with its host.
+using Forge = void (*)(HostInformation& info, const IpxEndpoint& forger);
+
+void leave_out_this_station(HostInformation& info, const IpxEndpoint&) {
+    info.stations[1] = {};
+    info.player_count = 1;
+}
+
+TEST_F(SessionTest, ForgedHostInformationFromAnotherAddressLeavesTheClientPlaying) {
+    struct Case {
+        const char* name;
+        Forge forge;
+        size_t length;  // bytes sent
+    };
+    constexpr size_t kWhole = sizeof(HostInformation);
+    const Case cases[] = {
+        {"this station's record flipped out",
+         [](HostInformation& info, const IpxEndpoint&) { info.stations[1].present ^= 1; }, kWhole},
+        {"the host's node flipped",
+         [](HostInformation& info, const IpxEndpoint&) { info.stations[0].node[3] ^= 0x40; },
+         kWhole},
+        {"cut inside this station's record", [](HostInformation&, const IpxEndpoint&) {}, 90},
+        {"lengthened, without this station", leave_out_this_station, kWhole + 29},
+        {"an advert from before this station joined",
+         [](HostInformation& info, const IpxEndpoint& forger) {
+             leave_out_this_station(info, forger);
+             info.header.number = 0;
+         },
+         kWhole},
+        {"under the forger's own node",
+         [](HostInformation& info, const IpxEndpoint& forger) {
+             std::memcpy(info.header.sender_node, forger.address().node, 6);
+             std::memcpy(info.stations[0].node, forger.address().node, 6);
+             info.stations[1].present = 0;
+         },
+         kWhole},
+    };
+    set_exchange_timeout(1);
+    uint32_t number = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = peer();
+        auto forger = peer();
+        join_fake_host(*p, number);
+        HostInformation info = host_information(*p, number);
+        c.forge(info, *forger);
+        std::vector<uint8_t> bytes(c.length, 0xA5);
+        std::memcpy(bytes.data(), &info, std::min(c.length, kWhole));
+        send(*forger, own_node(), bytes.data(), bytes.size());
+        // The host's true table of the turn follows.
+        uint8_t packet[sizeof(SessionHeader) + 8 * kEntry];
+        const SessionHeader h = header(*p, SESSION_TURN_DATA, 0, number + 1);
+        std::memcpy(packet, &h, sizeof h);
+        std::memset(packet + sizeof h, 0x44, 8 * kEntry);
+        send(*p, own_node(), packet, sizeof packet);
+        EXPECT_EQ(exchange_turn_data(table_, kEntry), 1);
+        EXPECT_EQ(table_[0][0], 0x44);
+        uint8_t present[8];
+        get_present_player_mask(present);
+        EXPECT_EQ(present[0] + present[1], 2);
+        EXPECT_EQ(get_session_player_count(), 2);
+        EXPECT_EQ(get_own_player_number(), 1);
+        EXPECT_EQ(get_host_player_number(), 0);
+        remove_session_player(static_cast<uint8_t>(get_own_player_number()));
+        number += 10;
+    }
 }
 
 TEST_F(SessionTest, AClientThatHearsNoTableLosesTheHost) {
@@ -400,6 +478,102 @@ TEST_F(QuitTest, AHostThatQuitsLeavesWithinASecondAndStillSendsTheLastTurn) {
     EXPECT_LE(get_ticks() - start, 200u);  // the grace is 50; without the quit, 500
     EXPECT_FALSE(of_type(received(*p), SESSION_TURN_DATA).empty());
     EXPECT_EQ(get_session_state(), 0);
+}
+
+// Stations A (1) and B (2) of a host, at the gathering of turn 3 after two turns played;
+// each sends its entries at the ticks of a script, as a client does.
+class ResendTest : public QuitTest {
+  protected:
+    struct Entry {
+        uint32_t tick;  // host ticks into the gathering
+        int station;
+        uint32_t number;
+    };
+
+    void SetUp() override {
+        QuitTest::SetUp();
+        play_two_turns();
+    }
+
+    // The tables of turn 2 that A and B got while turn 3 was gathered, with the script given.
+    std::pair<int, int> kept_tables_in_turn_3(std::vector<Entry> script) {
+        entries = std::move(script);
+        next_entry = 0;
+        uint32_t ticks = 0;
+        EXPECT_EQ(timed_exchange(ticks), 1);
+        link_hooks.exchange_idle = nullptr;
+        int kept[3] = {};
+        for (int k : {1, 2})
+            for (const auto& packet : of_type(received(*stations[k]), SESSION_TURN_DATA))
+                kept[k] += header_of(packet).number == 2;
+        return {kept[1], kept[2]};
+    }
+
+  private:
+    void play_two_turns() {
+        host();
+        a_ = peer();
+        b_ = peer();
+        stations[1] = a_.get();
+        stations[2] = b_.get();
+        late_node = own_node();
+        join_from(*a_);
+        // B's join waits for the end of turn 1; turn 2 is then gathered from both.
+        SessionHeader join = header(*b_, SESSION_JOIN, 0, 0);
+        send(*b_, own_node(), &join, sizeof join);
+        link_hooks.exchange_idle = scripted_entries;
+        for (const auto& script : {std::vector<Entry>{{0, 1, 1}}, {{0, 1, 2}, {0, 2, 2}}}) {
+            entries = script;
+            next_entry = 0;
+            uint32_t ticks = 0;
+            ASSERT_EQ(timed_exchange(ticks), 1);
+        }
+        ASSERT_EQ(get_session_player_count(), 3);
+        received(*a_);
+        received(*b_);
+    }
+
+    static int32_t scripted_entries() {
+        const uint32_t t = get_ticks() - wait_start;
+        while (next_entry < entries.size() && entries[next_entry].tick <= t) {
+            const Entry& e = entries[next_entry++];
+            IpxEndpoint& from = *stations[e.station];
+            uint8_t packet[sizeof(SessionHeader) + kEntry] = {};
+            const SessionHeader h =
+                header(from, SESSION_TURN_DATA, static_cast<uint8_t>(e.station), e.number);
+            std::memcpy(packet, &h, sizeof h);
+            send(from, late_node, packet, sizeof packet);
+        }
+        return 0;
+    }
+
+    static inline std::vector<Entry> entries;
+    static inline size_t next_entry = 0;
+    static inline IpxEndpoint* stations[3] = {};
+    std::unique_ptr<IpxEndpoint> a_, b_;
+};
+
+// A and B lost the host's table of turn 2 and ask for it again, as a client does, by sending
+// their entry of that turn once a second by their own clocks: A's clock keeps the host's pace,
+// B's runs ahead of it (the host's clock counts only its waits, and a busy host falls behind).
+// Each ask is answered with the kept table, the first one too, and A's asks do not crowd out
+// B's; then both send their entry of turn 3 and the turn completes.
+TEST_F(ResendTest, EachStationBehindGetsTheKeptTableForEveryAsk) {
+    EXPECT_EQ(kept_tables_in_turn_3({{5, 1, 2},
+                                     {8, 2, 2},
+                                     {98, 2, 2},
+                                     {106, 1, 2},
+                                     {188, 2, 2},
+                                     {207, 1, 2},
+                                     {260, 1, 3},
+                                     {260, 2, 3}}),
+              (std::pair{3, 3}));
+}
+
+// A's asks are lost too: it gets the kept table unasked, once a second while its entry of the
+// turn does not come. B, whose entry came, gets none.
+TEST_F(ResendTest, AStationWhoseAsksAreLostGetsTheKeptTableUnasked) {
+    EXPECT_EQ(kept_tables_in_turn_3({{0, 2, 3}, {250, 1, 3}}), (std::pair{2, 0}));
 }
 
 // The launcher's commands as the session layer relies on them.

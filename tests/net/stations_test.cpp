@@ -22,6 +22,7 @@
 #include "tests/fixtures/level_file_builder.h"
 #include "tests/fixtures/scratch_dir.h"
 #include "tests/fixtures/screenshot_files.h"
+#include "tests/net/advert_forger.h"
 #include "tests/net/free_socket.h"
 #include "tests/net/station_programs.h"
 
@@ -72,6 +73,7 @@ struct StationSetup {
     std::string switches;          // given to every station
     int shot_turn = 0;             // when not 0: every station takes a screenshot then
     bool own_folders = false;      // each station plays in a folder of its own (its shots)
+    int hang_seconds = 0;          // how long a station may take; 0: as its turns give
 };
 
 struct StationResult {
@@ -188,9 +190,12 @@ class StationsTest : public ::testing::Test {
                                               std::to_string(s.stations)
                                         : "--join NET" + std::to_string(s.socket);
         const std::string game =
-            k == s.victim ? std::string("exec '") + GAME_BINARY + "'"
-                          : "timeout " + std::to_string(station_programs::hang_seconds(s.turns)) +
-                                " '" + GAME_BINARY + "'";
+            k == s.victim
+                ? std::string("exec '") + GAME_BINARY + "'"
+                : "timeout " +
+                      std::to_string(s.hang_seconds ? s.hang_seconds
+                                                    : station_programs::hang_seconds(s.turns)) +
+                      " '" + GAME_BINARY + "'";
         std::string own;
         if (s.network_mission || s.scripted) {
             own = "GAME_INPUT_SCRIPT='" + file(".script", k).string() + "' GAME_AGENT_LOG='" +
@@ -292,6 +297,33 @@ INSTANTIATE_TEST_SUITE_P(TwoFourEight, StationsPlayTogether,
                          [](const auto& info) {
                              return std::to_string(info.param.stations) + "Stations";
                          });
+
+// A quarter of the datagrams lost: a station that lost the host's table asks again once a
+// second, and fifteen seconds without its entry drop it. Over thousands of turns no station
+// may be dropped. A long run (ctest -L long): HEAVY_LOSS_TURNS gives its turns.
+class StationsUnderHeavyLoss : public StationsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StationsUnderHeavyLoss, NoneIsDroppedInThousandsOfTurns) {
+    if (std::getenv("HEAVY_LOSS_TURNS") == nullptr) GTEST_SKIP() << "a long run: ctest -L long";
+    StationSetup setup;
+    setup.stations = GetParam();
+    setup.drop_percent = 25;
+    setup.turns = station_programs::turns_asked("HEAVY_LOSS_TURNS", 3000);
+    // Nearly every turn loses a datagram and waits a second of the game's time for it again.
+    setup.hang_seconds = station_programs::kHangSeconds + setup.turns;
+    const std::vector<StationResult> results = play(setup);
+    const StationResult& host = results[0];
+    EXPECT_GE(host.checksums.size(), static_cast<size_t>(setup.turns) - 10);
+    for (size_t k = 0; k < results.size(); ++k) {
+        SCOPED_TRACE("station " + std::to_string(k));
+        EXPECT_EQ(results[k].output.find("Timed Out"), std::string::npos) << results[k].output;
+        EXPECT_EQ(results[k].output.find("Timed out"), std::string::npos) << results[k].output;
+        expect_in_step_with_the_host(results[k], host);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FourEight, StationsUnderHeavyLoss, ::testing::Values(4, 8),
+                         [](const auto& info) { return std::to_string(info.param) + "Stations"; });
 
 // The network mission: each station's script orders its own squad about. The camera stays
 // where it starts, by the squad's first agent, so the view and the scanner show the map at a
@@ -906,6 +938,26 @@ TEST_F(StationsTest, AfterAChatLineTheKeysAreTheMissionsWhicheverAgentIsSelected
     }
     EXPECT_EQ(chat_keys_in(file(".agents", 1)), (std::vector<int>{kH, kI, kReturn}));
     EXPECT_EQ(last_selected_agent(file(".agents", 1)), 0);
+}
+
+// A stranger on the session's socket sends the joining station damaged copies of the host's
+// advert during play, from an address of its own: the joining station plays on with its host.
+TEST_F(StationsTest, ForgedAdvertsFromAnotherAddressLeaveTheJoinerPlaying) {
+    StationSetup setup;
+    setup.stations = 2;
+    setup.turns = kShortTurns;
+    setup.drop_percent = 0;
+    AdvertForger forger(static_cast<uint16_t>(setup.socket), file(".log.tmp", 1));
+    const std::vector<StationResult> results = play(setup);
+    forger.stop();
+    EXPECT_GT(forger.sent(), 0u);
+    const StationResult& host = results[0];
+    EXPECT_GE(host.checksums.size(), static_cast<size_t>(setup.turns) - 10);
+    for (const StationResult& r : results) {
+        EXPECT_EQ(r.output.find("Timed out"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Timed Out"), std::string::npos) << r.output;
+        expect_in_step_with_the_host(r, host);
+    }
 }
 
 TEST_F(StationsTest, AStationKilledMidGameIsReportedAndTheOthersGoOn) {
