@@ -11,6 +11,7 @@
 
 #include "audio/fli_player.h"
 #include "bench/ffmpeg_reader.h"
+#include "bench/scratch_folder.h"
 #include "platform/dos_paths.h"
 #include "shell/level_arrays.h"
 #include "shell/texture_pages.h"
@@ -22,18 +23,24 @@ namespace {
 // A folder whose four films are all one animation, so that whichever the player picks it
 // plays that one; beside it the animation with the full header for ffmpeg.
 struct Animation {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("fli-bench-" + std::to_string(std::random_device{}()));
+    std::string failure;  // why the files are not there; empty when they are
+    std::filesystem::path folder = scratch_folder("fli-bench", &failure);
     explicit Animation(const fixtures::Bytes& file) {
+        if (folder.empty()) return;
+        bool written = true;
         for (int film = 0; film < 4; ++film) {
-            fixtures::write_file_bytes(folder / ("qdata/demo-1" + std::to_string(film) + ".fli"),
-                                       file);
+            written = fixtures::write_file_bytes(
+                          folder / ("qdata/demo-1" + std::to_string(film) + ".fli"), file) &&
+                      written;
         }
-        fixtures::write_file_bytes(folder / "full.flc", fixtures::fli_with_full_header(file, 70));
+        written = fixtures::write_file_bytes(folder / "full.flc",
+                                             fixtures::fli_with_full_header(file, 70)) &&
+                  written;
+        if (!written) failure = "the animation's files could not be written in " + folder.string();
     }
     ~Animation() {
         std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
     }
     Animation(const Animation&) = delete;
     Animation& operator=(const Animation&) = delete;
@@ -57,9 +64,19 @@ struct PlayerPages {
     }
 };
 
+// The animation, or nullptr with the error reported when its files could not be written.
+const Animation* animation_for(benchmark::State& state) {
+    const Animation& chosen = animation(state.range(0));
+    if (chosen.failure.empty()) return &chosen;
+    state.SkipWithError(chosen.failure.c_str());
+    return nullptr;
+}
+
 void BM_FliPlayer(benchmark::State& state) {
     static PlayerPages pages;
-    set_dos_root(animation(state.range(0)).folder.string().c_str());
+    const Animation* files = animation_for(state);
+    if (!files) return;
+    set_dos_root(files->folder.string().c_str());
     reset_fli_slots();
     open_fli_animation(FLI_FILM);
     for (auto _ : state) {
@@ -76,7 +93,9 @@ void BM_FliPlayer(benchmark::State& state) {
 }
 
 void BM_FfmpegFliDecoder(benchmark::State& state) {
-    FfmpegReader reader((animation(state.range(0)).folder / "full.flc").string());
+    const Animation* files = animation_for(state);
+    if (!files) return;
+    FfmpegReader reader((files->folder / "full.flc").string());
     if (!reader.ok()) {
         state.SkipWithError("ffmpeg cannot open the animation");
         return;

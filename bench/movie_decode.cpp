@@ -18,6 +18,7 @@
 #include "audio/movie/movie_pacing.h"
 #include "audio/movie/movie_stream.h"
 #include "bench/ffmpeg_reader.h"
+#include "bench/scratch_folder.h"
 #include "platform/dos_paths.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/movie_file_builder.h"
@@ -49,13 +50,13 @@ void drain() {
 
 // The demo data's tree with the synthetic movie beside it, made the game's folder.
 struct MovieFiles {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("movie-bench-" + std::to_string(std::random_device{}()));
+    std::string failure = "the movie files could not be written";
+    std::filesystem::path folder = scratch_folder("movie-bench", &failure);
     bool written = false;
     MovieFiles() {
         fixtures::MovieSpec spec =
             fixtures::test_movie_spec(kWidth, kHeight, kFrames, {{22050, false, false, true}});
-        written = fixtures::write_demo_data(folder) &&
+        written = !folder.empty() && fixtures::write_demo_data(folder) &&
                   fixtures::write_file_bytes(folder / kMovies[0], build_movie(spec));
         set_dos_root(folder.string().c_str());
         set_movie_alloc_hook(allocate);
@@ -64,7 +65,7 @@ struct MovieFiles {
     }
     ~MovieFiles() {
         std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
     }
     MovieFiles(const MovieFiles&) = delete;
     MovieFiles& operator=(const MovieFiles&) = delete;
@@ -74,7 +75,7 @@ struct MovieFiles {
 const MovieFiles* movie_files(benchmark::State& state) {
     static const MovieFiles files;
     if (files.written) return &files;
-    state.SkipWithError("the movie files could not be written");
+    state.SkipWithError(files.failure.c_str());
     return nullptr;
 }
 

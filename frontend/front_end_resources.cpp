@@ -54,6 +54,8 @@ bool refuse(const char* name, const char* why) {
 bool load_pixels(ResourceRoom& area, const char* name, uint8_t*& data, uint32_t& length) {
     const int32_t loaded = load_file(name, area.next, area.room);
     if (loaded < 0) return refuse(name, load_file_failure());
+    // Said as the game's other files are, not by the sprites it cannot hold.
+    if (loaded == 0) return refuse(name, "it is empty");
     data = area.next;
     length = static_cast<uint32_t>(loaded);
     const uint32_t used = (length + kDataAlignment - 1) & ~(kDataAlignment - 1);
@@ -65,6 +67,7 @@ bool load_pixels(ResourceRoom& area, const char* name, uint8_t*& data, uint32_t&
 bool load_table(const char* name, std::vector<uint8_t>& table) {
     const DataFileResult read = read_data_file(name, kLargestTable, table);
     if (read == DataFileResult::kMissing) return refuse(name, "it is missing");
+    if (read == DataFileResult::kLoaded && table.empty()) return refuse(name, "it is empty");
     return read == DataFileResult::kLoaded;
 }
 

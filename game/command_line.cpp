@@ -70,6 +70,15 @@ int32_t read_number(const char* text) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
+// The number as read_number reads it, in the words it was written in.
+std::string written_number(const char* text) {
+    while (is_blank(*text)) ++text;
+    std::string number;
+    if (*text == '+' || *text == '-') number += *text++;
+    while (is_digit(*text)) number += *text++;
+    return number;
+}
+
 // The number of -e and -i starts two characters after the letter. For a word that ends with
 // the letter that is the next word ("-e 1234"); for the last word of the line it is 0.
 int32_t read_number_after_gap(int argc, const char* const* argv, int word, size_t letter) {
@@ -98,7 +107,7 @@ void note_number_apart(int argc, const char* const* argv, int word, const char* 
 
 // Applies one switch letter. Returns false when the rest of the word is not to be read.
 bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bool& start,
-                  std::vector<std::string>* notes) {
+                  std::string& refusal, std::vector<std::string>* notes) {
     const char* const text = argv[word];
     const char* const rest = text + letter + 1;
     // Upper and lower case are the same letter, except that only a lower-case w is a switch.
@@ -137,7 +146,14 @@ bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bo
             return false;
         case 'm': {
             note_number_apart(argc, argv, word, rest, notes);
-            const auto mission = static_cast<uint16_t>(read_number(rest));
+            const int32_t number = read_number(rest);
+            // A number no mission can have is refused as written, not taken round 16 bits.
+            if (number < 0 || number > UINT16_MAX) {
+                start = false;
+                refusal = "there is no mission " + written_number(rest);
+                return false;
+            }
+            const auto mission = static_cast<uint16_t>(number);
             skip_menus = 1;
             map_number = mission;
             current_mission = mission;
@@ -184,8 +200,9 @@ bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bo
 // names the character as well as the word.
 std::string unknown_switch_line(const char* word, size_t letter) {
     const std::string text(word);
-    if (text.size() == 2 || text.rfind("--", 0) == 0) return "unknown switch " + text;
-    return std::string("unknown switch ") + text[0] + text[letter] + " (in " + text + ")";
+    const std::string words = std::string(kUnknownSwitchWords) + " ";
+    if (text.size() == 2 || text.rfind("--", 0) == 0) return words + text;
+    return words + text[0] + text[letter] + " (in " + text + ")";
 }
 
 }  // namespace
@@ -198,8 +215,10 @@ bool read_switches(int argc, const char* const* argv, std::string* unknown,
         if (text[0] != '-' && text[0] != '/') continue;
         for (size_t letter = 1; text[letter] != '\0'; ++letter) {
             const bool started_before = start;
-            const bool rest_of_word = apply_switch(argc, argv, word, letter, start, notes);
-            if (unknown && started_before && !start) *unknown = unknown_switch_line(text, letter);
+            std::string refusal;
+            const bool rest_of_word = apply_switch(argc, argv, word, letter, start, refusal, notes);
+            if (unknown && started_before && !start)
+                *unknown = refusal.empty() ? unknown_switch_line(text, letter) : refusal;
             if (!rest_of_word) break;
         }
     }

@@ -13,12 +13,16 @@ struct CommandLineCalls {
 };
 extern CommandLineCalls command_line_calls;
 
+// The words that start read_switches' `unknown` line for a character that is no switch.
+inline constexpr char kUnknownSwitchWords[] = "unknown switch";
+
 // Reads the switches of the argument words (the first word, the program's name, is not
-// read). Returns false when a character that is no switch was met: the game is then not to
-// be started, although every switch on the line has taken effect. `unknown`, when given,
-// receives a line that names the first such character and its word. `notes`, when given,
-// receives a line for each switch that was read otherwise than its writer likely meant (a
-// number apart from its letter: "-m 1" is -m0).
+// read). Returns false when a character that is no switch was met, or a value no switch can
+// take (a mission number beyond 16 bits): the game is then not to be started, although every
+// other switch on the line has taken effect. `unknown`, when given, receives a line that names
+// the first such character and its word ("unknown switch ..."), or the value and why. `notes`,
+// when given, receives a line for each switch that was read otherwise than its writer likely
+// meant (a number apart from its letter: "-m 1" is -m0).
 bool read_switches(int argc, const char* const* argv, std::string* unknown = nullptr,
                    std::vector<std::string>* notes = nullptr);
 

@@ -64,7 +64,7 @@ int game_main(int argc, const char* const* argv) {
     // A mistyped switch would otherwise start a game the player did not ask for.
     if (!start) {
         std::fprintf(stderr, "game: %s\n", unknown.c_str());
-        print_switch_list(stderr);
+        if (unknown.starts_with(kUnknownSwitchWords)) print_switch_list(stderr);
         program_entry_calls.shutdown_controllers();
         return 1;
     }

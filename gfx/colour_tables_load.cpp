@@ -60,9 +60,23 @@ LoadResult load_exact(const char* name, uint8_t* destination, uint32_t size) {
     return result;
 }
 
+// A component above 63 is drawn by the DAC as its low 6 bits: so is it kept, and the file
+// named once, as palettes are read again and again.
+void keep_loaded_palette_within_dac(const char* name, uint8_t* colours) {
+    uint8_t value = 0;
+    const int32_t at = keep_palette_within_dac(colours, &value);
+    if (at < 0) return;
+    report_bad_data_file_once(name,
+                              "byte %d is %u, more than a colour's 63; the low 6 bits of each "
+                              "such byte are shown",
+                              at, value);
+}
+
 LoadResult load_palette_file(const char* name) {
     if (!palette) return kMissing;
-    return load_exact(name, palette, kPaletteBytes);
+    const LoadResult result = load_exact(name, palette, kPaletteBytes);
+    if (result == kLoaded) keep_loaded_palette_within_dac(name, palette);
+    return result;
 }
 
 // The mission's own palette, qdata/pal%d.dat of palette_number. Without it the mission keeps
@@ -74,6 +88,7 @@ LoadResult load_mission_palette_file() {
     std::vector<uint8_t> data;
     const LoadResult result = load_checked(name, kPaletteBytes, kPaletteBytes, data, false);
     if (result == kLoaded) {
+        keep_loaded_palette_within_dac(name, data.data());
         std::memcpy(palette, data.data(), kPaletteBytes);
     } else if (first_word_on_file(name)) {
         if (result == kMissing)

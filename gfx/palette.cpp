@@ -18,6 +18,8 @@ constexpr uint16_t kPixelMaskPort = 0x3C6;
 constexpr uint16_t kReadIndexPort = 0x3C7;
 constexpr uint16_t kWriteIndexPort = 0x3C8;
 constexpr uint16_t kDataPort = 0x3C9;
+// The DAC's components are 6 bits wide.
+constexpr uint8_t kDacMostComponent = 63;
 
 void show_fade_step(const uint8_t* target, int32_t step, int32_t steps) {
     uint8_t shown[kPaletteBytes];
@@ -106,4 +108,17 @@ uint8_t find_nearest_colour(const uint8_t* colours, int32_t r, int32_t g, int32_
         }
     }
     return static_cast<uint8_t>(best);
+}
+
+int32_t keep_palette_within_dac(uint8_t* colours, uint8_t* first_value) {
+    int32_t first = -1;
+    for (int32_t at = 0; at < kPaletteBytes; ++at) {
+        if (colours[at] <= kDacMostComponent) continue;
+        if (first < 0) {
+            first = at;
+            if (first_value) *first_value = colours[at];
+        }
+        colours[at] &= kDacMostComponent;
+    }
+    return first;
 }

@@ -26,3 +26,7 @@ int32_t stop_palette_fade();
 // The index of the entry nearest to (r, g, b); ties go to the smaller sum of differences,
 // then to the darker entry, then to the lower index.
 uint8_t find_nearest_colour(const uint8_t* colours, int32_t r, int32_t g, int32_t b);
+// The DAC takes the low 6 bits of each component: a palette file's component above 63 is cut
+// to them, so that everything that reads the palette sees the colours shown. Returns the first
+// such component's offset (and its value, when asked), or -1 when every one was within 63.
+int32_t keep_palette_within_dac(uint8_t* colours, uint8_t* first_value = nullptr);

@@ -1,5 +1,6 @@
 #include "gfx/screenshot.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "gfx/screen_state.h"
+#include "shell/data_file_loading.h"
 #include "shell/file_services.h"
 #include "shell/safe_write.h"
 
@@ -17,6 +19,9 @@ constexpr char kScreenshotFolderName[] = "c:\\tmp";
 constexpr uint32_t kFindAttributes = 0x21;        // read-only and archive
 constexpr uint32_t kScreenshotHeaderBytes = 828;  // up to the thumbnail's pixels
 constexpr uint16_t kTransparentColour = 64;
+// Numbers taken by other games one after another while a shot is saved; past them the shot is
+// given up rather than tried for ever.
+constexpr int kNumbersTried = 1000;
 
 // The decimal number at `position` of each name that matches; the largest, or 0.
 uint32_t highest_number_in_names(const char* pattern, size_t position) {
@@ -44,15 +49,43 @@ std::string name_prefix(const char* prefix) {
     return cut;
 }
 
-std::string next_screenshot_name(const char* prefix) {
-    // The folder is made on the first save rather than failing every save without it.
-    if (is_directory(kScreenshotFolderName) == 0) make_directory(kScreenshotFolderName);
-    std::string path = std::string(kScreenshotFolder) + name_prefix(prefix);
-    size_t prefix_length = path.size() - std::strlen(kScreenshotFolder);
-    uint32_t next = highest_number_in_names((path + "*.LBM").c_str(), prefix_length) + 1;
-    char number[16];
-    std::snprintf(number, sizeof number, "%03u.LBM", next);
-    return path + number;
+std::string numbered_name(const std::string& path, uint32_t number) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03u.LBM", number);
+    return path + digits;
+}
+
+// The folder is made on the first save rather than failing every save without it; a folder
+// that cannot be made is named with why, for the save then fails for want of it.
+bool screenshot_folder_there() {
+    if (is_directory(kScreenshotFolderName) != 0) return true;
+    errno = 0;
+    if (make_directory(kScreenshotFolderName) == 1) return true;
+    const int cause = errno;
+    report_bad_data_file(kScreenshotFolderName,
+                         "the folder for screenshots could not be made (%s); no screenshot is "
+                         "written",
+                         cause != 0 ? std::strerror(cause) : "it is in the way");
+    return false;
+}
+
+// Saves under the next free number after the highest there. Another game saving into the same
+// folder may take that number meanwhile: its file stays, and the next number is tried.
+int32_t save_numbered(const char* prefix, const std::vector<uint8_t>& file) {
+    if (!screenshot_folder_there()) return 0;
+    const std::string path = std::string(kScreenshotFolder) + name_prefix(prefix);
+    const size_t prefix_length = path.size() - std::strlen(kScreenshotFolder);
+    uint32_t number = highest_number_in_names((path + "*.LBM").c_str(), prefix_length) + 1;
+    const auto size = static_cast<uint32_t>(file.size());
+    for (int tries = 0; tries < kNumbersTried; ++tries, ++number) {
+        const int32_t written = write_new_file_safely(numbered_name(path, number).c_str(),
+                                                      file.data(), size, WriteNaming::kPlainName);
+        if (written != 0) return written == static_cast<int32_t>(size) ? 1 : 0;
+    }
+    report_bad_data_file(numbered_name(path, number).c_str(),
+                         "the %d numbers before it were all taken while it was saved",
+                         kNumbersTried);
+    return 0;
 }
 
 // Writes into a file image sized beforehand.
@@ -131,9 +164,9 @@ int32_t save_screenshot(const char* name, const uint8_t* pixels, const uint8_t* 
     const uint16_t w = static_cast<uint16_t>(screen_width),
                    h = static_cast<uint16_t>(screen_height);
     std::vector<uint8_t> file = build_picture_file(w, h, pixels, colours);
-    std::string file_name = use_name_as_is ? std::string(name) : next_screenshot_name(name);
+    if (!use_name_as_is) return save_numbered(name, file);
     const auto size = static_cast<uint32_t>(file.size());
-    return write_file_safely(file_name.c_str(), file.data(), size, WriteNaming::kPlainName) ==
+    return write_file_safely(name, file.data(), size, WriteNaming::kPlainName) ==
                    static_cast<int32_t>(size)
                ? 1
                : 0;

@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <string>
 #include <vector>
 #include "platform/audio_output.h"
 
@@ -40,13 +41,20 @@ class SoundFileTrack : public CdTrackFile {
     std::vector<int16_t> mono_;
 };
 
+// The library's reasons end a sentence of their own; ours go inside the game's sentence.
+std::string without_closing_stop(const char* text) {
+    std::string reason = text ? text : "it cannot be read as sound";
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+    return reason;
+}
+
 }  // namespace
 
 std::unique_ptr<CdTrackFile> open_cd_track_file(const std::string& path, std::string* why) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
-        if (why) *why = sf_strerror(nullptr);
+        if (why) *why = without_closing_stop(sf_strerror(nullptr));
         return nullptr;
     }
     const char* refusal = nullptr;

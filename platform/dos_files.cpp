@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -173,6 +174,30 @@ int32_t dos_rename_file(const char* old_name, const char* new_name) {
     return rename(from.host.c_str(), to.host.c_str()) == 0 ? 0 : -1;
 }
 
+namespace {
+
+// The folder's new entry goes to the disk as well, or a crash could bring the old one back.
+void sync_folder_of(const std::string& host) {
+    std::string folder = host.substr(0, host.rfind('/'));
+    int fd = open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// A rename that never goes over another entry; a file system without such a rename takes a
+// new link, which never does either.
+int place_without_replacing(const char* from, const char* to) {
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    if (link(from, to) != 0) return -1;
+    unlink(from);
+    return 0;
+}
+
+}  // namespace
+
 int32_t dos_replace_file(const char* new_file, const char* target) {
     DosPath from, to;
     struct stat info;
@@ -180,13 +205,18 @@ int32_t dos_replace_file(const char* new_file, const char* target) {
     if (!host_stat(from.host, &info) || !S_ISREG(info.st_mode)) return -1;
     if (host_stat(to.host, &info) && !S_ISREG(info.st_mode)) return -1;
     if (rename(from.host.c_str(), to.host.c_str()) != 0) return -1;
-    // The folder's new entry goes to the disk as well, or a crash could bring the old one back.
-    std::string folder = to.host.substr(0, to.host.rfind('/'));
-    int fd = open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
+    sync_folder_of(to.host);
+    return 0;
+}
+
+int32_t dos_place_new_file(const char* new_file, const char* target) {
+    DosPath from, to;
+    struct stat info;
+    if (!resolve_entry(new_file, &from) || !resolve_entry(target, &to)) return -1;
+    if (!host_stat(from.host, &info) || !S_ISREG(info.st_mode)) return -1;
+    if (place_without_replacing(from.host.c_str(), to.host.c_str()) != 0)
+        return errno == EEXIST ? kDosNameTaken : -1;
+    sync_folder_of(to.host);
     return 0;
 }
 

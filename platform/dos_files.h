@@ -31,6 +31,11 @@ int32_t dos_rename_file(const char* old_name, const char* new_name);  // never o
 // Puts a file in the place of another in one step: a reader finds either the old file whole or
 // the new one, never a mix or none. The target may exist (not as a folder) or not.
 int32_t dos_replace_file(const char* new_file, const char* target);
+// Puts a file in the place of a name that no file holds, in one step: 0 when placed,
+// kDosNameTaken when a file or folder holds the name (another program's, made in the
+// meantime: it stays as it is), -1 on another failure.
+inline constexpr int32_t kDosNameTaken = 1;
+int32_t dos_place_new_file(const char* new_file, const char* target);
 int32_t dos_make_directory(const char* name);
 int32_t dos_remove_directory(const char* name);
 // The DOS attributes of a file or folder, or -1 when it does not exist.

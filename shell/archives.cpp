@@ -53,6 +53,37 @@ void tell_missing_archive_file(const char* file) {
     std::fprintf(stderr, "game: %s is missing; what the game reads from it stays empty.\n", file);
 }
 
+// Whether an entry's name is one the archive could hold: upper-case printable characters up
+// to its first zero, and zeros after it.
+bool name_holds_together(const ArchiveEntry& entry) {
+    size_t length = strnlen(entry.name, kMemberNameLength);
+    if (length == 0) return false;
+    for (size_t i = 0; i < kMemberNameLength; ++i) {
+        const auto c = static_cast<unsigned char>(entry.name[i]);
+        if (i >= length ? c != 0 : (c <= ' ' || c > '~' || (c >= 'a' && c <= 'z'))) return false;
+    }
+    return true;
+}
+
+// The game asks only for members its archives hold: one not found is a directory cut short or
+// a name spoiled, named once for the file; a spoiled name is pointed out.
+void tell_member_not_found(const char* index_name, const std::vector<uint8_t>& directory,
+                           const char* member) {
+    char wanted[kMemberNameLength + 1];
+    if (!archive_member_name(member, wanted)) return;
+    size_t entries = directory.size() / sizeof(ArchiveEntry);
+    for (size_t n = 0; n < entries; ++n) {
+        ArchiveEntry entry;
+        std::memcpy(&entry, directory.data() + n * sizeof entry, sizeof entry);
+        if (name_holds_together(entry)) continue;
+        report_bad_data_file_once(index_name,
+                                  "it has no member %s, and the name of its entry %zu is spoiled",
+                                  wanted, n + 1);
+        return;
+    }
+    report_bad_data_file_once(index_name, "it has no member %s", wanted);
+}
+
 // Looks the member up in archive.IDX: 1 and the entry, 0 when the archive or the member is
 // missing, -1 when the directory is damaged.
 int32_t find_entry(const char* archive, const char* member, ArchiveEntry* found) {
@@ -82,7 +113,10 @@ int32_t find_entry(const char* archive, const char* member, ArchiveEntry* found)
     bool read = read_file(handle, directory.data(), static_cast<uint32_t>(length)) == length;
     close_file(handle);
     if (!read) return 0;
-    return find_archive_entry(directory.data(), static_cast<uint32_t>(length), member, found);
+    const int32_t result =
+        find_archive_entry(directory.data(), static_cast<uint32_t>(length), member, found);
+    if (result == 0) tell_member_not_found(index_name, directory, member);
+    return result;
 }
 
 // Opens archive.WAD at the member's start once the entry is known to lie inside it.

@@ -19,9 +19,10 @@ static_assert(offsetof(ArchiveEntry, length) == 16);
 
 // Both calls take the member's name, which may carry a folder ("textdata/obj.txt" is looked
 // up as OBJ.TXT), and the archive's path without extension ("qdata/alltext"). A missing
-// member gives -1 quietly, a missing archive file too once it has been said (once per file); a
-// damaged directory (empty, or not a whole number of entries) or an entry that reaches past the
-// end of the .WAD file gives -1 with a message, the first time only for each file.
+// archive file gives -1 once it has been said (once per file); a damaged directory (empty, not a
+// whole number of entries, or without the member asked for: the game asks only for members its
+// archives hold) or an entry that reaches past the end of the .WAD file gives -1 with a message,
+// the first time only for each file.
 
 // Reads the whole member into `buffer` of `capacity` bytes and returns its length; a member
 // longer than the buffer is refused (-1, with a message naming the .WAD file, once) and

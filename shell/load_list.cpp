@@ -11,8 +11,8 @@
 namespace {
 
 LoadNameHook load_name_hook = keep_load_name;
-// Why the last file failed to load, for its message; null when it is not there, which the
-// message says by naming the file alone.
+// Why the last file failed to load, for its message; null when no file was asked for, which
+// the message says by naming the entry alone.
 const char* load_failure = nullptr;
 
 void* read_pointer_variable(const void* variable) {
@@ -46,7 +46,9 @@ int32_t allocate_only(LoadListEntry* entry) {
 int32_t load_whole_file(LoadListEntry* entry, const char* name) {
     const int32_t length = packed_file_length(name);
     if (length < 1) {
+        // Missing is said in the words the game's other files are said missing in.
         load_failure = length == 0 ? "it is empty" : packed_length_failure();
+        if (!load_failure) load_failure = "it is missing";
         entry->size = 0;
         return LOAD_DATA_BAD_FILE;
     }

@@ -115,35 +115,66 @@ std::string write_temporary(const char* name, const void* data, uint32_t length)
     return why;
 }
 
+// What a write that keeps any file of the name does with it.
+enum class Placing : uint8_t { kReplace, kNewOnly };
+
 // Puts the bytes in the place of `target` (a name as it stands); the reason for a failure, or
-// empty.
-std::string replace_whole(const std::string& target, const void* data, uint32_t length) {
+// empty. With kNewOnly a file that holds the name stays, and `taken` says so.
+std::string place_whole(const std::string& target, const void* data, uint32_t length,
+                        Placing placing = Placing::kReplace, bool* taken = nullptr) {
     clear_stale_temporaries(target);
     const std::string temporary = temporary_name(target);
     std::string why = write_temporary(temporary.c_str(), data, length);
     if (why.empty()) {
         errno = 0;
-        if (dos_replace_file(temporary.c_str(), target.c_str()) == 0) return why;
-        why = failure("it could not take the old file's place");
+        if (placing == Placing::kReplace) {
+            if (dos_replace_file(temporary.c_str(), target.c_str()) == 0) return why;
+            why = failure("it could not take the old file's place");
+        } else {
+            const int32_t placed = dos_place_new_file(temporary.c_str(), target.c_str());
+            if (placed == 0) return why;
+            if (placed == kDosNameTaken && taken) *taken = true;
+            why = failure("it could not be put in its place");
+        }
     }
     dos_delete_file(temporary.c_str());
     return why;
+}
+
+std::string target_of(const char* name, WriteNaming naming) {
+    if (naming == WriteNaming::kPlainName) return name;
+    char redirected[sizeof install_path + 256];
+    redirect_to_install_path(name, redirected, sizeof redirected);
+    return redirected;
 }
 
 }  // namespace
 
 int32_t write_file_safely(const char* name, const void* data, uint32_t length, WriteNaming naming) {
     if (!name || (length && !data)) return -1;
-    std::string target = name;
-    if (naming == WriteNaming::kGameFile) {
-        char redirected[sizeof install_path + 256];
-        redirect_to_install_path(name, redirected, sizeof redirected);
-        target = redirected;
-    }
+    const std::string target = target_of(name, naming);
+    // Said only of a file that was there: a first write keeps nothing.
+    const bool old_file = !target.empty() && dos_get_attributes(target.c_str()) >= 0;
     const std::string why =
-        target.empty() ? "the name is too long" : replace_whole(target, data, length);
+        target.empty() ? "the name is too long" : place_whole(target, data, length);
     if (!why.empty()) {
-        report_bad_data_file(name, "%s; the old file is kept", why.c_str());
+        report_bad_data_file(name, "%s%s", why.c_str(), old_file ? "; the old file is kept" : "");
+        return -1;
+    }
+    return static_cast<int32_t>(length);
+}
+
+int32_t write_new_file_safely(const char* name, const void* data, uint32_t length,
+                              WriteNaming naming) {
+    if (!name || (length && !data)) return -1;
+    const std::string target = target_of(name, naming);
+    bool taken = false;
+    const std::string why = target.empty()
+                                ? "the name is too long"
+                                : place_whole(target, data, length, Placing::kNewOnly, &taken);
+    if (taken) return 0;
+    if (!why.empty()) {
+        report_bad_data_file(name, "%s", why.c_str());
         return -1;
     }
     return static_cast<int32_t>(length);
@@ -154,6 +185,6 @@ bool write_file_safely(const char* name, const void* data, uint32_t length, std:
         *reason = "nothing to write";
         return false;
     }
-    *reason = replace_whole(name, data, length);
+    *reason = place_whole(name, data, length);
     return reason->empty();
 }

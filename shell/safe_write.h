@@ -19,6 +19,12 @@ enum class WriteNaming : uint8_t { kGameFile, kPlainName };
 int32_t write_file_safely(const char* name, const void* data, uint32_t length,
                           WriteNaming naming = WriteNaming::kGameFile);
 
+// The same for a name no file may hold yet (a numbered screenshot): a file that holds it, made
+// by another program meanwhile, stays as it is and 0 is returned, without a message, so that
+// the caller takes the next name.
+int32_t write_new_file_safely(const char* name, const void* data, uint32_t length,
+                              WriteNaming naming = WriteNaming::kGameFile);
+
 // The same for a name taken as it stands, without a message: for programs with a console of
 // their own. True when written; else false with the reason (the system's words in brackets
 // where it gave some) and the old file, if any, left as it was.

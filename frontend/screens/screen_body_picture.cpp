@@ -16,6 +16,7 @@
 #include "frontend/widget_set.h"
 #include "gfx/keyboard.h"
 #include "gfx/screen_state.h"
+#include "shell/data_file_loading.h"
 #include "shell/packed_files.h"
 #include "shell/player_settings.h"
 #include "shell/players.h"
@@ -91,6 +92,26 @@ void copy_picture(const uint8_t* picture, const Area& a, bool into_background, b
     }
 }
 
+// The figure's pictures are read each time it is drawn: one that is missing or damaged is
+// named once, and the figure is drawn without it.
+bool load_body_picture(const char* name, uint8_t* into, uint32_t room, int32_t size) {
+    if (packed_file_length(name) < 0 && packed_length_failure() == nullptr) {
+        if (first_word_on_file(name))
+            std::fprintf(stderr, "game: %s is missing; the body picture is drawn without it.\n",
+                         name);
+        return false;
+    }
+    const int32_t loaded = load_file(name, into, room);
+    if (loaded == size) return true;
+    if (loaded < 0)
+        report_bad_data_file_once(name, "%s", load_file_failure());
+    else if (loaded == 0)
+        report_bad_data_file_once(name, "it is empty");
+    else
+        report_bad_data_file_once(name, "%d bytes, not the %d of its picture", loaded, size);
+    return false;
+}
+
 // A still of the part at the levels given, into the background and the back buffer; false
 // when its file cannot be loaded whole (the area is then left as it was).
 bool draw_part_still(int part, const uint8_t levels[kBodyParts]) {
@@ -100,7 +121,7 @@ bool draw_part_still(int part, const uint8_t levels[kBodyParts]) {
     part_file_name(name, sizeof name, part, levels, "", "dat");
     const Area& a = kAreas[part];
     const int32_t size = a.w * a.h;
-    if (load_file(name, page, kFrameRoom) != size) return false;
+    if (!load_body_picture(name, page, kFrameRoom, size)) return false;
     copy_picture(page, a, true, true);
     return true;
 }
@@ -218,7 +239,8 @@ void draw_body_background() {
     static const char* const kFiles[3] = {"qdata/equip/bgman.dat", "qdata/equip/bgmanz.dat",
                                           "qdata/equip/bgmanb.dat"};
     const char* name = kFiles[player_side <= 2 ? player_side : 0];
-    if (load_file(name, picture, sizeof picture) != static_cast<int32_t>(sizeof picture)) return;
+    if (!load_body_picture(name, picture, sizeof picture, static_cast<int32_t>(sizeof picture)))
+        return;
     copy_picture(picture, kBackground, true, false);
 }
 

@@ -62,15 +62,25 @@ void show_targets(const BriefingEntry& entry) {
     }
 }
 
-// The city image of a map: exactly one scanner image's bytes, else nothing changes.
+// The city image of a map: exactly one scanner image's bytes, else nothing changes. The view
+// is loaded each time a city is chosen: a missing or damaged image is named once.
 bool read_city_image(uint8_t map) {
     char name[32];
     std::snprintf(name, sizeof name, "maps/map%03d.scn", map);
     const int32_t length = file_length(name);
-    if (length < 0) return false;
+    if (length < 0) {
+        if (const char* why = why_game_file_unopened(name))
+            report_bad_data_file_once(name, "%s", why);
+        else if (first_word_on_file(name))
+            std::fprintf(stderr,
+                         "game: %s is missing; the briefing shows no city view, and no "
+                         "information on the city can be bought.\n",
+                         name);
+        return false;
+    }
     if (length != static_cast<int32_t>(kScannerMapBytes)) {
-        report_bad_data_file(name, "%d bytes are not a %u-byte city image", length,
-                             static_cast<unsigned>(kScannerMapBytes));
+        report_bad_data_file_once(name, "%d bytes are not a %u-byte city image", length,
+                                  static_cast<unsigned>(kScannerMapBytes));
         return false;
     }
     const int32_t handle = open_game_file(name, 2);

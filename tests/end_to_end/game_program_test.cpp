@@ -142,6 +142,9 @@ TEST_F(DemoGameTest, ACommandLineItCannotFollowIsNamedAndRefused) {
         {"-qx -m1", "game: unknown switch -x (in -qx)"},
         {"-m99", "game: there is no mission 99"},
         {"-m300", "game: there is no mission 300"},
+        // Beyond 16 bits: named as written, not taken round to another mission or the front end.
+        {"-m65536", "game: there is no mission 65536"},
+        {"-m4294967297", "game: there is no mission 4294967297"},
         {"--host", "game: --host wants the session's name (1 to 7 characters)"},
         {"--join -m1", "game: --join wants the session's name (1 to 7 characters)"},
         {"--players", "game: --players wants a value"},
@@ -312,8 +315,9 @@ TEST_F(DemoGameTest, MissingDataNeededAtStartUpEndsTheGame) {
 TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
     // kHalfTheRecords keeps a whole number of six-byte sprite records, so that only the count
     // of sprites can be wrong; kShortByOne cuts the last record; kSpoiledInside sets the two
-    // bytes at the middle of the file to 0xFF, its length left whole; kCutAtFrame340 keeps the
-    // demo's first 340 animation frames, which end between two animations.
+    // bytes at the middle of the file to 0xFF, its length left whole, and kSpoiledAtStart its
+    // first four; kCutAtFrame340 keeps the demo's first 340 animation frames, which end between
+    // two animations.
     enum Damage {
         kMissing,
         kEmpty,
@@ -321,6 +325,7 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         kHalfTheRecords,
         kShortByOne,
         kSpoiledInside,
+        kSpoiledAtStart,
         kCutAtFrame340
     };
     const struct {
@@ -372,6 +377,9 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         {"data/w-icons.tab", kHalfTheRecords, "", 1,
          "ERROR: File data/w-icons.tab: 17 sprites, but the equipment screen uses 33."},
         {"data/w-icons.dat", kHalved, "", 1, "ERROR: File data/w-icons.dat: "},
+        // Empty, the front end's sprite files are said so as the start-up list's are.
+        {"data/font0-1.dat", kEmpty, "", 1, "ERROR: File data/font0-1.dat: it is empty."},
+        {"data/font0-1.tab", kEmpty, "", 1, "ERROR: File data/font0-1.tab: it is empty."},
         {"data/text.dat", kHalved, "", 1,
          "ERROR: File data/text.dat: it holds 339 strings, not 653."},
         {"data/nsta-0.ani", kHalved, "", 1,
@@ -393,6 +401,21 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         {"qdata/pal0.dat", kHalved, "-m1", 0, "ERROR: File qdata/pal0.dat: 384 bytes, not 768."},
         {"qdata/pal0.dat", kMissing, "-m1", 0,
          "game: qdata/pal0.dat is missing; the mission keeps the palette it has."},
+        // The palettes are 6 bits a component: a byte above 63 shows as its low 6 bits.
+        {"qdata/pal0.dat", kSpoiledInside, "-m1", 0,
+         "ERROR: File qdata/pal0.dat: byte 384 is 255, more than a colour's 63; the low 6 bits "
+         "of each such byte are shown."},
+        {"data/s-proj.pal", kSpoiledInside, "", 0,
+         "ERROR: File data/s-proj.pal: byte 384 is 255, more than a colour's 63; the low 6 bits "
+         "of each such byte are shown."},
+        // A spoiled member name: the member the game reads first is not found.
+        {"qdata/alltext.IDX", kSpoiledAtStart, "", 0,
+         "ERROR: File qdata/alltext.IDX: it has no member "},
+        // The library's own sentence goes inside the game's.
+        {"cdaudio/track02.wav", kSpoiledAtStart, "-m1", 0,
+         "game: the CD track cdaudio/track02.wav cannot be played: ",
+         "game: no CD audio: no disc with audio tracks was found; the game plays without its CD "
+         "music."},
         {"qdata/alltext.IDX", kMissing, "", 0,
          "game: qdata/alltext.IDX is missing; what the game reads from it stays empty."},
         {"qdata/alltext.WAD", kMissing, "-m1", 0,
@@ -438,6 +461,9 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
             file.seekp(static_cast<std::streamoff>(fs::file_size(path) / 2));
             file.write("\xFF\xFF", 2);
+        } else if (c.damage == kSpoiledAtStart) {
+            std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+            file.write("\xFF\xFF\xFF\xFF", 4);
         } else {
             fs::resize_file(path, c.damage == kEmpty ? 0 : fs::file_size(path) / 2);
         }
@@ -449,18 +475,26 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         // The file's line, once, and no other to blame something else.
         ASSERT_EQ(lines.size(), c.then ? 2u : 1u);
         EXPECT_TRUE(lines[0].starts_with(c.message)) << lines[0];
+        EXPECT_FALSE(lines[0].ends_with("..")) << lines[0];  // one sentence, one stop
         if (c.then) {
             EXPECT_EQ(lines[1], c.then);
         }
     }
 }
 
-// The start-up list's files: one that is there but cannot be loaded is named with why (a
-// missing one is named alone, as the next test shows), and the game ends after Return.
+// The start-up list's files: one that cannot be loaded is named with why, a missing one as
+// missing, and the game ends after Return.
 TEST_F(DemoGameTest, AStartUpListFileThereButUnusableIsNamedWithWhy) {
     // kPackedHeaderOf... write a packed file's header over the start of the file, giving 2 GiB
     // or nothing for what follows it; kFolder puts a folder in the file's place.
-    enum Damage { kEmptied, kHalved, kPackedHeaderOf2GiB, kPackedHeaderOfNothing, kFolder };
+    enum Damage {
+        kEmptied,
+        kHalved,
+        kPackedHeaderOf2GiB,
+        kPackedHeaderOfNothing,
+        kFolder,
+        kRemoved
+    };
     const struct {
         const char* file;
         Damage damage;
@@ -486,6 +520,9 @@ TEST_F(DemoGameTest, AStartUpListFileThereButUnusableIsNamedWithWhy) {
         {"data/mspr-0.dat", kPackedHeaderOfNothing,
          "its packed header gives 0 bytes, though it holds PACKED packed bytes"},
         {"data/mspr-0.dat", kFolder, "it is a folder, not a file"},
+        // Said missing as the game's other files are.
+        {"data/font0-0.dat", kRemoved, "it is missing"},
+        {"data/pointers.tab", kRemoved, "it is missing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.damage));
@@ -496,6 +533,8 @@ TEST_F(DemoGameTest, AStartUpListFileThereButUnusableIsNamedWithWhy) {
         if (c.damage == kFolder) {
             fs::remove(path);
             fs::create_directory(path);
+        } else if (c.damage == kRemoved) {
+            fs::remove(path);
         } else if (c.damage == kPackedHeaderOf2GiB || c.damage == kPackedHeaderOfNothing) {
             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
             // What follows the 18-byte packed header is taken for its packed data.
@@ -583,7 +622,7 @@ TEST_F(DemoGameTest, AMissingDataFileIsNamedAndTheGameEndsWithoutWaiting) {
         const Outcome outcome = run_in(demo(), "", "", input);
         EXPECT_EQ(outcome.exit_code, 1);
         ASSERT_GE(outcome.lines.size(), 2u);
-        EXPECT_EQ(outcome.lines[0], "ERROR: File data/font0-0.dat.");
+        EXPECT_EQ(outcome.lines[0], "ERROR: File data/font0-0.dat: it is missing.");
         EXPECT_EQ(outcome.lines[1], "Press return to continue");
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,13 @@
 #include "frontend/front_end_screens.h"
 #include "frontend/roster.h"
 #include "frontend/widget_set.h"
+#include "shell/data_file_loading.h"
 #include "shell/player_settings.h"
 #include "shell/texture_pages.h"
+#include "tests/fixtures/data_file_bytes.h"
+#include "tests/fixtures/demo_body_picture.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "tests/gfx/game_folder.h"
 
 namespace {
 
@@ -179,6 +184,62 @@ TEST_F(BodyPictureTest, OnlyAShownIdleFrameIsCopiedOverTheFigure) {
         replay();
         // The whole figure's area: 139 x 197 at (275, 123).
         EXPECT_EQ(count_colour(kStale, 275, 123, 139, 197), c.copied ? 139 * 197 : 0);
+    }
+    texture_pages[kAnimationPage] = saved;
+}
+
+// A picture of the figure that is missing or damaged is named once, however often the figure
+// is drawn, and the figure is drawn without it: as with a picture of nothing but colour 0 in
+// its place.
+TEST_F(BodyPictureTest, AMissingOrDamagedPictureIsNamedOnceAndTheFigureDrawnWithoutIt) {
+    namespace fs = std::filesystem;
+    enum Damage { kMissing, kEmptied, kHalved };
+    const struct {
+        const char* file;
+        Damage damage;
+        const char* said;
+    } cases[] = {
+        {"qdata/equip/m1b.dat", kMissing,
+         "game: qdata/equip/m1b.dat is missing; the body picture is drawn without it.\n"},
+        {"qdata/equip/m1l1.dat", kEmptied, "ERROR: File qdata/equip/m1l1.dat: it is empty.\n"},
+        {"qdata/equip/m1a1.dat", kHalved,
+         "ERROR: File qdata/equip/m1a1.dat: 10286 bytes, not the 20572 of its picture.\n"},
+        {"qdata/equip/bgman.dat", kMissing,
+         "game: qdata/equip/bgman.dat is missing; the body picture is drawn without it.\n"},
+    };
+    std::vector<uint8_t> page(kTexturePageSize);
+    uint8_t* const saved = texture_pages[kAnimationPage];
+    texture_pages[kAnimationPage] = page.data();
+    // The background's area, which holds every part's.
+    auto figure = [] {
+        std::fill(std::begin(front_end_background), std::end(front_end_background), uint8_t{0});
+        draw_body_background();
+        draw_body_stills();
+        std::vector<uint8_t> pixels;
+        for (int32_t y = 123; y < 123 + 295; ++y)
+            pixels.insert(pixels.end(), front_end_background + y * kFrontEndWidth + 275,
+                          front_end_background + y * kFrontEndWidth + 275 + 139);
+        return pixels;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        GameFolder folder;
+        ASSERT_TRUE(fixtures::write_demo_body_pictures(folder.path()));
+        const fs::path path = folder.path() / c.file;
+        show_agent(0, mod_word(1, 1, 1, 1));
+        const std::vector<uint8_t> whole = figure();
+        const uintmax_t size = fs::file_size(path);
+        ASSERT_TRUE(fixtures::write_file_bytes(path, fixtures::Bytes(size, 0)));
+        const std::vector<uint8_t> without = figure();
+        ASSERT_NE(without, whole);
+        if (c.damage == kMissing)
+            fs::remove(path);
+        else
+            fs::resize_file(path, c.damage == kEmptied ? 0 : size / 2);
+        forget_words_on_files();
+        testing::internal::CaptureStderr();
+        for (int drawn = 0; drawn < 3; ++drawn) EXPECT_EQ(figure(), without);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
     }
     texture_pages[kAnimationPage] = saved;
 }

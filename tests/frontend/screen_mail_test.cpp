@@ -2,7 +2,10 @@
 // briefing entries and marking their targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "frontend/campaign_messages.h"
 #include "frontend/campaign_services.h"
@@ -12,9 +15,12 @@
 #include "frontend/widget_set.h"
 #include "gfx/key_codes.h"
 #include "mission_ui/front_end_scanner.h"
+#include "shell/data_file_loading.h"
 #include "shell/missions.h"
 #include "shell/object_positions.h"
+#include "tests/fixtures/data_file_bytes.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "tests/gfx/game_folder.h"
 
 namespace {
 
@@ -108,6 +114,47 @@ TEST_F(MailScreenTest, WithOneBriefingCityItsViewOpensAtOnce) {
     draw_city_view_box();
     EXPECT_EQ(briefing_city, 2);
     EXPECT_TRUE(briefing_view.loaded);  // no image for it: counted as loaded all the same
+}
+
+// The view is loaded each time the city is chosen: a city image that is missing or damaged is
+// named once, and the view, counted as loaded, keeps the image it had.
+TEST_F(MailScreenTest, AMissingOrDamagedCityImageIsNamedOnceAndTheViewKeepsItsImage) {
+    namespace fs = std::filesystem;
+    enum Damage { kMissing, kHalved, kFolder };
+    const struct {
+        Damage damage;
+        const char* said;
+    } cases[] = {
+        {kMissing,
+         "game: maps/map001.scn is missing; the briefing shows no city view, and no information "
+         "on the city can be bought.\n"},
+        {kHalved, "ERROR: File maps/map001.scn: 32768 bytes are not a 65536-byte city image.\n"},
+        {kFolder, "ERROR: File maps/map001.scn: it is a folder, not a file.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        GameFolder folder;
+        const fs::path path = folder.path() / "maps/map001.scn";
+        if (c.damage == kHalved) {
+            ASSERT_TRUE(fixtures::write_file_bytes(path, fixtures::Bytes(kScannerMapBytes / 2, 9)));
+        } else if (c.damage == kFolder) {
+            fs::create_directories(path);
+        }
+        std::fill(std::begin(scanner_map), std::end(scanner_map), uint8_t{5});
+        cities[2].flags = CITY_MISSION;
+        cities[2].map = 1;
+        forget_words_on_files();
+        testing::internal::CaptureStderr();
+        for (int chosen = 0; chosen < 3; ++chosen) {
+            briefing_view.loaded = false;
+            draw_city_view_box();
+            replay();
+            EXPECT_TRUE(briefing_view.loaded);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        EXPECT_TRUE(std::all_of(std::begin(scanner_map), std::end(scanner_map),
+                                [](uint8_t texel) { return texel == 5; }));
+    }
 }
 
 TEST_F(MailScreenTest, WithSeveralTheListComesFirstAndAPressInTheViewReturnsToIt) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/address_space.h"
+#include "shell/data_file_loading.h"
 #include "shell/level_arrays.h"
 #include "shell/memory_manager.h"
 #include "tests/fixtures/data_file_bytes.h"
@@ -17,6 +18,8 @@
 struct CityMapMachine {
     fixtures::Bytes city;
     CityMapMachine() {
+        // Every damaged map would be named: thousands of lines a second.
+        show_data_file_reports(false);
         init_address_space(32u * 1024 * 1024);
         city = fixtures::map_file(fixtures::demo_city_map());
         auto* buffer = static_cast<uint8_t*>(allocate_memory(kDefaultMemoryPoolSize));

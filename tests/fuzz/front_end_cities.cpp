@@ -1,9 +1,12 @@
 // Reads arbitrary bytes as the front end's data/cities.dat and looks the cities up.
 #include "frontend/cities.h"
+#include "shell/data_file_loading.h"
 #include "tests/fixtures/front_end_files.h"
 #include "tests/fixtures/fuzz_seeds.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // Every damaged file would be named: thousands of lines a second.
+    show_data_file_reports(false);
     const std::vector<fixtures::CitySpec> three = {
         {10, 20, 1, 1, 0, 0}, {300, 200, 2, 3, 0x11, 4}, {-5, 500, 255, 0, 0, 0}};
     fixtures::write_fuzz_seeds(*argc, *argv,

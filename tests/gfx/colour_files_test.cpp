@@ -3,11 +3,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "gfx/colour_tables_load.h"
 #include "gfx/palette.h"
 #include "shell/colour_tables.h"
+#include "shell/data_file_loading.h"
 #include "tests/fixtures/colour_files.h"
 #include "tests/fixtures/data_file_bytes.h"
 #include "tests/fixtures/full_disk.h"
@@ -224,6 +226,47 @@ TEST_F(ColourFiles, AMissionPaletteItGoesWithoutIsSaidOnce) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
         EXPECT_EQ(palette_buffer_, before);
     }
+}
+
+// The palettes are 6 bits a component, and the DAC shows a byte's low 6 bits: a file with a
+// byte above 63 is named once, however often it is read, and shown as the DAC shows it.
+TEST_F(ColourFiles, APaletteByteAbove63IsNamedOnceAndShownByItsLow6Bits) {
+    const struct {
+        const char* file;
+        int32_t (*load)();
+    } cases[] = {
+        {"qdata/pal4.dat",
+         [] {
+             palette_number = 4;
+             return load_palette(0);
+         }},
+        {"data/s-proj.pal", [] { return load_palette_from("data\\s-proj.pal"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        forget_words_on_files();
+        std::vector<uint8_t> file(768, 20);
+        file[8] = 0xFF;
+        file[9] = 0x41;
+        file[700] = 0x80;
+        write(c.file, file);
+        std::vector<uint8_t> shown(768, 20);
+        shown[8] = 63;
+        shown[9] = 1;
+        shown[700] = 0;
+        testing::internal::CaptureStderr();
+        for (int read_again = 0; read_again < 3; ++read_again) {
+            EXPECT_EQ(c.load(), 1);
+            EXPECT_EQ(palette_buffer_, shown);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("ERROR: File ") + c.file +
+                      ": byte 8 is 255, more than a colour's 63; the low 6 bits of each such byte "
+                      "are shown.\n");
+    }
+    // The mission's palette is set on the DAC as it is kept.
+    EXPECT_EQ(load_palette(0), 1);
+    EXPECT_EQ(dac_colours(), palette_buffer_);
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -133,10 +137,68 @@ TEST_F(Screenshot, IsNumberedAfterTheHighestInTheFolder) {
     EXPECT_TRUE(std::filesystem::exists(tmp / "ab   001.LBM"));
 }
 
+// Two games saving into one folder: each shot gets a name of its own, though both read the
+// same highest number; no shot replaces another.
+TEST_F(Screenshot, TwoGamesSavingIntoOneFolderKeepEveryShot) {
+    constexpr int kShots = 25;
+    use_screen(320, 200);
+    pid_t games[2];
+    for (int game = 0; game < 2; ++game) {
+        games[game] = fork();
+        ASSERT_GE(games[game], 0);
+        if (games[game] == 0) {
+            // Each game's pictures are its own: the first pixel says whose.
+            pixels_[0] = static_cast<uint8_t>(game);
+            int saved = 0;
+            for (int shot = 0; shot < kShots; ++shot)
+                saved += save_screenshot("vntgm", pixels_.data(), colours_.data(), 0);
+            _exit(saved == kShots ? 0 : 1);
+        }
+    }
+    for (pid_t game : games) {
+        int status = 0;
+        ASSERT_EQ(waitpid(game, &status, 0), game);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::map<int, int> shots_of;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path() / "tmp")) {
+        const std::vector<uint8_t> file = read_host_file(entry.path());
+        ASSERT_EQ(file.size(), 64000u + 80 * 50 + 836) << entry.path();
+        ++shots_of[file[file.size() - 64000]];
+    }
+    EXPECT_EQ(shots_of, (std::map<int, int>{{0, kShots}, {1, kShots}}));
+}
+
+// A name taken by something the numbering does not count (here a folder) is passed over for the
+// next number.
+TEST_F(Screenshot, ANameTakenMeanwhileIsPassedOverForTheNext) {
+    use_screen(320, 200);
+    const std::filesystem::path tmp = folder_.path() / "tmp";
+    std::filesystem::create_directories(tmp / "vntgm001.LBM");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(save_screenshot("vntgm", pixels_.data(), colours_.data(), 0), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(std::filesystem::is_directory(tmp / "vntgm001.LBM"));
+    EXPECT_EQ(read_host_file(tmp / "vntgm002.LBM").size(), 64000u + 80 * 50 + 836);
+}
+
+// What stops a save is named as it is: no "old file" where there was none, and a folder for
+// the shots that cannot be made is named as the cause.
 TEST_F(Screenshot, ReportsAFileThatCannotBeCreated) {
     use_screen(320, 200);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(save_screenshot("no_such_folder/x.lbm", pixels_.data(), colours_.data(), 1), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR: File no_such_folder/x.lbm: it could not be created (No such file or "
+              "directory).\n");
     EXPECT_FALSE(std::filesystem::exists(folder_.path() / "no_such_folder"));
+    // A file where the folder should be.
+    ASSERT_TRUE(fixtures::write_file_bytes(folder_.path() / "tmp", {0}));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(save_screenshot("vntgm", pixels_.data(), colours_.data(), 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR: File tmp: the folder for screenshots could not be made (File exists); no "
+              "screenshot is written.\n");
 }
 
 TEST_F(Screenshot, APictureThatCannotBeWrittenWholeLeavesNoFile) {
@@ -150,6 +212,7 @@ TEST_F(Screenshot, APictureThatCannotBeWrittenWholeLeavesNoFile) {
     const std::filesystem::path tmp = folder_.path() / "tmp";
     EXPECT_TRUE(!std::filesystem::exists(tmp) || std::filesystem::is_empty(tmp));
     EXPECT_NE(said.find("vntgm001.LBM: it could not be written whole"), std::string::npos) << said;
+    EXPECT_EQ(said.find("old file"), std::string::npos) << said;  // there was none
 }
 
 TEST(HighestFileNumber, ReadsTheNumberAfterThePrefixOfEachName) {

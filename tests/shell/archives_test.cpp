@@ -132,6 +132,19 @@ TEST_F(Archives, WhatIsWrongWithAnArchiveFileIsSaidOnce) {
         {"qdata/outside", fixtures::archive_index({{"A.DAT", 4, 7}}),
          "ERROR: File qdata/outside.WAD: member A.DAT at 4, 7 bytes long, lies outside its 10 "
          "bytes.\n"},
+        // The game asks only for members its archives hold: a directory without one is cut
+        // short or has a spoiled name.
+        {"qdata/lacking", fixtures::archive_index({{"B.DAT", 0, 4}}),
+         "ERROR: File qdata/lacking.IDX: it has no member A.DAT.\n"},
+        {"qdata/flipped", fixtures::archive_index({{"B.DAT", 0, 4}, {"\xC1.DAT", 4, 4}}),
+         "ERROR: File qdata/flipped.IDX: it has no member A.DAT, and the name of its entry 2 is "
+         "spoiled.\n"},
+        {"qdata/cased", fixtures::archive_index({{"a.DAT", 4, 4}}),
+         "ERROR: File qdata/cased.IDX: it has no member A.DAT, and the name of its entry 1 is "
+         "spoiled.\n"},
+        {"qdata/ffff", fixtures::archive_index({{"\xFF\xFF\xFF\xFFT", 0, 4}}),
+         "ERROR: File qdata/ffff.IDX: it has no member A.DAT, and the name of its entry 1 is "
+         "spoiled.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive);

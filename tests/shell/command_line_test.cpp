@@ -99,21 +99,11 @@ TEST_F(CommandLineTest, SwitchTable) {
           .map_number = 65535,
           .current_mission = 65535,
           .cheat_flags = 4}},
-        // Beyond 32 bits the number stops at the largest value, then keeps its low 16 bits.
-        {{"-m99999999999"},
-         {.game_flags = kDirect,
-          .front_end_start = 0,
-          .skip_menus = 1,
-          .map_number = 65535,
-          .current_mission = 65535,
-          .cheat_flags = 4}},
-        {{"-m-2"},
-         {.game_flags = kDirect,
-          .front_end_start = 0,
-          .skip_menus = 1,
-          .map_number = 65534,
-          .current_mission = 65534,
-          .cheat_flags = 4}},
+        // A number no mission can have is refused, not taken round 16 bits to another mission
+        // (or to 0, the front end).
+        {{"-m99999999999"}, {.start = false}},
+        {{"-m65536"}, {.start = false}},
+        {{"-m-2"}, {.start = false}},
         {{"-i", "1234"}, {.calls = {"launcher 1234"}}},
         {{"-e", "1234", "-h"}, {.screen_mode = 13, .calls = {"external driver 1234"}}},
         // The number starts two characters after the letter.
@@ -186,6 +176,9 @@ TEST_F(CommandLineTest, TheFirstUnknownSwitchIsNamed) {
         {{"-h", "-jk"}, "unknown switch -j (in -jk)"},
         {{"-h", "plain", "-m12x"}, ""},
         {{"-m", "12"}, ""},
+        // A mission number no mission can have, as written.
+        {{"-m4294967297"}, "there is no mission 4294967297"},
+        {{"-h", "-m-2", "-x"}, "there is no mission -2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);

@@ -96,7 +96,7 @@ TEST_F(LoadListTest, APackedFileIsUnpackedWithItsEndAfterTheUnpackedData) {
     EXPECT_EQ(std::vector<uint8_t>(first, first_end), plain);
 }
 
-// A file that is there but cannot be used is named with why; a missing one by its name alone.
+// A file that cannot be used is named with why, a missing one as missing.
 TEST_F(LoadListTest, FailuresAreReportedByTheEntrysNameAndTheRestIsStillLoaded) {
     dir.write("data/empty.dat", std::vector<uint8_t>{});
     dir.write("data/two.dat", counting_bytes(10));
@@ -115,7 +115,7 @@ TEST_F(LoadListTest, FailuresAreReportedByTheEntrysNameAndTheRestIsStillLoaded) 
     EXPECT_EQ(printed,
               "ERROR: File data/empty.dat: it is empty.\nPress return to continue\n"
               "ERROR: Allocation *HUGE.\nPress return to continue\n"
-              "ERROR: File data/missing.dat.\nPress return to continue\n"
+              "ERROR: File data/missing.dat: it is missing.\nPress return to continue\n"
               "ERROR: File data/cut.dat: its packed data is cut short.\nPress return to "
               "continue\n");
     EXPECT_EQ(fifth, nullptr);
@@ -219,7 +219,7 @@ TEST_F(LoadListTest, TheNameHookChoosesTheFileWhileMessagesNameTheEntry) {
     const std::string printed = load_reporting(list, &failures);
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(list[0].size, 64u);
-    EXPECT_EQ(printed, "ERROR: File data/pop1-1.tab.\nPress return to continue\n");
+    EXPECT_EQ(printed, "ERROR: File data/pop1-1.tab: it is missing.\nPress return to continue\n");
 }
 
 TEST_F(LoadListTest, AFileLoadedUnderAnotherNameKeepsTheEntrysBuffers) {
