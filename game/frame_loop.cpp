@@ -90,6 +90,12 @@ void present() {
         frame_loop_calls.present_and_clear(0);
 }
 
+// The window keeps the desktop's pointer only while a mission plays, where the screen's edge
+// scrolls the view; on the menus and under the end banner the pointer may leave it.
+bool mission_in_play() {
+    return display_state == DISPLAY_STATE_MISSION && mission_status == 0;
+}
+
 int32_t cells_to_world(int32_t cells) {
     return static_cast<int32_t>(static_cast<uint32_t>(cells) << 16);
 }
@@ -205,6 +211,7 @@ void run_game_pass() {
     measure_game_speed();
     run_mode_frame();
     frame_loop_calls.update_mission_frame();
+    host_hold_pointer(mission_in_play());
     log_local_orders();
     take_scripted_shots();
     refresh_palette_on_flag_change();

@@ -57,7 +57,9 @@ void save_mission_screenshot(const char* prefix) {
 // While a modal panel runs, the host's events come in and a maintainer's script goes on.
 // A closed window ends the game from a held loop too (the pause panel, the mission's end):
 // those loops end on quit_game, and the frame loop that would set it is held up meanwhile.
+// The desktop's pointer is free meanwhile, as on the menus.
 void pump_modal_frame() {
+    host_hold_pointer(false);
     host_held_frame();
     host_pace_turn();
     if (host_quit_requested()) quit_game = 1;

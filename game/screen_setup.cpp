@@ -107,6 +107,7 @@ int32_t confirm_critical_action() {
     key_table[KEY_Y] = 0;
     key_table[KEY_N] = 0;
     present_frame();
+    host_hold_pointer(false);
     // The keyboard handler fills key_table when the host's events are pumped; each round is
     // a held frame, so that a maintainer's script can answer.
     int32_t answer = -1;

@@ -437,6 +437,36 @@ uint8_t mood_drag(int32_t slot, bool group) {
     return 1;
 }
 
+// Both buttons count as pressed together when the second press comes while the first button
+// is still held and its press was seen this turn or the turn before: a hand's two presses,
+// some milliseconds apart, fall into different frames as often as not. The station decides it
+// before its packet goes out, so every station carries out the same order.
+constexpr uint32_t kTogetherTurns = 1;
+
+struct PressSeen {
+    bool seen = false;
+    uint32_t turn = 0;
+};
+PressSeen left_press_seen, right_press_seen;
+
+void note_press(PressSeen& press, uint8_t pressed, uint8_t held) {
+    if (pressed) {
+        press = {true, game_turn};
+    } else if (!held) {
+        press.seen = false;
+    }
+}
+
+bool pressed_lately(const PressSeen& press, uint8_t held) {
+    return held && press.seen && game_turn - press.turn <= kTogetherTurns;
+}
+
+bool both_pressed() {
+    if (left_pressed && right_pressed) return true;
+    return (left_pressed && pressed_lately(right_press_seen, right_button)) ||
+           (right_pressed && pressed_lately(left_press_seen, left_button));
+}
+
 uint8_t chat_entry() {
     int32_t k = get_queued_key();
     if (k == 0) return 0;
@@ -492,7 +522,7 @@ uint8_t handle_panel_mode_input() {
 
 uint8_t handle_panel_click() {
     const int32_t a = active_channel_agent();
-    if (left_pressed && right_pressed) {
+    if (both_pressed()) {
         left_pressed = right_pressed = 0;
         write(ORDER_FORMATION_MOVE, a, pointer_world_x, 0, pointer_world_z);
         return 1;
@@ -505,6 +535,8 @@ uint8_t handle_mission_mouse() {
     AgentControl& c = active_control();
     if (!right_button) c.control &= static_cast<uint16_t>(~kRightButtonLatch);
     if (!in_mission_display()) return 0;
+    note_press(left_press_seen, left_pressed, left_button);
+    note_press(right_press_seen, right_pressed, right_button);
     if (handle_panel_mode_input()) return 1;
     if ((left_pressed || right_pressed || left_button || right_button) && handle_panel_click())
         return 1;

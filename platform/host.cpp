@@ -20,6 +20,7 @@ std::function<void()> held_frame_hook;
 uint64_t input_frame = 0;
 uint64_t frames_before_host = 0;
 bool in_frame_poll = false;
+bool pointer_held = false;
 
 }  // namespace
 
@@ -29,6 +30,7 @@ void install_host(std::unique_ptr<HostBackend> backend) {
     // The count goes on, so that what a device noted under the last host is long past.
     frames_before_host = input_frame;
     in_frame_poll = false;
+    if (current) current->hold_pointer(pointer_held);
 }
 
 HostBackend& host() {
@@ -39,6 +41,16 @@ HostBackend& host() {
 void shutdown_host_backend() {
     if (current) current->shutdown();
     current.reset();
+}
+
+void host_hold_pointer(bool held) {
+    if (held == pointer_held) return;
+    pointer_held = held;
+    host().hold_pointer(held);
+}
+
+bool host_pointer_held() {
+    return pointer_held;
 }
 
 void host_pump() {

@@ -32,6 +32,8 @@ class HostBackend {
         return false;
     }
     virtual void close_audio() {}
+    // Whether the window is to keep the desktop's pointer while it has the focus.
+    virtual void hold_pointer(bool) {}
 };
 
 // Installs the host; the previous one is shut down. With none installed a bare test host
@@ -78,6 +80,12 @@ void set_pump_hook(const char* device, std::function<void()> hook);
 // host is pumped. An empty function removes the hook.
 void host_held_frame();
 void set_held_frame_hook(std::function<void()> hook);
+
+// The game holds the desktop's pointer in its window only while it wants it (a mission in play,
+// whose view scrolls at the screen's edge); elsewhere the pointer may leave the window, so that
+// the desktop (the window's close button among it) can be reached. Off until the game asks.
+void host_hold_pointer(bool held);
+bool host_pointer_held();
 
 // Set when the user closes the window or the process is asked to stop.
 bool host_quit_requested();

@@ -102,6 +102,9 @@ class SdlHost : public HostBackend {
         return sdl_audio_open(rate, render, why);
     }
     void close_audio() override { sdl_audio_close(); }
+    void hold_pointer(bool held) override {
+        if (real_display) sdl_hold_pointer(held);
+    }
 
     const char* start_failure() const override {
         return failure_.empty() ? nullptr : failure_.c_str();

@@ -6,6 +6,7 @@
 
 #include "platform/game_port.h"
 #include "platform/held_keys.h"
+#include "platform/host.h"
 #include "platform/input_devices.h"
 #include "platform/keyboard_controller.h"
 #include "platform/mouse_driver.h"
@@ -439,11 +440,12 @@ void sdl_input_attach() {
     pointer_inside = sdl_window_has_pointer();
     attach_input_devices();
     // The game draws its own pointer where the desktop's is, which is hidden over the window
-    // while the window has the focus; the window holds the desktop's pointer then, so that it
-    // never leaves the window with the game's somewhere else.
+    // while the window has the focus; while the game wants it (a mission in play) the window
+    // holds the desktop's pointer then, so that it never leaves the window with the game's
+    // somewhere else.
     if (sdl_has_real_display()) {
         show_desktop_pointer_unless_focused();
-        sdl_hold_pointer();
+        sdl_hold_pointer(host_pointer_held());
     }
     sdl_add_event_listener(on_event);
 }

@@ -18,8 +18,8 @@ bool sdl_video_attach();  // false when no window could be opened
 // Where the emulated screen's picture lies in the window (window coordinates) and its pixels,
 // across and down; false while the screen shows no picture or there is no window.
 bool sdl_picture_axes(PictureAxis& across, PictureAxis& down);
-// Keeps the desktop's pointer in the window while the window has the focus.
-void sdl_hold_pointer();
+// Keeps the desktop's pointer in the window while the window has the focus, or lets it go.
+void sdl_hold_pointer(bool held);
 // Whether the window has the keyboard's focus now, and whether the desktop's pointer is over it.
 bool sdl_window_has_focus();
 bool sdl_window_has_pointer();

@@ -81,8 +81,8 @@ bool sdl_picture_axes(PictureAxis& across, PictureAxis& down) {
     return true;
 }
 
-void sdl_hold_pointer() {
-    if (window) SDL_SetWindowGrab(window, SDL_TRUE);
+void sdl_hold_pointer(bool held) {
+    if (window) SDL_SetWindowGrab(window, held ? SDL_TRUE : SDL_FALSE);
 }
 
 bool sdl_window_has_focus() {

@@ -20,6 +20,9 @@ class TestHost : public HostBackend {
     void set_screen_seen(bool seen) { screen_seen_ = seen; }
     bool open_audio(uint32_t rate, AudioRender render, std::string& why) override;
     void close_audio() override { audio_render_ = nullptr; }
+    void hold_pointer(bool held) override { pointer_held_ = held; }
+    // Whether the window would hold the desktop's pointer now, as the game last asked.
+    bool pointer_held() const { return pointer_held_; }
 
     void at(uint64_t virtual_us, std::function<void()> action);
     size_t pending() const { return actions_.size(); }
@@ -43,6 +46,7 @@ class TestHost : public HostBackend {
     uint64_t pumps_ = 0;
     bool audio_device_ = true;
     bool screen_seen_ = false;
+    bool pointer_held_ = false;
     AudioRender audio_render_ = nullptr;
     uint32_t audio_rate_ = 0;
 };

@@ -2416,6 +2416,22 @@ class MissionPlayTest : public MaintainerRunTest {
     }
 };
 
+// Both buttons pressed on the view move the squad in formation, whether the two presses reach
+// the game in one turn or, some milliseconds apart as a hand makes them, in two.
+TEST_F(MissionPlayTest, BothButtonsPressedAFewMillisecondsApartMoveTheFormation) {
+    for (const char* second_turn : {"22", "23"}) {
+        SCOPED_TRACE(second_turn);
+        const Run run =
+            play(std::string("both-") + second_turn,
+                 std::string("20 mouse move 320 260\n22 mouse down left\n") + second_turn +
+                     " mouse down right\n" + "26 mouse up left\n26 mouse up right\n40 quit\n");
+        const std::vector<std::array<int32_t, 4>> formation = orders(run, 48);
+        ASSERT_EQ(formation.size(), 1u);
+        EXPECT_GT(formation[0][1], 0);  // the ground point under the pointer
+        EXPECT_GT(formation[0][3], 0);
+    }
+}
+
 // The second agent chosen with its key, then a click across the street: the order names the
 // clicked ground point, and the agent walks there while the others stay.
 TEST_F(MissionPlayTest, AnAgentChosenAndSentAcrossTheStreetArrives) {

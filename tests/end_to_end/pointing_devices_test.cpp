@@ -355,6 +355,26 @@ TEST_F(PointingDevicesTest, ThePointerLeavingAWindowWithoutTheFocusStaysOffTheEd
     EXPECT_LT(after->x, 637) << "the game's pointer is where the mission scrolls its camera";
 }
 
+// With the focus, the game's window holds the desktop's pointer only while a mission plays
+// (where the screen's edge scrolls the view): on the menus the pointer can leave it for the
+// window's close button or another program.
+TEST_F(PointingDevicesTest, TheMenusLetTheDesktopsPointerGoAndAMissionHoldsIt) {
+    struct Case {
+        const char* switches;
+        bool held;
+    };
+    for (const Case c : {Case{"-q", false}, Case{"-m1 -h", true}}) {
+        SCOPED_TRACE(c.switches);
+        const unsigned long window = start_and_wait(c.switches);
+        ASSERT_NE(window, 0u);
+        xdotool("windowfocus --sync " + std::to_string(window));
+        xdotool("mousemove --window " + std::to_string(window) + " 320 240");
+        ASSERT_TRUE(pointer_comes_to(window, {320, 240}).has_value());
+        EXPECT_EQ(display_->wait_until_pointer_free(std::chrono::seconds(2)), !c.held);
+        game_.reset();
+    }
+}
+
 // Another program has the focus while the desktop's pointer crosses the game's window: the
 // game's pointer stays. The focus coming back with the desktop's pointer over the window takes
 // the game's pointer to it, where the player sees it; coming back with it elsewhere leaves the

@@ -111,6 +111,54 @@ TEST_F(MissionMouseTest, BothButtonsPressedTogetherMoveTheFormation) {
     EXPECT_EQ(left_pressed | right_pressed, 0);
 }
 
+// A hand presses both buttons some milliseconds apart, so the presses often reach the game in
+// two frames: the second press, with the first button still held and its press seen in the
+// turn before, still moves the formation (the first press's order is then replaced). A second
+// press later, or after the first button was let go, is a press of its own.
+TEST_F(MissionMouseTest, BothButtonsPressedInTurnsNextToEachOtherMoveTheFormation) {
+    struct Case {
+        const char* what;
+        bool left_first;
+        uint32_t turns_apart;
+        bool first_still_held;
+        uint16_t second_order;
+    };
+    const Case cases[] = {
+        {"left, then right the next turn", true, 1, true, ORDER_FORMATION_MOVE},
+        {"right, then left the next turn", false, 1, true, ORDER_FORMATION_MOVE},
+        {"left, then right two turns on", true, 2, true, ORDER_FIRE_AT_POINT},
+        {"right, then left two turns on", false, 2, true, ORDER_GO_TO_POINT},
+        {"left let go, then right", true, 1, false, ORDER_FIRE_AT_POINT},
+    };
+    uint32_t turn = 2000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        turn += 100;
+        uint8_t& first_pressed = c.left_first ? left_pressed : right_pressed;
+        uint8_t& first_held = c.left_first ? left_button : right_button;
+        uint8_t& second_pressed = c.left_first ? right_pressed : left_pressed;
+        uint8_t& second_held = c.left_first ? right_button : left_button;
+        game_turn = turn;
+        first_pressed = first_held = 1;
+        command_packets[0].slots[0].order = 0;
+        handle_mission_mouse();
+        EXPECT_EQ(slot(0).order, c.left_first ? ORDER_GO_TO_POINT : ORDER_FIRE_AT_POINT);
+        first_pressed = 0;  // a right press the view took fires while held, its latch kept
+        for (uint32_t t = 1; t < c.turns_apart; ++t) {
+            game_turn = turn + t;
+            handle_mission_mouse();
+        }
+        game_turn = turn + c.turns_apart;
+        first_held = c.first_still_held;
+        second_pressed = second_held = 1;
+        command_packets[0].slots[0].order = 0;
+        EXPECT_EQ(handle_mission_mouse(), 1);
+        EXPECT_EQ(slot(0).order, c.second_order);
+        left_pressed = right_pressed = left_button = right_button = 0;
+        handle_mission_mouse();
+    }
+}
+
 TEST_F(MissionMouseTest, ABurningAgentTakesNoClicks) {
     agent(0).state = ST_PERSON_BURNING;
     EXPECT_EQ(click_at(100), 0);

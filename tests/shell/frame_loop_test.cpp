@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frame_loop_fixture.h"
+#include "mission_ui/mission_frame.h"
 #include "platform/test/test_host.h"
 
 namespace {
@@ -267,6 +268,35 @@ TEST_F(FrameLoopTest, ClosingTheWindowEndsTheLoopAfterItsPassThenFadesOut) {
     EXPECT_EQ(test_host->turns_paced(), paced + 1);
     const Calls tail(call_log().end() - 3, call_log().end());
     EXPECT_EQ(tail, (Calls{"present_frame", "stop_recording", "fade_palette black 16 1"}));
+}
+
+// The window holds the desktop's pointer while a mission plays, where the screen's edge scrolls
+// the view, and lets it go on the menus and under the end banner, so that the desktop (the
+// window's close button) can be reached there.
+TEST_F(FrameLoopTest, ThePointerIsHeldOnlyWhileAMissionPlays) {
+    auto* test_host = dynamic_cast<TestHost*>(&host());
+    ASSERT_NE(test_host, nullptr);
+    const struct {
+        const char* what;
+        uint16_t state;
+        int16_t status;
+        bool held;
+    } cases[] = {
+        {"the menus", DISPLAY_STATE_FRONT_END, 0, false},
+        {"a mission in play", DISPLAY_STATE_MISSION, 0, true},
+        {"the banner of a mission won", DISPLAY_STATE_MISSION, 1, false},
+        {"the banner of a mission lost", DISPLAY_STATE_MISSION, -1, false},
+        {"back to the menus", DISPLAY_STATE_FRONT_END, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        display_state = c.state;
+        mission_status = c.status;
+        run_game_pass();
+        EXPECT_EQ(test_host->pointer_held(), c.held);
+        EXPECT_EQ(host_pointer_held(), c.held);
+    }
+    mission_status = 0;
 }
 
 TEST_F(FrameLoopTest, QuitBeforeTheFirstPassRunsNoPass) {

@@ -299,6 +299,14 @@ TEST_F(HookWiringTest, AClosedWindowEndsTheHeldLoops) {
     quit_game = 0;
 }
 
+// The pause panel's frames let the desktop's pointer go, which play held in the window.
+TEST_F(HookWiringTest, ThePausePanelLetsThePointerGo) {
+    start();
+    host_hold_pointer(true);
+    mission_ui_hooks.pump_modal_frame();
+    EXPECT_FALSE(host_pointer_held());
+}
+
 // An IPX client that quits is named on its chat line for a while.
 TEST_F(HookWiringTest, APlayerWhoLeavesIsNamedOnItsChatLine) {
     start();
