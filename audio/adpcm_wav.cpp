@@ -26,7 +26,10 @@ struct ChannelState {
 
 // Inlined so that the channel's state stays in registers over a block.
 [[gnu::always_inline]] inline int16_t expand_nibble(ChannelState& c, uint32_t nibble) {
-    int32_t predicted = (c.sample_1 * c.coefficient_1 + c.sample_2 * c.coefficient_2) / 256;
+    // In 64 bits: a file's coefficients may be any 16-bit values, and two products of -32768
+    // and -32768 overflow 32 bits.
+    int32_t predicted = static_cast<int32_t>(
+        (int64_t{c.sample_1} * c.coefficient_1 + int64_t{c.sample_2} * c.coefficient_2) / 256);
     const int32_t signed_nibble = static_cast<int32_t>(nibble << 28) >> 28;
     predicted += signed_nibble * c.step;
     c.sample_2 = c.sample_1;

@@ -85,6 +85,16 @@ TEST(AdpcmDecoder, DamagedBlocksAreRefused) {
     EXPECT_TRUE(decode(standard_adpcm_format(1, 8), beyond).empty());
 }
 
+TEST(AdpcmDecoder, ProductsOfFullScaleCoefficientsDoNotOverflow) {
+    // A file may carry the pair (-32768, -32768): with both samples at -32768 the prediction is
+    // 2 x 2^30 / 256 = 8,388,608, held at 32767 (not wrapped round to the bottom); then
+    // (32767 - 32768) x -32768 / 256 = 128.
+    AdpcmFormat format = standard_adpcm_format(1, 8);
+    format.coefficients[0][0] = format.coefficients[0][1] = -32768;
+    EXPECT_EQ(decode(format, {0, 16, 0, 0x00, 0x80, 0x00, 0x80, 0x00}),
+              (std::vector<int16_t>{-32768, -32768, 32767, 128}));
+}
+
 TEST(AdpcmReader, AStereoFileOf1024ByteBlocksGives1012FramesOf4048Bytes) {
     AdpcmWavSpec spec;
     spec.channels = 2;
