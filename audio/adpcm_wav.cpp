@@ -10,47 +10,132 @@
 
 namespace {
 
-constexpr int32_t kAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614,
-                                     768, 614, 512, 409, 307, 230, 230, 230};
 constexpr int32_t kLeastStep = 16;
 constexpr int32_t kLargestAdpcmStep = INT_MAX / 768;  // so that the next step cannot overflow
 constexpr uint32_t kShortestFormat = 16;
 constexpr uint32_t kFormatRecordBytes = 22;
 constexpr uint32_t kHeaderBytesPerChannel = 7;
 
+// [0, 16): a nibble's signed value; [16, 32): its adaptation of the step, in 256ths. One table,
+// so that the decoding loops spend one register on both.
+// clang-format off
+constexpr int64_t kNibbleTable[32] = {
+    0,   1,   2,   3,   4,   5,   6,   7,   -8,  -7,  -6,  -5,  -4,  -3,  -2,  -1,
+    230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
+// clang-format on
+constexpr int kAdaptationAt = 16;
+
+// 64 bits throughout: a file's coefficients may be any 16-bit values, and their products with
+// two samples of -32768 overflow 32 bits.
 struct ChannelState {
-    int32_t coefficient_1, coefficient_2;
-    int32_t step;
-    int32_t sample_1, sample_2;  // the last sample and the one before it
+    int64_t coefficient_1, coefficient_2;
+    int64_t step;
+    int64_t sample_1, sample_2;  // the last sample and the one before it
 };
 
 // Inlined so that the channel's state stays in registers over a block.
 [[gnu::always_inline]] inline int16_t expand_nibble(ChannelState& c, uint32_t nibble) {
-    int32_t predicted = (c.sample_1 * c.coefficient_1 + c.sample_2 * c.coefficient_2) / 256;
-    const int32_t signed_nibble = static_cast<int32_t>(nibble << 28) >> 28;
-    predicted += signed_nibble * c.step;
+    const int64_t predicted = (c.sample_1 * c.coefficient_1 + c.sample_2 * c.coefficient_2) / 256 +
+                              kNibbleTable[nibble] * c.step;
     c.sample_2 = c.sample_1;
-    c.sample_1 = std::clamp(predicted, -32768, 32767);
-    c.step = (kAdaptation[nibble] * c.step) >> 8;
-    if (c.step < kLeastStep) c.step = kLeastStep;
-    if (c.step > kLargestAdpcmStep) c.step = kLargestAdpcmStep;
+    c.sample_1 = std::clamp<int64_t>(predicted, -32768, 32767);
+    c.step = std::clamp<int64_t>((kNibbleTable[kAdaptationAt + nibble] * c.step) >> 8, kLeastStep,
+                                 kLargestAdpcmStep);
     return static_cast<int16_t>(c.sample_1);
 }
 
 // Each byte holds two nibbles, the high one first: in stereo one for each channel, in mono
-// both for the one.
+// both for the one. `count` bytes give 2 x count samples.
 template <bool kStereo>
-void decode_nibbles(ChannelState* states, const uint8_t* nibbles, uint32_t count, int16_t* out) {
+void decode_clamped(ChannelState* states, const uint8_t* bytes, uint32_t count, int16_t* out) {
     ChannelState a = states[0];
-    ChannelState b = kStereo ? states[1] : states[0];
-    for (uint32_t n = 0; n + 1 < count; n += 2) {
-        const uint8_t byte = *nibbles++;
-        *out++ = expand_nibble(a, byte >> 4);
-        *out++ = expand_nibble(kStereo ? b : a, byte & 0x0F);
+    ChannelState b = states[kStereo ? 1 : 0];
+    for (uint32_t i = 0; i < count; ++i) {
+        out[2 * i] = expand_nibble(a, bytes[i] >> 4);
+        out[2 * i + 1] = expand_nibble(kStereo ? b : a, bytes[i] & 0x0F);
     }
-    if (count & 1) *out = expand_nibble(a, *nibbles >> 4);
     states[0] = a;
     if (kStereo) states[1] = b;
+}
+
+// The clamps are the slow part of a sample: each sample waits for the one before it, clamp
+// included. Yet the samples of most of a block stay within 16 bits and its step far below the
+// ceiling, so the nibbles go a chunk at a time without the clamps, and a chunk in which they
+// would have changed something is decoded again with them. A step at most kFastStepLimit at a
+// chunk's start grows at most threefold a nibble, so it stays below the ceiling over the chunk.
+constexpr uint32_t kChunkNibbles = 4;  // a channel's
+constexpr int64_t kFastStepLimit = 32767;
+static_assert(kFastStepLimit * 3 * 3 * 3 * 3 <= kLargestAdpcmStep);
+
+struct Coefficients {
+    int64_t first, second;
+};
+struct Unclamped {
+    int64_t step, sample_1, sample_2;
+};
+
+// `range` gathers the bits of each sample + 32768: they stay within 16 bits while no sample
+// would have been clamped.
+[[gnu::always_inline]] inline int64_t expand_unclamped(const Coefficients& k, Unclamped& c,
+                                                       uint32_t nibble, uint64_t& range) {
+    const int64_t sample =
+        (c.sample_1 * k.first + c.sample_2 * k.second) / 256 + kNibbleTable[nibble] * c.step;
+    range |= static_cast<uint64_t>(sample + 32768);
+    c.sample_2 = c.sample_1;
+    c.sample_1 = sample;
+    c.step = std::max<int64_t>((kNibbleTable[kAdaptationAt + nibble] * c.step) >> 8, kLeastStep);
+    return sample;
+}
+
+void keep(ChannelState& state, const Unclamped& c) {
+    state.step = c.step;
+    state.sample_1 = c.sample_1;
+    state.sample_2 = c.sample_2;
+}
+
+// Decodes whole chunks for as long as none needs a clamp; the bytes decoded, with the states
+// after them.
+template <bool kStereo>
+uint32_t decode_unclamped(ChannelState* states, const uint8_t* bytes, uint32_t count,
+                          int16_t* out) {
+    constexpr uint32_t kChunkBytes = kStereo ? kChunkNibbles : kChunkNibbles / 2;
+    const ChannelState& sa = states[0];
+    const ChannelState& sb = states[kStereo ? 1 : 0];
+    const Coefficients ka{sa.coefficient_1, sa.coefficient_2};
+    const Coefficients kb{sb.coefficient_1, sb.coefficient_2};
+    Unclamped a{sa.step, sa.sample_1, sa.sample_2};
+    Unclamped b{sb.step, sb.sample_1, sb.sample_2};
+    if (a.step > kFastStepLimit || b.step > kFastStepLimit) return 0;
+    const uint8_t* const end = bytes + count / kChunkBytes * kChunkBytes;
+    const uint8_t* at = bytes;
+    for (; at != end; at += kChunkBytes, out += 2 * kChunkBytes) {
+        uint64_t range = 0;
+#pragma GCC unroll 4
+        for (uint32_t i = 0; i < kChunkBytes; ++i) {
+            out[2 * i] = static_cast<int16_t>(expand_unclamped(ka, a, at[i] >> 4, range));
+            out[2 * i + 1] =
+                static_cast<int16_t>(expand_unclamped(kb, kStereo ? b : a, at[i] & 0x0F, range));
+        }
+        // The next chunk's steps, doubled, also stay within 16 bits when below the limit.
+        range |= static_cast<uint64_t>(a.step) << 1;
+        if (kStereo) range |= static_cast<uint64_t>(b.step) << 1;
+        if (range >> 16) break;
+        keep(states[0], a);
+        if (kStereo) keep(states[1], b);
+    }
+    return static_cast<uint32_t>(at - bytes);
+}
+
+template <bool kStereo>
+void decode_nibbles(ChannelState* states, const uint8_t* bytes, uint32_t count, int16_t* out) {
+    constexpr uint32_t kChunkBytes = kStereo ? kChunkNibbles : kChunkNibbles / 2;
+    uint32_t done = 0;
+    while (done < count) {
+        done += decode_unclamped<kStereo>(states, bytes + done, count - done, out + 2 * done);
+        const uint32_t clamped = std::min(kChunkBytes, count - done);
+        decode_clamped<kStereo>(states, bytes + done, clamped, out + 2 * done);
+        done += clamped;
+    }
 }
 
 class GameFileSource : public AdpcmSource {
@@ -204,11 +289,15 @@ int32_t decode_adpcm_samples(const AdpcmFormat& format, const uint8_t* block, ui
     }
     const uint8_t* nibbles = block + kHeaderBytesPerChannel * channels;
     const uint32_t nibble_count = frames > 2 ? (frames - 2) * channels : 0;
+    int16_t* samples = out + 2 * channels;
     if (channels == 1) {
-        decode_nibbles<false>(state, nibbles, nibble_count, out + 2);
+        decode_nibbles<false>(state, nibbles, nibble_count / 2, samples);
     } else {
-        decode_nibbles<true>(state, nibbles, nibble_count, out + 4);
+        decode_nibbles<true>(state, nibbles, nibble_count / 2, samples);
     }
+    // Mono may end on a high nibble.
+    if (nibble_count & 1)
+        samples[nibble_count - 1] = expand_nibble(state[0], nibbles[nibble_count / 2] >> 4);
     return static_cast<int32_t>(frames);
 }
 

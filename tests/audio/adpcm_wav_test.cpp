@@ -3,6 +3,8 @@
 // the same files as an oracle, for files of our encoder and of ffmpeg's.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -83,6 +85,105 @@ TEST(AdpcmDecoder, DamagedBlocksAreRefused) {
               -1);
     const Bytes beyond = {7, 16, 0, 0, 0, 0, 0, 0};  // predictor 7 of 7
     EXPECT_TRUE(decode(standard_adpcm_format(1, 8), beyond).empty());
+}
+
+TEST(AdpcmDecoder, ProductsOfFullScaleCoefficientsDoNotOverflow) {
+    // A file may carry the pair (-32768, -32768): with both samples at -32768 the prediction is
+    // 2 x 2^30 / 256 = 8,388,608, held at 32767 (not wrapped round to the bottom); then
+    // (32767 - 32768) x -32768 / 256 = 128.
+    AdpcmFormat format = standard_adpcm_format(1, 8);
+    format.coefficients[0][0] = format.coefficients[0][1] = -32768;
+    EXPECT_EQ(decode(format, {0, 16, 0, 0x00, 0x80, 0x00, 0x80, 0x00}),
+              (std::vector<int16_t>{-32768, -32768, 32767, 128}));
+}
+
+// The rule of the header, one sample at a time, written plainly: the reference for the
+// decoder, which takes most of a block in chunks and some of it sample by sample.
+std::vector<int16_t> decode_step_by_step(const AdpcmFormat& format, const Bytes& block,
+                                         uint32_t most) {
+    static constexpr int64_t kAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614,
+                                                768, 614, 512, 409, 307, 230, 230, 230};
+    const uint32_t channels = format.channels;
+    struct Channel {
+        int64_t c1, c2, step, s1, s2;
+    } state[2];
+    for (uint32_t c = 0; c < channels; ++c) {
+        const auto field = [&](uint32_t at) {
+            return int64_t{static_cast<int16_t>(block[at] | block[at + 1] << 8)};
+        };
+        state[c] = {format.coefficients[block[c]][0], format.coefficients[block[c]][1],
+                    field(channels + 2 * c), field(3 * channels + 2 * c),
+                    field(5 * channels + 2 * c)};
+    }
+    const uint32_t frames = std::min<uint32_t>(
+        most, adpcm_frames_per_block(static_cast<uint32_t>(block.size()), channels));
+    std::vector<int16_t> out;
+    for (uint32_t c = 0; c < channels; ++c) out.push_back(static_cast<int16_t>(state[c].s2));
+    for (uint32_t c = 0; c < channels; ++c) out.push_back(static_cast<int16_t>(state[c].s1));
+    for (uint32_t n = 0; n < (frames - 2) * channels; ++n) {
+        const uint8_t byte = block[7 * channels + n / 2];
+        const int nibble = n % 2 == 0 ? byte >> 4 : byte & 0x0F;
+        Channel& c = state[n % channels];
+        int64_t sample =
+            (c.s1 * c.c1 + c.s2 * c.c2) / 256 + (nibble < 8 ? nibble : nibble - 16) * c.step;
+        sample = std::clamp<int64_t>(sample, -32768, 32767);
+        c.s2 = c.s1;
+        c.s1 = sample;
+        c.step = std::clamp<int64_t>(kAdaptation[nibble] * c.step >> 8, 16, INT_MAX / 768);
+        out.push_back(static_cast<int16_t>(sample));
+    }
+    return out;
+}
+
+// A block of the channels' headers (predictor, step, sample 1, sample 2 each) and runs of
+// nibble bytes: {byte, how many}.
+Bytes block_of(const std::vector<std::array<int, 4>>& headers,
+               const std::vector<std::pair<uint8_t, int>>& runs) {
+    Bytes block;
+    for (int field = 0; field < 4; ++field) {
+        for (const std::array<int, 4>& h : headers) {
+            if (field == 0)
+                fixtures::put_u8(block, static_cast<uint32_t>(h[0]));
+            else
+                fixtures::put_u16(block, static_cast<uint16_t>(h[field]));
+        }
+    }
+    for (const auto& [byte, count] : runs)
+        block.insert(block.end(), static_cast<size_t>(count), byte);
+    return block;
+}
+
+TEST(AdpcmDecoder, ClampsAndTheStepCeilingAnywhereInABlockGiveTheRuleSampleBySample) {
+    // Quiet stretches between climbs into either clamp (0x77, 0x88: the step soon at its
+    // ceiling) and an overshooting predictor; short blocks and frame limits that end inside a
+    // chunk or on a high nibble.
+    const std::vector<std::pair<uint8_t, int>> swings = {
+        {0x11, 40}, {0x77, 14}, {0x00, 30}, {0x88, 14}, {0x21, 25},
+        {0x7F, 9},  {0x10, 60}, {0x88, 3},  {0x01, 40}, {0x77, 2}};
+    struct Case {
+        const char* name;
+        uint16_t channels;
+        Bytes block;
+        uint32_t most;
+    };
+    const std::vector<Case> cases = {
+        {"mono, extrapolating", 1, block_of({{1, 16, 100, 90}}, swings), 2000},
+        {"mono, steady", 1, block_of({{0, 300, -2000, 0}}, swings), 2000},
+        {"mono, odd frame limit", 1, block_of({{5, 40, 30000, 29000}}, swings), 301},
+        {"mono, negative step", 1, block_of({{6, -3, 5, 5}}, swings), 2000},
+        {"mono, short block", 1, block_of({{3, 20, 0, 0}}, {{0x7F, 5}}), 2000},
+        {"stereo", 2, block_of({{1, 16, 0, 0}, {6, 32767, 32767, -32768}}, swings), 2000},
+        {"stereo, apart", 2, block_of({{4, 16, 0, 0}, {2, 16, 0, 0}}, {{0x78, 50}, {0x87, 50}}),
+         2000},
+        {"stereo, short block", 2, block_of({{1, 16, 0, 0}, {5, 16, 0, 0}}, {{0x7F, 9}}), 2000},
+        {"stereo, frame limit", 2, block_of({{1, 16, 0, 0}, {5, 16, 0, 0}}, swings), 99},
+    };
+    for (const Case& c : cases) {
+        const AdpcmFormat format =
+            standard_adpcm_format(c.channels, static_cast<uint16_t>(c.block.size()));
+        EXPECT_EQ(decode(format, c.block, c.most), decode_step_by_step(format, c.block, c.most))
+            << c.name;
+    }
 }
 
 TEST(AdpcmReader, AStereoFileOf1024ByteBlocksGives1012FramesOf4048Bytes) {
