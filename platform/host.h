@@ -79,6 +79,13 @@ void set_pump_hook(const char* device, std::function<void()> hook);
 void host_held_frame();
 void set_held_frame_hook(std::function<void()> hook);
 
+// The waits of the network links (a search for a session, the wait for the others to begin)
+// call this once for every frame they have shown: the wait-frame hook runs (a maintainer's
+// input script counts the frame on a clock of its own, for input given while the links wait),
+// then the host is pumped. An empty function removes the hook.
+void host_wait_frame();
+void set_wait_frame_hook(std::function<void()> hook);
+
 // Set when the user closes the window or the process is asked to stop.
 bool host_quit_requested();
 void host_request_quit();
