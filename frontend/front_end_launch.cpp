@@ -284,6 +284,7 @@ uint32_t calendar_seconds() {
 
 int32_t front_end_link_idle() {
     present_frame();
+    host_wait_frame();
     return key_table[KEY_ESC] || network_page_closed() ? kWaitGivenUp : 0;
 }
 

@@ -128,6 +128,9 @@ constexpr int32_t kLargestScreenSide = 4096;
 
 std::vector<InputScriptEntry> script;
 size_t next_entry = 0;
+std::vector<InputScriptEntry> wait_script;
+size_t next_wait_entry = 0;
+uint32_t wait_frames = 0;
 int32_t shots_due = 0;
 uint32_t modal_frames = 0;  // frames of loops that hold the frame loop up, uncounted by the turn
 uint32_t turn_at_last_feed = 0;
@@ -249,7 +252,7 @@ std::vector<InputScriptEntry> parse_input_script(const std::string& text, std::s
     std::vector<InputScriptEntry> entries;
     std::istringstream lines(text);
     std::string line;
-    uint32_t last_turn = 0;
+    uint32_t last_turn = 0, last_wait_frame = 0;
     for (int number = 1; std::getline(lines, line); ++number) {
         if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream words(line);
@@ -257,10 +260,13 @@ std::vector<InputScriptEntry> parse_input_script(const std::string& text, std::s
         for (std::string word; words >> word;) w.push_back(word);
         if (w.empty()) continue;
         InputScriptEntry e{};
+        e.in_waits = w[0] == "wait";
+        if (e.in_waits) w.erase(w.begin());
+        uint32_t& last = e.in_waits ? last_wait_frame : last_turn;
         const char* why = nullptr;
-        if (!turn_number(w[0], e.turn)) {
+        if (w.empty() || !turn_number(w[0], e.turn)) {
             why = "it does not start with a turn number";
-        } else if (e.turn < last_turn) {
+        } else if (e.turn < last) {
             why = "its turn comes before the turn of the line above";
         } else {
             why = read_action({w.begin() + 1, w.end()}, e);
@@ -269,7 +275,7 @@ std::vector<InputScriptEntry> parse_input_script(const std::string& text, std::s
             error = "line " + std::to_string(number) + ": " + why;
             return {};
         }
-        last_turn = e.turn;
+        last = e.turn;
         entries.push_back(e);
     }
     return entries;
@@ -285,19 +291,25 @@ bool load_input_script(const char* path, std::string& error) {
     std::ostringstream text;
     text << file.rdbuf();
     error.clear();
-    script = parse_input_script(text.str(), error);
+    std::vector<InputScriptEntry> entries = parse_input_script(text.str(), error);
     if (!error.empty()) return false;
+    for (const InputScriptEntry& e : entries) (e.in_waits ? wait_script : script).push_back(e);
     set_held_frame_hook(script_held_frame);
+    set_wait_frame_hook(script_wait_frame);
     return true;
 }
 
 void clear_input_script() {
     script.clear();
+    wait_script.clear();
+    next_wait_entry = 0;
+    wait_frames = 0;
     modal_frames = 0;
     turn_at_last_feed = 0;
     next_entry = 0;
     shots_due = 0;
     set_held_frame_hook({});
+    set_wait_frame_hook({});
 }
 
 void feed_scripted_input() {
@@ -308,6 +320,13 @@ void feed_scripted_input() {
 
 void take_scripted_shots() {
     take_shots(palette);
+}
+
+void script_wait_frame() {
+    take_shots(palette);
+    ++wait_frames;
+    while (next_wait_entry < wait_script.size() && wait_script[next_wait_entry].turn <= wait_frames)
+        play(wait_script[next_wait_entry++]);
 }
 
 void script_held_frame() {

@@ -7,12 +7,17 @@
 //   <turn> mouse down left|right|middle, <turn> mouse up left|right|middle
 //   <turn> shot                   the game's own screenshot of that turn, into c:\tmp
 //   <turn> quit                   ends the game as closing its window does
+//   wait <frame> <entry>          any entry above, timed on the frames the links' waits show
 //
 // An entry is played in the first pass of the frame loop whose game turn has reached it. While
 // a loop holds the frame loop up (the pause panel, a film, the end sequence), each frame it
 // shows counts as a turn of the script's clock, so that a script can close the panel it opened,
 // skip a film or leave the end sequence; a loop that counts game turns itself (the credits)
-// is not counted twice. Screenshots due in such a frame show that frame.
+// is not counted twice. Screenshots due in such a frame show that frame. The waits of the
+// network links (the search for a session, the wait for the others to begin) hold the script's
+// clock still: their frames count on a clock of their own, from the first wait of the run, on
+// which the entries that start with "wait" are timed (their frames in order among themselves).
+// A script can so give up a wait whose length it cannot know.
 #pragma once
 
 #include <cstdint>
@@ -30,9 +35,10 @@ enum InputScriptAction : uint8_t {
 };
 
 struct InputScriptEntry {
-    uint32_t turn;
+    uint32_t turn;  // or the frame of the links' waits
     InputScriptAction action;
     int32_t a, b;  // the key code or the button; the point of a move
+    bool in_waits;
 };
 
 // The entries of a script's text, or an empty list with `error` saying which line is wrong
@@ -52,3 +58,6 @@ void take_scripted_shots();
 // (in the colours on the screen), the clock counts it unless the game turn moved since the
 // last feed, and the input now due is fed.
 void script_held_frame();
+// A frame of a wait of the links has been shown: its due screenshots are taken, the waits'
+// clock counts it and the input due on that clock is fed.
+void script_wait_frame();

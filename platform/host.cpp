@@ -17,6 +17,7 @@ uint64_t last_pump_us = 0;
 bool pumping = false;
 std::map<std::string, std::function<void()>> pump_hooks;
 std::function<void()> held_frame_hook;
+std::function<void()> wait_frame_hook;
 uint64_t input_frame = 0;
 uint64_t frames_before_host = 0;
 bool in_frame_poll = false;
@@ -96,6 +97,13 @@ void host_held_frame() {
     host_end_frame_poll();
 }
 
+void host_wait_frame() {
+    host_begin_frame_poll();
+    if (wait_frame_hook) wait_frame_hook();
+    host_pump();
+    host_end_frame_poll();
+}
+
 void host_begin_frame_poll() {
     ++input_frame;
     in_frame_poll = true;
@@ -119,6 +127,10 @@ bool host_frame_loop_running() {
 
 void set_held_frame_hook(std::function<void()> hook) {
     held_frame_hook = std::move(hook);
+}
+
+void set_wait_frame_hook(std::function<void()> hook) {
+    wait_frame_hook = std::move(hook);
 }
 
 void host_pace_turn() {

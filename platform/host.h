@@ -87,6 +87,13 @@ void set_held_frame_hook(std::function<void()> hook);
 void host_hold_pointer(bool held);
 bool host_pointer_held();
 
+// The waits of the network links (a search for a session, the wait for the others to begin)
+// call this once for every frame they have shown: the wait-frame hook runs (a maintainer's
+// input script counts the frame on a clock of its own, for input given while the links wait),
+// then the host is pumped. An empty function removes the hook.
+void host_wait_frame();
+void set_wait_frame_hook(std::function<void()> hook);
+
 // Set when the user closes the window or the process is asked to stop.
 bool host_quit_requested();
 void host_request_quit();

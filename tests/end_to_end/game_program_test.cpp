@@ -835,6 +835,9 @@ TEST_F(MaintainerRunTest, AScriptThatIsNoScriptIsNamedWithItsLineAndRefused) {
         {"7 mouse move 100\n", "line 1: not an entry of an input script"},
         {"7 mouse down thumb\n", "line 1: the button is not left, right or middle"},
         {"7 mouse move 99999 1\n", "line 1: the point is not a point of the screen"},
+        {"9 shot\nwait 5 shot\nwait 3 quit\n",
+         "line 3: its turn comes before the turn of the line above"},
+        {"wait quit\n", "line 1: it does not start with a turn number"},
     };
     const fs::path script = folder_ / "input.txt";
     for (const auto& c : cases) {

@@ -54,6 +54,26 @@ TEST_F(HeldFrameInputTest, EachHeldFrameIsATurnOfTheScriptsClockUnlessTheGameTur
     EXPECT_NE(key_table[KEY_SPACE], 0);
 }
 
+// The links' waits hold the script's clock still and count their frames on a clock of their
+// own: the entries timed on it are fed in the wait, whatever turn the script stands at.
+TEST_F(HeldFrameInputTest, TheLinksWaitsCountTheirFramesOnAClockOfTheirOwn) {
+    const std::string path = dir.host("waits.txt");
+    std::ofstream(path) << game_turn + 1 << " key down SPACE\n"
+                        << "wait 2 key down ENTER\nwait 3 key up ENTER\n";
+    std::string why;
+    ASSERT_TRUE(load_input_script(path.c_str(), why)) << why;
+    feed_scripted_input();
+    host_wait_frame();
+    EXPECT_EQ(key_table[KEY_ENTER], 0);
+    host_wait_frame();
+    EXPECT_NE(key_table[KEY_ENTER], 0);
+    host_wait_frame();
+    EXPECT_EQ(key_table[KEY_ENTER], 0);
+    EXPECT_EQ(key_table[KEY_SPACE], 0);
+    host_held_frame();
+    EXPECT_NE(key_table[KEY_SPACE], 0);
+}
+
 // A film sets the screen's colours itself: the shot of its frame is in those colours.
 TEST_F(HeldFrameInputTest, AShotInAHeldFrameHasTheColoursOnTheScreen) {
     std::filesystem::create_directories(dir.host("tmp"));
