@@ -210,6 +210,9 @@ Waited wait_for_players() {
         }
         if (get_session_player_count() > 1) {
             const int32_t r = exchange_turn_data(network_player_states, sizeof(NetworkPlayerState));
+            // A host begun on the link set-up exchanges nothing before its player's Begin: an
+            // exchange that timed out while the host was heard only says it has not begun yet.
+            if (r == kHostLost && host_heard_in_last_exchange() == 1) continue;
             if (r == kHostLost) return Waited::kHostLeft;
             if (r == kHookAbort) return Waited::kLeft;
         }

@@ -756,6 +756,38 @@ INSTANTIATE_TEST_SUITE_P(
                       StartMix{"CommandLineHostCommandLineJoiner", false, false}),
     [](const ::testing::TestParamInfo<StartMix>& info) { return std::string(info.param.name); });
 
+// A station started from the command line that joined a host still on its link set-up waits
+// for the host's Begin as long as the host is there, well past the minute that one exchange
+// waits for a table: the host, heard all along, is not taken for gone, and both play one world.
+TEST_F(FrontEndStationsTest, ACommandLineJoinerWaitsForAFrontEndHostThatBeginsLate) {
+    const int socket = free_front_end_socket();
+    ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
+    // The joining station is in by the host's turn 500 or so: the host begins some 100 s of
+    // the game's clock later (20 of its turns a second on the link pages).
+    constexpr int kBegin = 2600;
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + "; " +
+        station("host", hosting(socket, kBegin).text(), kBegin + 300) + " & " +
+        listen_for("Alice", socket) + "; " +
+        station("joining", "", 600, command_line_joiner("Alice", socket)) + " & wait";
+    EXPECT_EQ(station_programs::run_script(script), 0);
+    for (const char* who : {"host", "joining"}) {
+        SCOPED_TRACE(who);
+        const std::string out = read_all(dir_ / (std::string(who) + ".out"));
+        EXPECT_EQ(exit_code(who), 0) << out;
+        EXPECT_EQ(out.find("left before the game began"), std::string::npos) << out;
+    }
+    std::vector<std::string> host_turns = played_turns(dir_ / "host.log");
+    std::vector<std::string> joining_turns = played_turns(dir_ / "joining.log");
+    ASSERT_GE(host_turns.size(), 200u);
+    ASSERT_GE(joining_turns.size(), 200u);
+    const size_t common = std::min(host_turns.size(), joining_turns.size()) - 1;
+    host_turns.resize(common);
+    joining_turns.resize(common);
+    EXPECT_EQ(joining_turns, host_turns);
+}
+
 constexpr int kCloseButton[2] = {90, 412};
 constexpr int kPopupOk[2] = {320, 275};
 
