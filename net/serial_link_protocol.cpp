@@ -10,9 +10,7 @@ LinkProtocol link_protocol = [] {
 
 namespace {
 
-constexpr uint32_t kByteMilliseconds = 100;
 constexpr uint32_t kCodeMilliseconds = 100;
-constexpr uint32_t kMostResends = 300;
 constexpr uint8_t kSequenceMask = 0x7F;
 constexpr uint8_t kPatternRows[3] = {0x11, 0x19, 0x15};
 
@@ -282,7 +280,7 @@ int32_t complete_link_exchange(LinkProtocol& p, uint8_t* buffer, uint32_t room,
     p.waiting_for_data = 1;
     uint32_t resends = 0;
     for (;;) {
-        switch (read_link_frame(p, kByteMilliseconds)) {
+        switch (read_link_frame(p, kLinkByteMilliseconds)) {
             case LINK_TIMEOUT:
                 // Our block is through but the peer's frame was lost: asking for it again at
                 // once beats waiting for the peer's own time-out, which may never be in step.
@@ -310,7 +308,7 @@ int32_t complete_link_exchange(LinkProtocol& p, uint8_t* buffer, uint32_t room,
                 break;
         }
         if (p.poll_hook && p.poll_hook() == kLinkAbort) return 0;
-        if (resends >= kMostResends) return 0;
+        if (resends >= kLinkMostResends) return 0;
         if (!p.waiting_for_ack && !p.waiting_for_data) break;
     }
     p.receive_sequence = next_sequence(p.receive_sequence);

@@ -16,6 +16,10 @@ inline constexpr uint32_t kFrameHeaderBytes = 4;
 // Blocks this long or shorter always fit a frame, however their bytes stuff.
 inline constexpr uint32_t kLinkBlockAlwaysFits = 61;
 inline constexpr int32_t kLinkAbort = -7;
+// How long a frame's next byte is waited for, and how many times an exchange sends its frame
+// again (or asks for the peer's) before it gives the peer up.
+inline constexpr uint32_t kLinkByteMilliseconds = 100;
+inline constexpr uint32_t kLinkMostResends = 300;
 
 enum LinkFrameResult : int32_t {
     LINK_NOTHING = 0,

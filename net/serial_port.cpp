@@ -21,6 +21,8 @@ constexpr uint16_t kRowAllocated = 1;
 constexpr uint32_t kDefaultRate = 9600;
 constexpr uint32_t kClockRate = 115200;
 constexpr uint32_t kIdleTicks = 10;
+// The protocol gives a silent peer up after its resends, each after a byte's wait of silence.
+constexpr uint32_t kExchangeMostTicks = kLinkMostResends * kLinkByteMilliseconds / 10;
 constexpr uint32_t kTransmitWaitMs = 100;
 
 // UART registers, as offsets from the base.
@@ -31,6 +33,7 @@ constexpr uint8_t kDtr = 0x01, kRts = 0x02, kDtrRtsOut2 = 0x0B;
 VectorHandler saved_vectors[4];
 SerialPort* current_port = nullptr;
 uint32_t last_idle_tick = 0;
+uint32_t exchange_start_tick = 0;
 uint32_t ring_overruns = 0;
 
 uint16_t reg(const SerialPort* port, uint16_t offset) {
@@ -109,6 +112,14 @@ int32_t serial_exchange_idle() {
     if (ticks_since(last_idle_tick, now) <= kIdleTicks) return 0;
     last_idle_tick = now;
     return link_hooks.exchange_idle ? link_hooks.exchange_idle() : 0;
+}
+
+// Each pass of the protocol's wait lasts longer than its byte's wait (the idle hook shows a
+// frame; the line is read a tick at a time): counted in resends alone, a silent peer would be
+// given up seconds after the resends' own time. The exchange is held to that time as well.
+int32_t serial_exchange_poll() {
+    if (ticks_since(exchange_start_tick, get_ticks()) > kExchangeMostTicks) return kLinkAbort;
+    return serial_exchange_idle();
 }
 
 SerialPort* allocated_port(uint8_t port_number);
@@ -268,8 +279,9 @@ void serial_write_byte(SerialPort* port, uint8_t byte) {
 int32_t serial_exchange(uint8_t port_number, void* table, int32_t entry_size) {
     SerialPort* port = serial_port_object(port_number);
     if (!port || entry_size <= 0) return -1;
-    set_link_poll_hook(link_protocol, serial_exchange_idle);
+    set_link_poll_hook(link_protocol, serial_exchange_poll);
     if (port->player_count < 2) return 1;
+    exchange_start_tick = get_ticks();
     if (serial_exchange_idle() == kLinkAbort) return kLinkAbort;
     uint8_t* entries = static_cast<uint8_t*>(table);
     const size_t size = static_cast<size_t>(entry_size);

@@ -109,6 +109,10 @@ void exchange_compressed() {
     if (active_players & ~(1u << (local_player % kMaxPlayers)) &&
         exchange_turn_data(compressed_packets, sizeof(CompressedPacket)) == kHookAbort)
         drop_lost_link_peers();
+    // The parallel link gives a silent peer up by the game's time-out, as IPX does; without
+    // it the session's (50 s for a joining station) would hold on (the serial line's
+    // protocol has its own).
+    if (game_turn == kTimeoutTurn) set_exchange_timeout(kGameTimeoutSeconds);
     for (int p = 0; p < kMaxPlayers; ++p) {
         CommandPacket& packet = command_packets[p];
         packet.slots[0] = compressed_packets[p].slot;

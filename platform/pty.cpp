@@ -39,12 +39,15 @@ class FdLine : public SerialLine {
         return n > 0 ? static_cast<size_t>(n) : 0;
     }
 
-    // A line whose far end has gone (its program closed the pseudo-terminal) reports so at
-    // once: it is as silent as an empty line, and the wait lasts as long.
+    // A line whose other end has gone (its program closed the pseudo-terminal, or was killed)
+    // is reported hung up at once, and at the far end readable with nothing to read: it is as
+    // silent as an empty line, and the wait lasts as long. (The caller has read what came
+    // before it waits.)
     void wait(uint32_t microseconds) override {
         const int milliseconds = static_cast<int>((microseconds + 999) / 1000);
         pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, milliseconds) > 0 && !(p.revents & POLLIN))
+        if (::poll(&p, 1, milliseconds) > 0 &&
+            (!(p.revents & POLLIN) || (p.revents & (POLLHUP | POLLERR))))
             ::poll(nullptr, 0, milliseconds);
     }
 

@@ -275,3 +275,8 @@ void set_uart_noise(uint32_t drop, uint32_t noise) {
     drop_permille = drop > 1000 ? 1000 : drop;
     noise_permille = noise > 1000 - drop_permille ? 1000 - drop_permille : noise;
 }
+
+void set_uart_time_scale(uint32_t scale) {
+    read_serial_settings();
+    time_scale = scale == 0 ? 1 : (scale > 1000 ? 1000 : scale);
+}

@@ -45,3 +45,5 @@ void uart_wait(uint16_t base, uint32_t microseconds);
 uint64_t uart_bytes_dropped();
 uint64_t uart_bytes_damaged();
 void set_uart_noise(uint32_t drop_permille, uint32_t noise_permille);
+// How many times faster than real time the virtual clock runs while a port waits (1 to 1000).
+void set_uart_time_scale(uint32_t scale);

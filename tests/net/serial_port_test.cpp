@@ -235,6 +235,29 @@ TEST_F(SerialPortTest, AStationThatLosesItsHostOverTheLineLeavesTheGame) {
     port_ = open_serial_port(0);
 }
 
+// A peer gone silent (its program killed) is given up once the protocol's resends have had
+// their time, however long each pass of the wait takes besides: here the idle hook shows a
+// frame of 50 ms at each. Counted in resends alone, the wait lasted half as long again.
+TEST_F(SerialPortTest, ASilentPeerIsGivenUpWithinTheTimeOfTheResends) {
+    clock_use_virtual(true);
+    set_uart_time_scale(20);
+    link_hooks.exchange_idle = [] {
+        clock_advance_microseconds(50000);
+        return 0;
+    };
+    uint8_t table[2][11] = {};
+    const uint64_t start = clock_microseconds();
+    const int32_t r = serial_exchange(0, table, 11);
+    const uint64_t waited = clock_microseconds() - start;
+    link_hooks = {};
+    set_uart_time_scale(1);
+    clock_use_virtual(false);
+    EXPECT_EQ(r, kLinkAbort);
+    const uint64_t resends_time = uint64_t{kLinkMostResends} * kLinkByteMilliseconds * 1000;
+    EXPECT_GE(waited, resends_time);
+    EXPECT_LT(waited, resends_time + 2 * kMicrosecondsPerSecond);
+}
+
 TEST_F(SerialPortTest, TwoStationsSwapTheirEntries) {
     uint8_t peer_table[2][11] = {};
     std::memset(peer_table[1], 0x5A, 11);

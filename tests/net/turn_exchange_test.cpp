@@ -12,6 +12,7 @@
 #include "gfx/keyboard.h"
 #include "mission_ui/command_packets.h"
 #include "net/transport.h"
+#include "shell/frame_state.h"
 #include "shell/players.h"
 #include "shell/random.h"
 #include "shell/start_up_settings.h"
@@ -95,6 +96,29 @@ TEST_F(TurnExchangeRecordingTest, ALinkOfOneSlotEmptiesTheOtherSlotsOfEveryPacke
             for (int s = 1; s < 4; ++s) EXPECT_EQ(packet.slots[s].order, 0) << s;
     }
     transport_kind = saved_transport;
+}
+
+// From the game's fifth turn a station waits for its peers by the game's time-out, over every
+// link: a host that has gone is given up within it, not after the session's longer one.
+TEST_F(TurnExchangeRecordingTest, FromTheFifthTurnEveryLinkWaitsByTheGamesTimeOut) {
+    const uint16_t saved_transport = transport_kind;
+    const uint32_t saved_turn = game_turn;
+    for (uint16_t kind : {uint16_t{TRANSPORT_COM1}, uint16_t{TRANSPORT_PARALLEL}}) {
+        SCOPED_TRACE(kind);
+        transport_kind = kind;
+        network_game = 1;
+        local_player = 1;
+        active_players = 2;  // no peer to wait for in the test
+        for (uint32_t turn : {4u, 5u}) {
+            exchange_timeout = 5000;  // a joining station's, from its join
+            game_turn = turn;
+            exchange_turn_packets();
+            EXPECT_EQ(exchange_timeout, turn == 5 ? 1500u : 5000u) << turn;
+        }
+    }
+    transport_kind = saved_transport;
+    game_turn = saved_turn;
+    exchange_timeout = 0xFFFFFFFF;
 }
 
 uint32_t seed_at_level_start = 0;
