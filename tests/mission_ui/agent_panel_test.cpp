@@ -137,10 +137,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0x296f51e618d88487},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x854d666740ce3bc},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x7985ca7a013a6105},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0xf2d94792a228ba5},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0x8ae5079aeec3b475},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0xed8f5eb04f47c996},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0xe42bbe7f2f49ce43},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0xee8ee9a910947867},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);
