@@ -2570,6 +2570,36 @@ TEST_F(MissionPlayTest, AMissionStartedOnTheLargeScreenIsLaidOutForIt) {
     EXPECT_EQ(plain.digests, switched.digests);
 }
 
+// The scanner and the panel are drawn over the view's people and cars. The first mission's
+// squad stands about the scanner's top right corner at the start on the small screen; the
+// corner its window leaves beyond the diagonal of its frame, inside the panel's frame, shows
+// the panel's plate, not the agents or the ground beneath it.
+TEST_F(MaintainerRunTest, TheScannersCornerIsThePanelsNotTheView) {
+    fs::create_directories(demo() / "tmp");
+    const fs::path shot = demo() / "tmp" / "vntgm001.LBM", script = folder_ / "corner.txt";
+    write(script, "16 shot\n17 quit\n");
+    struct Case {
+        const char* switches;
+        int32_t top, right;  // the scanner's window
+    };
+    for (const Case c : {Case{"-m1", 127, 65}, Case{"-m1 -h", 341, 130}}) {
+        SCOPED_TRACE(c.switches);
+        fs::remove(shot);
+        const Outcome outcome = run_in(demo(), "GAME_INPUT_SCRIPT='" + script.string() + "'",
+                                       c.switches, "< /dev/null");
+        ASSERT_EQ(outcome.exit_code, 0);
+        const fixtures::Shot s = fixtures::read_shot(shot);
+        ASSERT_GT(s.width, c.right);
+        constexpr int32_t kCutRows = 23;
+        const uint8_t plate = fixtures::demo_cube_colour(1, 1, 1);
+        int32_t other = 0;
+        for (int32_t row = 0; row < kCutRows; ++row)
+            for (int32_t x = c.right - kCutRows + 1 + row; x <= c.right; ++x)
+                other += s.pixels[static_cast<size_t>((c.top + row) * s.width + x)] != plate;
+        EXPECT_EQ(other, 0) << "pixels of the view in the scanner's corner";
+    }
+}
+
 // A mission started from the command line plays in the screen mode of its switches, the title
 // picture shown first or not (-q): 320 x 200, or 640 x 480 with -h, its panel there from the
 // first frame. The title's own large screen does not stay on, and without the title a mode is

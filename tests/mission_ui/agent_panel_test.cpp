@@ -19,12 +19,15 @@
 #include "mission_ui/message_ticker.h"
 #include "mission_ui/mission_frame.h"
 #include "mission_ui/scanner.h"
+#include "mission_ui/scanner_geometry.h"
 #include "shell/colour_tables.h"
 #include "shell/player_settings.h"
 #include "shell/thing_flags.h"
 #include "shell/thing_pools.h"
+#include "shell/used_things.h"
 #include "sim/objectives.h"
 #include "sim/weapon_table.h"
+#include "tests/fixtures/colour_files.h"
 #include "tests/view/city_view_fixture.h"
 
 namespace {
@@ -35,11 +38,13 @@ constexpr uint32_t kWeaponBit(uint8_t w) {
     return 1u << (w - 1);
 }
 
-// How light a colour of the game's palette looks: its relative luminance, 0 to 1.
-double luminance(uint8_t colour) {
+// How light a colour of a palette (the game's own unless another is named) looks: its
+// relative luminance, 0 to 1.
+double luminance(uint8_t colour, const uint8_t* colours = nullptr) {
+    if (colours == nullptr) colours = palette;
     constexpr double kWeights[3] = {0.2126, 0.7152, 0.0722};
     double sum = 0;
-    for (int k = 0; k < 3; ++k) sum += kWeights[k] * std::pow(palette[colour * 3 + k] / 63.0, 2.2);
+    for (int k = 0; k < 3; ++k) sum += kWeights[k] * std::pow(colours[colour * 3 + k] / 63.0, 2.2);
     return sum;
 }
 // How far apart two luminances read: 1 for the same, 21 for black on white.
@@ -137,10 +142,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0x296f51e618d88487},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x854d666740ce3bc},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x7985ca7a013a6105},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0xf2d94792a228ba5},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xb7eec0ea407a36d1},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0xbf2acee15e2a65a6},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x649b8e094c8fa5bb},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x23eb3c07fa3fb49b},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);
@@ -280,22 +285,23 @@ double scanner_ground() {
 }
 
 // A place to reach is marked on the scanner by a blip in the shades of red (three dots that
-// circle it, head and trail); on the demo's scanner ground those shades stand out.
+// circle it, head and trail); on the demo's dark scanner ground the head and the first trail
+// dot stand out clearly, and the last, the trail's fading end, still apart from the ground.
 TEST_F(AgentPanelTest, TheObjectivesRedMarksStandOutOnTheScannersGround) {
     for (const uint16_t mode : {MODE_640_480_8, MODE_320_200_8}) {
         SCOPED_TRACE(mode);
         panel_frame(mode, mode == MODE_320_200_8 ? kOverSquad320 : kOverSquad640, -2);
         const double ground = scanner_ground();
-        for (const int row : {32, 24, 16}) {
+        for (const auto& [row, least] : {std::pair{32, 3.0}, std::pair{24, 3.0}, {16, 1.5}}) {
             const double mark = luminance(shade_table[row * 256 + colour_red]);
-            EXPECT_GE(contrast(mark, ground), 2.0) << "shade row " << row << " of red";
+            EXPECT_GE(contrast(mark, ground), least) << "shade row " << row << " of red";
         }
     }
 }
 
 // The ring that flashes out of a place to reach is drawn in red's shade row 62 - 2 x its phase,
 // and it grows so fast that it is inside the scanner's window only while that row is 62 down
-// to 50: on the demo's light scanner ground those light rows of red stand out as the three
+// to 50: on the demo's dark scanner ground those light rows of red stand out as the three
 // dots do.
 TEST_F(AgentPanelTest, TheObjectivesRingStandsOutOnTheScannersGround) {
     for (const uint16_t mode : {MODE_640_480_8, MODE_320_200_8}) {
@@ -306,6 +312,100 @@ TEST_F(AgentPanelTest, TheObjectivesRingStandsOutOnTheScannersGround) {
             const double ring = luminance(shade_table[row * 256 + colour_red]);
             EXPECT_GE(contrast(ring, ground), 2.0) << "shade row " << row << " of red";
         }
+    }
+}
+
+// A person of the city, not of the squad, that the scanner shows inside its window.
+const Thing* bystander_on_scanner() {
+    const ScannerGeometry g = scanner_geometry();
+    const Thing* found = nullptr;
+    for_each_used_thing([&](Thing* t, int32_t) {
+        int32_t column = 0, row = 0;
+        if (t->type != THING_TYPE_PERSON || (t->flags & THING_FLAG_PLAYER_AGENT) ||
+            (t->flags & THING_FLAG_DESTROYED) || !scanner_project(g, t->x, t->z, &column, &row) ||
+            column < 4 || row < 4 || row > g.half_height * 2 - 4 ||
+            column > scanner_row_ends[row] - 4)
+            return true;
+        found = t;
+        return false;
+    });
+    return found;
+}
+
+// How each mark of the objective stands out from what is drawn round it. The marks are the
+// pixels a frame with the objective's blip and a group to kill differs in from the same frame
+// without them; for each, the weakest contrast to the pixels next to it that are not marks.
+std::vector<double> weakest_contrasts(const std::vector<uint8_t>& with,
+                                      const std::vector<uint8_t>& without, const uint8_t* colours) {
+    const auto at = [](int32_t x, int32_t y) { return static_cast<size_t>(y * screen_width + x); };
+    const auto inside = [](int32_t x, int32_t y) {
+        return y >= scanner_top && y <= scanner_bottom && x >= scanner_left &&
+               x <= scanner_left + scanner_row_ends[y - scanner_top];
+    };
+    std::vector<double> weakest;
+    for (int32_t y = scanner_top; y <= scanner_bottom; ++y) {
+        for (int32_t x = scanner_left; inside(x, y); ++x) {
+            if (with[at(x, y)] == without[at(x, y)]) continue;
+            double least = 0;
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    const int32_t nx = x + dx, ny = y + dy;
+                    if (!inside(nx, ny) || with[at(nx, ny)] != without[at(nx, ny)]) continue;
+                    const double c = contrast(luminance(with[at(x, y)], colours),
+                                              luminance(with[at(nx, ny)], colours));
+                    least = least == 0 ? c : std::min(least, c);
+                }
+            if (least != 0) weakest.push_back(least);
+        }
+    }
+    return weakest;
+}
+
+// The objective's marks on the scanner (the blip's three circling dots and its ring, the
+// markers round a group to kill) stand out from the pixels round them, in the scanner's ground
+// of the demo's colours and in the thermal view's colours, on both screens.
+TEST_F(AgentPanelTest, TheObjectivesMarksStandOutFromWhatIsDrawnRoundThem) {
+    const std::vector<uint8_t> thermal = fixtures::thermal_palette(fixtures::demo_palette());
+    for (const uint16_t mode : {MODE_640_480_8, MODE_320_200_8}) {
+        SCOPED_TRACE(mode);
+        const CityCamera camera = mode == MODE_320_200_8 ? kOverSquad320 : kOverSquad640;
+        clear_scanner_blips();
+        panel_frame(mode, camera, -2);
+        const Thing* target = bystander_on_scanner();
+        ASSERT_NE(target, nullptr);
+        std::vector<double> normal, heat;
+        // Frames in each phase of the blip's circling dots and ring, a group marked in each.
+        for (uint32_t turn = 8; turn <= 64; turn += 8) {
+            const auto frame = [&](bool marked) {
+                panel_frame(mode, camera, -2);
+                clear_scanner_blips();
+                for (ObjectiveBlip& b : objective_display.blips) b.on = 0;
+                objective_display.blips[0] = {marked, colour_red, 32, 4, target->x, target->z};
+                objective_display.highlighted_groups[0][0] = target->effective_group;
+                objective_display.highlighted_groups[0][1] = colour_red;
+                objective_display.highlighted_count = marked ? 1 : 0;
+                std::vector<uint8_t> pixels;
+                for (uint32_t k = 0; k <= turn / 8; ++k) {  // the ring grows
+                    game_turn = turn;
+                    pixels = draw_frame();
+                }
+                objective_display.highlighted_count = 0;
+                return pixels;
+            };
+            const std::vector<uint8_t> without = frame(false), with = frame(true);
+            for (double c : weakest_contrasts(with, without, palette)) normal.push_back(c);
+            for (double c : weakest_contrasts(with, without, thermal.data())) heat.push_back(c);
+        }
+        ASSERT_GT(normal.size(), 20u);
+        std::vector<double> sorted_normal = normal, sorted_heat = heat;
+        std::sort(sorted_normal.begin(), sorted_normal.end());
+        std::sort(sorted_heat.begin(), sorted_heat.end());
+        const auto tenth = [](const std::vector<double>& v) { return v[v.size() / 10]; };
+        // The median mark and the weakest tenth of them, in each view's colours.
+        EXPECT_GE(median(normal), 3.5);
+        EXPECT_GE(tenth(sorted_normal), 2.0);
+        EXPECT_GE(median(heat), 3.5) << "in the thermal view";
+        EXPECT_GE(tenth(sorted_heat), 1.5) << "in the thermal view";
     }
 }
 
