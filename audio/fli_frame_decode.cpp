@@ -1,6 +1,7 @@
 #include "audio/fli_frame_decode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -41,16 +42,70 @@ class ChunkReader {
     const uint8_t* end_;
 };
 
+// The runs of an animation are mostly a few pixels long, shorter than what makes the library's
+// fill and copy worth their call: these write them with overlapping stores, never outside the
+// run. `pattern` holds the bytes to repeat, lowest first: a byte, or a pixel pair (then `count`
+// is even, so that every store starts on a pair).
+static_assert(std::endian::native == std::endian::little);
+
+inline void fill_run(uint8_t* out, uint64_t pattern, uint32_t count) {
+    if (count >= 8) {
+        if (count > 16) {
+            for (uint32_t i = 0; i + 8 <= count; i += 8) std::memcpy(out + i, &pattern, 8);
+        } else {
+            std::memcpy(out, &pattern, 8);
+        }
+        std::memcpy(out + count - 8, &pattern, 8);
+    } else if (count >= 4) {
+        const uint32_t p = static_cast<uint32_t>(pattern);
+        std::memcpy(out, &p, 4);
+        std::memcpy(out + count - 4, &p, 4);
+    } else if (count >= 2) {
+        const uint16_t p = static_cast<uint16_t>(pattern);
+        std::memcpy(out, &p, 2);
+        std::memcpy(out + count - 2, &p, 2);
+    } else if (count == 1) {
+        out[0] = static_cast<uint8_t>(pattern);
+    }
+}
+
+inline void copy_run(uint8_t* out, const uint8_t* from, uint32_t count) {
+    if (count > 16) {
+        std::memcpy(out, from, count);
+    } else if (count >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + count - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + count - 8, &tail, 8);
+    } else if (count >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + count - 4, 4);
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + count - 4, &tail, 4);
+    } else if (count >= 2) {
+        uint16_t head, tail;
+        std::memcpy(&head, from, 2);
+        std::memcpy(&tail, from + count - 2, 2);
+        std::memcpy(out, &head, 2);
+        std::memcpy(out + count - 2, &tail, 2);
+    } else if (count == 1) {
+        out[0] = from[0];
+    }
+}
+
 // Writes into one row, dropping what falls beyond its width.
 struct Row {
     uint8_t* pixels;
     uint32_t width;
 
     void fill(uint32_t x, uint32_t count, uint8_t value) const {
-        if (x < width) std::memset(pixels + x, value, std::min(count, width - x));
+        if (x < width)
+            fill_run(pixels + x, value * 0x0101010101010101ull, std::min(count, width - x));
     }
     void copy(uint32_t x, const uint8_t* from, uint32_t count) const {
-        if (x < width) std::memcpy(pixels + x, from, std::min(count, width - x));
+        if (x < width) copy_run(pixels + x, from, std::min(count, width - x));
     }
 };
 
@@ -117,9 +172,9 @@ void put_words(const Row& row, uint32_t x, const uint8_t* pairs, uint32_t count,
     const uint32_t whole = std::min(count, room / 2);
     uint8_t* out = row.pixels + x;
     if (repeat) {
-        for (uint32_t i = 0; i < whole; ++i) std::memcpy(out + 2 * i, pairs, 2);
+        fill_run(out, (pairs[0] | pairs[1] << 8) * 0x0001000100010001ull, 2 * whole);
     } else {
-        std::memcpy(out, pairs, 2 * whole);
+        copy_run(out, pairs, 2 * whole);
     }
     if (whole < count && room % 2) out[2 * whole] = pairs[repeat ? 0 : 2 * whole];
 }

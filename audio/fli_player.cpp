@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "audio/fli_frame_decode.h"
 #include "audio/game_sounds.h"
@@ -31,12 +32,17 @@ constexpr uint32_t kPageBytes = 65536;
 constexpr uint16_t kFirstFrameSample = 135;
 constexpr uint16_t kHalfWaySample = 115;
 constexpr uint32_t kReadBlock = 32768;
+// Files up to this size are read whole: the films and item animations are far smaller.
+constexpr int32_t kMostReadWhole = 256 * 1024;
 
-// A slot's file is read a block at a time: a frame of a small film costs less to decode than
-// the two reads of its header and body would cost on their own.
+// A slot's file is read whole at its opening when it is small, so that its frames cost no
+// call on the file system and going round costs nothing; a larger one is read a block at a
+// time (a frame of a small film costs less to decode than the reads of its header and body
+// would cost on their own).
 struct ReadBuffer {
-    uint8_t bytes[kReadBlock];
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(kReadBlock);
     uint32_t at = 0, held = 0;
+    bool whole = false;  // bytes hold the whole file
 };
 ReadBuffer read_buffers[2];
 
@@ -52,27 +58,65 @@ uint32_t read_slot(FliPlaySlot& slot, void* destination, uint32_t count) {
     uint32_t copied = 0;
     while (copied < count) {
         if (b.at == b.held) {
+            if (b.whole) break;
             b.at = b.held = 0;
             if (count - copied >= kReadBlock) {
                 const int32_t got = read_file(slot.file, out + copied, count - copied);
                 return copied + (got > 0 ? static_cast<uint32_t>(got) : 0);
             }
-            const int32_t got = read_file(slot.file, b.bytes, kReadBlock);
+            const int32_t got = read_file(slot.file, b.bytes.data(), kReadBlock);
             if (got <= 0) break;
             b.held = static_cast<uint32_t>(got);
         }
         const uint32_t n = std::min(b.held - b.at, count - copied);
-        std::memcpy(out + copied, b.bytes + b.at, n);
+        std::memcpy(out + copied, b.bytes.data() + b.at, n);
         b.at += n;
         copied += n;
     }
     return copied;
 }
 
+// The next `count` bytes of a file read whole, without a copy (`got` of them there); null when
+// the file is read a block at a time.
+const uint8_t* take_slot_bytes(FliPlaySlot& slot, uint32_t count, uint32_t& got) {
+    ReadBuffer& b = buffer_of(slot);
+    if (!b.whole) return nullptr;
+    const uint8_t* at = b.bytes.data() + b.at;
+    got = std::min(count, b.held - b.at);
+    b.at += got;
+    return at;
+}
+
 // What the buffer held belongs to the file's old place.
 void drop_buffer(const FliPlaySlot& slot) {
     ReadBuffer& b = buffer_of(slot);
     b.at = b.held = 0;
+    if (b.whole) b.bytes.resize(kReadBlock);
+    b.whole = false;
+}
+
+// Reads the slot's newly opened file whole when it is small; else its blocks are read as the
+// frames ask for them, from its start.
+void read_whole_if_small(FliPlaySlot& slot) {
+    ReadBuffer& b = buffer_of(slot);
+    drop_buffer(slot);
+    const int32_t size = seek_file(slot.file, 0, 2);
+    if (seek_file(slot.file, 0, 0) != 0 || size < 0 || size > kMostReadWhole) return;
+    b.bytes.resize(static_cast<uint32_t>(size));
+    const int32_t got = read_file(slot.file, b.bytes.data(), static_cast<uint32_t>(size));
+    b.held = got > 0 ? static_cast<uint32_t>(got) : 0;
+    b.whole = true;
+}
+
+// Back to the first frame: in the file read whole, or by a seek.
+bool rewind_slot(FliPlaySlot& slot, int32_t file) {
+    ReadBuffer& b = buffer_of(slot);
+    if (b.whole && b.held >= sizeof slot.header) {
+        b.at = sizeof slot.header;
+        return true;
+    }
+    drop_buffer(slot);
+    return seek_file(file, sizeof slot.header, 0) == static_cast<int32_t>(sizeof slot.header);
 }
 
 int slot_of(int32_t type) {
@@ -143,18 +187,20 @@ void give_up(FliPlaySlot& slot, const char* why) {
     if (slot.type == FLI_FILM) game_flags &= ~GAME_FLAG_FILM_FRAMES;
 }
 
-// Reads the slot's next frame into the frame buffer; `read` tells how much of it the file
-// held. False (the animation given up) when there is no frame to read.
-bool read_frame(FliPlaySlot& slot, uint32_t& read) {
+// Reads the slot's next frame: its data (in the file read whole, or read into the frame
+// buffer), `read` telling how much of it the file held. Null (the animation given up) when
+// there is no frame to read.
+const uint8_t* read_frame(FliPlaySlot& slot, uint32_t& read) {
     if (read_slot(slot, &slot.frame, sizeof slot.frame) != sizeof slot.frame ||
         slot.frame.size < sizeof slot.frame ||
         slot.frame.size - sizeof slot.frame > kScratchAreaSize || !scratch_area) {
         give_up(slot, "a frame is damaged or larger than the frame buffer");
-        return false;
+        return nullptr;
     }
     const uint32_t rest = slot.frame.size - sizeof slot.frame;
+    if (const uint8_t* data = take_slot_bytes(slot, rest, read)) return data;
     read = read_slot(slot, scratch_area, rest);
-    return true;
+    return scratch_area;
 }
 
 // Shows the slot's next frame; a prefix frame is passed over for the frame behind it. A frame
@@ -162,19 +208,21 @@ bool read_frame(FliPlaySlot& slot, uint32_t& read) {
 // when nothing could be shown: the animation is given up.
 bool show_frame(FliPlaySlot& slot) {
     uint32_t read = 0;
-    if (!read_frame(slot, read)) return false;
+    const uint8_t* data = read_frame(slot, read);
+    if (!data) return false;
     for (int prefixes = 0; slot.frame.type == kPrefixType; ++prefixes) {
         if (prefixes == kMostPrefixFrames) {
             give_up(slot, "it holds too many prefix frames in a row");
             return false;
         }
-        if (!read_frame(slot, read)) return false;
+        data = read_frame(slot, read);
+        if (!data) return false;
     }
     const uint32_t size = slot.frame.size - sizeof slot.frame;
     if (slot.frame.type == kFrameType) {
         const FliPicture picture{slot.destination, slot.header.width, slot.header.height};
         const FliFrameResult result =
-            decode_fli_chunks(scratch_area, size, read, slot.frame.chunks, picture);
+            decode_fli_chunks(data, size, read, slot.frame.chunks, picture);
         if (result.damaged) report_bad_data_file_once(slot.name, "a chunk runs past its frame");
         if (result.colour) wait_vertical_retrace();
     }
@@ -200,10 +248,8 @@ void open_into_slot(FliPlaySlot& slot, int32_t type, int32_t held, const char* h
     const bool placed = set_place(slot, type);
     slot.name[kFliNameSize - 1] = 0;
     if (held >= 0) {
-        if (placed && std::strcmp(held_name, slot.name) == 0 &&
-            seek_file(held, sizeof slot.header, 0) == static_cast<int32_t>(sizeof slot.header)) {
+        if (placed && std::strcmp(held_name, slot.name) == 0 && rewind_slot(slot, held)) {
             slot.file = held;
-            drop_buffer(slot);
             return;
         }
         close_file(held);
@@ -215,7 +261,7 @@ void open_into_slot(FliPlaySlot& slot, int32_t type, int32_t held, const char* h
         return;
     }
     const FliFileHeader& h = slot.header;
-    drop_buffer(slot);
+    read_whole_if_small(slot);
     if (read_slot(slot, &slot.header, sizeof slot.header) != sizeof slot.header) {
         give_up(slot, "it is shorter than its header");
     } else if (h.width == 0 || h.height == 0 || uint32_t{h.width} * h.height > slot.room) {
