@@ -110,8 +110,8 @@ bool exchange_completed(int32_t result) {
 //
 // A joining station that pressed Begin waits for the host's Begin for as long as the host is
 // there: an exchange that timed out while the host still advertised its session only says
-// that the host has not begun yet. Given up then, the station would leave the session
-// unnoticed by the host, which would begin the game with it all the same and drop it later.
+// that the host has not begun yet. The player ends the wait with Esc or the page's Close at
+// any time.
 int32_t exchange_start_records() {
     NetworkPlayerState& own = network_player_states[local_player % kMaxPlayers];
     const NetworkPlayerState& host = network_player_states[host_player % kMaxPlayers];

@@ -297,7 +297,8 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
         });
         // Joins wait for the end of the exchange; the advertisement goes on.
         if (b.session_state == 1) advertise_if_due(b, true);
-        call_hook(link_hooks.exchange_idle);
+        // The player gives the wait up (no table goes out for the unfinished turn).
+        if (call_hook(link_hooks.exchange_idle) == kHookAbort) return kHookAbort;
     }
     return 1;
 }
@@ -367,7 +368,8 @@ int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
         } else {
             poll_launcher(b);
         }
-        call_hook(link_hooks.exchange_idle);
+        // The player gives the wait up: the station stays on this turn.
+        if (call_hook(link_hooks.exchange_idle) == kHookAbort) return kHookAbort;
     }
     ++ipx_session_header.header.number;
     return result;

@@ -312,6 +312,8 @@ class QuitTest : public SessionTest {
         if (get_ticks() - wait_start > 5) host_request_quit();
         return 0;
     }
+    // The player gives the wait up a few ticks into it.
+    static int32_t abort_soon() { return get_ticks() - wait_start > 5 ? kHookAbort : 0; }
     // The entry of the station waited for comes long after the grace a quit leaves.
     static int32_t late_entry() {
         if (late_peer && get_ticks() - wait_start > 300) {
@@ -364,6 +366,33 @@ TEST_F(QuitTest, AQuitEndsTheWaitsOfTheExchangeWithinASecond) {
         EXPECT_LE(ticks, 1u);
         link_hooks.exchange_idle = nullptr;
         host_clear_quit_request();
+        remove_session_player(static_cast<uint8_t>(get_own_player_number()));
+    }
+}
+
+// The player gives the wait up (the idle hook answers -7, as the front end's does on Esc or
+// the network page's Close): the exchange ends at once, on the host gathering and on a client
+// waiting for the host's table, and nobody is dropped.
+TEST_F(QuitTest, TheIdleHooksAbortEndsTheWaitsOfTheExchange) {
+    for (const bool hosting : {true, false}) {
+        SCOPED_TRACE(hosting ? "the host gathering" : "a client waiting");
+        auto p = peer();
+        if (hosting) {
+            host();
+            join_from(*p);
+        } else {
+            join_fake_host(*p, 0);
+        }
+        set_exchange_timeout(5);  // the silent peer would be given up after 5 s (client: 13)
+        link_hooks.exchange_idle = abort_soon;
+        uint32_t ticks = 0;
+        EXPECT_EQ(timed_exchange(ticks), kHookAbort);
+        EXPECT_LE(ticks, 100u);
+        uint8_t present[8];
+        get_present_player_mask(present);
+        EXPECT_EQ(present[0], 1);
+        EXPECT_EQ(present[1], 1);
+        link_hooks.exchange_idle = nullptr;
         remove_session_player(static_cast<uint8_t>(get_own_player_number()));
     }
 }
