@@ -109,9 +109,9 @@ bool exchange_completed(int32_t result) {
 // kHostGone, a wait given up with kWaitGivenUp.
 //
 // A joining station that pressed Begin waits for the host's Begin for as long as the host is
-// there: an exchange that timed out while the host still advertised its session only says
-// that the host has not begun yet. Given up then, the station would leave the session
-// unnoticed by the host, which would begin the game with it all the same and drop it later.
+// there: an exchange that timed out while the host was still heard (it advertises its
+// session, or tells its stations of a locked one) only says that the host has not begun yet.
+// The player ends the wait with Esc or the page's Close at any time.
 int32_t exchange_start_records() {
     NetworkPlayerState& own = network_player_states[local_player % kMaxPlayers];
     const NetworkPlayerState& host = network_player_states[host_player % kMaxPlayers];

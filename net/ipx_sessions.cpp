@@ -19,6 +19,9 @@ constexpr uint32_t kResendTicks = 100;
 constexpr uint32_t kLostHostGrace = 800;
 constexpr uint32_t kDropNoticeTicks = 200;
 constexpr uint32_t kLeaveTicks = 500;
+// A station that leaves says so a few times over: one datagram may be lost.
+constexpr int kLeaveNotices = 3;
+constexpr uint8_t kSessionLocked = 2;
 // Loops the layer repeats "as fast as the sends allow" send once in this many ticks, so that
 // they do not flood the network.
 constexpr uint32_t kRepeatTicks = 5;
@@ -40,7 +43,8 @@ uint64_t refused_packets = 0;
 // more turns.
 bool quit_cut_exchange = false;
 // Set when the host's information came during the client's last exchange: a host that
-// advertises its session is there, though no table of this turn came from it.
+// advertises its session (or, locked, tells its stations) is there, though no table of this
+// turn came from it.
 bool host_heard = false;
 
 LauncherBlock* block() {
@@ -157,7 +161,7 @@ void send_to_station(uint8_t station, const void* data, size_t length, uint8_t t
 
 // While the host gathers a turn its number is already one up; the host information goes out
 // with the number between exchanges, which a joining station builds on.
-void broadcast_host_information(LauncherBlock& b, bool gathering = false) {
+void send_host_information(LauncherBlock& b, uint8_t command, bool gathering) {
     const uint32_t number = ipx_session_header.header.number;
     if (gathering) --ipx_session_header.header.number;
     ipx_session_header.header.type = SESSION_HOST_INFO;
@@ -165,14 +169,18 @@ void broadcast_host_information(LauncherBlock& b, bool gathering = false) {
     ipx_session_header.header.player_count = ipx_session_header.player_count;
     std::memcpy(b.slots[0], &ipx_session_header, sizeof ipx_session_header);
     b.length = sizeof ipx_session_header;
-    call_launcher(b, LAUNCHER_BROADCAST);
+    call_launcher(b, command);
     ipx_session_header.header.number = number;
     last_advert = now();
     advert_due = false;
 }
 
-void broadcast_table(LauncherBlock& b, const void* data, size_t length, uint8_t type) {
-    put_in_slot_zero(b, type, data, length);
+void broadcast_host_information(LauncherBlock& b, bool gathering = false) {
+    send_host_information(b, LAUNCHER_BROADCAST, gathering);
+}
+
+// The launcher's address list names every other station of the session.
+void list_other_stations(LauncherBlock& b) {
     auto* list = reinterpret_cast<LauncherAddress*>(reinterpret_cast<uint8_t*>(&b) +
                                                     kLauncherAddressListOffset);
     uint8_t count = 0;
@@ -184,6 +192,11 @@ void broadcast_table(LauncherBlock& b, const void* data, size_t length, uint8_t 
         ++count;
     }
     b.list_count = count;
+}
+
+void broadcast_table(LauncherBlock& b, const void* data, size_t length, uint8_t type) {
+    put_in_slot_zero(b, type, data, length);
+    list_other_stations(b);
     call_launcher(b, LAUNCHER_LIST_SEND);
 }
 
@@ -236,11 +249,23 @@ void add_ipx_player(const SessionHeader& join) {
     }
 }
 
+// A station of the session that says it leaves is dropped; the others learn it from the host
+// information that follows at once.
+void take_leave_notice(const LauncherBlock& b, const SessionHeader& h) {
+    if (h.type != SESSION_LEAVE || !is_own_session_packet(h) || h.sender_station == b.own_station ||
+        !from_station(h, h.sender_station))
+        return;
+    remove_ipx_player(h.sender_station);
+    advert_due = true;
+}
+
 void accept_ipx_joins(LauncherBlock& b) {
     poll_launcher(b);
-    each_new_packet(b, [](const SessionHeader& h, const uint8_t*) {
+    each_new_packet(b, [&b](const SessionHeader& h, const uint8_t*) {
         if (h.type == SESSION_JOIN && ipx_session_header.player_count < kMaxStations)
             add_ipx_player(h);
+        else
+            take_leave_notice(b, h);
     });
 }
 
@@ -343,7 +368,8 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
         });
         // Joins wait for the end of the exchange; the advertisement goes on.
         if (b.session_state == 1) advertise_if_due(b, true);
-        call_hook(link_hooks.exchange_idle);
+        // The player gives the wait up (no table goes out for the unfinished turn).
+        if (call_hook(link_hooks.exchange_idle) == kHookAbort) return kHookAbort;
     }
     return 1;
 }
@@ -386,6 +412,41 @@ int count_present(const uint8_t present[kMaxStations]) {
     return n;
 }
 
+// The host's service at the end of every exchange, and between exchanges.
+void serve_host(LauncherBlock& b) {
+    if (b.session_state != 1 || !is_host(b)) return;
+    advertise_if_due(b);
+    if (ipx_session_header.player_count == 1) {
+        accept_ipx_joins(b);
+    } else if (join_stashed) {
+        add_ipx_player(stashed_join);
+    }
+    // A station just taken learns its number at once.
+    if (advert_due) broadcast_host_information(b);
+}
+
+// Between exchanges, before the game begins, the host hears the stations of its session: a
+// join waits for the next service, as one that comes during an exchange does, and a station
+// that leaves is dropped. A locked session is no longer advertised, but its stations still
+// hear from their host as often, or they would take it for gone.
+void hear_stations(LauncherBlock& b) {
+    const bool locked = b.session_state == kSessionLocked;
+    if (locked && (advert_due || ticks_since(last_advert, now()) > kIpxAdvertTicks)) {
+        list_other_stations(b);
+        send_host_information(b, LAUNCHER_LIST_SEND, false);
+    }
+    poll_launcher(b);
+    each_new_packet(b, [&b, locked](const SessionHeader& h, const uint8_t*) {
+        if (h.type == SESSION_JOIN && !locked && !join_stashed) {
+            stashed_join = h;
+            join_stashed = true;
+        } else {
+            take_leave_notice(b, h);
+        }
+    });
+    if (!locked && advert_due) broadcast_host_information(b);
+}
+
 int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
     const uint32_t start = now();
     QuitWatch quit(start);
@@ -413,7 +474,8 @@ int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
         } else {
             poll_launcher(b);
         }
-        call_hook(link_hooks.exchange_idle);
+        // The player gives the wait up: the station stays on this turn.
+        if (call_hook(link_hooks.exchange_idle) == kHookAbort) return kHookAbort;
     }
     ++ipx_session_header.header.number;
     return result;
@@ -432,7 +494,7 @@ bool session_packet_is_sound(const uint8_t* data, size_t length) {
     if (length < sizeof(SessionHeader)) return false;
     const auto& h = *reinterpret_cast<const SessionHeader*>(data);
     if (h.tag[0] != 'T' || h.tag[1] != 'A') return false;
-    if (h.type < SESSION_HOST_INFO || h.type > SESSION_MESSAGE_REQUEST) return false;
+    if (h.type < SESSION_HOST_INFO || h.type > SESSION_LEAVE) return false;
     if (h.sender_station >= kMaxStations || h.player_count > kMaxStations) return false;
     if (h.type != SESSION_HOST_INFO) return true;
     if (length < sizeof(HostInformation)) return false;
@@ -456,6 +518,7 @@ void open_ipx_socket(uint16_t socket) {
 void close_ipx_socket(uint16_t socket) {
     LauncherBlock* b = block();
     if (!b) return;
+    if (b->session_state != 0 && !is_host(*b)) remove_ipx_player(b->own_station);
     b->socket = socket;
     call_launcher(*b, LAUNCHER_CLOSE_SOCKET);
     for (int i = 0; i < 40; ++i) poll_launcher(*b);
@@ -591,15 +654,9 @@ int32_t list_ipx_sessions(HostInformation* records, int32_t most) {
 
 void serve_ipx_host() {
     LauncherBlock* b = block();
-    if (!b || b->session_state != 1 || !is_host(*b)) return;
-    advertise_if_due(*b);
-    if (ipx_session_header.player_count == 1) {
-        accept_ipx_joins(*b);
-    } else if (join_stashed) {
-        add_ipx_player(stashed_join);
-    }
-    // A station just taken learns its number at once.
-    if (advert_due) broadcast_host_information(*b);
+    if (!b || !is_host(*b)) return;
+    serve_host(*b);
+    if (ipx_session_header.player_count > 1) hear_stations(*b);
 }
 
 void remove_ipx_player(uint8_t station) {
@@ -637,6 +694,11 @@ void remove_ipx_player(uint8_t station) {
             const uint32_t sweep = now();
             while (ticks_since(sweep, now()) < kRepeatTicks) poll_launcher(*b);
         }
+    }
+    // A client leaves at once; its host hears of it.
+    if (b->session_state != 0 && !is_host(*b)) {
+        for (int i = 0; i < kLeaveNotices; ++i)
+            send_to_station(b->host_station, nullptr, 0, SESSION_LEAVE, false);
     }
     b->session_state = 0;
     b->own_station = 0;
@@ -713,6 +775,6 @@ int32_t ipx_exchange_turn(void* table, int32_t entry_size) {
     } else {
         result = client_exchange(*b, bytes, entry);
     }
-    serve_ipx_host();
+    serve_host(*b);
     return result;
 }

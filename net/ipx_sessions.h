@@ -46,6 +46,9 @@ enum SessionPacketType : uint8_t {
     SESSION_TURN_DATA = 3,
     SESSION_MESSAGE = 4,
     SESSION_MESSAGE_REQUEST = 5,
+    // A station that leaves its session says so to the host (a header alone), which drops it
+    // at once when no game is under way.
+    SESSION_LEAVE = 6,
 };
 
 // The largest entry of a turn table: the host's table must fit one slot.
@@ -55,14 +58,19 @@ inline constexpr int32_t kMaxTurnEntry =
 extern HostInformation ipx_session_header;
 
 // The socket (network byte order) the launcher opens for the session's traffic; closing
-// drains what is still arriving.
+// drains what is still arriving. A station that closes its socket in another's session leaves
+// that session first, so that its host hears of it.
 void open_ipx_socket(uint16_t socket);
 void close_ipx_socket(uint16_t socket);
 
 int32_t host_ipx_session(const char* session_name, const char* player_name);
 int32_t join_ipx_session(const HostInformation& host, const char* player_name);
 int32_t list_ipx_sessions(HostInformation* records, int32_t most);
+// The host's service between exchanges. Before the game begins it also hears the stations
+// of its session: one that says it leaves is dropped, and a locked session, which is no longer
+// advertised, still tells its stations that their host is there.
 void serve_ipx_host();
+// Removes a station, or leaves the session when it is the own one: a client tells its host.
 void remove_ipx_player(uint8_t station);
 // In a session, the state becomes 2 (locked) or 1 again; outside one nothing changes.
 void lock_ipx_session();
@@ -78,7 +86,8 @@ int32_t ipx_exchange_turn(void* table, int32_t entry_size);
 int32_t ipx_receive_turn_table(void* table, int32_t total_length);
 // Byte k = 1 for every station k whose record is present.
 void get_ipx_present_stations(uint8_t present[kMaxStations]);
-// Whether the host's information reached this client during its last exchange.
+// Whether the host's information reached this client during its last exchange: a host that
+// advertises its session, or has locked it, is there though it has not begun.
 bool ipx_host_heard_in_exchange();
 
 // The whole table of a session packet is sound: sender and host below 8, counts at most 8,

@@ -823,6 +823,149 @@ TEST_F(FrontEndStationsTest, AJoinerWhoseHostClosedTheSessionIsBackOnTheLinkSetU
     EXPECT_NE(heard.find("session Bob: 1 of 8 players"), std::string::npos) << heard;
 }
 
+enum class JoinerLeaves { kEsc, kClose, kCloseBeforeBegin };
+
+struct JoinerLeaving {
+    const char* name;
+    JoinerLeaves how;
+};
+
+class AJoinerThatLeavesBeforeTheGame : public FrontEndStationsTest,
+                                       public ::testing::WithParamInterface<JoinerLeaving> {};
+
+// The region of the network page's Begin button: on the link set-up it is an empty box.
+std::vector<uint8_t> begin_button(const fixtures::Shot& s) {
+    return fixtures::region(s, 219, 405, 60, 14);
+}
+
+// A joining station leaves the session before the game begins: with Esc or the network page's
+// Close while it waits for the host's Begin, or with Close before it pressed Begin. Its
+// player has the link set-up back at once and hosts a game of its own there; the host, which
+// stays on its network page and never begins, has dropped it meanwhile: its session is heard
+// with its own player alone. The host is then asked to stop, as closing its window asks it.
+TEST_P(AJoinerThatLeavesBeforeTheGame, IsBackOnTheLinkSetUpAtOnceAndTheHostDropsIt) {
+    const JoinerLeaves how = GetParam().how;
+    const bool waiting = how != JoinerLeaves::kCloseBeforeBegin;
+    const int socket = free_front_end_socket();
+    ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
+    fs::create_directories(dir_ / "joining" / "tmp");
+    Script host = into_link_set_up("ALICE", socket);
+    host.click(300, kHostButton[0], kHostButton[1]);
+    Script joining = into_link_set_up("BOB", socket);
+    // The station joins (the first Join after the session is heard), and begins once: given
+    // up, the wait is not begun again.
+    for (int turn = 300; turn < 620; turn += 20) {
+        joining.click(turn, kFirstSession[0], kFirstSession[1]);
+        joining.click(turn + 5, kJoinButton[0], kJoinButton[1]);
+    }
+    if (waiting) {
+        joining.click(640, kBeginButton[0], kBeginButton[1]);
+        // The wait's frames, counted from the first wait of the links (the join's search
+        // takes a few): a shot of the page the station waits on, then the player gives the
+        // wait up; 40 frames later a shot shows where the station is (2 s of frames, were
+        // they the front end's 20 a second).
+        joining.line("wait 200 shot");
+        if (how == JoinerLeaves::kEsc) {
+            joining.line("wait 210 key down ESC");
+            joining.line("wait 211 key up ESC");
+        } else {
+            joining.line("wait 210 mouse move " + std::to_string(kCloseButton[0]) + " " +
+                         std::to_string(kCloseButton[1]));
+            joining.line("wait 211 mouse down left");
+            joining.line("wait 212 mouse up left");
+        }
+        joining.line("wait 250 shot");
+        joining.click(700, kHostButton[0], kHostButton[1]);
+    } else {
+        joining.click(700, kCloseButton[0], kCloseButton[1]);
+        // Close closes the link as well: it is opened again first.
+        joining.click(720, kIpxLine[0], kIpxLine[1]);
+        joining.click(740, kHostButton[0], kHostButton[1]);
+    }
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " +
+        station("host", host.text(), 20000, "", true) + " & victim=$!; " +
+        station("joining", joining.text(), 1600) + " & sleep 2; " + listen_for("Bob", socket) +
+        "; kill -TERM $victim; wait $victim; echo $? > '" + (dir_ / "host.rc").string() + "'; wait";
+    EXPECT_EQ(station_programs::run_script(script), 0);
+    for (const char* who : {"host", "joining"}) {
+        SCOPED_TRACE(who);
+        EXPECT_EQ(exit_code(who), 0) << read_all(dir_ / (std::string(who) + ".out"));
+        EXPECT_TRUE(played_turns(dir_ / (std::string(who) + ".log.tmp")).empty() &&
+                    played_turns(dir_ / (std::string(who) + ".log")).empty());
+    }
+    if (waiting) {
+        // 40 frames after the player gave the wait up the station no longer shows the page
+        // it waited on.
+        const std::vector<fixtures::Shot> shots = fixtures::shots_in(dir_ / "joining" / "tmp");
+        ASSERT_EQ(shots.size(), 2u);
+        EXPECT_NE(begin_button(shots[0]), begin_button(shots[1]));
+    }
+    const std::string heard = read_all(dir_ / "heard");
+    EXPECT_NE(heard.find("session Bob: 1 of 8 players"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("session Alice: 1 of 8 players"), std::string::npos) << heard;
+}
+
+INSTANTIATE_TEST_SUITE_P(EscOrClose, AJoinerThatLeavesBeforeTheGame,
+                         ::testing::Values(JoinerLeaving{"EscWhileWaiting", JoinerLeaves::kEsc},
+                                           JoinerLeaving{"CloseWhileWaiting", JoinerLeaves::kClose},
+                                           JoinerLeaving{"CloseBeforeBegin",
+                                                         JoinerLeaves::kCloseBeforeBegin}),
+                         [](const ::testing::TestParamInfo<JoinerLeaving>& info) {
+                             return std::string(info.param.name);
+                         });
+
+constexpr int kLockButton[2] = {198, 263};  // beside the socket
+constexpr int kNetworkTab[2] = {100, 142};
+
+// The host locks its session on the link set-up after the joining station pressed Begin, and
+// stays there for longer than two of the joining station's exchanges (58 s each) before it
+// goes back to its network page and begins. The joining station waits for it all that time,
+// and both play the host's game from its first turn.
+TEST_F(FrontEndStationsTest, AJoinerWaitsForAHostThatLockedItsSession) {
+    const int socket = free_front_end_socket();
+    ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
+    fs::create_directories(dir_ / "host" / "tmp");
+    Script host = into_link_set_up("ALICE", socket);
+    host.click(300, kHostButton[0], kHostButton[1]);
+    host.click(700, kLinkTab[0], kLinkTab[1]);
+    host.line("730 shot");
+    host.click(740, kLockButton[0], kLockButton[1]);
+    host.line("770 shot");
+    // 160 s of the front end's 20 turns a second.
+    constexpr int kBegin = 770 + 160 * 20;
+    host.click(kBegin - 40, kNetworkTab[0], kNetworkTab[1]);
+    host.click(kBegin, kBeginButton[0], kBeginButton[1]);
+    Script joining = into_link_set_up("BOB", socket);
+    join_until_begun(joining);
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " +
+        station("host", host.text(), kBegin + 300) + " & " +
+        station("joining", joining.text(), 1000) + " & wait";
+    EXPECT_EQ(station_programs::run_script(script), 0);
+    for (const char* who : {"host", "joining"}) {
+        SCOPED_TRACE(who);
+        EXPECT_EQ(exit_code(who), 0) << read_all(dir_ / (std::string(who) + ".out"));
+    }
+    // The lock button shows the session locked.
+    const std::vector<fixtures::Shot> shots = fixtures::shots_in(dir_ / "host" / "tmp");
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_NE(fixtures::region(shots[0], kLockButton[0] - 8, 258, 16, 12),
+              fixtures::region(shots[1], kLockButton[0] - 8, 258, 16, 12));
+    std::vector<std::string> host_turns = played_turns(dir_ / "host.log");
+    std::vector<std::string> joining_turns = played_turns(dir_ / "joining.log");
+    ASSERT_GE(host_turns.size(), 200u);
+    ASSERT_GE(joining_turns.size(), 200u);
+    EXPECT_EQ(host_turns.front().rfind("turn 0 ", 0), 0u) << host_turns.front();
+    // The last turn of the host's leaving may differ.
+    const size_t common = std::min(host_turns.size(), joining_turns.size()) - 1;
+    host_turns.resize(common);
+    joining_turns.resize(common);
+    EXPECT_EQ(joining_turns, host_turns);
+}
+
 // A station started from the command line that joined a session whose host then went away
 // before the game began is told that the host left, and its program ends.
 TEST_F(FrontEndStationsTest, ACommandLineJoinerIsToldItsHostLeftBeforeTheStart) {

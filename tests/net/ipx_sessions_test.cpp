@@ -372,6 +372,76 @@ TEST_F(SessionTest, AHookAnswerOfSevenAbortsTheJoin) {
     EXPECT_EQ(get_session_state(), 0);
 }
 
+// A locked session is no longer advertised, yet the stations in it hear from their host
+// between exchanges as often as an advertisement goes: they know their host is there. Others
+// hear nothing of it.
+TEST_F(SessionTest, ALockedHostStillTellsItsStationsItIsThere) {
+    host();
+    auto p = peer();
+    auto stranger = peer();
+    join_from(*p);
+    ASSERT_EQ(lock_session(), 1);
+    received(*p);
+    received(*stranger);
+    for (int i = 0; i < 3; ++i) {
+        clock_advance_microseconds(1'100'000);  // past the 100 ticks between advertisements
+        poll_session();
+    }
+    const auto infos = of_type(received(*p), SESSION_HOST_INFO);
+    EXPECT_GE(infos.size(), 3u);
+    EXPECT_LE(infos.size(), 6u);
+    for (const auto& info : infos) EXPECT_EQ(int{header_of(info).sender_station}, 0);
+    EXPECT_TRUE(received(*stranger).empty());
+}
+
+// A station that leaves the session before the game begins tells its host, which drops it
+// between exchanges, locked or not. A notice that names the station but comes from another
+// address changes nothing.
+TEST_F(SessionTest, AStationThatLeavesIsDroppedByItsHostBeforeTheGame) {
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "open");
+        host();
+        auto p = peer();
+        auto forger = peer();
+        join_from(*p);
+        ASSERT_EQ(get_session_player_count(), 2);
+        if (locked) lock_session();
+        SessionHeader leave = header(*forger, SESSION_LEAVE, 1, 0);
+        send(*forger, own_node(), &leave, sizeof leave);
+        poll_session();
+        EXPECT_EQ(get_session_player_count(), 2);
+        leave = header(*p, SESSION_LEAVE, 1, 0);
+        send(*p, own_node(), &leave, sizeof leave);
+        poll_session();
+        EXPECT_EQ(get_session_player_count(), 1);
+        uint8_t present[8];
+        get_present_player_mask(present);
+        EXPECT_EQ(present[1], 0);
+        remove_session_player(0);
+    }
+}
+
+// A client that leaves its session tells its host, and so does one that closes its link while
+// in the session.
+TEST_F(SessionTest, AClientThatLeavesTellsItsHost) {
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closing the link" : "leaving");
+        auto p = peer();
+        join_fake_host(*p, 0);
+        received(*p);
+        if (closing)
+            close_transport();
+        else
+            remove_session_player(static_cast<uint8_t>(get_own_player_number()));
+        EXPECT_EQ(get_session_state(), 0);
+        const auto notices = of_type(received(*p), SESSION_LEAVE);
+        ASSERT_FALSE(notices.empty());
+        EXPECT_EQ(notices[0].size(), sizeof(SessionHeader));
+        EXPECT_EQ(int{header_of(notices[0]).sender_station}, 1);
+        EXPECT_STREQ(header_of(notices[0]).session_name, "TEST");
+    }
+}
+
 // Closing the window: the program is asked to quit while, or before, the exchange waits.
 class QuitTest : public SessionTest {
   protected:
@@ -390,6 +460,8 @@ class QuitTest : public SessionTest {
         if (get_ticks() - wait_start > 5) host_request_quit();
         return 0;
     }
+    // The player gives the wait up a few ticks into it.
+    static int32_t abort_soon() { return get_ticks() - wait_start > 5 ? kHookAbort : 0; }
     // The entry of the station waited for comes long after the grace a quit leaves.
     static int32_t late_entry() {
         if (late_peer && get_ticks() - wait_start > 300) {
@@ -442,6 +514,33 @@ TEST_F(QuitTest, AQuitEndsTheWaitsOfTheExchangeWithinASecond) {
         EXPECT_LE(ticks, 1u);
         link_hooks.exchange_idle = nullptr;
         host_clear_quit_request();
+        remove_session_player(static_cast<uint8_t>(get_own_player_number()));
+    }
+}
+
+// The player gives the wait up (the idle hook answers -7, as the front end's does on Esc or
+// the network page's Close): the exchange ends at once, on the host gathering and on a client
+// waiting for the host's table, and nobody is dropped.
+TEST_F(QuitTest, TheIdleHooksAbortEndsTheWaitsOfTheExchange) {
+    for (const bool hosting : {true, false}) {
+        SCOPED_TRACE(hosting ? "the host gathering" : "a client waiting");
+        auto p = peer();
+        if (hosting) {
+            host();
+            join_from(*p);
+        } else {
+            join_fake_host(*p, 0);
+        }
+        set_exchange_timeout(5);  // the silent peer would be given up after 5 s (client: 13)
+        link_hooks.exchange_idle = abort_soon;
+        uint32_t ticks = 0;
+        EXPECT_EQ(timed_exchange(ticks), kHookAbort);
+        EXPECT_LE(ticks, 100u);
+        uint8_t present[8];
+        get_present_player_mask(present);
+        EXPECT_EQ(present[0], 1);
+        EXPECT_EQ(present[1], 1);
+        link_hooks.exchange_idle = nullptr;
         remove_session_player(static_cast<uint8_t>(get_own_player_number()));
     }
 }
