@@ -63,6 +63,10 @@ int32_t host_ipx_session(const char* session_name, const char* player_name);
 int32_t join_ipx_session(const HostInformation& host, const char* player_name);
 int32_t list_ipx_sessions(HostInformation* records, int32_t most);
 void serve_ipx_host();
+// The host of an open session takes every join request that came, up to its most players. The
+// service takes one join an exchange, so that its poll leaves the clients' entries of the next
+// turn for the gathering: a host that exchanges nothing yet takes its players this way.
+void accept_ipx_joins();
 void remove_ipx_player(uint8_t station);
 // In a session, the state becomes 2 (locked) or 1 again; outside one nothing changes.
 void lock_ipx_session();
