@@ -137,7 +137,8 @@ int32_t exchange_network_seed() {
         host.random_seed = calendar_seconds();
         put_chosen_mission(host, network_city_mission());
         put_host_choices(host, true);
-        put_game_players(host, active_players);
+        // A link whose table names no players names none here either.
+        put_game_players(host, session_player_mask());
     } else {
         // What the table held of an earlier game says nothing of this one.
         host.state_code = 0;
