@@ -51,7 +51,8 @@ struct FrontEndHooks {
     int32_t (*join_session)(SessionInfo* info, const char* player_name);
     // Fills up to `count` records with the sessions heard; the number filled.
     int32_t (*list_sessions)(SessionInfo* infos, int32_t count);
-    // The host's service of its session between exchanges.
+    // The host's service of its session on the link pages, where nothing is exchanged before
+    // Begin: it takes every station that asks to join.
     void (*poll_session)();
     // 0 none, 1 in a session, 2 locked (no more joins).
     int32_t (*session_state)();

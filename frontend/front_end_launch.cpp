@@ -137,11 +137,16 @@ int32_t exchange_network_seed() {
         host.random_seed = calendar_seconds();
         put_chosen_mission(host, network_city_mission());
         put_host_choices(host, true);
+        // A link whose table names no players names none here either.
+        put_game_players(host, session_player_mask());
     } else {
         // What the table held of an earlier game says nothing of this one.
         host.state_code = 0;
     }
     if (const int32_t r = exchange_start_records(); r != 1) return r;
+    // Stations may have joined since this station's Begin: the game's players are the host's.
+    take_game_players(host);
+    take_session_player_names();
     // The players taking part are marked only after the launch: every record's count is
     // taken; that of a player not in the game fields no agent.
     take_controller_counts(network_player_states, kEveryPlayer);

@@ -98,3 +98,5 @@ struct LinkSetUp {
 
 // The players of the session entered, by the names its table holds: bit p for player p.
 uint8_t session_player_mask();
+// The names of the session's players, as its table holds them, into `player_names`.
+void take_session_player_names();

@@ -1,6 +1,7 @@
 // Screen requests and what entering a screen sets up, the frames the controller runs itself,
 // and the network start.
 #include <cstdio>
+#include <cstring>
 
 #include "frontend/campaign_messages.h"
 #include "frontend/campaign_services.h"
@@ -189,6 +190,14 @@ uint8_t session_player_mask() {
             mask = static_cast<uint8_t>(mask | 1u << p);
     }
     return mask;
+}
+
+void take_session_player_names() {
+    for (uint8_t p = 0; p < kMaxPlayers; ++p) {
+        char name[kPlayerNameBytes + 1] = {};
+        if (front_end_hooks.session_player_name(name, p) == 1)
+            std::memcpy(player_names[p], name, kPlayerNameBytes);
+    }
 }
 
 namespace {

@@ -52,6 +52,17 @@ void take_host_choices(const NetworkPlayerState& host) {
     groups_dealt = host.rest[kGroupsDealtByte] != 0;
 }
 
+void put_game_players(NetworkPlayerState& host, uint8_t players) {
+    host.rest[kGamePlayersByte] = players;
+}
+
+void take_game_players(const NetworkPlayerState& host) {
+    const uint8_t players = host.rest[kGamePlayersByte];
+    if (players == 0) return;
+    active_players = players;
+    session_player_count = count_stations(players);
+}
+
 void forget_earlier_play() {
     reset_blocks_level_starts_leave();
     for (Player& p : players) {

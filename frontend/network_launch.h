@@ -27,6 +27,16 @@ inline constexpr size_t kGroupsDealtByte = 4;
 void put_host_choices(NetworkPlayerState& host, bool deal_groups);
 void take_host_choices(const NetworkPlayerState& host);
 
+// The host's start record names the players of the game (bit p for player p) as its session
+// holds them when it begins. Every station plays with those: one whose player pressed Begin
+// before the last station joined, or that missed the host's word of it, would otherwise
+// leave that station's squad out of its world.
+inline constexpr size_t kGamePlayersByte = 5;
+void put_game_players(NetworkPlayerState& host, uint8_t players);
+// The players and their count from the host's record; a record that names none leaves the
+// station's own.
+void take_game_players(const NetworkPlayerState& host);
+
 // Once the start records are exchanged and before the mission's map and level load: the world
 // this station played before is forgotten wherever the level's start would leave it, as in a
 // program just started, so that the network world comes from the shared records alone. No

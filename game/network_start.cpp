@@ -171,6 +171,13 @@ uint8_t count_present(const uint8_t present[kMaxPlayers]) {
     return n;
 }
 
+uint8_t present_mask(const uint8_t present[kMaxPlayers]) {
+    uint8_t mask = 0;
+    for (int p = 0; p < kMaxPlayers; ++p)
+        if (present[p]) mask = static_cast<uint8_t>(mask | 1u << p);
+    return mask;
+}
+
 // The host starts once it has its players and every station's table holds them all, so that
 // every station starts with the same players taking part.
 bool every_station_sees_all(const uint8_t present[kMaxPlayers], uint8_t own) {
@@ -205,6 +212,7 @@ Waited wait_for_players() {
             mine.random_seed = random_seed;
             put_chosen_mission(mine, current_mission);
             put_host_choices(mine, false);
+            put_game_players(mine, present_mask(present));
         } else {
             mine.state_code = kNetworkStateWaiting;
         }
@@ -243,6 +251,7 @@ void take_session_players() {
         if (get_session_player_name(name, static_cast<uint8_t>(p)) == 1)
             std::memcpy(player_names[p], name, std::min(sizeof name, sizeof player_names[p]));
     }
+    take_game_players(network_player_states[host_player % kMaxPlayers]);
     take_controller_counts(network_player_states, active_players);
 }
 
@@ -524,7 +533,11 @@ void connect_network() {
         return join_session(*info, name);
     };
     hooks.list_sessions = list_sessions;
-    hooks.poll_session = [] { poll_session(); };
+    // The link pages exchange nothing before Begin: their host takes every join as it comes.
+    hooks.poll_session = [] {
+        take_session_joins();
+        poll_session();
+    };
     hooks.session_state = get_session_state;
     hooks.lock_session = [] { lock_session(); };
     hooks.unlock_session = [] { unlock_session(); };

@@ -652,6 +652,11 @@ int32_t list_ipx_sessions(HostInformation* records, int32_t most) {
     return count;
 }
 
+void accept_ipx_joins() {
+    LauncherBlock* b = block();
+    if (b && b->session_state == 1 && is_host(*b)) accept_ipx_joins(*b);
+}
+
 void serve_ipx_host() {
     LauncherBlock* b = block();
     if (!b || !is_host(*b)) return;

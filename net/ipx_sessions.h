@@ -70,6 +70,10 @@ int32_t list_ipx_sessions(HostInformation* records, int32_t most);
 // of its session: one that says it leaves is dropped, and a locked session, which is no longer
 // advertised, still tells its stations that their host is there.
 void serve_ipx_host();
+// The host of an open session takes every join request that came, up to its most players. The
+// service takes one join an exchange, so that its poll leaves the clients' entries of the next
+// turn for the gathering: a host that exchanges nothing yet takes its players this way.
+void accept_ipx_joins();
 // Removes a station, or leaves the session when it is the own one: a client tells its host.
 void remove_ipx_player(uint8_t station);
 // In a session, the state becomes 2 (locked) or 1 again; outside one nothing changes.

@@ -41,6 +41,9 @@ int32_t host_session(const SessionInfo& info, const char* player_name);
 int32_t join_session(SessionInfo& info, const char* player_name);
 int32_t list_sessions(SessionInfo* infos, int32_t count);
 int32_t poll_session();
+// The host of a session that exchanges nothing yet (its players have not begun) takes every
+// station that asks to join, not one an exchange as its service does. IPX only; returns 1.
+int32_t take_session_joins();
 int32_t get_session_state();
 // A locked session takes no more players: its host stops advertising it and answering joins.
 int32_t lock_session();

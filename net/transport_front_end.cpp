@@ -245,6 +245,11 @@ int32_t poll_session() {
     return 1;
 }
 
+int32_t take_session_joins() {
+    if (ipx_open()) accept_ipx_joins();
+    return 1;
+}
+
 int32_t get_session_state() {
     if (serial_open()) return serial_session_flag;
     return ipx_open() ? get_ipx_session_state() : 0;

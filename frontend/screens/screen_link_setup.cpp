@@ -352,11 +352,7 @@ uint8_t begin_network_game(uint8_t) {
     if (link_setup.in_session == LINK_HOSTING) front_end_hooks.lock_session();
     host_player = front_end_hooks.host_player_number();
     forget_players();
-    for (uint8_t p = 0; p < kMaxPlayers; ++p) {
-        char name[kPlayerNameBytes + 1] = {};
-        if (front_end_hooks.session_player_name(name, p) == 1)
-            std::memcpy(player_names[p], name, kPlayerNameBytes);
-    }
+    take_session_player_names();
     front_end_mode = FRONT_END_MODE_NETWORK_START;
     return 1;
 }

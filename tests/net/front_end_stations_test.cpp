@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -755,6 +758,98 @@ INSTANTIATE_TEST_SUITE_P(
                       StartMix{"CommandLineHostFrontEndJoiner", false, true},
                       StartMix{"CommandLineHostCommandLineJoiner", false, false}),
     [](const ::testing::TestParamInfo<StartMix>& info) { return std::string(info.param.name); });
+
+// How a station of a session hosted from the link set-up came to it.
+enum class Came { kFrontEnd, kCommandLine };
+
+struct SessionOfMany {
+    const char* name;
+    std::vector<Came> joining;  // the stations that join the host, in order
+    bool long_run;              // only with FRONT_END_STATIONS_LONG given (ctest -L long)
+};
+
+void PrintTo(const SessionOfMany& session, std::ostream* out) {
+    *out << session.name;
+}
+
+class SessionHostedFromTheLinkSetUp : public FrontEndStationsTest,
+                                      public ::testing::WithParamInterface<SessionOfMany> {};
+
+// A host begun on the link set-up takes every station that joins while its network page shows,
+// up to eight, from front ends and from command lines alike; the host begins once all are in,
+// and every station plays the one world of the host's mission from its first turn, with no
+// check error on the way.
+TEST_P(SessionHostedFromTheLinkSetUp, EveryStationMeetsBeginsAndPlaysOneWorld) {
+    const SessionOfMany& session = GetParam();
+    if (session.long_run && std::getenv("FRONT_END_STATIONS_LONG") == nullptr)
+        GTEST_SKIP() << "a long run: ctest -L long";
+    const int socket = free_front_end_socket();
+    ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
+    constexpr const char* kNames[] = {"BOB", "CAROL", "DAVE", "ERIN", "FRANK", "GRACE", "HEIDI"};
+    ASSERT_LE(session.joining.size(), std::size(kNames));
+    // The stations of the front end join one after another, each pressing Begin as soon as it
+    // is in, before the next joins; the host begins well after the last has had time to join
+    // on a busy machine. Each plays some 300 turns of the mission before the host's program
+    // ends (the host's turns count its frames while it waits for the others' start records).
+    constexpr int kBegin = 2000;
+    std::string front_ends, command_lines;
+    std::vector<std::string> stations = {"host"};
+    for (size_t k = 0; k < session.joining.size(); ++k) {
+        const std::string who = "joining" + std::to_string(k + 1);
+        stations.push_back(who);
+        ASSERT_TRUE(fixtures::write_demo_data(dir_ / who));
+        if (session.joining[k] == Came::kFrontEnd) {
+            Script s = into_link_set_up(kNames[k], socket);
+            join_until_begun(s, kBegin, 300 + 100 * static_cast<int>(k));
+            front_ends += station(who, s.text(), kBegin + 1000) + " & ";
+        } else {
+            command_lines +=
+                station(who, "", 900,
+                        "--join Alice --socket " + std::to_string(socket) + " -s" + kNames[k]) +
+                " & ";
+        }
+    }
+    // The stations started from the command line look for the session once it is heard.
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " +
+        station("host", hosting(socket, kBegin).text(), kBegin + 400) + " & " + front_ends +
+        (command_lines.empty() ? "" : listen_for("Alice", socket) + "; " + command_lines) + "wait";
+    EXPECT_EQ(station_programs::run_script(script), 0);
+    std::vector<std::vector<std::string>> turns;
+    for (const std::string& who : stations) {
+        SCOPED_TRACE(who);
+        const std::string out = read_all(dir_ / (who + ".out"));
+        EXPECT_EQ(exit_code(who), 0) << out;
+        EXPECT_EQ(out.find("CHECK ERROR"), std::string::npos) << out;
+        turns.push_back(played_turns(dir_ / (who + ".log")));
+        ASSERT_GE(turns.back().size(), 200u) << out;
+    }
+    EXPECT_EQ(turns[0].front().rfind("turn 0 ", 0), 0u) << turns[0].front();
+    // The last turn of the host's leaving may differ (a station that takes the host for lost
+    // ends it without the host's players).
+    size_t common = turns[0].size();
+    for (const auto& t : turns) common = std::min(common, t.size());
+    --common;
+    for (size_t k = 1; k < turns.size(); ++k) {
+        SCOPED_TRACE(stations[k]);
+        EXPECT_TRUE(std::equal(turns[k].begin(), turns[k].begin() + common, turns[0].begin()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreeOrEight, SessionHostedFromTheLinkSetUp,
+    ::testing::Values(SessionOfMany{"ThreeFrontEnds", {Came::kFrontEnd, Came::kFrontEnd}, false},
+                      SessionOfMany{"ThreeMixed", {Came::kFrontEnd, Came::kCommandLine}, false},
+                      SessionOfMany{"EightFrontEnds", std::vector<Came>(7, Came::kFrontEnd), true},
+                      SessionOfMany{
+                          "EightMixed",
+                          {Came::kFrontEnd, Came::kCommandLine, Came::kFrontEnd, Came::kCommandLine,
+                           Came::kFrontEnd, Came::kFrontEnd, Came::kCommandLine},
+                          true}),
+    [](const ::testing::TestParamInfo<SessionOfMany>& info) {
+        return std::string(info.param.name);
+    });
 
 // A station started from the command line that joined a host still on its link set-up waits
 // for the host's Begin as long as the host is there, well past the minute that one exchange

@@ -207,6 +207,39 @@ TEST_F(SessionTest, AJoiningStationSendsItsFirstEntryUnderTheHostsNextTurn) {
     EXPECT_EQ(int{header_of(entries[0]).sender_station}, 1);
 }
 
+// Between exchanges the service takes a join only when it was kept during one. A host that
+// exchanges nothing yet takes every station that asks, up to its most players, and none while
+// its session is locked.
+TEST_F(SessionTest, AHostThatExchangesNothingYetTakesEveryJoinUpToItsMost) {
+    host(3);
+    auto a = peer();
+    auto b = peer();
+    auto c = peer();
+    join_from(*a);
+    ASSERT_EQ(get_session_player_count(), 2);
+    const auto ask = [this](IpxEndpoint& p) {
+        SessionHeader join = header(p, SESSION_JOIN, 0, 0);
+        send(p, own_node(), &join, sizeof join);
+    };
+    ask(*b);
+    poll_session();
+    EXPECT_EQ(get_session_player_count(), 2);
+    lock_session();
+    EXPECT_EQ(take_session_joins(), 1);
+    EXPECT_EQ(get_session_player_count(), 2);
+    unlock_session();
+    ask(*b);
+    ask(*c);
+    take_session_joins();
+    EXPECT_EQ(get_session_player_count(), 3);
+    poll_session();  // the new station learns its number from the host information
+    const auto infos = of_type(received(*b), SESSION_HOST_INFO);
+    ASSERT_FALSE(infos.empty());
+    const auto& info = *reinterpret_cast<const HostInformation*>(infos.back().data());
+    EXPECT_EQ(std::memcmp(info.stations[2].node, b->address().node, 6), 0);
+    EXPECT_EQ(info.player_count, 3);
+}
+
 TEST_F(SessionTest, AClientTakesTheHostsTableAndIgnoresOneFromAnyoneElse) {
     auto p = peer();
     auto other = peer();
