@@ -66,13 +66,17 @@ class LinkStationsTest : public ::testing::Test {
                "' 2>&1; echo $? > '" + file(".rc", k).string() + "')";
     }
 
+    std::string settings(const LinkRun& run) const {
+        return "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_QUIT_AFTER_TURNS=" +
+               std::to_string(run.turns) + " " + run.shared_env + "; ";
+    }
+
     // The host starts first; the joining station waits for its line or its advertisement.
     void play(const LinkRun& run) {
         const std::string script =
-            "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_QUIT_AFTER_TURNS=" +
-            std::to_string(run.turns) + " " + run.shared_env + "; " + station(run, 0) +
-            " & i=0; while [ ! -e '" + line_path() + "' ] && [ $i -lt 100 ]; do sleep 0.05; " +
-            "i=$((i+1)); done; sleep 0.3; " + station(run, 1) + " & wait";
+            settings(run) + station(run, 0) + " & i=0; while [ ! -e '" + line_path() +
+            "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done; sleep 0.3; " +
+            station(run, 1) + " & wait";
         ASSERT_EQ(station_programs::run_script(script), 0);
     }
 
@@ -103,6 +107,43 @@ TEST_F(LinkStationsTest, TwoStationsAgreeOverAPseudoTerminalPair) {
     run.turns = turns_to_play(300);
     play(run);
     expect_agreement(run.turns);
+}
+
+// The two command lines pasted at once: the joining program starts before the host has made
+// the line, and waits for it to come.
+TEST_F(LinkStationsTest, AJoiningStationStartedBeforeItsLineWaitsForIt) {
+    LinkRun run;
+    run.link = "com1";
+    run.host_env = "GAME_COM1='pty:" + line_path() + "'";
+    run.join_env = "GAME_COM1='" + line_path() + "'";
+    run.turns = turns_to_play(50);
+    ASSERT_EQ(station_programs::run_script(settings(run) + station(run, 1) + " & sleep 1; " +
+                                           station(run, 0) + " & wait"),
+              0);
+    expect_agreement(run.turns);
+    EXPECT_NE(read_all(file(".out", 1)).find("waiting for the serial line"), std::string::npos);
+}
+
+// A joining program whose line does not come gives its start up when asked to (as closing its
+// window or Esc asks it), and ends as a quit does.
+TEST_F(LinkStationsTest, AStationWaitingForItsLineGivesUpWhenAskedTo) {
+    const std::string log = file(".log", 1).string() + ".tmp";
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy; (cd '" + demo().string() +
+        "' && GAME_COM1='" + line_path() + "' GAME_DIGEST_LOG='" + file(".log", 1).string() +
+        "' exec '" + GAME_BINARY + "' --link com1 --join DUO -sP1 > '" + file(".out", 1).string() +
+        "' 2>&1) & victim=$!; i=0; while [ ! -e '" + log +
+        "' ] && kill -0 $victim 2>/dev/null && [ $i -lt " + std::to_string(kHangSeconds * 20) +
+        " ]; do sleep 0.05; i=$((i+1)); done; kill -TERM $victim; wait $victim; echo $? > '" +
+        file(".rc", 1).string() + "'";
+    ASSERT_EQ(station_programs::run_script(script), 0);
+    const std::string out = read_all(file(".out", 1));
+    int rc = -1;
+    std::ifstream(file(".rc", 1)) >> rc;
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("game: waiting for the serial line"), std::string::npos) << out;
+    EXPECT_NE(out.find("game: the network game was given up before it began"), std::string::npos)
+        << out;
 }
 
 TEST_F(LinkStationsTest, TwoStationsAgreeOverANoisySerialLine) {
