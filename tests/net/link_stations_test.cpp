@@ -23,6 +23,16 @@ namespace fs = std::filesystem;
 using station_programs::kHangSeconds;
 using station_programs::read_all;
 
+// The game's clock runs this many times real time while a station waits on its link, as in
+// the other stations tests: a frame lost on the noisy line or the lossy cable is sent again
+// after a tenth of its real wait. (The links give a silent peer up after 30 s and 15 s of
+// game time: 3 s and 1.5 s here, 7.5 s and 3.75 s in the slower sanitizer build.)
+#ifdef GAME_SANITIZE
+constexpr int kLinkTimeScale = 4;
+#else
+constexpr int kLinkTimeScale = 10;
+#endif
+
 // LINK_TURNS makes the runs as long as asked (the long run plays 2,000 turns).
 int turns_to_play(int fallback) {
     return station_programs::turns_asked("LINK_TURNS", fallback);
@@ -67,8 +77,10 @@ class LinkStationsTest : public ::testing::Test {
     }
 
     std::string settings(const LinkRun& run) const {
+        const std::string scale = std::to_string(kLinkTimeScale);
         return "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_QUIT_AFTER_TURNS=" +
-               std::to_string(run.turns) + " " + run.shared_env + "; ";
+               std::to_string(run.turns) + " GAME_SERIAL_TIME_SCALE=" + scale +
+               " GAME_PARALLEL_TIME_SCALE=" + scale + " " + run.shared_env + "; ";
     }
 
     // The host starts first; the joining station waits for its line or its advertisement.
