@@ -23,15 +23,18 @@ namespace fs = std::filesystem;
 using station_programs::kHangSeconds;
 using station_programs::read_all;
 
-// The game's clock runs this many times real time while a station waits on its link, as in
-// the other stations tests: a frame lost on the noisy line or the lossy cable is sent again
-// after a tenth of its real wait. (The links give a silent peer up after 30 s and 15 s of
-// game time: 3 s and 1.5 s here, 7.5 s and 3.75 s in the slower sanitizer build.)
+// On a link that loses data the game's clock runs this many times real time while a station
+// waits, as in the other stations tests: a frame lost on the noisy line or the lossy cable is
+// sent again after a tenth of its real wait. (The links give a silent peer up after 30 s and
+// 15 s of game time: 3 s and 1.5 s here, 7.5 s and 3.75 s in the slower sanitizer build.) A
+// clean line waits on no time-out: its play keeps the real clock.
 #ifdef GAME_SANITIZE
-constexpr int kLinkTimeScale = 4;
+constexpr int kLossyTimeScale = 4;
 #else
-constexpr int kLinkTimeScale = 10;
+constexpr int kLossyTimeScale = 10;
 #endif
+const std::string kLossyClock = " GAME_SERIAL_TIME_SCALE=" + std::to_string(kLossyTimeScale) +
+                                " GAME_PARALLEL_TIME_SCALE=" + std::to_string(kLossyTimeScale);
 
 // LINK_TURNS makes the runs as long as asked (the long run plays 2,000 turns).
 int turns_to_play(int fallback) {
@@ -77,10 +80,8 @@ class LinkStationsTest : public ::testing::Test {
     }
 
     std::string settings(const LinkRun& run) const {
-        const std::string scale = std::to_string(kLinkTimeScale);
         return "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_QUIT_AFTER_TURNS=" +
-               std::to_string(run.turns) + " GAME_SERIAL_TIME_SCALE=" + scale +
-               " GAME_PARALLEL_TIME_SCALE=" + scale + " " + run.shared_env + "; ";
+               std::to_string(run.turns) + " " + run.shared_env + "; ";
     }
 
     // The host starts first; the joining station waits for its line or its advertisement.
@@ -163,7 +164,7 @@ TEST_F(LinkStationsTest, TwoStationsAgreeOverANoisySerialLine) {
     run.link = "com2";
     run.host_env = "GAME_COM2='pty:" + line_path() + "'";
     run.join_env = "GAME_COM2='" + line_path() + "'";
-    run.shared_env = "GAME_SERIAL_DROP_PERMILLE=3 GAME_SERIAL_NOISE_PERMILLE=3";
+    run.shared_env = "GAME_SERIAL_DROP_PERMILLE=3 GAME_SERIAL_NOISE_PERMILLE=3" + kLossyClock;
     run.turns = turns_to_play(200);
     play(run);
     expect_agreement(run.turns);
@@ -174,7 +175,8 @@ TEST_F(LinkStationsTest, TwoStationsAgreeOverTheParallelLink) {
     run.link = "parallel";
     // A cable of its own for each run of the test, so that runs side by side do not meet.
     const int port = 20000 + static_cast<int>(getpid() % 20000);
-    run.shared_env = "GAME_PARALLEL_PORT=" + std::to_string(port) + " GAME_PARALLEL_DROP_PERCENT=2";
+    run.shared_env = "GAME_PARALLEL_PORT=" + std::to_string(port) +
+                     " GAME_PARALLEL_DROP_PERCENT=2" + kLossyClock;
     run.host_env = "touch '" + line_path() + "';";
     run.turns = turns_to_play(200);
     play(run);
