@@ -31,6 +31,7 @@
 #include "net/turn_exchange.h"
 #include "platform/host.h"
 #include "platform/ipx_udp.h"
+#include "platform/uart.h"
 #include "shell/frame_state.h"
 #include "shell/game_clock.h"
 #include "shell/missions.h"
@@ -116,6 +117,28 @@ bool player_gave_up() {
 // The links' waits call this while the station starts: a wait the player gave up ends.
 int32_t start_wait_idle() {
     return player_gave_up() ? kHookAbort : 0;
+}
+
+// Looks for a serial line not made yet this many times, each a wait on the line of real time:
+// some ten seconds in all.
+constexpr int kLineLooks = 200;
+constexpr uint32_t kLineLookMicroseconds = 50000;
+
+// A joining program is often started beside the one that makes the serial line (two command
+// lines pasted at once): its line may come a second or two after it starts.
+bool serial_line_there() {
+    if (!serial_link()) return true;
+    const int port = link_kind - TRANSPORT_COM1;
+    std::string why;
+    if (uart_line_ready(port, why)) return true;
+    std::fprintf(stderr, "game: waiting for the serial line (Esc gives up): %s\n", why.c_str());
+    for (int look = 0; look < kLineLooks; ++look) {
+        if (player_gave_up()) return false;
+        uart_wait(kUartPlacements[port].base, kLineLookMicroseconds);
+        if (uart_line_ready(port, why)) return true;
+    }
+    std::fprintf(stderr, "game: the serial line did not come: %s\n", why.c_str());
+    return false;
 }
 
 void set_start_wait_hooks(LinkHook idle) {
@@ -435,7 +458,7 @@ NetworkStart start_command_line_network_game() {
     if (current_mission == 0) current_mission = 1;
     start_given_up = false;
     set_start_wait_hooks(start_wait_idle);
-    const bool entered = open_link() && enter_session();
+    const bool entered = open_link() && serial_line_there() && enter_session();
     // In the game the player's keys are orders: no wait of the links ends on them.
     set_start_wait_hooks(nullptr);
     if (!entered) {

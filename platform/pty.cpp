@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/uart_line.h"
 
@@ -61,6 +62,53 @@ std::string error_text(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
+std::unique_ptr<SerialLine> open_device_fd(const std::string& path, std::string& why);
+
+// A device path whose device is not made yet: each use looks for it again, and once it is
+// there the line is that device's.
+class AwaitedLine : public SerialLine {
+  public:
+    explicit AwaitedLine(std::string path) : path_(std::move(path)) {}
+
+    // Bytes sent before the line is there are lost, as on a cable not yet plugged in.
+    void write(uint8_t byte) override {
+        if (look()) line_->write(byte);
+    }
+    size_t read(uint8_t* buffer, size_t room) override {
+        return look() ? line_->read(buffer, room) : 0;
+    }
+    void wait(uint32_t microseconds) override {
+        if (look()) {
+            line_->wait(microseconds);
+        } else {
+            ::poll(nullptr, 0, static_cast<int>((microseconds + 999) / 1000));
+        }
+    }
+    void set_dtr(bool on) override {
+        dtr_ = on;
+        if (line_) line_->set_dtr(on);
+    }
+    uint8_t modem_status() const override { return line_ ? line_->modem_status() : 0; }
+    bool ready(std::string& why) override {
+        if (look()) return true;
+        why = why_;
+        return false;
+    }
+
+  private:
+    bool look() {
+        if (line_) return true;
+        line_ = open_device_fd(path_, why_);
+        if (line_) line_->set_dtr(dtr_);
+        return line_ != nullptr;
+    }
+
+    std::string path_;
+    std::string why_;
+    std::unique_ptr<SerialLine> line_;
+    bool dtr_ = false;
+};
+
 // A new pseudo-terminal with both ends open, the far one set to raw bytes.
 bool make_pty(int& near, int& far, std::string& far_name, std::string& why) {
     near = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -101,7 +149,9 @@ std::unique_ptr<SerialLine> open_pty_line(const std::string& link_path, std::str
     return std::make_unique<FdLine>(near, far, link_path);
 }
 
-std::unique_ptr<SerialLine> open_device_line(const std::string& path, std::string& why) {
+namespace {
+
+std::unique_ptr<SerialLine> open_device_fd(const std::string& path, std::string& why) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         why = error_text(path.c_str());
@@ -113,6 +163,18 @@ std::unique_ptr<SerialLine> open_device_line(const std::string& path, std::strin
         return nullptr;
     }
     return std::make_unique<FdLine>(fd, -1, std::string());
+}
+
+}  // namespace
+
+std::unique_ptr<SerialLine> open_device_line(const std::string& path, std::string& why) {
+    return open_device_fd(path, why);
+}
+
+std::unique_ptr<SerialLine> open_device_line_when_made(const std::string& path, std::string& why) {
+    if (::access(path.c_str(), F_OK) != 0 && errno == ENOENT)
+        return std::make_unique<AwaitedLine>(path);
+    return open_device_fd(path, why);
 }
 
 bool open_pty_pair(std::unique_ptr<SerialLine>& near, std::unique_ptr<SerialLine>& far,

@@ -195,7 +195,7 @@ std::unique_ptr<SerialLine> line_from_text(const std::string& text, std::string&
         }
         return open_modem_line(where.substr(0, slash), where.substr(slash + 1), why);
     }
-    return open_device_line(text, why);
+    return open_device_line_when_made(text, why);
 }
 
 }  // namespace
@@ -243,6 +243,11 @@ void detach_uarts() {
 
 bool uart_attached(int index) {
     return index >= 0 && index < kSerialPortCount && uarts[static_cast<size_t>(index)];
+}
+
+bool uart_line_ready(int index, std::string& why) {
+    if (!uart_attached(index)) return true;
+    return uarts[static_cast<size_t>(index)]->line->ready(why);
 }
 
 void uart_wait(uint16_t base, uint32_t microseconds) {

@@ -3,7 +3,8 @@
 // line behind a port is named by the environment: GAME_COM1 .. GAME_COM4 hold
 //   pty:LINK          a new pseudo-terminal, its far end linked at the path LINK
 //   modem:DIR/NUMBER  an emulated Hayes modem answering on the number NUMBER of the folder DIR
-//   PATH              a serial device or the far end of another game's pseudo-terminal
+//   PATH              a serial device or the far end of another game's pseudo-terminal;
+//                     a path not made yet is looked for again until it is
 // For tests the line can lose and damage bytes on their way out: GAME_SERIAL_DROP_PERMILLE
 // and GAME_SERIAL_NOISE_PERMILLE (0 to 1000; a damaged byte has one of its low seven bits
 // turned, and the next 128 bytes are not damaged), and the virtual clock can run faster while a
@@ -36,6 +37,9 @@ void attach_uart(int index, std::unique_ptr<SerialLine> line);
 bool attach_uarts_from_environment(std::string& why);
 void detach_uarts();
 bool uart_attached(int index);
+// Whether the line of port `index` carries bytes (a path named before its device was made does
+// not until it is); when not, why. A port without a UART has nothing to wait for: true.
+bool uart_line_ready(int index, std::string& why);
 
 // Waits up to the given real microseconds for the line of the UART at `base` and hands what
 // came to the UART (the receive path's idle call); on the virtual clock the time spent moves it.

@@ -23,6 +23,8 @@ class SerialLine {
     virtual void wait(uint32_t microseconds) = 0;
     virtual void set_dtr(bool) {}
     virtual uint8_t modem_status() const { return kLineClearToSend | kLineDataSetReady; }
+    // Whether the line is there to carry bytes; when not, why.
+    virtual bool ready(std::string&) { return true; }
 };
 
 // A new pseudo-terminal; its far end's device path is made a symbolic link at link_path so
@@ -30,6 +32,10 @@ class SerialLine {
 std::unique_ptr<SerialLine> open_pty_line(const std::string& link_path, std::string& why);
 // A serial device (or the far end of a pseudo-terminal) by its path, set to raw 8-bit bytes.
 std::unique_ptr<SerialLine> open_device_line(const std::string& path, std::string& why);
+// The same, except that a path that does not exist yet is not refused: the line opens once
+// its device is made (another program's pseudo-terminal, started a moment later), and until
+// then carries nothing and is not ready.
+std::unique_ptr<SerialLine> open_device_line_when_made(const std::string& path, std::string& why);
 // A pair of pseudo-terminal ends joined to each other, for tests in one program.
 bool open_pty_pair(std::unique_ptr<SerialLine>& near, std::unique_ptr<SerialLine>& far,
                    std::string& why);

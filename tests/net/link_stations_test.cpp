@@ -25,6 +25,19 @@ namespace fs = std::filesystem;
 using station_programs::kHangSeconds;
 using station_programs::read_all;
 
+// On a link that loses data the game's clock runs this many times real time while a station
+// waits, as in the other stations tests: a frame lost on the noisy line or the lossy cable is
+// sent again after a tenth of its real wait. (The links give a silent peer up after 30 s and
+// 15 s of game time: 3 s and 1.5 s here, 7.5 s and 3.75 s in the slower sanitizer build.) A
+// clean line waits on no time-out: its play keeps the real clock.
+#ifdef GAME_SANITIZE
+constexpr int kLossyTimeScale = 4;
+#else
+constexpr int kLossyTimeScale = 10;
+#endif
+const std::string kLossyClock = " GAME_SERIAL_TIME_SCALE=" + std::to_string(kLossyTimeScale) +
+                                " GAME_PARALLEL_TIME_SCALE=" + std::to_string(kLossyTimeScale);
+
 // LINK_TURNS makes the runs as long as asked (the long run plays 2,000 turns).
 int turns_to_play(int fallback) {
     return station_programs::turns_asked("LINK_TURNS", fallback);
@@ -75,6 +88,11 @@ class LinkStationsTest : public ::testing::Test {
                file(".out", k).string() + "' 2>&1; echo $? > '" + file(".rc", k).string() + "')";
     }
 
+    std::string settings(const LinkRun& run) const {
+        return "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_QUIT_AFTER_TURNS=" +
+               std::to_string(run.turns) + " " + run.shared_env + "; ";
+    }
+
     // The host starts first; the joining station waits for its line or its advertisement.
     void play(const LinkRun& run) {
         for (int k = 0; k < 2 && run.shot_turn != 0; ++k) {
@@ -82,10 +100,9 @@ class LinkStationsTest : public ::testing::Test {
             std::ofstream(file(".shot", k)) << run.shot_turn << " shot\n";
         }
         const std::string script =
-            "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_QUIT_AFTER_TURNS=" +
-            std::to_string(run.turns) + " " + run.shared_env + "; " + station(run, 0) +
-            " & i=0; while [ ! -e '" + line_path() + "' ] && [ $i -lt 100 ]; do sleep 0.05; " +
-            "i=$((i+1)); done; sleep 0.3; " + station(run, 1) + " & wait";
+            settings(run) + station(run, 0) + " & i=0; while [ ! -e '" + line_path() +
+            "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done; sleep 0.3; " +
+            station(run, 1) + " & wait";
         ASSERT_EQ(station_programs::run_script(script), 0);
     }
 
@@ -118,12 +135,49 @@ TEST_F(LinkStationsTest, TwoStationsAgreeOverAPseudoTerminalPair) {
     expect_agreement(run.turns);
 }
 
+// The two command lines pasted at once: the joining program starts before the host has made
+// the line, and waits for it to come.
+TEST_F(LinkStationsTest, AJoiningStationStartedBeforeItsLineWaitsForIt) {
+    LinkRun run;
+    run.link = "com1";
+    run.host_env = "GAME_COM1='pty:" + line_path() + "'";
+    run.join_env = "GAME_COM1='" + line_path() + "'";
+    run.turns = turns_to_play(50);
+    ASSERT_EQ(station_programs::run_script(settings(run) + station(run, 1) + " & sleep 1; " +
+                                           station(run, 0) + " & wait"),
+              0);
+    expect_agreement(run.turns);
+    EXPECT_NE(read_all(file(".out", 1)).find("waiting for the serial line"), std::string::npos);
+}
+
+// A joining program whose line does not come gives its start up when asked to (as closing its
+// window or Esc asks it), and ends as a quit does.
+TEST_F(LinkStationsTest, AStationWaitingForItsLineGivesUpWhenAskedTo) {
+    const std::string log = file(".log", 1).string() + ".tmp";
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy; (cd '" + demo().string() +
+        "' && GAME_COM1='" + line_path() + "' GAME_DIGEST_LOG='" + file(".log", 1).string() +
+        "' exec '" + GAME_BINARY + "' --link com1 --join DUO -sP1 > '" + file(".out", 1).string() +
+        "' 2>&1) & victim=$!; i=0; while [ ! -e '" + log +
+        "' ] && kill -0 $victim 2>/dev/null && [ $i -lt " + std::to_string(kHangSeconds * 20) +
+        " ]; do sleep 0.05; i=$((i+1)); done; kill -TERM $victim; wait $victim; echo $? > '" +
+        file(".rc", 1).string() + "'";
+    ASSERT_EQ(station_programs::run_script(script), 0);
+    const std::string out = read_all(file(".out", 1));
+    int rc = -1;
+    std::ifstream(file(".rc", 1)) >> rc;
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("game: waiting for the serial line"), std::string::npos) << out;
+    EXPECT_NE(out.find("game: the network game was given up before it began"), std::string::npos)
+        << out;
+}
+
 TEST_F(LinkStationsTest, TwoStationsAgreeOverANoisySerialLine) {
     LinkRun run;
     run.link = "com2";
     run.host_env = "GAME_COM2='pty:" + line_path() + "'";
     run.join_env = "GAME_COM2='" + line_path() + "'";
-    run.shared_env = "GAME_SERIAL_DROP_PERMILLE=3 GAME_SERIAL_NOISE_PERMILLE=3";
+    run.shared_env = "GAME_SERIAL_DROP_PERMILLE=3 GAME_SERIAL_NOISE_PERMILLE=3" + kLossyClock;
     run.turns = turns_to_play(200);
     play(run);
     expect_agreement(run.turns);
@@ -134,7 +188,8 @@ TEST_F(LinkStationsTest, TwoStationsAgreeOverTheParallelLink) {
     run.link = "parallel";
     // A cable of its own for each run of the test, so that runs side by side do not meet.
     const int port = 20000 + static_cast<int>(getpid() % 20000);
-    run.shared_env = "GAME_PARALLEL_PORT=" + std::to_string(port) + " GAME_PARALLEL_DROP_PERCENT=2";
+    run.shared_env = "GAME_PARALLEL_PORT=" + std::to_string(port) +
+                     " GAME_PARALLEL_DROP_PERCENT=2" + kLossyClock;
     run.host_env = "touch '" + line_path() + "';";
     run.turns = turns_to_play(200);
     play(run);

@@ -206,6 +206,8 @@ TEST_F(SerialPortTest, AFailedExchangeIsReportedNotTakenForDone) {
 // host: it goes back to the front end as a station that lost its host on IPX does. The host
 // that lost its joining station drops it and plays on.
 TEST_F(SerialPortTest, AStationThatLosesItsHostOverTheLineLeavesTheGame) {
+    // The message that the host is lost holds its two seconds on the game's own clock.
+    clock_use_virtual(true);
     close_serial_port(port_);
     TransportConfig config = {};
     config.kind = TRANSPORT_COM1;
@@ -232,6 +234,7 @@ TEST_F(SerialPortTest, AStationThatLosesItsHostOverTheLineLeavesTheGame) {
     local_player = 0;
     active_players = 1;
     close_transport();
+    clock_use_virtual(false);
     port_ = open_serial_port(0);
 }
 
