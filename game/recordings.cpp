@@ -30,10 +30,15 @@ void start_recording() {
     int stem_length = std::snprintf(stem, sizeof stem, "rec%03u.", unsigned{current_mission});
     uint32_t number = find_highest_file_number(pattern, stem_length, "") + 1;
     char name[64];
-    recording_name(name, sizeof name, number);
-    // Written whole and safely, then kept open behind what was written.
+    // Written whole and safely, then kept open behind what was written. A number another game
+    // in the folder took meanwhile is passed over: no recording replaces another.
     uint8_t map[2] = {static_cast<uint8_t>(map_number), static_cast<uint8_t>(map_number >> 8)};
-    if (write_file_safely(name, map, sizeof map) != sizeof map) return;
+    int32_t written = 0;
+    for (int tries = 0; written == 0 && tries < kFileNumbersTried; ++tries) {
+        recording_name(name, sizeof name, number++);
+        written = write_new_file_safely(name, map, sizeof map);
+    }
+    if (written != sizeof map) return;
     recording_file = open_game_file(name, kOpenUpdate);
     if (recording_file != kNoFile) seek_file(recording_file, 0, kSeekEnd);
 }

@@ -19,9 +19,6 @@ constexpr char kScreenshotFolderName[] = "c:\\tmp";
 constexpr uint32_t kFindAttributes = 0x21;        // read-only and archive
 constexpr uint32_t kScreenshotHeaderBytes = 828;  // up to the thumbnail's pixels
 constexpr uint16_t kTransparentColour = 64;
-// Numbers taken by other games one after another while a shot is saved; past them the shot is
-// given up rather than tried for ever.
-constexpr int kNumbersTried = 1000;
 
 // The decimal number at `position` of each name that matches; the largest, or 0.
 uint32_t highest_number_in_names(const char* pattern, size_t position) {
@@ -77,14 +74,14 @@ int32_t save_numbered(const char* prefix, const std::vector<uint8_t>& file) {
     const size_t prefix_length = path.size() - std::strlen(kScreenshotFolder);
     uint32_t number = highest_number_in_names((path + "*.LBM").c_str(), prefix_length) + 1;
     const auto size = static_cast<uint32_t>(file.size());
-    for (int tries = 0; tries < kNumbersTried; ++tries, ++number) {
+    for (int tries = 0; tries < kFileNumbersTried; ++tries, ++number) {
         const int32_t written = write_new_file_safely(numbered_name(path, number).c_str(),
                                                       file.data(), size, WriteNaming::kPlainName);
         if (written != 0) return written == static_cast<int32_t>(size) ? 1 : 0;
     }
     report_bad_data_file(numbered_name(path, number).c_str(),
                          "the %d numbers before it were all taken while it was saved",
-                         kNumbersTried);
+                         kFileNumbersTried);
     return 0;
 }
 

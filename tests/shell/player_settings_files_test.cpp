@@ -263,6 +263,21 @@ TEST_F(SettingsFiles, RecordingsAreNumberedAfterTheHighest) {
     network_game = 0;
 }
 
+// A name taken by something the numbering does not count (here a folder, as another game's
+// recording made meanwhile would be) is passed over for the next number.
+TEST_F(SettingsFiles, ARecordingNumberTakenMeanwhileIsPassedOver) {
+    current_mission = 12;
+    map_number = 45;
+    std::filesystem::create_directories(dir.host("qdata/savegame/rec012.1"));
+    testing::internal::CaptureStderr();
+    start_recording();
+    EXPECT_NE(recording_file, -1);
+    stop_recording();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.host("qdata/savegame/rec012.1")));
+    EXPECT_EQ(dir.read("qdata/savegame/rec012.2"), (std::vector<uint8_t>{45, 0}));
+}
+
 TEST_F(SettingsFiles, ARecordingThatCannotBeWrittenLeavesNoFile) {
     current_mission = 12;
     map_number = 45;

@@ -401,7 +401,7 @@ const BrokenData kBrokenData[] = {
     {"short walk surfaces", "data/textwalk.dat", broken_frames,
      "textwalk.dat: 13 bytes, not 640\\."},
     {"a missing font", "data/font0-0.tab", nullptr,
-     "ERROR: File data/font0-0.tab\\.\nPress return to continue"},
+     "ERROR: File data/font0-0.tab: it is missing\\.\nPress return to continue"},
     {"an empty pointer file", "data/pointers.dat", empty,
      "ERROR: File data/pointers.dat: it is empty\\.\nPress return to continue"},
     {"a short palette", "qdata/pal.pal", short_palette, "qdata/pal.pal: 700 bytes, not 768"},
