@@ -52,12 +52,12 @@
 
 namespace {
 
-// Pages 0 to 5 have fixed roles (ground, fly-over, doors, overlays and the bonus game,
-// films); a game without them cannot draw its city or its screens.
 // The screen mode the switches ask for (-h the large screen, else the small one), kept from
 // before the title picture sets the large one for itself.
 uint16_t switches_mode = MODE_320_200_8;
 
+// Pages 0 to 5 have fixed roles (ground, fly-over, doors, overlays and the bonus game,
+// films); a game without them cannot draw its city or its screens.
 constexpr int kTexturePagesNeeded = 6;
 // Record 1 gives the space and the line height; the glyph of code c is record c - 31, and any
 // code from the space up may be shown.

@@ -2603,18 +2603,22 @@ TEST_F(MaintainerRunTest, TheScannersCornerIsThePanelsNotTheView) {
 // A mission started from the command line plays in the screen mode of its switches, the title
 // picture shown first or not (-q): 320 x 200, or 640 x 480 with -h, its panel there from the
 // first frame. The title's own large screen does not stay on, and without the title a mode is
-// set all the same.
+// set all the same; the people's shadows are drawn either way (a later frame is the same).
 TEST_F(MaintainerRunTest, AMissionFromTheCommandLineStartsInItsSwitchesMode) {
     fs::create_directories(demo() / "tmp");
-    const fs::path shot = demo() / "tmp" / "vntgm001.LBM", script = folder_ / "first.txt";
-    write(script, "1 shot\n2 quit\n");
+    const fs::path shot = demo() / "tmp" / "vntgm001.LBM", later = demo() / "tmp" / "vntgm002.LBM";
+    const fs::path script = folder_ / "first.txt";
+    write(script, "1 shot\n30 shot\n31 quit\n");
+    std::vector<fixtures::Shot> later_shots;
     const auto first_frame = [&](const std::string& switches) {
         fs::remove(shot);
+        fs::remove(later);
         const Outcome outcome =
             run_in(demo(), "GAME_INPUT_SCRIPT='" + script.string() + "'", switches, "< /dev/null");
         EXPECT_EQ(outcome.exit_code, 0) << switches;
         for (const std::string& line : beside_sound_notice(outcome.lines)) ADD_FAILURE() << line;
-        EXPECT_TRUE(fs::exists(shot)) << switches << ": no screenshot";
+        EXPECT_TRUE(fs::exists(shot) && fs::exists(later)) << switches << ": no screenshot";
+        later_shots.push_back(fs::exists(later) ? fixtures::read_shot(later) : fixtures::Shot{});
         return fs::exists(shot) ? fixtures::read_shot(shot) : fixtures::Shot{};
     };
     struct Case {
@@ -2631,9 +2635,11 @@ TEST_F(MaintainerRunTest, AMissionFromTheCommandLineStartsInItsSwitchesMode) {
         EXPECT_EQ(s.height, c.height);
         shots.push_back(s);
     }
-    // The title changes nothing of the mission's first frame.
+    // The title changes nothing of the mission's first frame, nor of a later one.
     EXPECT_TRUE(shots[0].pixels == shots[1].pixels);
     EXPECT_TRUE(shots[2].pixels == shots[3].pixels);
+    EXPECT_TRUE(later_shots[0].pixels == later_shots[1].pixels);
+    EXPECT_TRUE(later_shots[2].pixels == later_shots[3].pixels);
     // The panel of each screen: a pixel of the first agent's first icon, at its place on the
     // small screen and on the large one.
     constexpr uint8_t kIconColour = 216;
