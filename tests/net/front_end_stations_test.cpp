@@ -897,8 +897,8 @@ TEST_F(FrontEndStationsTest, AJoinerWhoseHostClosedTheSessionIsBackOnTheLinkSetU
     host.click(700, kCloseButton[0], kCloseButton[1]);
     Script joining = into_link_set_up("BOB", socket);
     join_until_begun(joining);
-    // The wait for the host's start counts on the script's clock as it shows its frames: the
-    // clicks after it are spread far enough for any length of it.
+    // The wait for the host's start holds the script's turns still (its frames count on the
+    // waits' clock): the clicks after it are spread so that some come once the popup shows.
     for (int turn = 800; turn < 8000; turn += 40) {
         joining.click(turn, kPopupOk[0], kPopupOk[1]);
         joining.click(turn + 20, kHostButton[0], kHostButton[1]);
