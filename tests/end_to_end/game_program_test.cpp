@@ -472,8 +472,10 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         EXPECT_EQ(outcome.exit_code, c.exit_code);
         std::vector<std::string> lines = outcome.lines;
         std::erase(lines, kNoSoundNotice);
-        // The file's line, once, and no other to blame something else.
-        ASSERT_EQ(lines.size(), c.then ? 2u : 1u);
+        // The file's line, once, and no other to blame something else; the other rows are
+        // checked all the same.
+        EXPECT_EQ(lines.size(), c.then ? 2u : 1u);
+        if (lines.size() != (c.then ? 2u : 1u)) continue;
         EXPECT_TRUE(lines[0].starts_with(c.message)) << lines[0];
         EXPECT_FALSE(lines[0].ends_with("..")) << lines[0];  // one sentence, one stop
         if (c.then) {
