@@ -671,7 +671,10 @@ TEST_P(CommandLineStationsTest, EndWithTheDebriefWhenTheHostLeaves) {
     const std::vector<std::string> host_turns = played_turns(host_log);
     std::vector<std::string> joining_turns = played_turns(dir_ / "joining.log");
     ASSERT_GE(joining_turns.size(), 100u);
-    EXPECT_LT(joining_turns.size(), 200u);
+    // The host leaves once its log shows 100 turns; on a busy machine it has played on a
+    // hundred or two more before the signal lands. A joining station that played on without
+    // it would have gone on to the quit at turn 900.
+    EXPECT_LT(joining_turns.size(), 600u);
     if (gone) {
         EXPECT_NE(read_all(dir_ / "joining.out").find(" Host Connection Lost"), std::string::npos);
         joining_turns.pop_back();

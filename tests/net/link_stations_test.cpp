@@ -143,8 +143,12 @@ TEST_F(LinkStationsTest, AJoiningStationStartedBeforeItsLineWaitsForIt) {
     run.host_env = "GAME_COM1='pty:" + line_path() + "'";
     run.join_env = "GAME_COM1='" + line_path() + "'";
     run.turns = turns_to_play(50);
-    ASSERT_EQ(station_programs::run_script(settings(run) + station(run, 1) + " & sleep 1; " +
-                                           station(run, 0) + " & wait"),
+    // The host starts once the joining program has started up (its digest log is open).
+    const std::string started = file(".log", 1).string() + ".tmp";
+    ASSERT_EQ(station_programs::run_script(
+                  settings(run) + station(run, 1) + " & i=0; while [ ! -e '" + started +
+                  "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; " + station(run, 0) +
+                  " & wait"),
               0);
     expect_agreement(run.turns);
     EXPECT_NE(read_all(file(".out", 1)).find("waiting for the serial line"), std::string::npos);
