@@ -1,6 +1,7 @@
 #include "audio/fli_player.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -91,7 +92,7 @@ const uint8_t* take_slot_bytes(FliPlaySlot& slot, uint32_t count, uint32_t& got)
 void drop_buffer(const FliPlaySlot& slot) {
     ReadBuffer& b = buffer_of(slot);
     b.at = b.held = 0;
-    if (b.whole) b.bytes.resize(kReadBlock);
+    b.bytes.resize(kReadBlock);
     b.whole = false;
 }
 
@@ -127,10 +128,63 @@ uint8_t* texture_page(int page) {
     return page < kMaxTexturePages ? texture_pages[page] : nullptr;
 }
 
+// The films a slot went round from, kept open and read whole: the film chooses again each time
+// round, and takes back one it played before without the file system.
+struct ParkedFile {
+    int32_t file = -1;
+    char name[kFliNameSize] = {};
+    std::vector<uint8_t> bytes;
+};
+constexpr int kMostParked = 4;
+std::array<ParkedFile, kMostParked> parked_files[2];
+
+std::array<ParkedFile, kMostParked>& parked_of(const FliPlaySlot& slot) {
+    return parked_files[&slot - fli_slots];
+}
+
+// Keeps the slot's file, read whole, for its next turn; a file read in blocks is closed.
+void park(FliPlaySlot& slot, int32_t file, const char* name) {
+    ReadBuffer& b = buffer_of(slot);
+    ParkedFile* free_place = nullptr;
+    for (ParkedFile& p : parked_of(slot)) {
+        if (p.file < 0) free_place = &p;
+    }
+    if (b.whole && free_place) {
+        free_place->file = file;
+        std::memcpy(free_place->name, name, sizeof free_place->name);
+        b.bytes.resize(b.held);
+        free_place->bytes.swap(b.bytes);
+    } else {
+        close_file(file);
+    }
+    drop_buffer(slot);
+}
+
+// Takes the slot's named file back from the parked ones, at its start; false when it is not
+// there.
+bool unpark(FliPlaySlot& slot) {
+    for (ParkedFile& p : parked_of(slot)) {
+        if (p.file < 0 || std::strcmp(p.name, slot.name) != 0) continue;
+        ReadBuffer& b = buffer_of(slot);
+        b.bytes.swap(p.bytes);
+        b.at = 0;
+        b.held = static_cast<uint32_t>(b.bytes.size());
+        b.whole = true;
+        slot.file = p.file;
+        p.file = -1;
+        return true;
+    }
+    return false;
+}
+
 void close_slot(FliPlaySlot& slot) {
     if (slot.file >= 0) close_file(slot.file);
     slot.file = -1;
     drop_buffer(slot);
+    for (ParkedFile& p : parked_of(slot)) {
+        if (p.file >= 0) close_file(p.file);
+        p.file = -1;
+    }
 }
 
 // The film: one of four, the later ones less often.
@@ -252,16 +306,18 @@ void open_into_slot(FliPlaySlot& slot, int32_t type, int32_t held, const char* h
             slot.file = held;
             return;
         }
-        close_file(held);
+        park(slot, held, held_name);
     }
     if (!placed) return;
-    slot.file = open_game_file(slot.name, 2);
-    if (slot.file < 0) {
-        if (type == FLI_FILM) tell_missing_film(slot.name);
-        return;
+    if (!unpark(slot)) {
+        slot.file = open_game_file(slot.name, 2);
+        if (slot.file < 0) {
+            if (type == FLI_FILM) tell_missing_film(slot.name);
+            return;
+        }
+        read_whole_if_small(slot);
     }
     const FliFileHeader& h = slot.header;
-    read_whole_if_small(slot);
     if (read_slot(slot, &slot.header, sizeof slot.header) != sizeof slot.header) {
         give_up(slot, "it is shorter than its header");
     } else if (h.width == 0 || h.height == 0 || uint32_t{h.width} * h.height > slot.room) {

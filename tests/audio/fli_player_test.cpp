@@ -243,6 +243,30 @@ TEST_F(FliPlayerTest, ResettingTheSlotsClosesTheirFiles) {
     EXPECT_EQ(play_fli_frame(FLI_PANEL), 1);
 }
 
+// The film keeps the films it went round from open for their next turn: resetting the slots
+// closes them too, and each film comes back as it was.
+TEST_F(FliPlayerTest, ResettingTheSlotsClosesTheFilmsItWentRoundFrom) {
+    for (int film = 0; film < 4; ++film) {
+        FliSpec spec = fixtures::fli_test_spec(40, 24, 2);
+        for (auto& frame : spec.frames) frame.pixels.assign(40 * 24, 10 * film + 1);
+        write("qdata/demo-1" + std::to_string(film) + ".fli", build_fli(spec));
+    }
+    open_fli_animation(FLI_FILM);
+    std::set<int32_t> handles;
+    for (int round = 0; round < 16; ++round) {
+        handles.insert(fli_slots[0].file);
+        const int film = fli_slots[0].name[12] - '0';
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(play_fli_frame(FLI_FILM), 0);
+            EXPECT_EQ(pages_[4][0], 10 * film + 1) << "round " << round;
+        }
+        EXPECT_EQ(play_fli_frame(FLI_FILM), 1);
+    }
+    EXPECT_GT(handles.size(), 1u);
+    reset_fli_slots();
+    for (const int32_t handle : handles) EXPECT_EQ(close_file(handle), -1) << handle;
+}
+
 // The city's film is opened again at each mission start: a missing one is said the first time.
 TEST_F(FliPlayerTest, AMissingFilmStopsTheFilmFramesAndIsSaidOnce) {
     testing::internal::CaptureStderr();
