@@ -236,6 +236,7 @@ void channel_order(Player& p, int32_t i) {
 
 void forget_earlier_input() {
     forget_agent_key_presses();
+    forget_mouse_presses_seen();
     left_pressed = right_pressed = middle_pressed = 0;
     for (int32_t i = 0; i < kAgentSlots; ++i) {
         // The control word stays: its device is the player's choice, and a right press the

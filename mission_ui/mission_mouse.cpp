@@ -12,6 +12,7 @@
 #include "mission_ui/input_channels.h"
 #include "mission_ui/mission_agents.h"
 #include "mission_ui/mission_camera.h"
+#include "mission_ui/mission_level_start.h"
 #include "mission_ui/mission_ui_hooks.h"
 #include "mission_ui/scanner.h"
 #include "mission_ui/scanner_geometry.h"
@@ -476,6 +477,10 @@ uint8_t chat_entry() {
 }
 
 }  // namespace
+
+void forget_mouse_presses_seen() {
+    left_press_seen = right_press_seen = PressSeen{};
+}
 
 bool in_mission_display() {
     return display_state == DISPLAY_STATE_MISSION || display_state == DISPLAY_STATE_MISSION_NO_VIEW;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mission_ui/agent_panel.h"
+#include "mission_ui/mission_level_start.h"
 #include "mission_ui/mission_mouse.h"
 #include "sim/person_orders.h"
 #include "tests/mission_ui/mission_input_fixture.h"
@@ -157,6 +158,24 @@ TEST_F(MissionMouseTest, BothButtonsPressedInTurnsNextToEachOtherMoveTheFormatio
         left_pressed = right_pressed = left_button = right_button = 0;
         handle_mission_mouse();
     }
+}
+
+// A left press that the mission given up took, its button held on through the restart at the
+// mission's first turns, is no half of a formation move in the mission that starts: a right
+// press then fires, as in a program just started.
+TEST_F(MissionMouseTest, APressOfTheMissionGivenUpIsNoHalfOfAFormationMove) {
+    game_turn = 6;
+    left_pressed = left_button = 1;
+    handle_mission_mouse();
+    ASSERT_EQ(slot(0).order, ORDER_GO_TO_POINT);
+    forget_earlier_input();  // the restart key: the level starts again, at the same turn
+    game_turn = 7;
+    right_pressed = right_button = 1;
+    command_packets[0].slots[0].order = 0;
+    EXPECT_EQ(handle_mission_mouse(), 1);
+    EXPECT_EQ(slot(0).order, ORDER_FIRE_AT_POINT);
+    left_pressed = right_pressed = left_button = right_button = 0;
+    handle_mission_mouse();
 }
 
 TEST_F(MissionMouseTest, ABurningAgentTakesNoClicks) {
