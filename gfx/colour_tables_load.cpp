@@ -60,16 +60,24 @@ LoadResult load_exact(const char* name, uint8_t* destination, uint32_t size) {
     return result;
 }
 
-// A component above 63 is drawn by the DAC as its low 6 bits: so is it kept, and the file
-// named once, as palettes are read again and again.
-void keep_loaded_palette_within_dac(const char* name, uint8_t* colours) {
+// How a palette file's component above 63 reaches the screen: the DAC shows its low 6 bits,
+// unless the brightness is added first, which cuts every component to 63.
+enum class Above63 : uint8_t { kLow6Bits, kCutByBrightness };
+
+// Such a component is kept as the screen will show it, and the file named once, as palettes
+// are read again and again.
+void keep_loaded_palette_within_dac(const char* name, uint8_t* colours,
+                                    Above63 shown = Above63::kLow6Bits) {
+    uint8_t cut[kPaletteBytes];
+    std::memcpy(cut, colours, kPaletteBytes);
     uint8_t value = 0;
-    const int32_t at = keep_palette_within_dac(colours, &value);
+    const int32_t at = keep_palette_within_dac(cut, &value);
     if (at < 0) return;
-    report_bad_data_file_once(name,
-                              "byte %d is %u, more than a colour's 63; the low 6 bits of each "
-                              "such byte are shown",
-                              at, value);
+    const bool low_bits = shown == Above63::kLow6Bits;
+    if (low_bits) std::memcpy(colours, cut, kPaletteBytes);
+    report_bad_data_file_once(name, "byte %d is %u, more than a colour's 63; %s", at, value,
+                              low_bits ? "the low 6 bits of each such byte are shown"
+                                       : "with the brightness, each such byte is cut to 63");
 }
 
 LoadResult load_palette_file(const char* name) {
@@ -81,14 +89,14 @@ LoadResult load_palette_file(const char* name) {
 
 // The mission's own palette, qdata/pal%d.dat of palette_number. Without it the mission keeps
 // the palette it has; that is said once for each file, as the fades read it every turn.
-LoadResult load_mission_palette_file() {
+LoadResult load_mission_palette_file(Above63 shown = Above63::kLow6Bits) {
     char name[32];
     std::snprintf(name, sizeof name, "qdata/pal%d.dat", palette_number);
     if (!palette) return kMissing;
     std::vector<uint8_t> data;
     const LoadResult result = load_checked(name, kPaletteBytes, kPaletteBytes, data, false);
     if (result == kLoaded) {
-        keep_loaded_palette_within_dac(name, data.data());
+        keep_loaded_palette_within_dac(name, data.data(), shown);
         std::memcpy(palette, data.data(), kPaletteBytes);
     } else if (first_word_on_file(name)) {
         if (result == kMissing)
@@ -187,7 +195,7 @@ int32_t setup_ui_colours() {
 }
 
 int32_t load_palette(int32_t delta) {
-    load_mission_palette_file();
+    load_mission_palette_file(Above63::kCutByBrightness);
     palette_brightness = add_palette_brightness(palette_brightness, delta);
     if (!palette) return -1;
     brighten_palette(palette, palette_brightness);

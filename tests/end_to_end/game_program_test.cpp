@@ -401,10 +401,11 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         {"qdata/pal0.dat", kHalved, "-m1", 0, "ERROR: File qdata/pal0.dat: 384 bytes, not 768."},
         {"qdata/pal0.dat", kMissing, "-m1", 0,
          "game: qdata/pal0.dat is missing; the mission keeps the palette it has."},
-        // The palettes are 6 bits a component: a byte above 63 shows as its low 6 bits.
+        // The palettes are 6 bits a component: a byte above 63 is cut to 63 with the
+        // brightness, and shows as its low 6 bits where the palette is set as it is.
         {"qdata/pal0.dat", kSpoiledInside, "-m1", 0,
-         "ERROR: File qdata/pal0.dat: byte 384 is 255, more than a colour's 63; the low 6 bits "
-         "of each such byte are shown."},
+         "ERROR: File qdata/pal0.dat: byte 384 is 255, more than a colour's 63; with the "
+         "brightness, each such byte is cut to 63."},
         {"data/s-proj.pal", kSpoiledInside, "", 0,
          "ERROR: File data/s-proj.pal: byte 384 is 255, more than a colour's 63; the low 6 bits "
          "of each such byte are shown."},

@@ -228,32 +228,46 @@ TEST_F(ColourFiles, AMissionPaletteItGoesWithoutIsSaidOnce) {
     }
 }
 
-// The palettes are 6 bits a component, and the DAC shows a byte's low 6 bits: a file with a
-// byte above 63 is named once, however often it is read, and shown as the DAC shows it.
-TEST_F(ColourFiles, APaletteByteAbove63IsNamedOnceAndShownByItsLow6Bits) {
+// The palettes are 6 bits a component. A file with a byte above 63 is named once, however
+// often it is read, and shown as the screen shows it: loaded at the brightness, the byte is cut
+// to 63 with it; set as it is, the DAC shows its low 6 bits.
+TEST_F(ColourFiles, APaletteByteAbove63IsNamedOnceAndShownAsTheScreenShowsIt) {
+    constexpr char kLow6Bits[] = "the low 6 bits of each such byte are shown";
+    constexpr char kCut[] = "with the brightness, each such byte is cut to 63";
     const struct {
         const char* file;
         int32_t (*load)();
+        uint8_t shown_ff, shown_41, shown_80;
+        const char* how;
     } cases[] = {
         {"qdata/pal4.dat",
          [] {
              palette_number = 4;
              return load_palette(0);
-         }},
-        {"data/s-proj.pal", [] { return load_palette_from("data\\s-proj.pal"); }},
+         },
+         63, 63, 63, kCut},
+        {"qdata/pal5.dat",
+         [] {
+             palette_number = 5;
+             return reload_mission_palette();
+         },
+         63, 1, 0, kLow6Bits},
+        {"data/s-proj.pal", [] { return load_palette_from("data\\s-proj.pal"); }, 63, 1, 0,
+         kLow6Bits},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         forget_words_on_files();
+        palette_brightness = 0;
         std::vector<uint8_t> file(768, 20);
         file[8] = 0xFF;
         file[9] = 0x41;
         file[700] = 0x80;
         write(c.file, file);
         std::vector<uint8_t> shown(768, 20);
-        shown[8] = 63;
-        shown[9] = 1;
-        shown[700] = 0;
+        shown[8] = c.shown_ff;
+        shown[9] = c.shown_41;
+        shown[700] = c.shown_80;
         testing::internal::CaptureStderr();
         for (int read_again = 0; read_again < 3; ++read_again) {
             EXPECT_EQ(c.load(), 1);
@@ -261,11 +275,14 @@ TEST_F(ColourFiles, APaletteByteAbove63IsNamedOnceAndShownByItsLow6Bits) {
         }
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   std::string("ERROR: File ") + c.file +
-                      ": byte 8 is 255, more than a colour's 63; the low 6 bits of each such byte "
-                      "are shown.\n");
+                      ": byte 8 is 255, more than a colour's 63; " + c.how + ".\n");
     }
-    // The mission's palette is set on the DAC as it is kept.
-    EXPECT_EQ(load_palette(0), 1);
+    // The mission's palette is set on the DAC as it is kept, a darker brightness taken from the
+    // file's byte, not from its low 6 bits.
+    palette_number = 4;
+    EXPECT_EQ(load_palette(-5), 1);
+    EXPECT_EQ(palette_buffer_[9], 60);
+    EXPECT_EQ(palette_buffer_[700], 63);
     EXPECT_EQ(dac_colours(), palette_buffer_);
 }
 
