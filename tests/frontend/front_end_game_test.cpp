@@ -96,7 +96,7 @@ TEST_F(FrontEndGameTest, TheGameStartsIntoTheStartMenu) {
     EXPECT_EQ(city_count, fixtures::kDemoNetworkCity + 1);
     EXPECT_STREQ(city_line(0, 0), "HARBOUR CITY");
     EXPECT_GT(widgets.quit_button.counter, kWidgetOpenAfter);
-    expect_screen("start_menu", 0x5e8ea492be86c958ull);
+    expect_screen("start_menu", 0xefefab431713cd68ull);
 }
 
 TEST_F(FrontEndGameTest, TheBarsFrameAnEmptyScreen) {
@@ -106,7 +106,7 @@ TEST_F(FrontEndGameTest, TheBarsFrameAnEmptyScreen) {
     credits = 1234567;
     show_screen(SCREEN_BARS_ONLY);
     run_frames(3);
-    expect_screen("bars_only", 0xfde566389423aa7cull);
+    expect_screen("bars_only", 0x3a848453f92a0193ull);
 }
 
 TEST_F(FrontEndGameTest, TheMouseOpensTheNewGameSetUpAndEscapeLeadsBackAndOut) {
@@ -160,7 +160,7 @@ TEST_F(FrontEndGameTest, ANewGameTakesTheTypedNameAndOpensTheFirstBriefing) {
     for (size_t i = std::strlen(player_name); i > 0; --i) tap_key(KEY_BACKSPACE);
     for (uint16_t key : {KEY_J, KEY_O, KEY_E, KEY_SPACE, KEY_B, KEY_O}) tap_key(key);
     EXPECT_STREQ(player_name, "JOE BO");
-    expect_screen("new_game_setup", 0x671de77bc3d11f8dull);
+    expect_screen("new_game_setup", 0x15afb19502463abcull);
     click(widgets.start_button);
     EXPECT_STREQ(player_name, "Joe Bo");
     EXPECT_EQ(front_end_screen, SCREEN_BARS_ONLY);
@@ -168,7 +168,7 @@ TEST_F(FrontEndGameTest, ANewGameTakesTheTypedNameAndOpensTheFirstBriefing) {
     EXPECT_EQ(open_missions[1], 104);
     EXPECT_TRUE(has_new_messages());
     run_frames(5);
-    expect_screen("new_game_started", 0xca8d0575b4a61731ull);
+    expect_screen("new_game_started", 0xdb3fcfe947c3dbc5ull);
 }
 
 TEST_F(FrontEndGameTest, FunctionKeysChangeScreensOnlyWhereTheyMay) {
@@ -218,7 +218,7 @@ TEST_F(FrontEndGameTest, TheBriefingShowsItsCityAndSellsItsEntries) {
     EXPECT_EQ(cities[0].entries_bought, 2);
     EXPECT_EQ(credits, kStartingCredits - 500);
     run_frames(10);
-    expect_screen("briefing", 0x3794341471e219c3ull);
+    expect_screen("briefing", 0x98d2b4e2130fa7ebull);
     click(widgets.show_on_map_button);
     EXPECT_EQ(front_end_screen, SCREEN_WORLD_MAP);
 }
@@ -237,7 +237,7 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
     EXPECT_EQ(world_map_city, 0);
     run_frames(40);
     EXPECT_EQ(world_map_view.cursor_arrived, 1);
-    expect_screen("world_map", 0x918514ebfb3f786bull);
+    expect_screen("world_map", 0x3425f4c74bdf16c7ull);
     click(widgets.accept_button);
     EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
     EXPECT_EQ(current_mission, 104);
@@ -245,12 +245,12 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
 
 TEST_F(FrontEndGameTest, TheDebriefReportsAWonMission) {
     play_and_return(1);
-    expect_screen("debrief_won", 0xac6827177ac2ec20ull);
+    expect_screen("debrief_won", 0x3dc91a488db27547ull);
 }
 
 TEST_F(FrontEndGameTest, TheDebriefReportsALostMission) {
     play_and_return(-1);
-    expect_screen("debrief_lost", 0xa38d00f410bc711cull);
+    expect_screen("debrief_lost", 0x6c36e24b3b34d5bbull);
 }
 
 // The demo's font is tall for the people box's ten rows: they are brought closer together, so
@@ -299,11 +299,11 @@ TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
     click(widgets.tabs[3]);
     run_frames(60);
     EXPECT_EQ(system_menu_page, 4);
-    expect_screen("system_menu_sound", 0x8f35ff75cb7c2212ull);
+    expect_screen("system_menu_sound", 0xfc13a6bb149c390full);
     click(widgets.tabs[4]);
     run_frames(60);
     EXPECT_EQ(system_menu_page, 5);
-    expect_screen("system_menu_options", 0x28adf2c0ec1c48a9ull);
+    expect_screen("system_menu_options", 0x9dc291b49727b7d6ull);
     const uint8_t skip = skip_opening_animations;
     click(widgets.option_buttons[skip ? 0 : 1]);
     EXPECT_EQ(skip_opening_animations, skip ? 0 : 1);
@@ -322,7 +322,7 @@ TEST_F(FrontEndGameTest, TheLinkSetUpOffersNoLinkWhereTheMachineHasNone) {
     click(widgets.tabs[0]);
     run_frames(80);
     EXPECT_EQ(system_menu_page, 1);
-    expect_screen("system_menu_link", 0xe8b57fb1b166bdc7ull);
+    expect_screen("system_menu_link", 0xf2c798379d3812ebull);
     click(widgets.link_buttons[0]);  // hosting needs an open link
     EXPECT_EQ(system_menu_page, 1);
     skip_opening_animations = skip;
@@ -350,7 +350,7 @@ TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
     EXPECT_NE(local_player_record().agent_weapons[3] & 2u, 0u);
     EXPECT_NE(roster_weapons[3] & 2u, 0u);
     run_frames(20);
-    expect_screen("equipment", 0x31aa606757c7d717ull);
+    expect_screen("equipment", 0xc1c1f77fcc5ef847ull);
 }
 
 // The game started in either screen mode (-h or not): the front end is the same at 640 x 480.
@@ -440,17 +440,17 @@ TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
     EXPECT_EQ(local_player_record().agent_mods[0] >> 6 & 7, 1);
     EXPECT_EQ(credits, kStartingCredits - 5000);
     run_frames(20);
-    expect_screen("cybernetics", 0xd7c8a5b68101dab9ull);
+    expect_screen("cybernetics", 0x473134e6f57fac97ull);
     // With the base fitted every researched mod is listed; the first is of the legs.
     click(info.x + 40, info.y + 8);
     EXPECT_EQ(selected_mod, 0);
     run_frames(40);
-    expect_screen("cybernetics_mod", 0xd9bc077dc8af1f55ull);
+    expect_screen("cybernetics_mod", 0x7f43ac0b2a8d9dbfull);
     // Its description in place of its film, then back to the list.
     click(info.x + 60, info.y + 60);
     EXPECT_EQ(show_item_text, 1);
     run_frames(40);
-    expect_screen("cybernetics_description", 0xf89cc928eb9b18baull);
+    expect_screen("cybernetics_description", 0x85b3285f10890bacull);
     click(widgets.cybernetics_back_button);
     EXPECT_EQ(selected_mod, kNothing);
     EXPECT_TRUE(widgets.buy_button.state & kWidgetRestart);

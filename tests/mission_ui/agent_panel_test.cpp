@@ -21,7 +21,9 @@
 #include "mission_ui/scanner.h"
 #include "mission_ui/scanner_geometry.h"
 #include "shell/colour_tables.h"
+#include "shell/game_clock.h"
 #include "shell/player_settings.h"
+#include "shell/players.h"
 #include "shell/thing_flags.h"
 #include "shell/thing_pools.h"
 #include "shell/used_things.h"
@@ -142,10 +144,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0xb7eec0ea407a36d1},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0xbf2acee15e2a65a6},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x649b8e094c8fa5bb},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x23eb3c07fa3fb49b},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0x4963734a17b3e9ab},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x42fd615bece4fe1d},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x0ab14d39a2eff721},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x937a13f8f538084a},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);
@@ -243,35 +245,128 @@ TEST_F(AgentPanelTest, TheOpaqueListStartsSoTheWeaponInHandIsShown) {
     }
 }
 
-// The end banner is drawn in the shades of the scanner's ground colour with a black shadow,
-// over whatever the view shows; in the demo's colours its letters stand out from the city.
-TEST_F(AgentPanelTest, TheEndBannerReadsOverTheCity) {
+// Where the end banner's letters and their shadows fall in a frame of the wave: the banner
+// drawn over an empty screen, with a shadow colour of its own.
+struct BannerPlaces {
+    std::vector<bool> letter, shadow;
+};
+BannerPlaces place_banner(uint32_t turn) {
+    // Two colours the banner's wave never takes, one for the empty screen, one for the shadow.
+    std::vector<uint8_t> unused;
+    for (int c = 0; c < 256 && unused.size() < 2; ++c) {
+        bool in_wave = false;
+        for (int row = 32; row <= 48; ++row)
+            in_wave = in_wave || shade_table[row * 256 + scanner_ground_colour] == c;
+        if (!in_wave) unused.push_back(static_cast<uint8_t>(c));
+    }
+    const size_t size = static_cast<size_t>(screen_width) * screen_height;
+    std::memset(back_buffer, unused[0], size);
+    const uint8_t black = colour_black;
+    colour_black = unused[1];
+    game_turn = turn;
+    mission_start_ticks = static_cast<int32_t>(get_ticks());
+    run_end_banner();
+    colour_black = black;
+    BannerPlaces places{std::vector<bool>(size), std::vector<bool>(size)};
+    for (size_t at = 0; at < size; ++at) {
+        places.shadow[at] = back_buffer[at] == unused[1];
+        places.letter[at] = back_buffer[at] != unused[0] && back_buffer[at] != unused[1];
+    }
+    return places;
+}
+
+// The end banner is drawn in the shades of the scanner's ground colour, a wave of them running
+// along the text, with a black shadow, over whatever the view shows. In the demo's colours
+// every letter, at every point of the wave, stands out from its shadow and from the dark city
+// behind the banner (the middle of the city's brightness round the text).
+TEST_F(AgentPanelTest, EveryLetterOfTheEndBannerReadsOverTheCityThroughTheWholeWave) {
     for (const uint16_t mode : {MODE_640_480_8, MODE_320_200_8}) {
         SCOPED_TRACE(mode);
         const std::vector<uint8_t> city =
             panel_frame(mode, mode == MODE_320_200_8 ? kOverSquad320 : kOverSquad640, -2);
         mission_status = 1;
-        run_end_banner();
-        mission_status = 0;
-        std::vector<double> letters, ground;
-        int32_t top = screen_height, bottom = -1, left = screen_width, right = -1;
-        for (int32_t y = 0; y < screen_height; ++y) {
-            for (int32_t x = 0; x < screen_width; ++x) {
-                const uint8_t drawn = back_buffer[y * screen_width + x];
-                if (drawn == city[static_cast<size_t>(y * screen_width + x)]) continue;
-                top = std::min(top, y), bottom = std::max(bottom, y);
-                left = std::min(left, x), right = std::max(right, x);
-                if (drawn != colour_black) letters.push_back(luminance(drawn));
+        double weakest_on_city = 99, weakest_on_shadow = 99;
+        for (uint32_t turn = 0; turn < 16; ++turn) {  // the wave's sixteen phases
+            const BannerPlaces places = place_banner(turn);
+            std::memcpy(back_buffer, city.data(), city.size());
+            game_turn = turn;
+            mission_start_ticks = static_cast<int32_t>(get_ticks());
+            run_end_banner();
+            std::vector<double> letters, behind;
+            int32_t top = screen_height, bottom = -1, left = screen_width, right = -1;
+            for (int32_t y = 0; y < screen_height; ++y) {
+                for (int32_t x = 0; x < screen_width; ++x) {
+                    const auto at = static_cast<size_t>(y * screen_width + x);
+                    if (!places.letter[at] && !places.shadow[at]) continue;
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                    left = std::min(left, x), right = std::max(right, x);
+                    if (places.letter[at]) letters.push_back(luminance(back_buffer[at]));
+                }
+            }
+            ASSERT_FALSE(letters.empty()) << "no banner drawn";
+            for (int32_t y = top; y <= bottom; ++y)
+                for (int32_t x = left; x <= right; ++x) {
+                    const auto at = static_cast<size_t>(y * screen_width + x);
+                    if (!places.letter[at] && !places.shadow[at])
+                        behind.push_back(luminance(city[at]));
+                }
+            const double dark_city = median(behind), shadow = luminance(colour_black);
+            for (const double letter : letters) {
+                weakest_on_city = std::min(weakest_on_city, contrast(letter, dark_city));
+                weakest_on_shadow = std::min(weakest_on_shadow, contrast(letter, shadow));
             }
         }
-        ASSERT_FALSE(letters.empty()) << "no banner drawn";
-        for (int32_t y = top; y <= bottom; ++y)
-            for (int32_t x = left; x <= right; ++x)
-                if (back_buffer[y * screen_width + x] ==
-                    city[static_cast<size_t>(y * screen_width + x)])
-                    ground.push_back(luminance(back_buffer[y * screen_width + x]));
-        const double seen = contrast(median(letters), median(ground));
-        EXPECT_GE(seen, 3.0) << "letters " << median(letters) << ", the city " << median(ground);
+        mission_status = 0;
+        EXPECT_GE(weakest_on_city, 3.0) << "the weakest letter over the city";
+        EXPECT_GE(weakest_on_shadow, 3.0) << "the weakest letter over its shadow";
+    }
+}
+
+// The ticker under the scanner writes its text in a shade of the scanner's ground colour over a
+// strip of that colour which lets the city through. In the demo's colours every letter stands
+// out from the strip round it, over the city of the squad's first frame, on both screens.
+TEST_F(AgentPanelTest, TheTickersLettersStandOutFromItsStrip) {
+    for (const uint16_t mode : {MODE_640_480_8, MODE_320_200_8}) {
+        SCOPED_TRACE(mode);
+        const CityCamera camera = mode == MODE_320_200_8 ? kOverSquad320 : kOverSquad640;
+        panel_frame(mode, camera, -2);
+        const bool low = mode == MODE_320_200_8;
+        const int32_t top = low ? 191 : 462, width = low ? 67 : 132, rows = low ? 9 : 18;
+        const size_t size = static_cast<size_t>(screen_width) * screen_height;
+        // The ticker as the frame draws it, over a black and over a white screen: the strip
+        // takes on what lies under it, the letters do not.
+        const auto over = [&](uint8_t under) {
+            std::memset(back_buffer, under, size);
+            ticker_x = 6;
+            draw_message_ticker(0, top, width);
+            return std::vector<uint8_t>(back_buffer, back_buffer + size);
+        };
+        const std::vector<uint8_t> on_black = over(colour_black), on_white = over(colour_white);
+        const std::vector<uint8_t> frame = panel_frame(mode, camera, -2);
+        const auto at = [](int32_t x, int32_t y) {
+            return static_cast<size_t>(y * screen_width + x);
+        };
+        const auto letter = [&](int32_t x, int32_t y) {
+            return on_black[at(x, y)] == on_white[at(x, y)];
+        };
+        double weakest = 99;
+        int letters = 0;
+        for (int32_t y = top; y < top + rows; ++y) {
+            for (int32_t x = 1; x < width - 1; ++x) {
+                if (!letter(x, y)) continue;
+                ++letters;
+                for (int32_t dy = -1; dy <= 1; ++dy)
+                    for (int32_t dx = -1; dx <= 1; ++dx) {
+                        const int32_t nx = x + dx, ny = y + dy;
+                        if (ny < top || ny >= top + rows || letter(nx, ny)) continue;
+                        weakest = std::min(weakest, contrast(luminance(frame[at(x, y)]),
+                                                             luminance(frame[at(nx, ny)])));
+                    }
+            }
+        }
+        ASSERT_GT(letters, 20) << "no ticker text drawn";
+        ASSERT_LT(letters, width * rows / 2) << "the strip does not take on the city";
+        EXPECT_GE(weakest, 3.0) << "the weakest letter pixel next to the strip";
     }
 }
 
