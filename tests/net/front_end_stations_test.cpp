@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -624,10 +625,18 @@ class CommandLineStationsTest : public FrontEndStationsTest,
                     "GAME_COM1='pty:" + line_path() + "'", "GAME_COM1='" + line_path() + "'",
                     "i=0; while [ ! -e '" + line_path() +
                         "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; sleep 0.3; "};
-        const std::string cable =
-            "GAME_PARALLEL_PORT=" + std::to_string(20000 + static_cast<int>(getpid() % 20000));
+        const int base_port = 20000 + static_cast<int>(getpid() % 20000);
+        const std::string cable = "GAME_PARALLEL_PORT=" + std::to_string(base_port);
+        // The joining station's search for the session lasts some 3 s of real time: it starts
+        // once the host's program, slow to start on a busy machine, holds its station (the
+        // first, at the cable's port and 1).
+        char bound[8];
+        std::snprintf(bound, sizeof bound, ":%04X ", base_port + 1);
         return {"--link parallel --host DUO" + mission + " -sALICE",
-                "--link parallel --join DUO -sBOB", cable, cable, "sleep 0.5; "};
+                "--link parallel --join DUO -sBOB", cable, cable,
+                std::string("i=0; while ! grep -q '") + bound +
+                    "' /proc/net/udp && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; sleep "
+                    "0.3; "};
     }
 };
 
