@@ -630,7 +630,7 @@ class CommandLineStationsTest : public FrontEndStationsTest,
         // The joining station's search for the session lasts some 3 s of real time: it starts
         // once the host's program, slow to start on a busy machine, holds its station (the
         // first, at the cable's port and 1).
-        char bound[8];
+        char bound[16];
         std::snprintf(bound, sizeof bound, ":%04X ", base_port + 1);
         return {"--link parallel --host DUO" + mission + " -sALICE",
                 "--link parallel --join DUO -sBOB", cable, cable,
