@@ -1,5 +1,6 @@
 #include "game/input_script.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -131,6 +132,11 @@ size_t next_entry = 0;
 std::vector<InputScriptEntry> wait_script;
 size_t next_wait_entry = 0;
 uint32_t wait_frames = 0;
+std::vector<InputScriptEntry> back_script;
+size_t next_back_entry = 0;
+constexpr uint32_t kNoMissionEnded = UINT32_MAX;
+uint32_t back_frames = kNoMissionEnded;
+bool mission_shown = false;  // the last pass showed a mission, whose end starts back_frames
 int32_t shots_due = 0;
 uint32_t modal_frames = 0;  // frames of loops that hold the frame loop up, uncounted by the turn
 uint32_t turn_at_last_feed = 0;
@@ -246,13 +252,31 @@ void take_shots(const uint8_t* colours) {
     }
 }
 
+// The front end's clock: a pass that shows the front end after one that showed a mission is
+// its frame 0. The front end shown from the program's start is no mission's end.
+void feed_front_end_input() {
+    const bool front_end = display_state == DISPLAY_STATE_FRONT_END;
+    if (front_end && mission_shown)
+        back_frames = 0;
+    else if (front_end && back_frames != kNoMissionEnded)
+        ++back_frames;
+    if (front_end)
+        mission_shown = false;
+    else if (display_state == DISPLAY_STATE_MISSION || display_state == DISPLAY_STATE_WORLD ||
+             display_state == DISPLAY_STATE_MISSION_NO_VIEW)
+        mission_shown = true;
+    if (!front_end || back_frames == kNoMissionEnded) return;
+    while (next_back_entry < back_script.size() && back_script[next_back_entry].turn <= back_frames)
+        play(back_script[next_back_entry++]);
+}
+
 }  // namespace
 
 std::vector<InputScriptEntry> parse_input_script(const std::string& text, std::string& error) {
     std::vector<InputScriptEntry> entries;
     std::istringstream lines(text);
     std::string line;
-    uint32_t last_turn = 0, last_wait_frame = 0;
+    uint32_t last_turn = 0, last_wait_frame = 0, last_back_frame = 0;
     for (int number = 1; std::getline(lines, line); ++number) {
         if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream words(line);
@@ -261,8 +285,11 @@ std::vector<InputScriptEntry> parse_input_script(const std::string& text, std::s
         if (w.empty()) continue;
         InputScriptEntry e{};
         e.in_waits = w[0] == "wait";
-        if (e.in_waits) w.erase(w.begin());
-        uint32_t& last = e.in_waits ? last_wait_frame : last_turn;
+        e.in_front_end = w[0] == "back";
+        if (e.in_waits || e.in_front_end) w.erase(w.begin());
+        uint32_t& last = e.in_waits       ? last_wait_frame
+                         : e.in_front_end ? last_back_frame
+                                          : last_turn;
         const char* why = nullptr;
         if (w.empty() || !turn_number(w[0], e.turn)) {
             why = "it does not start with a turn number";
@@ -293,7 +320,8 @@ bool load_input_script(const char* path, std::string& error) {
     error.clear();
     std::vector<InputScriptEntry> entries = parse_input_script(text.str(), error);
     if (!error.empty()) return false;
-    for (const InputScriptEntry& e : entries) (e.in_waits ? wait_script : script).push_back(e);
+    for (const InputScriptEntry& e : entries)
+        (e.in_waits ? wait_script : e.in_front_end ? back_script : script).push_back(e);
     set_held_frame_hook(script_held_frame);
     set_wait_frame_hook(script_wait_frame);
     return true;
@@ -304,6 +332,10 @@ void clear_input_script() {
     wait_script.clear();
     next_wait_entry = 0;
     wait_frames = 0;
+    back_script.clear();
+    next_back_entry = 0;
+    back_frames = kNoMissionEnded;
+    mission_shown = false;
     modal_frames = 0;
     turn_at_last_feed = 0;
     next_entry = 0;
@@ -316,6 +348,7 @@ void feed_scripted_input() {
     turn_at_last_feed = game_turn;
     const uint32_t now = game_turn + modal_frames;
     while (next_entry < script.size() && script[next_entry].turn <= now) play(script[next_entry++]);
+    feed_front_end_input();
 }
 
 void take_scripted_shots() {

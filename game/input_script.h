@@ -8,6 +8,8 @@
 //   <turn> shot                   the game's own screenshot of that turn, into c:\tmp
 //   <turn> quit                   ends the game as closing its window does
 //   wait <frame> <entry>          any entry above, timed on the frames the links' waits show
+//   back <frame> <entry>          any entry above, timed on the front end's frames since the
+//                                 last mission ended
 //
 // An entry is played in the first pass of the frame loop whose game turn has reached it. While
 // a loop holds the frame loop up (the pause panel, a film, the end sequence), each frame it
@@ -17,7 +19,11 @@
 // network links (the search for a session, the wait for the others to begin) hold the script's
 // clock still: their frames count on a clock of their own, from the first wait of the run, on
 // which the entries that start with "wait" are timed (their frames in order among themselves).
-// A script can so give up a wait whose length it cannot know.
+// A script can so give up a wait whose length it cannot know. A mission's end (the front
+// end shown again, after a mission or a network game) starts a third clock, on which the
+// entries that start with "back" are timed (in order among themselves): it counts the front
+// end's passes from 0 at each such end, so that a script can read the debrief of a mission
+// whose last turn it cannot know (a network game its host left) and leave it.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +45,7 @@ struct InputScriptEntry {
     InputScriptAction action;
     int32_t a, b;  // the key code or the button; the point of a move
     bool in_waits;
+    bool in_front_end;  // timed on the front end's frames since the last mission ended
 };
 
 // The entries of a script's text, or an empty list with `error` saying which line is wrong

@@ -74,6 +74,41 @@ TEST_F(HeldFrameInputTest, TheLinksWaitsCountTheirFramesOnAClockOfTheirOwn) {
     EXPECT_NE(key_table[KEY_SPACE], 0);
 }
 
+// The front end shown again after a mission starts a clock of its own, from 0 at each such
+// end: the entries timed on it wait for the mission's end, whatever turn it came at, and the
+// front end a program starts in is no mission's end.
+TEST_F(HeldFrameInputTest, TheFrontEndsFramesAfterAMissionCountOnAClockOfTheirOwn) {
+    const std::string path = dir.host("back.txt");
+    std::ofstream(path) << "back 0 key down ENTER\nback 1 key up ENTER\n"
+                        << "back 2 key down SPACE\n";
+    std::string why;
+    ASSERT_TRUE(load_input_script(path.c_str(), why)) << why;
+    const uint16_t shown = display_state;
+    const auto pass = [](uint16_t state) {
+        display_state = state;
+        feed_scripted_input();
+        ++game_turn;
+    };
+    for (int i = 0; i < 5; ++i) pass(DISPLAY_STATE_FRONT_END);
+    EXPECT_EQ(key_table[KEY_ENTER], 0) << "no mission ended";
+    for (int i = 0; i < 500; ++i) pass(DISPLAY_STATE_MISSION);
+    EXPECT_EQ(key_table[KEY_ENTER], 0);
+    pass(DISPLAY_STATE_FRONT_END);
+    EXPECT_NE(key_table[KEY_ENTER], 0);
+    EXPECT_EQ(key_table[KEY_SPACE], 0);
+    pass(DISPLAY_STATE_FRONT_END);
+    EXPECT_EQ(key_table[KEY_ENTER], 0);
+    EXPECT_EQ(key_table[KEY_SPACE], 0);
+    // The next mission's end starts the clock again.
+    pass(DISPLAY_STATE_MISSION);
+    pass(DISPLAY_STATE_FRONT_END);
+    pass(DISPLAY_STATE_FRONT_END);
+    EXPECT_EQ(key_table[KEY_SPACE], 0);
+    pass(DISPLAY_STATE_FRONT_END);
+    EXPECT_NE(key_table[KEY_SPACE], 0);
+    display_state = shown;
+}
+
 // A film sets the screen's colours itself: the shot of its frame is in those colours.
 TEST_F(HeldFrameInputTest, AShotInAHeldFrameHasTheColoursOnTheScreen) {
     std::filesystem::create_directories(dir.host("tmp"));

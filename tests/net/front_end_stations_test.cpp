@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -261,13 +262,17 @@ std::string command_line_joiner(const std::string& session, int socket) {
     return "--join " + session + " --socket " + std::to_string(socket) + " -sBOB";
 }
 
-// A station back from its network game shows the debrief by turn 300, where a shot is taken;
-// then Esc (which does nothing in a network mission) ends a program started from the command
-// line, so that the shot due at turn 600 is never taken.
+// A station back from its network game has opened the debrief's boxes some 30 frames after
+// the game's end, whatever turn the host left at: a shot is taken at its 60th frame; then Esc
+// ends a program started from the command line, so that the shot due at its 300th frame is
+// never taken.
 void read_the_debrief_and_leave(Script& s) {
-    s.line("300 shot");
-    for (int turn = 320; turn < 560; turn += 40) s.key(turn, "ESC");
-    s.line("600 shot");
+    s.line("back 60 shot");
+    for (int frame = 80; frame < 280; frame += 40) {
+        s.line("back " + std::to_string(frame) + " key down ESC");
+        s.line("back " + std::to_string(frame + 1) + " key up ESC");
+    }
+    s.line("back 300 shot");
 }
 
 // The debriefing's names, in the box's text colour.
@@ -321,13 +326,17 @@ class FrontEndStationsTest : public ::testing::Test {
     }
 
     // Sends the station ($victim) the signal (by default it is killed outright) once its
-    // digest log holds that many turns (or after a while).
-    std::string kill_after_turns(const std::string& who, int turns,
-                                 const char* signal = "KILL") const {
+    // digest log holds that many turns, or once the program of the station it waits for, if
+    // any, has ended (it never joined: the victim would wait for it for good), or after a while.
+    std::string kill_after_turns(const std::string& who, int turns, const char* signal = "KILL",
+                                 const std::string& awaited = "") const {
         const std::string log = (dir_ / (who + ".log.tmp")).string();
+        const std::string awaited_ended =
+            awaited.empty() ? "" : " && [ ! -e '" + (dir_ / (awaited + ".rc")).string() + "' ]";
         return "(i=0; while [ \"$(cat '" + log + "' 2>/dev/null | grep -c '^turn ')\" -lt " +
-               std::to_string(turns) + " ] && [ $i -lt " + std::to_string(kHangSeconds * 20) +
-               " ]; do sleep 0.05; i=$((i+1)); done; kill -" + signal + " $victim) &";
+               std::to_string(turns) + " ]" + awaited_ended + " && [ $i -lt " +
+               std::to_string(kHangSeconds * 20) + " ]; do sleep 0.05; i=$((i+1)); done; kill -" +
+               signal + " $victim) &";
     }
 
     int exit_code(const std::string& who) const {
@@ -616,10 +625,18 @@ class CommandLineStationsTest : public FrontEndStationsTest,
                     "GAME_COM1='pty:" + line_path() + "'", "GAME_COM1='" + line_path() + "'",
                     "i=0; while [ ! -e '" + line_path() +
                         "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; sleep 0.3; "};
-        const std::string cable =
-            "GAME_PARALLEL_PORT=" + std::to_string(20000 + static_cast<int>(getpid() % 20000));
+        const int base_port = 20000 + static_cast<int>(getpid() % 20000);
+        const std::string cable = "GAME_PARALLEL_PORT=" + std::to_string(base_port);
+        // The joining station's search for the session lasts some 3 s of real time: it starts
+        // once the host's program, slow to start on a busy machine, holds its station (the
+        // first, at the cable's port and 1).
+        char bound[16];
+        std::snprintf(bound, sizeof bound, ":%04X ", base_port + 1);
         return {"--link parallel --host DUO" + mission + " -sALICE",
-                "--link parallel --join DUO -sBOB", cable, cable, "sleep 0.5; "};
+                "--link parallel --join DUO -sBOB", cable, cable,
+                std::string("i=0; while ! grep -q '") + bound +
+                    "' /proc/net/udp && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; sleep "
+                    "0.3; "};
     }
 };
 
@@ -639,17 +656,23 @@ TEST_P(CommandLineStationsTest, EndWithTheDebriefWhenTheHostLeaves) {
     }
     read_the_debrief_and_leave(host);
     read_the_debrief_and_leave(joining);
+    // A host signalled once its log shows 100 turns plays on, on a busy machine, for as many
+    // turns as the signal takes to land (many hundreds): neither program is to end by its own
+    // quit before then.
+    const int quit_turns = gone ? 20000 : 900;
     const Stations s = stations_on(GetParam().link, socket);
     const std::string scale = std::to_string(kTimeScale);
     std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" + scale +
         " GAME_SERIAL_TIME_SCALE=" + scale + " GAME_PARALLEL_TIME_SCALE=" + scale + "; " +
-        station("host", host.text(), 900, s.host_args, gone, s.host_env) + " & ";
+        station("host", host.text(), quit_turns, s.host_args, gone, s.host_env) + " & ";
     if (gone)
-        script += "victim=$!; " +
-                  kill_after_turns("host", 100, how == Leaving::kKilled ? "KILL" : "TERM") + " ";
+        script +=
+            "victim=$!; " +
+            kill_after_turns("host", 100, how == Leaving::kKilled ? "KILL" : "TERM", "joining") +
+            " ";
     script += s.joining_waits +
-              station("joining", joining.text(), 900, s.joining_args, false, s.joining_env) +
+              station("joining", joining.text(), quit_turns, s.joining_args, false, s.joining_env) +
               " & wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
     std::vector<const char*> left = {"joining"};
@@ -660,7 +683,7 @@ TEST_P(CommandLineStationsTest, EndWithTheDebriefWhenTheHostLeaves) {
         EXPECT_EQ(exit_code(who), 0) << out;
         EXPECT_EQ(out.find("Timed Out"), std::string::npos) << out;
         const std::vector<fixtures::Shot> shots = fixtures::shots_in(dir_ / who / "tmp");
-        ASSERT_EQ(shots.size(), 1u) << "the program ran on past the debrief";
+        ASSERT_EQ(shots.size(), 1u) << "no debrief, or the program ran on past its Esc";
         EXPECT_TRUE(shows_the_network_debrief(shots[0]));
     }
     // The joining station played the host's turns and stopped where the host left (a killed
@@ -671,10 +694,10 @@ TEST_P(CommandLineStationsTest, EndWithTheDebriefWhenTheHostLeaves) {
     const std::vector<std::string> host_turns = played_turns(host_log);
     std::vector<std::string> joining_turns = played_turns(dir_ / "joining.log");
     ASSERT_GE(joining_turns.size(), 100u);
-    // The host leaves once its log shows 100 turns; on a busy machine it has played on a
-    // hundred or two more before the signal lands. A joining station that played on without
-    // it would have gone on to the quit at turn 900.
-    EXPECT_LT(joining_turns.size(), 600u);
+    // However late the signal landed, the joining station cannot play a turn without the
+    // host's orders of it: it ended at most a turn past the host's last logged turn, where one
+    // that played on without the host would have gone on to its quit.
+    EXPECT_LE(joining_turns.size(), host_turns.size() + 2);
     if (gone) {
         EXPECT_NE(read_all(dir_ / "joining.out").find(" Host Connection Lost"), std::string::npos);
         joining_turns.pop_back();
