@@ -53,12 +53,14 @@ std::string numbered_name(const std::string& path, uint32_t number) {
 }
 
 // The folder is made on the first save rather than failing every save without it; a folder
-// that cannot be made is named with why, for the save then fails for want of it.
+// that cannot be made is named with why, for the save then fails for want of it. Another game
+// saving at the same moment may make it first: it is there all the same.
 bool screenshot_folder_there() {
     if (is_directory(kScreenshotFolderName) != 0) return true;
     errno = 0;
     if (make_directory(kScreenshotFolderName) == 1) return true;
     const int cause = errno;
+    if (is_directory(kScreenshotFolderName) != 0) return true;
     report_bad_data_file(kScreenshotFolderName,
                          "the folder for screenshots could not be made (%s); no screenshot is "
                          "written",

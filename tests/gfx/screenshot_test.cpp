@@ -142,11 +142,18 @@ TEST_F(Screenshot, IsNumberedAfterTheHighestInTheFolder) {
 TEST_F(Screenshot, TwoGamesSavingIntoOneFolderKeepEveryShot) {
     constexpr int kShots = 25;
     use_screen(320, 200);
+    // Both games wait on one pipe and start together, when it closes: the folder is not there
+    // yet, so both find it missing and make it.
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
     pid_t games[2];
     for (int game = 0; game < 2; ++game) {
         games[game] = fork();
         ASSERT_GE(games[game], 0);
         if (games[game] == 0) {
+            close(start[1]);
+            char nothing;
+            if (read(start[0], &nothing, 1) != 0) _exit(2);
             // Each game's pictures are its own: the first pixel says whose.
             pixels_[0] = static_cast<uint8_t>(game);
             int saved = 0;
@@ -155,6 +162,8 @@ TEST_F(Screenshot, TwoGamesSavingIntoOneFolderKeepEveryShot) {
             _exit(saved == kShots ? 0 : 1);
         }
     }
+    close(start[0]);
+    close(start[1]);
     for (pid_t game : games) {
         int status = 0;
         ASSERT_EQ(waitpid(game, &status, 0), game);
