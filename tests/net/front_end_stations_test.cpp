@@ -298,13 +298,21 @@ class FrontEndStationsTest : public ::testing::Test {
                                                fixtures::cities_file(cities)));
     }
 
-    // Lists the sessions on the socket until the name is heard (or for a while): the file
-    // "heard" then holds the listing.
-    std::string listen_for(const std::string& name, int socket) const {
+    // Lists the sessions on the socket until every text asked for is heard in one listing (or
+    // for a while): the file "heard" then holds the last listing. A listing hears the
+    // sessions that advertised while it listened; one advert may be lost or come late.
+    std::string listen_for(const std::vector<std::string>& texts, int socket) const {
+        const std::string heard = (dir_ / "heard").string();
+        std::string all_heard = "true";
+        for (const std::string& text : texts)
+            all_heard += " && grep -q '" + text + "' '" + heard + "'";
         return "for i in $(seq 80); do (cd '" + (dir_ / "host").string() + "' && '" + GAME_BINARY +
-               "' --list --socket " + std::to_string(socket) + " > '" + (dir_ / "heard").string() +
-               "' 2>&1); grep -q 'session " + name + "' '" + (dir_ / "heard").string() +
-               "' && break; sleep 0.25; done";
+               "' --list --socket " + std::to_string(socket) + " > '" + heard + "' 2>&1); " +
+               all_heard + " && break; sleep 0.25; done";
+    }
+
+    std::string listen_for(const std::string& name, int socket) const {
+        return listen_for(std::vector<std::string>{"session " + name}, socket);
     }
 
     // A station's program in its own folder, with its script and digest log; `args` are its
@@ -1007,7 +1015,10 @@ TEST_P(AJoinerThatLeavesBeforeTheGame, IsBackOnTheLinkSetUpAtOnceAndTheHostDrops
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
         std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " +
         station("host", host.text(), 20000, "", true) + " & victim=$!; " +
-        station("joining", joining.text(), 1600) + " & sleep 2; " + listen_for("Bob", socket) +
+        station("joining", joining.text(), 1600) + " & sleep 2; " +
+        listen_for(std::vector<std::string>{"session Bob: 1 of 8 players",
+                                            "session Alice: 1 of 8 players"},
+                   socket) +
         "; kill -TERM $victim; wait $victim; echo $? > '" + (dir_ / "host.rc").string() + "'; wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
     for (const char* who : {"host", "joining"}) {
