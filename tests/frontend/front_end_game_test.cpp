@@ -312,6 +312,37 @@ TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
     skip_opening_animations = skip;
 }
 
+// A campaign given up by the system menu's leave tab, or lost, is gone: the start menu's
+// bar shows the money and the date a new campaign begins with, as when the game started.
+TEST_F(FrontEndGameTest, TheStartMenuShowsANewCampaignsMoneyAndDateAfterTheOldOneEnds) {
+    front_end_hooks.is_sample_playing = [](int32_t, uint16_t) { return false; };
+    for (const bool lost : {false, true}) {
+        run_frames(2);
+        open_campaign_mission(0);
+        credits = 1234;
+        set_game_date(17, 9, 75);
+        if (lost) {
+            launch_mission = 1;
+            run_frames(4);
+            ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
+            campaign_lost = 1;
+            display_state = DISPLAY_STATE_FRONT_END;
+            run_frames(2);
+        } else {
+            show_screen(SCREEN_BARS_ONLY);
+            run_frames(1);
+            tap_key(KEY_F1);
+            run_frames(30);
+            click(widgets.tabs[5]);
+        }
+        EXPECT_EQ(front_end_screen, SCREEN_START_MENU) << lost;
+        EXPECT_EQ(credits, kStartingCredits) << lost;
+        EXPECT_EQ(game_day, 2) << lost;
+        EXPECT_EQ(game_month, 6) << lost;
+        EXPECT_EQ(game_year, 74) << lost;
+    }
+}
+
 TEST_F(FrontEndGameTest, TheLinkSetUpOffersNoLinkWhereTheMachineHasNone) {
     const uint8_t skip = skip_opening_animations;
     run_frames(2);
