@@ -19,6 +19,7 @@
 #include "shell/data_file_loading.h"
 #include "shell/missions.h"
 #include "shell/object_positions.h"
+#include "shell/player_settings.h"
 #include "tests/fixtures/data_file_bytes.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/gfx/game_folder.h"
