@@ -113,6 +113,8 @@ void return_to_campaign() {
         world_map_message = static_cast<uint16_t>(mission_stats_slot);
     }
     if (campaign_lost) {
+        // As when the campaign is given up: the start menu shows a new one's money and date.
+        reset_campaign();
         front_end_screen = SCREEN_START_MENU;
         campaign_lost = 0;
         return;

@@ -103,6 +103,15 @@ void fit(int agent, int mod) {
     if (category != kTopCategory) body_picture.flags[kPartOfCategory[category]] |= kPartMustChange;
 }
 
+// Whether buying the mod would fit it to any agent of the selection.
+bool fits_selection(int mod) {
+    if (selected_agent < kAgentSlots) return !refused(mods_of(selected_agent), mod);
+    if (selected_agent > kAgentSlots) return false;
+    for (int a = 0; a < kAgentSlots; ++a)
+        if (!refused(mods_of(a), mod)) return true;
+    return false;
+}
+
 bool buy_mod_for(int agent, int mod, int32_t cost) {
     if (credits - cost < 0 || refused(mods_of(agent), mod)) return false;
     fit(agent, mod);
@@ -212,7 +221,9 @@ void show_selected_mod(MenuTextBox& box) {
         else
             open_item_film(mod + kModAnimations);
     }
-    draw_menu_button(widgets.buy_button);
+    // A mod the selection has already, or may not take yet, is shown without a buy button
+    // that would do nothing.
+    if (fits_selection(mod)) draw_menu_button(widgets.buy_button);
     draw_menu_button(widgets.cybernetics_back_button);
     draw_menu_info_box(widgets.price_box);
     // The back button dropped the selection: the price and both buttons open again with the

@@ -232,6 +232,8 @@ void draw_mail_screen() {
         finish_widgets(w.title_box, w.city_view_box, w.briefing_buy_button, w.message_box,
                        w.entries_box, w.briefing_price_box);
     if (!draw_menu_text_box(w.title_box)) return;
+    // Mail carries no mission: an accept button would lead nowhere, so mail offers none.
+    w.message_box.buttons[0] = mission_stats_slot > 0 ? &w.show_on_map_button : nullptr;
     if (!draw_menu_text_box(w.message_box)) return;
     MenuTextBox& message = w.message_box;
     if (key_table[KEY_F] && !(message.state & kTextBoxTextFrozen) &&

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "frontend/campaign_services.h"
 #include "frontend/fe_text.h"
 #include "frontend/front_end.h"
 #include "frontend/front_end_background.h"
@@ -118,6 +119,9 @@ void leave_system_menu() {
         widgets.link_buttons[0].text = game_text(385);
         widgets.link_buttons[1].text = game_text(386);
     }
+    // The campaign given up is gone: the start menu's bar shows the money and the date a new
+    // one begins with, not those of the old one.
+    if (front_end_mode == FRONT_END_MODE_CAMPAIGN) reset_campaign();
     front_end_screen = SCREEN_START_MENU;
     if (tab_bar_locked) {
         tab_bar_locked = 0;

@@ -1507,9 +1507,11 @@ TEST_F(FrontEndScriptTest, PurchasesChangeTheCreditsAndWhatTheScreensShow) {
     EXPECT_NE(message_box(s[kMessageBox]), message_box(s[kMessageClosed]));
     EXPECT_NE(title(s[kMessageBox]), title(s[kMessageClosed]));
 
-    // The system menu's leave tab goes back to the start menu the game opened with.
+    // The system menu's leave tab goes back to the start menu the game opened with, the money
+    // of the campaign given up gone with it.
     const auto menu = [](const Shot& shot) { return region(shot, 200, 320, 240, 60); };
     EXPECT_EQ(menu(s[kLeft]), menu(s[kStart]));
+    EXPECT_EQ(credits(s[kLeft]), credits(s[kStart]));
     EXPECT_NE(menu(s[kLeft]), menu(s[kStillBody]));
 }
 

@@ -37,6 +37,7 @@
 #include "shell/thing_pools.h"
 #include "sim/weapon_prices.h"
 #include "tests/fixtures/demo_campaign.h"
+#include "tests/fixtures/demo_front_end.h"
 #include "tests/fixtures/demo_network.h"
 #include "tests/frontend/front_end_game.h"
 #include "view/camera.h"
@@ -312,6 +313,37 @@ TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
     skip_opening_animations = skip;
 }
 
+// A campaign given up by the system menu's leave tab, or lost, is gone: the start menu's
+// bar shows the money and the date a new campaign begins with, as when the game started.
+TEST_F(FrontEndGameTest, TheStartMenuShowsANewCampaignsMoneyAndDateAfterTheOldOneEnds) {
+    front_end_hooks.is_sample_playing = [](int32_t, uint16_t) { return false; };
+    for (const bool lost : {false, true}) {
+        run_frames(2);
+        open_campaign_mission(0);
+        credits = 1234;
+        set_game_date(17, 9, 75);
+        if (lost) {
+            launch_mission = 1;
+            run_frames(4);
+            ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
+            campaign_lost = 1;
+            display_state = DISPLAY_STATE_FRONT_END;
+            run_frames(2);
+        } else {
+            show_screen(SCREEN_BARS_ONLY);
+            run_frames(1);
+            tap_key(KEY_F1);
+            run_frames(30);
+            click(widgets.tabs[5]);
+        }
+        EXPECT_EQ(front_end_screen, SCREEN_START_MENU) << lost;
+        EXPECT_EQ(credits, kStartingCredits) << lost;
+        EXPECT_EQ(game_day, 2) << lost;
+        EXPECT_EQ(game_month, 6) << lost;
+        EXPECT_EQ(game_year, 74) << lost;
+    }
+}
+
 TEST_F(FrontEndGameTest, TheLinkSetUpOffersNoLinkWhereTheMachineHasNone) {
     const uint8_t skip = skip_opening_animations;
     run_frames(2);
@@ -350,7 +382,38 @@ TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
     EXPECT_NE(local_player_record().agent_weapons[3] & 2u, 0u);
     EXPECT_NE(roster_weapons[3] & 2u, 0u);
     run_frames(20);
-    expect_screen("equipment", 0xc1c1f77fcc5ef847ull);
+    expect_screen("equipment", 0xa2a26b35ac993181ull);
+}
+
+// A weapon chosen in the list shows its film in the info box: the demo's film draws the
+// weapon as its inventory slot does, centred in the film's window, and no words.
+TEST_F(FrontEndGameTest, AChosenWeaponsFilmShowsTheWeaponItself) {
+    run_frames(2);
+    reset_research();
+    show_screen(SCREEN_BARS_ONLY);
+    run_frames(1);
+    tap_key(KEY_F4);
+    run_frames(80);
+    const MenuTextBox& list = widgets.weapon_list_box;
+    click(list.x + 60, list.y + list.top_offset + list.line_height / 2);
+    ASSERT_EQ(selected_weapon, 0);
+    run_frames(20);
+    const fixtures::FramePicture frame = screen();
+    const SpritePicture look = fixtures::demo_weapon_picture(0);
+    constexpr int32_t kFilmX = 429, kFilmY = 157, kFilmWidth = 200, kFilmHeight = 140;
+    const int32_t left = kFilmX + (kFilmWidth - look.width) / 2;
+    const int32_t top = kFilmY + (kFilmHeight - look.height) / 2;
+    int32_t drawn = 0, missing = 0;
+    for (int32_t y = 0; y < look.height; ++y)
+        for (int32_t x = 0; x < look.width; ++x) {
+            const int16_t colour = look.pixels[static_cast<size_t>(y * look.width + x)];
+            if (colour == kClearPixel) continue;
+            ++drawn;
+            missing +=
+                frame.pixels[static_cast<size_t>((top + y) * frame.width + left + x)] != colour;
+        }
+    EXPECT_GT(drawn, 100);
+    EXPECT_EQ(missing, 0);
 }
 
 // The game started in either screen mode (-h or not): the front end is the same at 640 x 480.

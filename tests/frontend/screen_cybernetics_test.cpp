@@ -2,9 +2,11 @@
 // list of modifications on offer, and the mask of agents chosen for the mission.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "frontend/campaign_state.h"
+#include "frontend/front_end_samples.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/roster.h"
 #include "frontend/widget_set.h"
@@ -78,6 +80,40 @@ TEST_F(CyberneticsTest, TheListShowsOnlyBaseModsToAnAgentWithoutTheBase) {
     EXPECT_EQ(count_listed_mods(), 16);
     selected_agent = 4;
     EXPECT_EQ(count_listed_mods(), 3);  // the others lack it
+}
+
+// A mod the selection cannot be fitted with (it has it already, or lacks the base) is shown
+// without its buy button; one that some selected agent can take shows the button, which
+// answers the pointer.
+TEST_F(CyberneticsTest, TheBuyButtonShowsOnlyForAModTheSelectionCanTake) {
+    create_front_end_widgets();
+    mods_researched = 0xffff;
+    mods(0) = 1 << 6;  // base level 1 fitted
+    mods(1) = 1 << 6;
+    struct Case {
+        uint8_t agent, mod;
+        bool button;
+    };
+    const Case cases[] = {{0, kBaseLevel1, false},        {0, kFirstLevel3, false},
+                          {kNothing, kBaseLevel1, false}, {4, kFirstLevel3, false},
+                          {0, kFirstLevel1, true},        {4, kBaseLevel1, true},
+                          {4, kFirstLevel1, true}};
+    MenuTextBox& info = widgets.cybernetics_info_box;
+    MenuButton& buy = widgets.buy_button;
+    for (const Case& c : cases) {
+        selected_agent = c.agent;
+        selected_mod = c.mod;
+        buy.state = kWidgetFinish;
+        point_at(buy.x + buy.w / 2, buy.y + buy.h / 2);
+        samples.clear();
+        draw_mod_info(info);
+        const bool answered =
+            std::any_of(samples.begin(), samples.end(),
+                        [](const SampleCall& call) { return call.sample == kHoverSample; });
+        EXPECT_EQ(answered, c.button) << int{c.agent} << " " << int{c.mod};
+        clear_menu_draw_list();
+        reset_text_pool();
+    }
 }
 
 TEST_F(CyberneticsTest, TheChosenAgentsMaskNeverEmpties) {

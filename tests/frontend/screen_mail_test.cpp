@@ -11,6 +11,7 @@
 #include "frontend/campaign_services.h"
 #include "frontend/campaign_state.h"
 #include "frontend/cities.h"
+#include "frontend/front_end_samples.h"
 #include "frontend/front_end_screens.h"
 #include "frontend/widget_set.h"
 #include "gfx/key_codes.h"
@@ -18,6 +19,7 @@
 #include "shell/data_file_loading.h"
 #include "shell/missions.h"
 #include "shell/object_positions.h"
+#include "shell/player_settings.h"
 #include "tests/fixtures/data_file_bytes.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/gfx/game_folder.h"
@@ -228,6 +230,28 @@ TEST_F(MailScreenTest, MailShowsNoiseAndItsAcceptButtonDoesNothing) {
     EXPECT_EQ(came_from_briefing, 1);
     EXPECT_EQ(world_map_message, 2);
     screen_request = REQUEST_NONE;
+}
+
+// Mail leads to no mission, so its screen offers no accept button: where a briefing's
+// button answers the pointer, mail's screen has nothing to answer it.
+TEST_F(MailScreenTest, MailOffersNoAcceptButton) {
+    create_front_end_widgets();
+    skip_opening_animations = 1;
+    const MenuButton& accept = widgets.show_on_map_button;
+    for (const int16_t slot : {int16_t{-1}, int16_t{1}}) {
+        mission_stats_slot = slot;
+        widgets.title_box.state |= kWidgetRestart;
+        point_at(accept.x + accept.w / 2, accept.y + accept.h / 2);
+        samples.clear();
+        draw_mail_screen();
+        const bool answered = std::any_of(samples.begin(), samples.end(), [](const SampleCall& c) {
+            return c.sample == kHoverSample;
+        });
+        EXPECT_EQ(answered, slot > 0) << slot;
+        clear_menu_draw_list();
+        reset_text_pool();
+    }
+    skip_opening_animations = 0;
 }
 
 // The briefing's accept opens the map on the city where its mission is played: that of the
