@@ -67,16 +67,32 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktra
 stage "fuzzing"
 seconds=${FUZZ_SECONDS:-5}
 shopt -s nullglob
-for target in "$root"/build-asan/tests/fuzz_*; do
+# The targets run side by side, one a core, each for its seconds; their reports are shown in
+# turn once all have ended.
+fuzz_logs=$(mktemp -d)
+fuzz_one() {
+    local target=$1 name corpus seeds
     name=$(basename "$target")
     corpus="$root/build-asan/corpus/$name"
     seeds=("$root/build-asan/fuzz-seeds/$name")
     [ -d "${seeds[0]}" ] || seeds=()
     mkdir -p "$corpus"
-    echo "-- $name for ${seconds}s"
     # New inputs go to the corpus; the seeds the fixtures made are read as well.
+    local rc=0
     "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$corpus/" \
-        "$corpus" "${seeds[@]}" 2>&1 | tail -n 3
-    [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz target $(basename "$target") failed"; exit 1; }
+        "$corpus" "${seeds[@]}" >"$fuzz_logs/$name.log" 2>&1 || rc=$?
+    echo "$rc" >"$fuzz_logs/$name.rc"
+}
+for target in "$root"/build-asan/tests/fuzz_*; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    fuzz_one "$target" &
 done
+wait
+for target in "$root"/build-asan/tests/fuzz_*; do
+    name=$(basename "$target")
+    echo "-- $name for ${seconds}s"
+    tail -n 3 "$fuzz_logs/$name.log"
+    [ "$(cat "$fuzz_logs/$name.rc" 2>/dev/null)" = 0 ] || { echo "fuzz target $name failed"; exit 1; }
+done
+rm -rf "$fuzz_logs"
 stage "all tests passed"
