@@ -85,9 +85,9 @@ TEST_F(MissionCameraTest, ThePointerAtTheLeftEdgeScrollsFasterThenTheCameraGlide
 }
 
 // The pointer held in a corner scrolls the view to the map's corner, where the camera's focus
-// stops: the view then shows the map in one quarter and beyond its edges the rest (the glide
-// takes the focus past the edge by at most a quarter of a step, and the next frame brings it
-// back).
+// stops (the glide takes it past the edge by at most a quarter of a step, and the next frame
+// brings it back). The view there is mostly black: the map lies in one quarter of it, and its
+// outer cells are darkened to black at level start, so that the city fades out at its edges.
 TEST_F(MissionCameraTest, ThePointerInACornerScrollsToTheMapsCornerAndStopsThere) {
     set_device(0, kDeviceMouse);
     pointer_x = pointer_y = 0;
