@@ -18,6 +18,7 @@
 #include "mission_ui/command_slots.h"
 #include "mission_ui/message_ticker.h"
 #include "mission_ui/mission_frame.h"
+#include "mission_ui/panel_drawing.h"
 #include "mission_ui/scanner.h"
 #include "mission_ui/scanner_geometry.h"
 #include "shell/colour_tables.h"
@@ -144,10 +145,10 @@ TEST_F(AgentPanelTest, GoldenFramesOfTheSquadInBothModes) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0x4963734a17b3e9ab},
-        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x42fd615bece4fe1d},
-        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x0ab14d39a2eff721},
-        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0x937a13f8f538084a},
+        {"panel-640", MODE_640_480_8, -2, kOverSquad640, 0x0bff444c52c11fb7},
+        {"panel-320", MODE_320_200_8, -2, kOverSquad320, 0x80a45987dba0e9c7},
+        {"panel-translucent-640", MODE_640_480_8, -1, kOverSquad640, 0x75caffe2ecd7a21d},
+        {"panel-opaque-320", MODE_320_200_8, 0, kOverSquad320, 0xf01b9769f06e2515},
     };
     for (const Case& c : cases) {
         expect_frame(c.name, panel_frame(c.mode, c.camera, c.style), c.hash);
@@ -319,6 +320,32 @@ TEST_F(AgentPanelTest, EveryLetterOfTheEndBannerReadsOverTheCityThroughTheWholeW
         mission_status = 0;
         EXPECT_GE(weakest_on_city, 3.0) << "the weakest letter over the city";
         EXPECT_GE(weakest_on_shadow, 3.0) << "the weakest letter over its shadow";
+    }
+}
+
+// The end banner is written under the row of agent slots, right of the column down the left
+// edge: none of its letters or their shadows falls on a piece of the panel, on either screen.
+TEST_F(AgentPanelTest, TheEndBannerLeavesThePanelsPiecesUncovered) {
+    for (const uint16_t mode : {MODE_640_480_8, MODE_320_200_8}) {
+        SCOPED_TRACE(mode);
+        panel_frame(mode, mode == MODE_320_200_8 ? kOverSquad320 : kOverSquad640, -2);
+        mission_status = 1;
+        const BannerPlaces places = place_banner(0);
+        mission_status = 0;
+        const int32_t shift = mode == MODE_320_200_8 ? 1 : 0;
+        for (const PanelElement* e = panel_elements; e->y >= 0; ++e) {
+            const Sprite* s = panel_sprite(e->sprite);
+            if (s == nullptr) continue;
+            const int32_t left = e->x >> shift, top = e->y >> shift;
+            int32_t covered = 0;
+            for (int32_t y = top; y < std::min(top + s->height, screen_height); ++y)
+                for (int32_t x = left; x < std::min(left + s->width, screen_width); ++x) {
+                    const auto at = static_cast<size_t>(y * screen_width + x);
+                    covered += places.letter[at] || places.shadow[at];
+                }
+            EXPECT_EQ(covered, 0) << "panel piece of kind " << int{e->kind} << " at " << left << ","
+                                  << top << ", " << int{s->width} << " x " << int{s->height};
+        }
     }
 }
 

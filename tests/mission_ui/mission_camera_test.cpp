@@ -2,6 +2,7 @@
 // camera faster and faster, and it glides on after the scrolling stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "mission_ui/fly_over_view.h"
@@ -81,6 +82,29 @@ TEST_F(MissionCameraTest, ThePointerAtTheLeftEdgeScrollsFasterThenTheCameraGlide
     for (int i = 0; i < 10; ++i) update_camera_follow();
     EXPECT_EQ(camera_velocity[0], 0);
     EXPECT_LT(camera_scroll_speed, 300);
+}
+
+// The pointer held in a corner scrolls the view to the map's corner, where the camera's focus
+// stops (the glide takes it past the edge by at most a quarter of a step, and the next frame
+// brings it back). The view there is mostly black: the map lies in one quarter of it, and its
+// outer cells are darkened to black at level start, so that the city fades out at its edges.
+TEST_F(MissionCameraTest, ThePointerInACornerScrollsToTheMapsCornerAndStopsThere) {
+    set_device(0, kDeviceMouse);
+    pointer_x = pointer_y = 0;
+    constexpr int32_t kEdge = 32767, kGlideRoom = 200;
+    int32_t lowest = 0, highest = 0;
+    for (int i = 0; i < 400; ++i) {
+        update_camera_follow();
+        lowest = std::min({lowest, camera_x, camera_z});
+        highest = std::max({highest, camera_x, camera_z});
+    }
+    EXPECT_GE(lowest, -kGlideRoom);
+    EXPECT_LE(highest, kEdge + kGlideRoom);
+    // The view unturned: up-left on the screen is towards smaller x and larger z.
+    EXPECT_LE(std::abs(camera_x), kGlideRoom);
+    EXPECT_LE(std::abs(camera_z - kEdge), kGlideRoom);
+    EXPECT_EQ(camera_target_x, 0);
+    EXPECT_EQ(camera_target_z, kEdge);
 }
 
 TEST_F(MissionCameraTest, WithSeveralChannelsTheCameraFollowsTheFocusChannelsAgent) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "mission_ui/agent_panel.h"
 #include "mission_ui/developer_views.h"
@@ -61,6 +62,26 @@ TEST_F(MissionKeysTest, AnAgentKeyMovesTheCameraOnlyOnItsSecondPress) {
         handle_mission_keys();
         EXPECT_EQ(camera_target_x, agent(kAgent).x >> 8);
         EXPECT_EQ(camera_target_z, agent(kAgent).z >> 8);
+    }
+    key_assignments[(ACTION_SELECT_AGENT_1 + kAgent + 1) % kKeyAssignmentCount] = 0;
+}
+
+// The second press counts while it comes less than 7 turns after the first: at the game's pace
+// of 20 turns a second, two presses up to 0.3 s apart bring the camera, 0.35 s apart do not.
+TEST_F(MissionKeysTest, AnAgentKeysSecondPressCountsUpToSixTurnsLater) {
+    constexpr int kAgent = 1;
+    key_assignments[(ACTION_SELECT_AGENT_1 + kAgent + 1) % kKeyAssignmentCount] = KEY_2;
+    for (const auto& [gap, moves] : {std::pair{6u, true}, std::pair{7u, false}}) {
+        SCOPED_TRACE(gap);
+        forget_agent_key_presses();
+        camera_target_x = 0;
+        game_turn = 100;
+        key_table[KEY_2] = 1;
+        handle_mission_keys();
+        game_turn += gap;
+        key_table[KEY_2] = 1;
+        handle_mission_keys();
+        EXPECT_EQ(camera_target_x == agent(kAgent).x >> 8, moves);
     }
     key_assignments[(ACTION_SELECT_AGENT_1 + kAgent + 1) % kKeyAssignmentCount] = 0;
 }
