@@ -138,44 +138,49 @@ TEST_F(Screenshot, IsNumberedAfterTheHighestInTheFolder) {
 }
 
 // Two games saving into one folder: each shot gets a name of its own, though both read the
-// same highest number; no shot replaces another.
+// same highest number; no shot replaces another. Each round begins without the folder, and both
+// games start together, when one pipe closes: both find the folder missing and make it. The
+// game that comes second still saves (a round shows that about one time in three).
 TEST_F(Screenshot, TwoGamesSavingIntoOneFolderKeepEveryShot) {
-    constexpr int kShots = 25;
+    constexpr int kShots = 25, kRounds = 16;
     use_screen(320, 200);
-    // Both games wait on one pipe and start together, when it closes: the folder is not there
-    // yet, so both find it missing and make it.
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
-    pid_t games[2];
-    for (int game = 0; game < 2; ++game) {
-        games[game] = fork();
-        ASSERT_GE(games[game], 0);
-        if (games[game] == 0) {
-            close(start[1]);
-            char nothing;
-            if (read(start[0], &nothing, 1) != 0) _exit(2);
-            // Each game's pictures are its own: the first pixel says whose.
-            pixels_[0] = static_cast<uint8_t>(game);
-            int saved = 0;
-            for (int shot = 0; shot < kShots; ++shot)
-                saved += save_screenshot("vntgm", pixels_.data(), colours_.data(), 0);
-            _exit(saved == kShots ? 0 : 1);
+    const std::filesystem::path tmp = folder_.path() / "tmp";
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove_all(tmp);
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        pid_t games[2];
+        for (int game = 0; game < 2; ++game) {
+            games[game] = fork();
+            ASSERT_GE(games[game], 0);
+            if (games[game] == 0) {
+                close(start[1]);
+                char nothing;
+                if (read(start[0], &nothing, 1) != 0) _exit(2);
+                // Each game's pictures are its own: the first pixel says whose.
+                pixels_[0] = static_cast<uint8_t>(game);
+                int saved = 0;
+                for (int shot = 0; shot < kShots; ++shot)
+                    saved += save_screenshot("vntgm", pixels_.data(), colours_.data(), 0);
+                _exit(saved == kShots ? 0 : 1);
+            }
         }
+        close(start[0]);
+        close(start[1]);
+        for (pid_t game : games) {
+            int status = 0;
+            ASSERT_EQ(waitpid(game, &status, 0), game);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        std::map<int, int> shots_of;
+        for (const auto& entry : std::filesystem::directory_iterator(tmp)) {
+            const std::vector<uint8_t> file = read_host_file(entry.path());
+            ASSERT_EQ(file.size(), 64000u + 80 * 50 + 836) << entry.path();
+            ++shots_of[file[file.size() - 64000]];
+        }
+        ASSERT_EQ(shots_of, (std::map<int, int>{{0, kShots}, {1, kShots}}));
     }
-    close(start[0]);
-    close(start[1]);
-    for (pid_t game : games) {
-        int status = 0;
-        ASSERT_EQ(waitpid(game, &status, 0), game);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    std::map<int, int> shots_of;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.path() / "tmp")) {
-        const std::vector<uint8_t> file = read_host_file(entry.path());
-        ASSERT_EQ(file.size(), 64000u + 80 * 50 + 836) << entry.path();
-        ++shots_of[file[file.size() - 64000]];
-    }
-    EXPECT_EQ(shots_of, (std::map<int, int>{{0, kShots}, {1, kShots}}));
 }
 
 // A name taken by something the numbering does not count (here a folder) is passed over for the
