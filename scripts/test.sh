@@ -19,7 +19,7 @@ fi
 # shell itself: a pipe's or a substitution's subshell would have no children yet.)
 times_file=$(mktemp)
 # A stage's work left running in the background when the run fails ends with it.
-trap 'kill $(jobs -p) 2>/dev/null; rm -f "$times_file"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -f "$times_file"' EXIT
 stage() {
     times >"$times_file"
     echo "== $1 (at $((SECONDS / 60))m$((SECONDS % 60))s;" \
