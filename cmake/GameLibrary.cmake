@@ -96,7 +96,9 @@ endfunction()
 #
 # ${name}_SERIAL names (as a gtest filter) the tests that must have the machine to themselves,
 # such as several game programs keeping time with each other: CTest runs them as one test of
-# their own, ${name}_serial, with nothing beside it, and the rest of the program beside others.
+# their own, ${name}_serial, with nothing of its own run beside it, and the rest of the program
+# beside others. (scripts/test.sh runs the rest in a run of its own beside it, at a lower
+# priority.)
 #
 # ${name}_NORMAL_BUILD_ONLY names (as a gtest filter) long plays that the sanitizer build
 # leaves to the normal build: each reaches no line of the game that the program's other tests

@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev libsdl2-dev netpbm
           libfluidsynth-dev timgm6mb-soundfont libsndfile1-dev
-          ffmpeg libavcodec-dev libavformat-dev libavutil-dev libx11-dev xvfb xdotool)
+          ffmpeg libavcodec-dev libavformat-dev libavutil-dev libx11-dev xvfb xdotool
+          procps)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

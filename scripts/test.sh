@@ -18,8 +18,16 @@ fi
 # so far) spent until then: on a busy machine the wall time says little. (times runs in this
 # shell itself: a pipe's or a substitution's subshell would have no children yet.)
 times_file=$(mktemp)
-# A stage's work left running in the background when the run fails ends with it.
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -f "$times_file"' EXIT
+# A stage's work left running in the background when the run fails ends with it, with every
+# process it started (a compiler under the build, a game under a test: ctest does not pass its
+# own end on).
+process_tree() {
+    local child
+    for child in $(pgrep -P "$1"); do process_tree "$child"; done
+    echo "$1"
+}
+trap 'kill $(for job in $(jobs -p); do process_tree "$job"; done) 2>/dev/null || true
+rm -f "$times_file"' EXIT
 stage() {
     times >"$times_file"
     echo "== $1 (at $((SECONDS / 60))m$((SECONDS % 60))s;" \
@@ -39,7 +47,7 @@ stage "each source alone"
 serial_tests='_serial$'
 start_stations_tests() {
     stations_log=$(mktemp)
-    (cd "$1" && ctest --output-on-failure -R "$serial_tests" -LE long) >"$stations_log" 2>&1 &
+    (cd "$1" && ctest --output-on-failure --no-tests=error -R "$serial_tests" -LE long) >"$stations_log" 2>&1 &
     stations=$!
 }
 end_stations_tests() {
