@@ -284,12 +284,18 @@ bool show_frame(FliPlaySlot& slot) {
     return true;
 }
 
-// The city's film stops being asked for without its file, which is said (once a file: the film
-// is asked for again as the player comes back to a mission).
-void tell_missing_film(const char* name) {
-    if (first_word_on_file(name))
-        std::fprintf(stderr, "game: %s is missing; the city's screens show no film.\n", name);
-    game_flags &= ~GAME_FLAG_FILM_FRAMES;
+// A missing file is said once a file: the film is asked for again as the player comes back to
+// a mission, an item's animation each time the item is shown. The city's film then stops being
+// asked for. The body picture's animations of a part going on and off are passed over without a
+// word: a game folder may well hold none of them.
+void tell_missing_animation(int32_t type, const char* name) {
+    if (type == FLI_FILM) game_flags &= ~GAME_FLAG_FILM_FRAMES;
+    const char* shown = type == FLI_FILM ? "the city's screens show no film"
+                        : type == FLI_EQUIPMENT || type == FLI_NET
+                            ? "its picture box shows no animation"
+                            : nullptr;
+    if (shown && first_word_on_file(name))
+        std::fprintf(stderr, "game: %s is missing; %s.\n", name, shown);
 }
 
 // Opens the type's animation into the slot. `held`, when not -1, is the still open file of
@@ -312,7 +318,7 @@ void open_into_slot(FliPlaySlot& slot, int32_t type, int32_t held, const char* h
     if (!unpark(slot)) {
         slot.file = open_game_file(slot.name, 2);
         if (slot.file < 0) {
-            if (type == FLI_FILM) tell_missing_film(slot.name);
+            tell_missing_animation(type, slot.name);
             return;
         }
         read_whole_if_small(slot);

@@ -1,14 +1,17 @@
 // The demo data written to a folder of its own and its first mission started on the test host,
-// as "game -m1" starts it, for the benchmarks that measure the running game. Header only: each
-// benchmark is a program of its own.
+// as "game -m1" starts it, for the benchmarks that measure the running game. A set-up that
+// fails (no temporary folder, one the benchmark may not write in) is kept, for each benchmark
+// to report as its error. Header only: each benchmark is a program of its own.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <system_error>
 
+#include "bench/scratch_folder.h"
 #include "game/map_loader.h"
 #include "game/start_up.h"
 #include "platform/address_space.h"
@@ -26,10 +29,20 @@
 
 class DemoGame {
   public:
-    explicit DemoGame(const char* name) {
-        folder_ = std::filesystem::temp_directory_path() /
-                  (std::string(name) + "-" + std::to_string(std::random_device{}()));
-        fixtures::write_demo_data(folder_);
+    explicit DemoGame(const char* name) : folder_(scratch_folder(name, &failure_)) {
+        if (folder_.empty()) return;
+        std::error_code error;
+        std::filesystem::create_directories(folder_, error);
+        if (error) {
+            failure_ = "the demo data's folder " + folder_.string() + " could not be made (" +
+                       error.message() + ")";
+            return;
+        }
+        if (!fixtures::write_demo_data(folder_)) {
+            failure_ = "the demo data could not be written in " + folder_.string() +
+                       " (the line before says why)";
+            return;
+        }
         set_dos_root(folder_.c_str());
         reset_interrupts();
         reset_ports();
@@ -46,15 +59,26 @@ class DemoGame {
         loaded_map_number = 0;
         load_config();
         init_game();
+        started_ = true;
     }
     ~DemoGame() {
-        shut_down_game();
+        if (started_) shut_down_game();
         std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
     }
     DemoGame(const DemoGame&) = delete;
     DemoGame& operator=(const DemoGame&) = delete;
 
+    // Whether the mission runs; when it does not, the benchmark reports why as its error.
+    bool ready(benchmark::State& state) const {
+        if (started_) return true;
+        state.SkipWithError(failure_.c_str());
+        return false;
+    }
+    bool started() const { return started_; }
+
   private:
+    std::string failure_;  // why the mission did not start
     std::filesystem::path folder_;
+    bool started_ = false;
 };

@@ -33,6 +33,7 @@ constexpr int kQuietTurnsBeforeRestart = 2000;
 class DemoMission {
   public:
     DemoMission() : game_("effects-turn-bench") {
+        if (!game_.started()) return;
         for (int16_t b = used_thing_head; is_thing_index(b); b = thing_at(b)->next)
             if (thing_at(b)->type == THING_TYPE_BUILDING) block_ = b;
         start_ = take_world_snapshot();
@@ -42,6 +43,13 @@ class DemoMission {
     void restore() {
         restore_world_snapshot(start_);
         forget_dynamic_lights();
+    }
+    // Whether the mission runs with its block to collapse; when not, the benchmark reports why.
+    bool ready(benchmark::State& state) const {
+        if (!game_.ready(state)) return false;
+        if (block_ != 0) return true;
+        state.SkipWithError("the demo mission has no building to collapse");
+        return false;
     }
     int16_t block() const { return block_; }
 
@@ -73,10 +81,7 @@ int32_t things_alive(uint8_t type) {
 
 void BM_QuietTurn(benchmark::State& state) {
     DemoMission& demo = mission();
-    if (demo.block() == 0) {
-        state.SkipWithError("the demo mission has no building to collapse");
-        return;
-    }
+    if (!demo.ready(state)) return;
     demo.restore();
     state.counters["people"] = things_alive(THING_TYPE_PERSON);
     state.counters["vehicles"] = things_alive(THING_TYPE_VEHICLE);
@@ -104,10 +109,7 @@ BENCHMARK(BM_QuietTurn)->ComputeStatistics("min", least);
 // the weapons and blasts of the same world update.
 void worst_turn(benchmark::State& state, bool new_flash_spots) {
     DemoMission& demo = mission();
-    if (demo.block() == 0) {
-        state.SkipWithError("the demo mission has no building to collapse");
-        return;
-    }
+    if (!demo.ready(state)) return;
     for (auto _ : state) {
         state.PauseTiming();
         demo.restore();

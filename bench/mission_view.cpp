@@ -46,8 +46,10 @@ struct Camera {
 constexpr Camera kCameras[] = {
     {12800, 12800, 0, 130, 400}, {8700, 11600, 1280, 130, 300}, {11000, 15000, 512, 160, 350}};
 
-void aim(int64_t resolution, int64_t camera) {
-    mission();
+// Sets the screen and the camera; false, with the benchmark's error, when the mission does not
+// run.
+bool aim(benchmark::State& state, int64_t resolution, int64_t camera) {
+    if (!mission().ready(state)) return false;
     const bool high = resolution != 0;
     setup_screen_mode(high ? MODE_640_480_8 : MODE_320_200_8);
     const Camera& c = kCameras[camera];
@@ -62,6 +64,7 @@ void aim(int64_t resolution, int64_t camera) {
     view_cells_x = view_cells_z = high ? 30 : 24;
     view_mode = 0;
     distance_shading = 1;
+    return true;
 }
 
 void share_of_a_60hz_frame(benchmark::State& state) {
@@ -70,7 +73,7 @@ void share_of_a_60hz_frame(benchmark::State& state) {
 }
 
 void BM_MissionFrame(benchmark::State& state) {
-    aim(state.range(0), state.range(1));
+    if (!aim(state, state.range(0), state.range(1))) return;
     for (auto _ : state) {
         draw_mission_view();
         benchmark::ClobberMemory();
@@ -79,7 +82,7 @@ void BM_MissionFrame(benchmark::State& state) {
 }
 
 void BM_GroundQueued(benchmark::State& state) {
-    aim(state.range(0), state.range(1));
+    if (!aim(state, state.range(0), state.range(1))) return;
     setup_camera();
     for (auto _ : state) {
         floor_tile_count = 1;
@@ -90,7 +93,7 @@ void BM_GroundQueued(benchmark::State& state) {
 }
 
 void BM_GroundDrawn(benchmark::State& state) {
-    aim(state.range(0), state.range(1));
+    if (!aim(state, state.range(0), state.range(1))) return;
     setup_camera();
     for (auto _ : state) {
         floor_tile_count = 1;
@@ -103,7 +106,7 @@ void BM_GroundDrawn(benchmark::State& state) {
 
 // The rasteriser alone: the screen filled once in the ground's mode, two triangles.
 void BM_ScreenFilledOnce(benchmark::State& state) {
-    aim(state.range(0), 0);
+    if (!aim(state, state.range(0), 0)) return;
     const int32_t w = screen_width, h = screen_height;
     const PolyPoint a{0, 0, 0, 0, 32 << 16}, b{w, 0, 255 << 16, 0, 40 << 16},
         c{0, h, 0, 255 << 16, 24 << 16}, d{w, h, 255 << 16, 255 << 16, 32 << 16};
@@ -118,7 +121,7 @@ void BM_ScreenFilledOnce(benchmark::State& state) {
 }
 
 void BM_ScreenMemset(benchmark::State& state) {
-    aim(state.range(0), 0);
+    if (!aim(state, state.range(0), 0)) return;
     uint8_t colour = 0;
     for (auto _ : state) {
         std::memset(back_buffer, ++colour, static_cast<size_t>(screen_width) * screen_height);
@@ -180,7 +183,7 @@ class Crowd {
 };
 
 void BM_QuietFrame(benchmark::State& state) {
-    aim(1, 0);
+    if (!aim(state, 1, 0)) return;
     weather = WEATHER_NONE;
     for (auto _ : state) {
         draw_mission_view();
@@ -190,7 +193,7 @@ void BM_QuietFrame(benchmark::State& state) {
 }
 
 void BM_BusyFrame(benchmark::State& state) {
-    aim(1, 0);
+    if (!aim(state, 1, 0)) return;
     const Crowd crowd;
     if (crowd.size() != 64 || crowd.explosions() == 0)
         state.SkipWithError("the crowd or the explosions could not be placed");

@@ -32,7 +32,15 @@ int32_t read_cities_image(const uint8_t* bytes, size_t size, const char* name) {
         report_bad_data_file(name, "%zu cities, only the first %d are used", count, kMaxCities);
         count = kMaxCities;
     }
-    std::memcpy(cities, bytes + 1, count * sizeof(City));
+    City read[kMaxCities];
+    std::memcpy(read, bytes + 1, count * sizeof(City));
+    for (size_t c = 0; c < count; ++c) {
+        if (inside_world_map(read[c].map_x, read[c].map_y)) continue;
+        report_bad_data_file(name, "city %zu lies at (%d, %d), outside the %d x %d world map",
+                             c + 1, read[c].map_x, read[c].map_y, kWorldMapWidth, kWorldMapHeight);
+        return -1;
+    }
+    std::memcpy(cities, read, count * sizeof(City));
     city_count = static_cast<uint8_t>(count);
     return 1;
 }

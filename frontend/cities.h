@@ -30,13 +30,22 @@ enum CityFlag : uint8_t {
 };
 
 inline constexpr int kMaxCities = 28;
+// The world map's box: the cities and the regions' outlines lie inside it, relative to its
+// top-left corner.
+inline constexpr int16_t kWorldMapWidth = 518, kWorldMapHeight = 354;
+
+inline bool inside_world_map(int32_t x, int32_t y) {
+    return x >= 0 && x < kWorldMapWidth && y >= 0 && y < kWorldMapHeight;
+}
+
 inline constexpr char kCitiesFile[] = "data/cities.dat";
 
 extern City cities[kMaxCities];
 extern uint8_t city_count;
 
 // Reads data/cities.dat: 1, 0 when it is missing or -1 when it is damaged (the cities stay as
-// they were). A file of more cities than there is room for keeps the first 28, with a message.
+// they were): too short for its count, or a city outside the world map. A file of more cities
+// than there is room for keeps the first 28, with a message.
 int32_t load_cities();
 // Reads a cities.dat image already in memory, as load_cities reads the file.
 int32_t read_cities_image(const uint8_t* bytes, size_t size, const char* name);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "frontend/cities.h"
 #include "frontend/fe_text.h"
 #include "frontend/front_end_hooks.h"
 #include "gfx/game_sprite_banks.h"
@@ -107,7 +108,17 @@ bool load_values(const char* name, int16_t* values, uint32_t count) {
         std::snprintf(why, sizeof why, "%zu bytes, not %u", bytes.size(), count * 2);
         return refuse(name, why);
     }
-    for (uint32_t i = 0; i < count; ++i) values[i] = static_cast<int16_t>(file_u16(&bytes[i * 2]));
+    const auto value = [&](uint32_t i) { return static_cast<int16_t>(file_u16(&bytes[i * 2])); };
+    // A point whose x is 0 breaks the line and is not drawn; every other one is.
+    for (uint32_t p = 0; p < count / 2; ++p) {
+        const int16_t x = value(2 * p), y = value(2 * p + 1);
+        if (x == 0 || inside_world_map(x, y)) continue;
+        char why[96];
+        std::snprintf(why, sizeof why, "point %u lies at (%d, %d), outside the %d x %d world map",
+                      p + 1, x, y, kWorldMapWidth, kWorldMapHeight);
+        return refuse(name, why);
+    }
+    for (uint32_t i = 0; i < count; ++i) values[i] = value(i);
     return true;
 }
 

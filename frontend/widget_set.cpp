@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/campaign_state.h"
+#include "frontend/cities.h"
 #include "frontend/front_end.h"
 #include "frontend/front_end_resources.h"
 #include "frontend/front_end_screens.h"
@@ -98,7 +99,7 @@ void create_mail_screen(FrontEndWidgets& w) {
 }
 
 void create_world_map_screen(FrontEndWidgets& w) {
-    box(w.world_map_box, 7, 72, 518, 354, draw_world_map);
+    box(w.world_map_box, 7, 72, kWorldMapWidth, kWorldMapHeight, draw_world_map);
     text_box(w.city_info_box, 534, 72, 99, 354, FONT_3, kFastStep, draw_city_info);
     w.city_info_box.state |= kTextBoxCentred;
     button(w.accept_button, 0, 384, 436, accept_city);

@@ -6,8 +6,10 @@
 #include "shell/animation_tables.h"
 #include "shell/data_file_loading.h"
 #include "shell/level_records.h"
+#include "shell/map_grid.h"
 #include "shell/prototype_objects.h"
 #include "shell/record_fields.h"
+#include "shell/thing_flags.h"
 #include "shell/thing_pools.h"
 #include "shell/thing_records.h"
 #include "shell/world_objects.h"
@@ -62,8 +64,8 @@ class LevelCheck : private RefusalText {
 
     bool run() {
         return version() && things() && commands() && fixed_blocks() && simple_things() && tail() &&
-               people() && vehicles() && scripts() && simple_thing_fields() && extras() &&
-               objectives();
+               places() && people() && vehicles() && scripts() && simple_thing_fields() &&
+               extras() && objectives();
     }
 
   private:
@@ -165,6 +167,25 @@ class LevelCheck : private RefusalText {
 
     bool command_index(int32_t index) const {
         return index == 0 || (index > 0 && index < layout_.command_count);
+    }
+
+    // Where each thing stands as saved. The loader moves one in the map's first row a row on
+    // and one past its last column to the middle column; a place before the first row or
+    // column, or past the last row, is none on the map. A person saved riding a vehicle is not
+    // kept, wherever it stands.
+    bool places() {
+        for (size_t i = 0; i < layout_.things.size(); ++i) {
+            const uint8_t* r = b_ + layout_.things[i];
+            if (r[offsetof(Thing, type)] == THING_TYPE_PERSON &&
+                (record_field<uint32_t>(r, offsetof(Thing, flags)) & THING_FLAG_HIDDEN))
+                continue;
+            const auto x = record_field<int32_t>(r, offsetof(Thing, x));
+            const auto z = record_field<int32_t>(r, offsetof(Thing, z));
+            if (x < 0 || z < 0 || z >= kMapWorldSize)
+                return fail("thing %zu stands at x %d, z %d, off the map's %d x %d cells", i + 1, x,
+                            z, kMapCells, kMapCells);
+        }
+        return true;
     }
 
     bool people() {

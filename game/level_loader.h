@@ -50,8 +50,8 @@ struct LevelRoom {
 };
 
 // Checks a whole level file image: its version, every count and size against the file and the
-// room, and the indices its people, vehicles, commands and objectives hold. Returns true with
-// the layout, or false with the reason written to `why`.
+// room, where its things stand, and the indices its people, vehicles, commands and objectives
+// hold. Returns true with the layout, or false with the reason written to `why`.
 bool check_level_image(const uint8_t* bytes, size_t size, const LevelRoom& room,
                        LevelLayout* layout, char* why, size_t why_size);
 

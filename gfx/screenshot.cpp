@@ -20,7 +20,8 @@ constexpr uint32_t kFindAttributes = 0x21;        // read-only and archive
 constexpr uint32_t kScreenshotHeaderBytes = 828;  // up to the thumbnail's pixels
 constexpr uint16_t kTransparentColour = 64;
 
-// The decimal number at `position` of each name that matches; the largest, or 0.
+// The decimal number at `position` of each name that matches; the largest, or 0. A file still
+// being written, or left half written by a killed writer, is none of the numbered files.
 uint32_t highest_number_in_names(const char* pattern, size_t position) {
     FindRecord record{};
     uint32_t highest = 0;
@@ -28,6 +29,7 @@ uint32_t highest_number_in_names(const char* pattern, size_t position) {
          found = find_next_file(&record)) {
         size_t length = strnlen(record.name, sizeof record.name);
         if (position > length) continue;
+        if (is_temporary_file_name(std::string(record.name, length).c_str())) continue;
         uint32_t number = 0;
         for (size_t i = position; i < length && record.name[i] >= '0' && record.name[i] <= '9'; ++i)
             number = number * 10 + static_cast<uint32_t>(record.name[i] - '0');

@@ -11,7 +11,7 @@
 int32_t save_screenshot(const char* name, const uint8_t* pixels, const uint8_t* palette,
                         int32_t use_name_as_is);
 // The largest number written at position offset - strlen(prefix) of the names of the files
-// that match pattern; 0 when there are none.
+// that match pattern, the safe writer's temporary files left out; 0 when there are none.
 uint32_t find_highest_file_number(const char* pattern, int32_t offset, const char* prefix);
 // How many numbers after the highest a numbered save tries, each taken meanwhile by another
 // program, before it gives up rather than trying for ever.

@@ -88,7 +88,9 @@ bool sprite_bank_table_at_fault(int32_t result, const uint8_t* table, uint32_t t
     for (uint32_t at = 0; at + sizeof(Sprite) <= table_length; at += sizeof(Sprite)) {
         Sprite sprite;
         std::memcpy(&sprite, table + at, sizeof sprite);
-        if (sprite_is_empty(sprite)) continue;
+        // An empty sprite has no rows: only an offset past the pixel file's end is out of place
+        // (empty records after the last sprite point at the end itself).
+        if (sprite_is_empty(sprite) && sprite.data <= data_length) continue;
         const bool inside = sprite.data < data_length;
         if (inside && outside_seen) return true;  // past the end, then inside again
         inside_seen = inside_seen || inside;

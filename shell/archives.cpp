@@ -190,20 +190,25 @@ int32_t open_archive_member(const char* name, const char* archive, uint32_t* len
     return handle;
 }
 
+void report_bad_archive_member(const char* name, const char* archive, const char* why) {
+    char contents_name[160], member[kMemberNameLength + 1];
+    if (!archive_file_name(archive, ".WAD", contents_name, sizeof contents_name) ||
+        !archive_member_name(name, member))
+        return;
+    report_bad_data_file_once(contents_name, "member %s: %s", member, why);
+}
+
 int32_t read_archive_file(const char* name, const char* archive, void* buffer, uint32_t capacity) {
     ArchiveEntry entry;
     int32_t handle = open_member(name, archive, &entry);
     if (handle == kNoFile) return -1;
     if (entry.length > capacity || (entry.length && !buffer)) {
         close_file(handle);
-        // The member is the archive's: the file to mend is the archive, named once however
-        // often the member is read.
-        char contents_name[160];
-        if (archive_file_name(archive, ".WAD", contents_name, sizeof contents_name))
-            report_bad_data_file_once(contents_name,
-                                      "member %s is %u bytes, more than the %u bytes of room "
-                                      "the game keeps for it",
-                                      MemberName(entry).text, entry.length, capacity);
+        char why[96];
+        std::snprintf(why, sizeof why,
+                      "%u bytes, more than the %u bytes of room the game keeps for it",
+                      entry.length, capacity);
+        report_bad_archive_member(MemberName(entry).text, archive, why);
         return -1;
     }
     int32_t read = entry.length ? read_file(handle, buffer, entry.length) : 0;

@@ -32,6 +32,11 @@ int32_t read_archive_file(const char* name, const char* archive, void* buffer, u
 // `length`, when given, receives the member's length.
 int32_t open_archive_member(const char* name, const char* archive, uint32_t* length = nullptr);
 
+// A member whose contents do not hold together: the file to mend is the archive's .WAD, named
+// once however often the member is read, with the member (as the directory names it) and `why`
+// in the reason ("member OBJ0101.DAT: <why>").
+void report_bad_archive_member(const char* name, const char* archive, const char* why);
+
 // The directory (the .IDX bytes) searched for a member: 1 and its entry, 0 when it is not
 // there, -1 when the directory is not a whole number of entries.
 int32_t find_archive_entry(const uint8_t* directory, uint32_t size, const char* name,

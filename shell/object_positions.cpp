@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "shell/archives.h"
-#include "shell/data_file_loading.h"
 #include "shell/file_services.h"
 
 BriefingEntry object_positions[kMaxObjectPositions] = {};
@@ -40,8 +39,10 @@ void load_object_positions(int32_t a, int32_t b) {
     const bool read = read_file(handle, member, wanted) == static_cast<int32_t>(wanted);
     close_file(handle);
     if (!read || read_object_positions(member, wanted) != 1) {
-        report_bad_data_file(name,
-                             "%u bytes do not hold the count and up to %d records it declares",
-                             length, kMaxObjectPositions);
+        char why[96];
+        std::snprintf(why, sizeof why,
+                      "%u bytes do not hold the count and up to %d records it declares", length,
+                      kMaxObjectPositions);
+        report_bad_archive_member(name, kPositionArchive, why);
     }
 }

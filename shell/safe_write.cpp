@@ -58,13 +58,24 @@ std::string extension_of(const std::string& file) {
     return dot == std::string::npos ? std::string() : file.substr(dot + 1);
 }
 
+bool all_digits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // Whether a temporary meant to become `other` was written for the kind of file `target` is:
-// one with the same extension, or, for a target without one, the target itself. The folder
-// may hold other programs' files of the same pattern, which stay.
+// one with the same extension; for a target numbered in its extension (the recordings:
+// rec001.3), one of the same name numbered alike; for a target without an extension, the
+// target itself. The folder may hold other programs' files of the same pattern, which stay.
 bool same_kind_of_file(const std::string& other, const std::string& target) {
     const std::string mine = file_part(target), theirs = file_part(other);
     const std::string extension = extension_of(mine);
-    return extension.empty() ? theirs == mine : extension_of(theirs) == extension;
+    if (extension.empty()) return theirs == mine;
+    const std::string their_extension = extension_of(theirs);
+    if (!all_digits(extension)) return their_extension == extension;
+    const auto stem = [](const std::string& file, const std::string& ext) {
+        return file.substr(0, file.size() - ext.size());
+    };
+    return all_digits(their_extension) && stem(theirs, their_extension) == stem(mine, extension);
 }
 
 // A writer killed before its file was whole leaves its temporary file beside the target. Each
@@ -149,6 +160,11 @@ std::string target_of(const char* name, WriteNaming naming) {
 }
 
 }  // namespace
+
+bool is_temporary_file_name(const char* name) {
+    std::string target;
+    return name != nullptr && writer_of(name, &target) > 0;
+}
 
 int32_t write_file_safely(const char* name, const void* data, uint32_t length, WriteNaming naming) {
     if (!name || (length && !data)) return -1;

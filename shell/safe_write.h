@@ -3,8 +3,8 @@
 // target ("<name>.~<process number>.tmp"), are flushed to the disk, and only then is the
 // temporary file put in the old one's place in one step. A write cut short (the game killed,
 // the disk full) therefore leaves the old file whole; the failure is reported on the console
-// for the file it concerns. What a killed writer left is cleared by the next write into the
-// same folder.
+// for the file it concerns. What a killed writer left is cleared by the next write of the same
+// kind of file into the same folder.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,10 @@ int32_t write_file_safely(const char* name, const void* data, uint32_t length,
 // the caller takes the next name.
 int32_t write_new_file_safely(const char* name, const void* data, uint32_t length,
                               WriteNaming naming = WriteNaming::kGameFile);
+
+// Whether the name is one of a temporary file this writer makes, a file that is not yet (or,
+// its writer killed, never became) the file it is named after.
+bool is_temporary_file_name(const char* name);
 
 // The same for a name taken as it stands, without a message: for programs with a console of
 // their own. True when written; else false with the reason (the system's words in brackets

@@ -16,6 +16,7 @@
 #include "frontend/campaign_state.h"
 #include "frontend/front_end_shapes.h"
 #include "gfx/screen_state.h"
+#include "shell/data_file_loading.h"
 #include "shell/file_services.h"
 #include "shell/level_arrays.h"
 #include "shell/start_up_settings.h"
@@ -289,6 +290,34 @@ TEST_F(FliPlayerTest, AMissingFilmStopsTheFilmFramesAndIsSaidOnce) {
         EXPECT_TRUE(named.insert(line).second) << line;
     }
     EXPECT_GE(named.size(), 1u);
+}
+
+// An item's animation is opened each time the item is shown: a missing one is said the first
+// time, and its picture box stays empty.
+TEST_F(FliPlayerTest, AMissingItemAnimationIsSaidOnceAndShowsNothing) {
+    forget_words_on_files();
+    const struct {
+        void (*open)();
+        int32_t type;
+        const char* name;
+    } cases[] = {
+        {[] { open_equipment_fli(26); }, FLI_EQUIPMENT, "data/equip/wep-26.fli"},
+        {[] { open_equipment_fli(32); }, FLI_EQUIPMENT, "data/equip/mod-00.fli"},
+        {[] { open_equipment_fli(38); }, FLI_EQUIPMENT, "data/equip/mod-06.fli"},
+        {[] { open_net_fli(4); }, FLI_NET, "data/equip/net04.fli"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        for (int opened = 0; opened < 3; ++opened) {
+            c.open();
+            EXPECT_EQ(fli_slots[c.type == FLI_NET ? 0 : 1].file, -1);
+            EXPECT_EQ(play_fli_frame(c.type), 1);
+        }
+        EXPECT_EQ(
+            testing::internal::GetCapturedStderr(),
+            std::string("game: ") + c.name + " is missing; its picture box shows no animation.\n");
+    }
 }
 
 TEST_F(FliPlayerTest, DamagedAnimationsStopWithoutTouchingWhatIsNotTheirs) {

@@ -316,8 +316,8 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
     // kHalfTheRecords keeps a whole number of six-byte sprite records, so that only the count
     // of sprites can be wrong; kShortByOne cuts the last record; kSpoiledInside sets the two
     // bytes at the middle of the file to 0xFF, its length left whole, and kSpoiledAtStart its
-    // first four; kCutAtFrame340 keeps the demo's first 340 animation frames, which end between
-    // two animations.
+    // first four, kSpoiledAt the four at `at`; kCutAtFrame340 keeps the demo's first 340
+    // animation frames, which end between two animations.
     enum Damage {
         kMissing,
         kEmpty,
@@ -326,6 +326,7 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         kShortByOne,
         kSpoiledInside,
         kSpoiledAtStart,
+        kSpoiledAt,
         kCutAtFrame340
     };
     const struct {
@@ -335,6 +336,7 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         int exit_code;
         const char* message;         // the start of the line that names the file
         const char* then = nullptr;  // the line after it, when there is one
+        std::streamoff at = 0;       // where kSpoiledAt spoils the file
     } cases[] = {
         {"config.ini", kMissing, "", 1, "ERROR: File config.ini: it is missing, so the game has "},
         {"config.ini", kEmpty, "", 1, "ERROR: File config.ini: it names no language"},
@@ -353,6 +355,21 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         {"data/cities.dat", kMissing, "", 0,
          "game: data/cities.dat is missing; the world map has no cities."},
         {"data/cities.dat", kHalved, "", 1, "ERROR: File data/cities.dat: "},
+        // A city or a line of the world map outside it (the first city's place, the inner
+        // lines' first point, a point in the middle of an outline).
+        {"data/cities.dat", kSpoiledAt, "", 1,
+         "ERROR: File data/cities.dat: city 1 lies at (-1, -1), outside the 518 x 354 world map.",
+         nullptr, 1},
+        {"data/mapinsid.dat", kSpoiledAtStart, "", 1,
+         "ERROR: File data/mapinsid.dat: point 1 lies at (-1, -1), outside the 518 x 354 world "
+         "map."},
+        {"data/mapout02.dat", kSpoiledInside, "", 1,
+         "ERROR: File data/mapout02.dat: point 74 lies at (-1, "},
+        // The z of the second agent: as saved, a place off the map.
+        {"levels/c001l001.dat", kSpoiledAt, "-m1", 1,
+         "ERROR: File levels/c001l001.dat: thing 2 stands at x 2981888, z -32768, off the map's "
+         "128 x 128 cells.",
+         "game: mission 1 cannot start.", 208},
         {"data/s-proj.pal", kHalved, "", 1, "ERROR: File data/s-proj.pal: 384 bytes, not 768."},
         {"data/startgho.dat", kEmpty, "", 1, "ERROR: File data/startgho.dat: 0 bytes, not "},
         {"qdata/title-00.dat", kEmpty, "", 1, "ERROR: File qdata/title-00.dat: 0 bytes, not "},
@@ -377,6 +394,11 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         {"data/w-icons.tab", kHalfTheRecords, "", 1,
          "ERROR: File data/w-icons.tab: 17 sprites, but the equipment screen uses 33."},
         {"data/w-icons.dat", kHalved, "", 1, "ERROR: File data/w-icons.dat: "},
+        // A bank's empty first record pointing past the pixels is the table's fault.
+        {"data/pointers.tab", kSpoiledAtStart, "-m1", 1,
+         "ERROR: File data/pointers.tab: a record points beyond the pixel file."},
+        {"data/w-icons.tab", kSpoiledAtStart, "", 1,
+         "ERROR: File data/w-icons.tab: a record points beyond the pixel file."},
         // Empty, the front end's sprite files are said so as the start-up list's are.
         {"data/font0-1.dat", kEmpty, "", 1, "ERROR: File data/font0-1.dat: it is empty."},
         {"data/font0-1.tab", kEmpty, "", 1, "ERROR: File data/font0-1.tab: it is empty."},
@@ -462,8 +484,9 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
             file.seekp(static_cast<std::streamoff>(fs::file_size(path) / 2));
             file.write("\xFF\xFF", 2);
-        } else if (c.damage == kSpoiledAtStart) {
+        } else if (c.damage == kSpoiledAtStart || c.damage == kSpoiledAt) {
             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(c.at);
             file.write("\xFF\xFF\xFF\xFF", 4);
         } else {
             fs::resize_file(path, c.damage == kEmpty ? 0 : fs::file_size(path) / 2);

@@ -168,6 +168,13 @@ TEST_F(SpriteBanks, ARefusalBlamesTheTableOrThePixelFile) {
          join(join(record(0, 1, 1), record(100000, 8, 8)), record(3, 1, 1)), 6, true},
         {"the only drawn record past the pixels", SPRITE_BANK_OFFSET_OUTSIDE,
          join(record(0, 0, 0), record(100000, 8, 8)), 6, true},
+        // An empty record has no rows for a cut pixel file to lose: one pointing past the end
+        // before records inside is the table's; empty ones after the last sprite may point at
+        // the old end of a pixel file cut short.
+        {"an empty first record past the pixels", SPRITE_BANK_OFFSET_OUTSIDE,
+         join(join(record(0xFFFFFFFFu, 0, 0), record(0, 1, 1)), record(3, 1, 1)), 6, true},
+        {"empty last records past the pixels", SPRITE_BANK_OFFSET_OUTSIDE,
+         join(join(record(0, 1, 1), record(3, 1, 1)), record(9, 0, 0)), 6, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

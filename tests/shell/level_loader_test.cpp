@@ -160,6 +160,7 @@ TEST_F(LevelLoaderTest, PeopleItemsAndPositionsAreTakenIn) {
     guard.effective_group = 9;
     Thing rider = level_person(301, 4, 3, 41, 40);
     rider.flags = THING_FLAG_HIDDEN;
+    rider.z = -1;  // not kept, wherever it stands
     Thing edge = level_person(302, 4, 3, 41, 40);
     edge.z = 1000;             // in cell row 0: moved one cell on
     edge.x = 128 * 65536 + 5;  // past the last column: moved to cell 64
@@ -556,6 +557,12 @@ TEST_F(LevelLoaderTest, DamagedLevelsAreRefused) {
         {"a person of group 32", [](LevelFileSpec& s) { s.things[0].record.home_group = 32; }},
         {"a script past the commands",
          [](LevelFileSpec& s) { s.things[0].record.first_command = 2; }},
+        // A place no map has: the high half of z spoiled, as bytes of 0xFF leave it.
+        {"a person before the first row",
+         [](LevelFileSpec& s) { s.things[0].record.z = static_cast<int32_t>(0xFFFF8000u); }},
+        {"a person before the first column", [](LevelFileSpec& s) { s.things[0].record.x = -1; }},
+        {"a person past the last row",
+         [](LevelFileSpec& s) { s.things[0].record.z = 128 * 65536; }},
         {"a leader outside the pools", [](LevelFileSpec& s) { s.things[0].record.leader = 1000; }},
         {"a target outside the pools", [](LevelFileSpec& s) { s.things[0].record.TARG2 = -1500; }},
         {"a vehicle of a prototype not loaded",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -276,6 +277,27 @@ TEST_F(SettingsFiles, ARecordingNumberTakenMeanwhileIsPassedOver) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(std::filesystem::is_directory(dir.host("qdata/savegame/rec012.1")));
     EXPECT_EQ(dir.read("qdata/savegame/rec012.2"), (std::vector<uint8_t>{45, 0}));
+}
+
+// A game killed while it wrote a recording leaves the recording's temporary file: that is no
+// recording, and the next recording of the mission clears it once its writer is gone. Another
+// game's, still being written, stays.
+TEST_F(SettingsFiles, ARecordingLeftHalfWrittenIsNotCountedAndIsCleared) {
+    current_mission = 12;
+    map_number = 45;
+    dir.write("qdata/savegame/rec012.1", std::vector<uint8_t>{1, 0});
+    // No process has a number this large; process 1 always runs.
+    dir.write("qdata/savegame/rec012.3.~999999999.tmp", std::vector<uint8_t>{1});
+    dir.write("qdata/savegame/rec012.9.~999999999.tmp", std::vector<uint8_t>{1});
+    dir.write("qdata/savegame/rec012.7.~1.tmp", std::vector<uint8_t>{1});
+    start_recording();
+    stop_recording();
+    EXPECT_EQ(dir.read("qdata/savegame/rec012.2"), (std::vector<uint8_t>{45, 0}));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.host("qdata/savegame")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"rec012.1", "rec012.2", "rec012.7.~1.tmp"}));
 }
 
 TEST_F(SettingsFiles, ARecordingThatCannotBeWrittenLeavesNoFile) {

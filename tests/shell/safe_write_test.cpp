@@ -119,8 +119,13 @@ TEST_F(SafeWrite, AWriteClearsTheTemporariesThatKilledWritersLeftBesideIt) {
 // "<name>.tmp".
 TEST_F(SafeWrite, AWriteClearsOnlyTheTemporariesOfItsOwnKindOfFile) {
     const std::vector<std::string> others = {
-        "holiday.~999999999.tmp", "photo.jpg.~999999999.tmp", "settings.ini.tmp",
+        "holiday.~999999999.tmp",
+        "photo.jpg.~999999999.tmp",
+        "settings.ini.tmp",
         "vntgm003.lbm.tmp",  // the old form is cleared for its own target only
+        // Numbered files of another name, or not numbered.
+        "rec002.3.~999999999.tmp",
+        "rec001.txt.~999999999.tmp",
     };
     struct Case {
         const char* written;
@@ -130,7 +135,9 @@ TEST_F(SafeWrite, AWriteClearsOnlyTheTemporariesOfItsOwnKindOfFile) {
     for (const Case& c :
          {Case{"config.ini", {"CONFIG.INI.~999999999.tmp", "settings.ini.~999999999.tmp"}},
           Case{"vntgm004.lbm", {"vntgm003.LBM.~999999999.tmp", "vntgm004.lbm.tmp"}},
-          Case{"readme", {"readme.~999999999.tmp"}}}) {
+          Case{"readme", {"readme.~999999999.tmp"}},
+          // A file numbered in its extension: every number's of the same name.
+          Case{"rec001.4", {"rec001.3.~999999999.tmp", "REC001.12.~999999999.tmp"}}}) {
         SCOPED_TRACE(c.written);
         std::filesystem::remove_all(dir.host("data"));
         dir.make_folder("data");

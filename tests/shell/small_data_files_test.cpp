@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "shell/bonus_area.h"
 #include "shell/data_file_hooks.h"
+#include "shell/data_file_loading.h"
 #include "shell/object_positions.h"
 #include "shell/object_text.h"
 #include "shell/person_kinds.h"
@@ -289,15 +291,21 @@ TEST_F(ObjectPositions, DamagedMemberCountsAsNone) {
         {"no count byte", Bytes{}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forget_words_on_files();
         object_positions[0].cost = 1234;
         object_position_count = 7;
         write_member(c.member);
         testing::internal::CaptureStderr();
-        load_object_positions(1, 2);
-        std::string message = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(object_position_count, 0) << c.what;
-        EXPECT_EQ(object_positions[0].cost, 1234) << c.what;
-        EXPECT_NE(message.find("ERROR: File obj0102.dat"), std::string::npos) << message;
+        // Read at every briefing: the archive that holds the member is named, once.
+        for (int briefing = 0; briefing < 3; ++briefing) {
+            load_object_positions(1, 2);
+            EXPECT_EQ(object_position_count, 0);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(object_positions[0].cost, 1234);
+        EXPECT_EQ(said.rfind("ERROR: File qdata/posdefs.WAD: member OBJ0102.DAT: ", 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }
     std::vector<fixtures::BriefingEntrySpec> ten(10);
     ten[9].cost = 9;
