@@ -56,11 +56,12 @@ class FrontEndDataTest : public FrontEndTest {
 };
 
 TEST_F(FrontEndDataTest, CitiesAreReadWithTheirRecords) {
-    write(kCitiesFile, fixtures::cities_file({{10, 20, 3, 4, 0, 0}, {-5, 300, 7, 1, 0, 2}}));
+    // The second city at the world map's last point.
+    write(kCitiesFile, fixtures::cities_file({{10, 20, 3, 4, 0, 0}, {517, 353, 7, 1, 0, 2}}));
     ASSERT_EQ(load_cities(), 1);
     ASSERT_EQ(city_count, 2);
-    EXPECT_EQ(cities[1].map_x, -5);
-    EXPECT_EQ(cities[1].map_y, 300);
+    EXPECT_EQ(cities[1].map_x, 517);
+    EXPECT_EQ(cities[1].map_y, 353);
     EXPECT_EQ(cities[1].map, 7);
     EXPECT_EQ(cities[1].entries_bought, 2);
 }
@@ -69,16 +70,31 @@ TEST_F(FrontEndDataTest, DamagedCitiesAreRefusedAndTheOldOnesKept) {
     write(kCitiesFile, fixtures::cities_file({{10, 20, 3, 4, 0, 0}}));
     ASSERT_EQ(load_cities(), 1);
     const std::vector<CitySpec> two(2, CitySpec{1, 1, 9, 9, 0, 0});
-    const Bytes damaged[] = {
-        fixtures::cities_file(two, 3),  // declares more than it holds
-        Bytes{},                        // empty
+    // A city outside the world map, each way past its edges.
+    auto outside = [&two](int16_t x, int16_t y) {
+        std::vector<CitySpec> cities = two;
+        cities[1].map_x = x;
+        cities[1].map_y = y;
+        return fixtures::cities_file(cities);
     };
-    for (const Bytes& bytes : damaged) {
+    const struct {
+        Bytes bytes;
+        const char* why;
+    } damaged[] = {
+        {fixtures::cities_file(two, 3), "81 bytes, too short for 3 cities"},
+        {Bytes{}, "it is empty"},
+        {outside(-1, -1), "city 2 lies at (-1, -1), outside the 518 x 354 world map"},
+        {outside(518, 10), "city 2 lies at (518, 10), outside the 518 x 354 world map"},
+        {outside(10, 354), "city 2 lies at (10, 354), outside the 518 x 354 world map"},
+        {outside(-5, 300), "city 2 lies at (-5, 300), outside the 518 x 354 world map"},
+    };
+    for (const auto& [bytes, why] : damaged) {
+        SCOPED_TRACE(why);
         write(kCitiesFile, bytes);
         testing::internal::CaptureStderr();
         EXPECT_EQ(load_cities(), -1);
         const std::string message = testing::internal::GetCapturedStderr();
-        EXPECT_NE(message.find("data/cities.dat"), std::string::npos) << message;
+        EXPECT_EQ(message, std::string("ERROR: File data/cities.dat: ") + why + ".\n");
         EXPECT_EQ(city_count, 1);
         EXPECT_EQ(cities[0].map, 3);
     }

@@ -107,7 +107,7 @@ TEST_F(FrontEndGameTest, TheBarsFrameAnEmptyScreen) {
     credits = 1234567;
     show_screen(SCREEN_BARS_ONLY);
     run_frames(3);
-    expect_screen("bars_only", 0x3a848453f92a0193ull);
+    expect_screen("bars_only", 0xb85acc3aba83c575ull);
 }
 
 TEST_F(FrontEndGameTest, TheMouseOpensTheNewGameSetUpAndEscapeLeadsBackAndOut) {
@@ -169,7 +169,7 @@ TEST_F(FrontEndGameTest, ANewGameTakesTheTypedNameAndOpensTheFirstBriefing) {
     EXPECT_EQ(open_missions[1], 104);
     EXPECT_TRUE(has_new_messages());
     run_frames(5);
-    expect_screen("new_game_started", 0xdb3fcfe947c3dbc5ull);
+    expect_screen("new_game_started", 0xb91a2cac6ce8f443ull);
 }
 
 TEST_F(FrontEndGameTest, FunctionKeysChangeScreensOnlyWhereTheyMay) {
@@ -219,7 +219,7 @@ TEST_F(FrontEndGameTest, TheBriefingShowsItsCityAndSellsItsEntries) {
     EXPECT_EQ(cities[0].entries_bought, 2);
     EXPECT_EQ(credits, kStartingCredits - 500);
     run_frames(10);
-    expect_screen("briefing", 0x98d2b4e2130fa7ebull);
+    expect_screen("briefing", 0x8d31a249f6d6aefdull);
     click(widgets.show_on_map_button);
     EXPECT_EQ(front_end_screen, SCREEN_WORLD_MAP);
 }
@@ -238,7 +238,7 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
     EXPECT_EQ(world_map_city, 0);
     run_frames(40);
     EXPECT_EQ(world_map_view.cursor_arrived, 1);
-    expect_screen("world_map", 0x3425f4c74bdf16c7ull);
+    expect_screen("world_map", 0xc72f327c9671f7c3ull);
     click(widgets.accept_button);
     EXPECT_EQ(display_state, DISPLAY_STATE_MISSION);
     EXPECT_EQ(current_mission, 104);
@@ -246,12 +246,12 @@ TEST_F(FrontEndGameTest, TheWorldMapPicksTheBriefingsCityAndAcceptStartsItsMissi
 
 TEST_F(FrontEndGameTest, TheDebriefReportsAWonMission) {
     play_and_return(1);
-    expect_screen("debrief_won", 0x3dc91a488db27547ull);
+    expect_screen("debrief_won", 0xdb28b821594a2b1full);
 }
 
 TEST_F(FrontEndGameTest, TheDebriefReportsALostMission) {
     play_and_return(-1);
-    expect_screen("debrief_lost", 0x6c36e24b3b34d5bbull);
+    expect_screen("debrief_lost", 0x3dee38af334026dbull);
 }
 
 // The demo's font is tall for the people box's ten rows: they are brought closer together, so
@@ -300,11 +300,11 @@ TEST_F(FrontEndGameTest, TheSystemMenuShowsTheSoundAndOptionsPagesAndLeaves) {
     click(widgets.tabs[3]);
     run_frames(60);
     EXPECT_EQ(system_menu_page, 4);
-    expect_screen("system_menu_sound", 0xfc13a6bb149c390full);
+    expect_screen("system_menu_sound", 0x954ed2a70e3ac4c7ull);
     click(widgets.tabs[4]);
     run_frames(60);
     EXPECT_EQ(system_menu_page, 5);
-    expect_screen("system_menu_options", 0x9dc291b49727b7d6ull);
+    expect_screen("system_menu_options", 0xb6bb687b36d707b0ull);
     const uint8_t skip = skip_opening_animations;
     click(widgets.option_buttons[skip ? 0 : 1]);
     EXPECT_EQ(skip_opening_animations, skip ? 0 : 1);
@@ -354,7 +354,7 @@ TEST_F(FrontEndGameTest, TheLinkSetUpOffersNoLinkWhereTheMachineHasNone) {
     click(widgets.tabs[0]);
     run_frames(80);
     EXPECT_EQ(system_menu_page, 1);
-    expect_screen("system_menu_link", 0xf2c798379d3812ebull);
+    expect_screen("system_menu_link", 0xbba5ee93c4358f09ull);
     click(widgets.link_buttons[0]);  // hosting needs an open link
     EXPECT_EQ(system_menu_page, 1);
     skip_opening_animations = skip;
@@ -382,7 +382,7 @@ TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
     EXPECT_NE(local_player_record().agent_weapons[3] & 2u, 0u);
     EXPECT_NE(roster_weapons[3] & 2u, 0u);
     run_frames(20);
-    expect_screen("equipment", 0xa2a26b35ac993181ull);
+    expect_screen("equipment", 0x650312fd630445e7ull);
 }
 
 // A weapon chosen in the list shows its film in the info box: the demo's film draws the
@@ -503,17 +503,17 @@ TEST_F(FrontEndGameTest, TheCyberneticsScreenFitsTheBaseModification) {
     EXPECT_EQ(local_player_record().agent_mods[0] >> 6 & 7, 1);
     EXPECT_EQ(credits, kStartingCredits - 5000);
     run_frames(20);
-    expect_screen("cybernetics", 0x473134e6f57fac97ull);
+    expect_screen("cybernetics", 0xce71b52e9c1c3093ull);
     // With the base fitted every researched mod is listed; the first is of the legs.
     click(info.x + 40, info.y + 8);
     EXPECT_EQ(selected_mod, 0);
     run_frames(40);
-    expect_screen("cybernetics_mod", 0x7f43ac0b2a8d9dbfull);
+    expect_screen("cybernetics_mod", 0x9fe7de64d5d7f8e3ull);
     // Its description in place of its film, then back to the list.
     click(info.x + 60, info.y + 60);
     EXPECT_EQ(show_item_text, 1);
     run_frames(40);
-    expect_screen("cybernetics_description", 0x85b3285f10890bacull);
+    expect_screen("cybernetics_description", 0x6460b2e1d20b7498ull);
     click(widgets.cybernetics_back_button);
     EXPECT_EQ(selected_mod, kNothing);
     EXPECT_TRUE(widgets.buy_button.state & kWidgetRestart);

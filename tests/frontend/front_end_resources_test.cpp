@@ -76,6 +76,32 @@ TEST_F(FrontEndResourcesTest, AnOutlineLongerThanItsValuesIsRefused) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("mapout00"), std::string::npos);
 }
 
+// Every point of a line lies on the world map; a break (x 0) is not drawn, whatever its y.
+TEST_F(FrontEndResourcesTest, ALinePointOutsideTheWorldMapIsRefused) {
+    const struct {
+        fixtures::OutlinePoint point;
+        const char* said;  // empty: the lines load
+    } cases[] = {
+        {{517, 353}, ""},
+        {{0, -300}, ""},
+        {{-1, -1}, "point 5 lies at (-1, -1), outside the 518 x 354 world map"},
+        {{518, 10}, "point 5 lies at (518, 10), outside the 518 x 354 world map"},
+        {{10, 354}, "point 5 lies at (10, 354), outside the 518 x 354 world map"},
+        {{10, -1}, "point 5 lies at (10, -1), outside the 518 x 354 world map"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        std::vector<fixtures::OutlinePoint> inside = fixtures::demo_map_inside();
+        inside[4] = c.point;
+        ASSERT_TRUE(
+            fixtures::write_file_bytes(file("data/mapinsid.dat"), fixtures::outline_file(inside)));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load_front_end_resources(), c.said[0] ? -1 : 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  c.said[0] ? std::string("ERROR: File data/mapinsid.dat: ") + c.said + ".\n" : "");
+    }
+}
+
 TEST_F(FrontEndResourcesTest, FilesThatDoNotFitTheBufferAreRefused) {
     memory_pool_size = static_cast<int32_t>(kBriefingTextRoom + 1000);
     testing::internal::CaptureStderr();
