@@ -7,8 +7,9 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Every damaged file would be named: thousands of lines a second.
     show_data_file_reports(false);
+    // The last city at the world map's last point.
     const std::vector<fixtures::CitySpec> three = {
-        {10, 20, 1, 1, 0, 0}, {300, 200, 2, 3, 0x11, 4}, {-5, 500, 255, 0, 0, 0}};
+        {10, 20, 1, 1, 0, 0}, {300, 200, 2, 3, 0x11, 4}, {517, 353, 255, 0, 0, 0}};
     fixtures::write_fuzz_seeds(*argc, *argv,
                                {fixtures::cities_file(three), fixtures::cities_file(three, 9),
                                 fixtures::cities_file({}, 0)});
