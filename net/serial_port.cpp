@@ -1,8 +1,10 @@
 #include "net/serial_port.h"
 
 #include <cstring>
+#include <optional>
 
 #include "net/ipx_sessions.h"
+#include "net/link_waits.h"
 #include "net/serial_link_protocol.h"
 #include "net/transport.h"
 #include "platform/address_space.h"
@@ -34,6 +36,7 @@ VectorHandler saved_vectors[4];
 SerialPort* current_port = nullptr;
 uint32_t last_idle_tick = 0;
 uint32_t exchange_start_tick = 0;
+std::optional<QuitWatch> exchange_quit;
 uint32_t ring_overruns = 0;
 
 uint16_t reg(const SerialPort* port, uint16_t offset) {
@@ -117,8 +120,11 @@ int32_t serial_exchange_idle() {
 // Each pass of the protocol's wait lasts longer than its byte's wait (the idle hook shows a
 // frame; the line is read a tick at a time): counted in resends alone, a silent peer would be
 // given up seconds after the resends' own time. The exchange is held to that time as well.
+// A station asked to quit waits no longer than the grace for a peer that has gone: the
+// protocol's own time would hold its closed window open for half a minute.
 int32_t serial_exchange_poll() {
     if (ticks_since(exchange_start_tick, get_ticks()) > kExchangeMostTicks) return kLinkAbort;
+    if (exchange_quit && exchange_quit->ends_wait()) return kLinkAbort;
     return serial_exchange_idle();
 }
 
@@ -282,6 +288,7 @@ int32_t serial_exchange(uint8_t port_number, void* table, int32_t entry_size) {
     set_link_poll_hook(link_protocol, serial_exchange_poll);
     if (port->player_count < 2) return 1;
     exchange_start_tick = get_ticks();
+    exchange_quit.emplace(exchange_start_tick);
     if (serial_exchange_idle() == kLinkAbort) return kLinkAbort;
     uint8_t* entries = static_cast<uint8_t*>(table);
     const size_t size = static_cast<size_t>(entry_size);

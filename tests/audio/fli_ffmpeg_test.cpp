@@ -33,6 +33,16 @@ std::vector<std::pair<const char*, FliSpec>> oracle_cases() {
     for (size_t k = 0; k < odd.frames.size(); ++k)
         odd.frames[k].coding = k % 3 == 0 ? FliCoding::brun : FliCoding::lc;
     cases.emplace_back("odd width", odd);
+    // Fills of two pixels in every coding: a byte repeated twice, one pixel pair once. Every
+    // third row changes in pairs of pixels, the others as the test pictures do.
+    FliSpec pairs = fixtures::fli_test_spec(96, 48, 8);
+    pairs.shortest_fill = 2;
+    for (size_t k = 0; k < pairs.frames.size(); ++k)
+        for (size_t y = 0; y < pairs.height; y += 3)
+            for (size_t x = 0; x < pairs.width; ++x)
+                pairs.frames[k].pixels[y * pairs.width + x] =
+                    static_cast<uint8_t>((x / 2 * 37 + y + k * (x / 24)) & 0xFF);
+    cases.emplace_back("two-pixel fills", pairs);
     return cases;
 }
 

@@ -84,7 +84,7 @@ TEST_F(CyberneticsTest, TheListShowsOnlyBaseModsToAnAgentWithoutTheBase) {
 
 // A mod the selection cannot be fitted with (it has it already, or lacks the base) is shown
 // without its buy button; one that some selected agent can take shows the button, which
-// answers the pointer.
+// answers the pointer: with all four selected, also when only the last of them can take it.
 TEST_F(CyberneticsTest, TheBuyButtonShowsOnlyForAModTheSelectionCanTake) {
     create_front_end_widgets();
     mods_researched = 0xffff;
@@ -93,14 +93,21 @@ TEST_F(CyberneticsTest, TheBuyButtonShowsOnlyForAModTheSelectionCanTake) {
     struct Case {
         uint8_t agent, mod;
         bool button;
+        uint16_t fourth_mods = 0;  // the fourth agent's mod word
     };
-    const Case cases[] = {{0, kBaseLevel1, false},        {0, kFirstLevel3, false},
-                          {kNothing, kBaseLevel1, false}, {4, kFirstLevel3, false},
-                          {0, kFirstLevel1, true},        {4, kBaseLevel1, true},
-                          {4, kFirstLevel1, true}};
+    const Case cases[] = {{0, kBaseLevel1, false},
+                          {0, kFirstLevel3, false},
+                          {kNothing, kBaseLevel1, false},
+                          {4, kFirstLevel3, false},
+                          {0, kFirstLevel1, true},
+                          {4, kBaseLevel1, true},
+                          {4, kFirstLevel1, true},
+                          {4, kFirstLevel3, true, 2 << 6},  // its base level 2 allows level 3
+                          {3, kFirstLevel3, true, 2 << 6}};
     MenuTextBox& info = widgets.cybernetics_info_box;
     MenuButton& buy = widgets.buy_button;
     for (const Case& c : cases) {
+        mods(3) = c.fourth_mods;
         selected_agent = c.agent;
         selected_mod = c.mod;
         buy.state = kWidgetFinish;

@@ -88,6 +88,21 @@ class LinkStationsTest : public ::testing::Test {
                file(".out", k).string() + "' 2>&1; echo $? > '" + file(".rc", k).string() + "')";
     }
 
+    // A station whose shell process is the game itself, so that a signal reaches it.
+    std::string exec_station(const LinkRun& run, int k) const {
+        const std::string role = k == 0 ? "--host DUO" : "--join DUO";
+        return "(cd '" + demo().string() + "' && " + (k == 0 ? run.host_env : run.join_env) +
+               " GAME_DIGEST_LOG='" + file(".log", k).string() + "' exec '" + GAME_BINARY +
+               "' --link " + run.link + " " + role + " -sP" + std::to_string(k) + " " +
+               run.switches + " > '" + file(".out", k).string() + "' 2>&1)";
+    }
+
+    // Waits for the host to make the line (or touch it, over the parallel link).
+    std::string line_made() const {
+        return "i=0; while [ ! -e '" + line_path() +
+               "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done; sleep 0.3; ";
+    }
+
     std::string settings(const LinkRun& run) const {
         return "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_QUIT_AFTER_TURNS=" +
                std::to_string(run.turns) + " " + run.shared_env + "; ";
@@ -100,9 +115,7 @@ class LinkStationsTest : public ::testing::Test {
             std::ofstream(file(".shot", k)) << run.shot_turn << " shot\n";
         }
         const std::string script =
-            settings(run) + station(run, 0) + " & i=0; while [ ! -e '" + line_path() +
-            "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done; sleep 0.3; " +
-            station(run, 1) + " & wait";
+            settings(run) + station(run, 0) + " & " + line_made() + station(run, 1) + " & wait";
         ASSERT_EQ(station_programs::run_script(script), 0);
     }
 
@@ -158,11 +171,12 @@ TEST_F(LinkStationsTest, AJoiningStationStartedBeforeItsLineWaitsForIt) {
 // window or Esc asks it), and ends as a quit does.
 TEST_F(LinkStationsTest, AStationWaitingForItsLineGivesUpWhenAskedTo) {
     const std::string log = file(".log", 1).string() + ".tmp";
+    LinkRun run;
+    run.link = "com1";
+    run.join_env = "GAME_COM1='" + line_path() + "'";
     const std::string script =
-        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy; (cd '" + demo().string() +
-        "' && GAME_COM1='" + line_path() + "' GAME_DIGEST_LOG='" + file(".log", 1).string() +
-        "' exec '" + GAME_BINARY + "' --link com1 --join DUO -sP1 > '" + file(".out", 1).string() +
-        "' 2>&1) & victim=$!; i=0; while [ ! -e '" + log +
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy; " + exec_station(run, 1) +
+        " & victim=$!; i=0; while [ ! -e '" + log +
         "' ] && kill -0 $victim 2>/dev/null && [ $i -lt " + std::to_string(kHangSeconds * 20) +
         " ]; do sleep 0.05; i=$((i+1)); done; kill -TERM $victim; wait $victim; echo $? > '" +
         file(".rc", 1).string() + "'";
@@ -175,6 +189,57 @@ TEST_F(LinkStationsTest, AStationWaitingForItsLineGivesUpWhenAskedTo) {
     EXPECT_NE(out.find("game: the network game was given up before it began"), std::string::npos)
         << out;
 }
+
+// A station whose peer has gone (its program killed) ends soon after it is asked to quit (as
+// closing its window asks it), not when the line's protocol gives the silent peer up, half a
+// minute after the peer went: it is given a third of that, time enough on the busiest machine
+// for a station that has only its grace to wait.
+struct PeerGone {
+    const char* name;
+    int gone;  // the station killed; the other is asked to quit
+};
+
+class LinkStationsWhosePeerHasGone : public LinkStationsTest,
+                                     public ::testing::WithParamInterface<PeerGone> {};
+
+constexpr int kQuitHeardSeconds = 10;
+
+TEST_P(LinkStationsWhosePeerHasGone, EndWhenAskedToQuit) {
+    const int gone = GetParam().gone, left = 1 - gone;
+    LinkRun run;
+    run.link = "com1";
+    run.host_env = "GAME_COM1='pty:" + line_path() + "'";
+    run.join_env = "GAME_COM1='" + line_path() + "'";
+    run.turns = 100000;
+    const std::string log = file(".log", left).string(), late = (dir_ / "late").string(),
+                      pid = gone == 0 ? "$host" : "$joining",
+                      other = gone == 0 ? "$joining" : "$host";
+    const std::string script =
+        settings(run) + exec_station(run, 0) + " & host=$!; " + line_made() + exec_station(run, 1) +
+        " & joining=$!; i=0; while [ \"$(cat '" + log +
+        ".tmp' 2>/dev/null | grep -c '^turn ')\" -lt 50 ] && [ $i -lt " +
+        std::to_string(kHangSeconds * 20) + " ]; do sleep 0.05; i=$((i+1)); done; kill -KILL " +
+        pid + "; sleep 1; kill -TERM " + other + "; i=0; while [ ! -e '" + log +
+        "' ] && [ $i -lt " + std::to_string(kQuitHeardSeconds * 20) +
+        " ]; do sleep 0.05; i=$((i+1)); done; [ -e '" + log + "' ] || { touch '" + late +
+        "'; kill -KILL " + other + "; }; wait " + other + "; echo $? > '" +
+        file(".rc", left).string() + "'; wait";
+    station_programs::run_script(script);
+    const std::string out = read_all(file(".out", left));
+    int rc = -1;
+    std::ifstream(file(".rc", left)) >> rc;
+    EXPECT_FALSE(fs::exists(late))
+        << "still running " << kQuitHeardSeconds << " s after it was asked to quit\n"
+        << out;
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_GE(checksum_lines(file(".log", left)).size(), 50u);
+    EXPECT_NE(out.find(left == 1 ? " Host Connection Lost" : " Has Timed Out"), std::string::npos)
+        << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(OverTheSerialLine, LinkStationsWhosePeerHasGone,
+                         ::testing::Values(PeerGone{"HostKilled", 0}, PeerGone{"JoiningKilled", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinkStationsTest, TwoStationsAgreeOverANoisySerialLine) {
     LinkRun run;

@@ -145,6 +145,9 @@ TEST_F(Archives, WhatIsWrongWithAnArchiveFileIsSaidOnce) {
         {"qdata/ffff", fixtures::archive_index({{"\xFF\xFF\xFF\xFFT", 0, 4}}),
          "ERROR: File qdata/ffff.IDX: it has no member A.DAT, and the name of its entry 1 is "
          "spoiled.\n"},
+        {"qdata/blank", fixtures::archive_index({{"A .DAT", 0, 4}}),
+         "ERROR: File qdata/blank.IDX: it has no member A.DAT, and the name of its entry 1 is "
+         "spoiled.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive);

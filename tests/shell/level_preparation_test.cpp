@@ -9,7 +9,9 @@
 #include "frontend/network_setup.h"
 #include "game/frame_loop.h"
 #include "game/level_loader.h"
+#include "gfx/mouse_pointer.h"
 #include "level_world_fixture.h"
+#include "mission_ui/input_channels.h"
 #include "platform/clock.h"
 #include "shell/colour_tables.h"
 #include "shell/frame_state.h"
@@ -166,6 +168,37 @@ TEST_F(LevelPreparationTest, NetworkSlotsWithoutAControllerStartDead) {
             EXPECT_EQ(t->state, controlled ? 0 : 13);
         }
         network_game = 0;
+    }
+}
+
+// A level, the one the restart key starts again included, starts with nothing of what the
+// player pressed before it: no mouse press latched, no direction held or run, no tap towards a
+// double one, on any of the player's channels.
+TEST_F(LevelPreparationTest, NothingPressedBeforeTheLevelActsInIt) {
+    load_people(4, 0);
+    left_pressed = right_pressed = middle_pressed = 1;
+    for (int channel = 0; channel < kAgentSlots; ++channel) {
+        AgentControl& c = local_agent_input(channel);
+        c.dx = 1;
+        c.dz = -1;
+        c.buttons = kButtonUse;
+        c.extra = kExtraRun;
+        c.last_direction = c.direction = 2;
+        c.tap_turn = 600;
+    }
+    prepare_level();
+    EXPECT_EQ(left_pressed, 0);
+    EXPECT_EQ(right_pressed, 0);
+    EXPECT_EQ(middle_pressed, 0);
+    for (int channel = 0; channel < kAgentSlots; ++channel) {
+        SCOPED_TRACE(channel);
+        const AgentControl& c = local_agent_input(channel);
+        EXPECT_EQ(c.dx, 0);
+        EXPECT_EQ(c.dz, 0);
+        EXPECT_EQ(c.buttons, 0);
+        EXPECT_EQ(c.extra, 0);
+        EXPECT_EQ(c.direction, 0);
+        EXPECT_EQ(c.tap_turn, 0);
     }
 }
 

@@ -182,9 +182,10 @@ void self_built_seeds(const fs::path& root) {
         packet.resize(1 + 12 + 21 + 11, 7);
         seed(root, "link_packets", "turn_entry", packet);
     }
-    seed(root, "session_packets", "turn_table", Bytes{0});
-    seed(root, "session_packets", "host_information", Bytes{1});
-    seed(root, "session_packets", "both", Bytes{2});
+    seed(root, "session_packets", "client", Bytes{0});
+    seed(root, "session_packets", "host_alone", Bytes{1});
+    seed(root, "session_packets", "host_of_two", Bytes{2});
+    seed(root, "session_packets", "locked_host_of_two", Bytes{5});
 }
 
 }  // namespace
