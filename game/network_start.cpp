@@ -1,5 +1,6 @@
 #include "game/network_start.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -160,12 +161,19 @@ void print_session(const SessionInfo& info) {
 
 enum class Found { kFound, kNotHeard, kGivenUp };
 
+// A session hosted on the link set-up takes its host's name as the player's name is kept
+// ("Alice"), while the player typed it and sees it in capitals: the name asked for matches
+// whatever the case of its letters. The station joins under the name heard.
+bool is_session_asked(const SessionInfo& info) {
+    return strncasecmp(info.name, session_name.c_str(), kSessionNameBytes - 1) == 0;
+}
+
 Found find_session(SessionInfo& found) {
     const uint32_t start = get_ticks();
     while (ticks_since(start, get_ticks()) < kFindTicks) {
         if (player_gave_up()) return Found::kGivenUp;
         SessionInfo info;
-        if (list_sessions(&info, 1) == 1 && std::strncmp(info.name, session_name.c_str(), 7) == 0) {
+        if (list_sessions(&info, 1) == 1 && is_session_asked(info)) {
             found = info;
             return Found::kFound;
         }
@@ -556,11 +564,12 @@ void connect_network() {
         return join_session(*info, name);
     };
     hooks.list_sessions = list_sessions;
-    // The link pages exchange nothing before Begin: their host takes every join as it comes.
+    // The front end exchanges nothing before Begin: its host takes every join as it comes.
     hooks.poll_session = [] {
         take_session_joins();
         poll_session();
     };
+    hooks.hear_session_host = hear_session_host;
     hooks.session_state = get_session_state;
     hooks.lock_session = [] { lock_session(); };
     hooks.unlock_session = [] { unlock_session(); };
