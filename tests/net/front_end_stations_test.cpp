@@ -881,25 +881,7 @@ TEST_P(SessionHostedFromTheLinkSetUp, EveryStationMeetsBeginsAndPlaysOneWorld) {
         station("host", hosting(socket, kBegin).text(), kBegin + 400) + " & " + front_ends +
         (command_lines.empty() ? "" : listen_for("Alice", socket) + "; " + command_lines) + "wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
-    std::vector<std::vector<std::string>> turns;
-    for (const std::string& who : stations) {
-        SCOPED_TRACE(who);
-        const std::string out = read_all(dir_ / (who + ".out"));
-        EXPECT_EQ(exit_code(who), 0) << out;
-        EXPECT_EQ(out.find("CHECK ERROR"), std::string::npos) << out;
-        turns.push_back(played_turns(dir_ / (who + ".log")));
-        ASSERT_GE(turns.back().size(), 200u) << out;
-    }
-    EXPECT_EQ(turns[0].front().rfind("turn 0 ", 0), 0u) << turns[0].front();
-    // The last turn of the host's leaving may differ (a station that takes the host for lost
-    // ends it without the host's players).
-    size_t common = turns[0].size();
-    for (const auto& t : turns) common = std::min(common, t.size());
-    --common;
-    for (size_t k = 1; k < turns.size(); ++k) {
-        SCOPED_TRACE(stations[k]);
-        EXPECT_TRUE(std::equal(turns[k].begin(), turns[k].begin() + common, turns[0].begin()));
-    }
+    expect_one_world(stations);
 }
 
 INSTANTIATE_TEST_SUITE_P(
