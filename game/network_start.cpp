@@ -1,10 +1,11 @@
 #include "game/network_start.h"
 
-#include <strings.h>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "audio/cd_audio.h"
 #include "audio/music_tracks.h"
@@ -165,7 +166,9 @@ enum class Found { kFound, kNotHeard, kGivenUp };
 // ("Alice"), while the player typed it and sees it in capitals: the name asked for matches
 // whatever the case of its letters. The station joins under the name heard.
 bool is_session_asked(const SessionInfo& info) {
-    return strncasecmp(info.name, session_name.c_str(), kSessionNameBytes - 1) == 0;
+    const auto folded = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    const std::string_view heard(info.name, strnlen(info.name, kSessionNameBytes - 1));
+    return std::ranges::equal(heard, session_name, {}, folded, folded);
 }
 
 Found find_session(SessionInfo& found) {
