@@ -239,6 +239,7 @@ void run_front_end() {
     if ((front_end_screen == SCREEN_DEBRIEF || front_end_screen == SCREEN_NETWORK_DEBRIEF) &&
         screen_request == REQUEST_MESSAGE)
         open_message_from_debrief();
+    serve_network_link();
     run_screen_frame();
     end_after_network_debrief();
     if (front_end_mode == FRONT_END_MODE_NETWORK_START) start_network_game();

@@ -28,6 +28,7 @@ const FrontEndHooks kNoFrontEndHooks = {
     .join_session = [](SessionInfo*, const char*) { return int32_t{-1}; },
     .list_sessions = [](SessionInfo*, int32_t) { return int32_t{0}; },
     .poll_session = [] {},
+    .hear_session_host = [] { return int32_t{1}; },
     .session_state = [] { return int32_t{0}; },
     .lock_session = [] {},
     .unlock_session = [] {},

@@ -51,17 +51,21 @@ struct FrontEndHooks {
     int32_t (*join_session)(SessionInfo* info, const char* player_name);
     // Fills up to `count` records with the sessions heard; the number filled.
     int32_t (*list_sessions)(SessionInfo* infos, int32_t count);
-    // The host's service of its session on the link pages, where nothing is exchanged before
-    // Begin: it takes every station that asks to join.
+    // The host's service of its session in every front-end frame, where nothing is exchanged
+    // before Begin: it tells its stations it is there and takes every station that asks to join.
     void (*poll_session)();
+    // A station that joined a session hears its host in every front-end frame, so that its
+    // table of players follows the host's: 1 while it is in the session, anything else once
+    // it is out (its host left the session or dropped it).
+    int32_t (*hear_session_host)();
     // 0 none, 1 in a session, 2 locked (no more joins).
     int32_t (*session_state)();
     void (*lock_session)();
     void (*unlock_session)();
     // The station leaves the session it is in, if any.
     void (*leave_session)();
-    // Called every frame of the link pages while a link is open: a station whose clock runs
-    // faster than real time (no display) keeps it beside the others'.
+    // Called every front-end frame while a link is open: a station whose clock runs faster
+    // than real time (no display) keeps it beside the others'.
     void (*keep_link_time)();
     // Player p's name into a buffer of kPlayerNameBytes; 1 when the player is there.
     int32_t (*session_player_name)(char* buffer, uint8_t player);

@@ -221,6 +221,12 @@ extern LinkSetUp link_setup;
 // their widgets restarted or finished with the page.
 void draw_link_setup_page();
 void draw_network_page();
+// Every front-end frame, whatever the screen, while a link is open: a station without a display
+// keeps its clock to the network's, a host serves its session (its stations hear it is there,
+// and those that ask join), and a station that joined one hears its host, so that its network
+// page lists the players as the host has them; once out of the session (its host gone, or
+// itself dropped) it is back on the link set-up, told that its host left.
+void serve_network_link();
 void restart_link_setup_widgets();
 // Back from a network game: the station has left its session; its link closes and the link
 // set-up starts again with no session, ready to host or join the next game.

@@ -1,9 +1,11 @@
 #include "game/network_start.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "audio/cd_audio.h"
 #include "audio/music_tracks.h"
@@ -160,12 +162,21 @@ void print_session(const SessionInfo& info) {
 
 enum class Found { kFound, kNotHeard, kGivenUp };
 
+// A session hosted on the link set-up takes its host's name as the player's name is kept
+// ("Alice"), while the player typed it and sees it in capitals: the name asked for matches
+// whatever the case of its letters. The station joins under the name heard.
+bool is_session_asked(const SessionInfo& info) {
+    const auto folded = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    const std::string_view heard(info.name, strnlen(info.name, kSessionNameBytes - 1));
+    return std::ranges::equal(heard, session_name, {}, folded, folded);
+}
+
 Found find_session(SessionInfo& found) {
     const uint32_t start = get_ticks();
     while (ticks_since(start, get_ticks()) < kFindTicks) {
         if (player_gave_up()) return Found::kGivenUp;
         SessionInfo info;
-        if (list_sessions(&info, 1) == 1 && std::strncmp(info.name, session_name.c_str(), 7) == 0) {
+        if (list_sessions(&info, 1) == 1 && is_session_asked(info)) {
             found = info;
             return Found::kFound;
         }
@@ -556,11 +567,12 @@ void connect_network() {
         return join_session(*info, name);
     };
     hooks.list_sessions = list_sessions;
-    // The link pages exchange nothing before Begin: their host takes every join as it comes.
+    // The front end exchanges nothing before Begin: its host takes every join as it comes.
     hooks.poll_session = [] {
         take_session_joins();
         poll_session();
     };
+    hooks.hear_session_host = hear_session_host;
     hooks.session_state = get_session_state;
     hooks.lock_session = [] { lock_session(); };
     hooks.unlock_session = [] { unlock_session(); };

@@ -447,6 +447,12 @@ void hear_stations(LauncherBlock& b) {
     if (!locked && advert_due) broadcast_host_information(b);
 }
 
+// The host information still holds this station where the session put it.
+bool holds_own_station(const LauncherBlock& b) {
+    const StationRecord& own = ipx_session_header.stations[b.own_station];
+    return own.present && same_node(own.node, b.own_record.node);
+}
+
 int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
     const uint32_t start = now();
     QuitWatch quit(start);
@@ -662,6 +668,23 @@ void serve_ipx_host() {
     if (!b || !is_host(*b)) return;
     serve_host(*b);
     if (ipx_session_header.player_count > 1) hear_stations(*b);
+}
+
+bool serve_ipx_client() {
+    LauncherBlock* b = block();
+    if (!b || b->session_state == 0 || is_host(*b)) return true;
+    poll_launcher(*b);
+    bool in_session = true;
+    each_new_packet(*b, [&b, &in_session](const SessionHeader& h, const uint8_t*) {
+        if (!in_session || !is_own_session_packet(h) || !from_station(h, b->host_station)) return;
+        if (h.type == SESSION_LEAVE) {
+            in_session = false;
+        } else if (h.type == SESSION_HOST_INFO) {
+            take_station_table(reinterpret_cast<const HostInformation&>(h));
+            in_session = holds_own_station(*b);
+        }
+    });
+    return in_session;
 }
 
 void remove_ipx_player(uint8_t station) {

@@ -44,6 +44,11 @@ int32_t poll_session();
 // The host of a session that exchanges nothing yet (its players have not begun) takes every
 // station that asks to join, not one an exchange as its service does. IPX only; returns 1.
 int32_t take_session_joins();
+// A station that joined a session hears its host between exchanges, before its game begins,
+// so that its table of players follows the host's: 1 while it is in the session (and on the
+// host, outside a session and on the links that keep no table), kHostLost once it is out,
+// its host gone from the session or the station dropped from it. IPX only.
+int32_t hear_session_host();
 int32_t get_session_state();
 // A locked session takes no more players: its host stops advertising it and answering joins.
 int32_t lock_session();

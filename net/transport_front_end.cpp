@@ -250,6 +250,10 @@ int32_t take_session_joins() {
     return 1;
 }
 
+int32_t hear_session_host() {
+    return ipx_open() && !serve_ipx_client() ? kHostLost : 1;
+}
+
 int32_t get_session_state() {
     if (serial_open()) return serial_session_flag;
     return ipx_open() ? get_ipx_session_state() : 0;

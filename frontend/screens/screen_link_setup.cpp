@@ -230,14 +230,24 @@ SessionInfo own_session() {
     return info;
 }
 
-// The host serves its session every frame of the link pages.
-void serve_link() {
-    if (!link_open) return;
-    front_end_hooks.keep_link_time();
-    if (link_setup.in_session == LINK_HOSTING) front_end_hooks.poll_session();
+// A station that joined a session and is out of it, its host gone or itself dropped, is back
+// on the link set-up, wherever its player was, and told by its host's name.
+void leave_lost_session() {
+    host_player = front_end_hooks.host_player_number();
+    take_session_player_names();
+    network_start_failed(true);
+    if (front_end_screen != SCREEN_SYSTEM_MENU) screen_request = REQUEST_SYSTEM_MENU;
 }
 
 }  // namespace
+
+void serve_network_link() {
+    if (!link_open) return;
+    front_end_hooks.keep_link_time();
+    if (link_setup.in_session == LINK_HOSTING) front_end_hooks.poll_session();
+    if (link_setup.in_session == LINK_JOINED && front_end_hooks.hear_session_host() != 1)
+        leave_lost_session();
+}
 
 void reset_link_setup() {
     // A station whose host was lost plays on as the host of a session of its own: it leaves
@@ -265,7 +275,6 @@ void finish_link_setup_widgets() {
 
 void draw_link_setup_page() {
     FrontEndWidgets& s = widgets;
-    serve_link();
     if (draw_menu_box(s.link_boxes[0]) == WIDGET_OPEN) {
         draw_transport_list(s.link_boxes[0]);
         draw_menu_button(s.link_buttons[0]);
@@ -282,7 +291,6 @@ void draw_link_setup_page() {
 
 void draw_network_page() {
     FrontEndWidgets& s = widgets;
-    serve_link();
     if (draw_menu_box(s.page_box) != WIDGET_OPEN) return;
     draw_session_players(s.page_box);
     if (draw_menu_box(s.menu_side_box) != WIDGET_OPEN) return;

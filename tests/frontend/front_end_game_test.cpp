@@ -2,6 +2,7 @@
 // screen requests, the launch of a mission and the return from it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -939,6 +940,79 @@ TEST_F(FrontEndGameTest, TheReturnFromANetworkGameLeavesNothingOfTheSession) {
     EXPECT_EQ(host_player, 0);
     EXPECT_EQ(session_player_count, 1);
     EXPECT_EQ(active_players, 1);
+}
+
+// Whatever screen its player looks at before Begin (the equipment, the world map, another page
+// of the system menu), a host serves its session every frame, so that its stations hear it is
+// there, and a station that joined one hears its host; a station without a display keeps its
+// clock to the network's. Without an open link there is nothing to serve.
+TEST_F(FrontEndGameTest, TheSessionIsServedOnEveryScreenWhileTheLinkIsOpen) {
+    static int served, heard, kept;
+    front_end_hooks.poll_session = [] { ++served; };
+    front_end_hooks.hear_session_host = [] {
+        ++heard;
+        return int32_t{1};
+    };
+    front_end_hooks.keep_link_time = [] { ++kept; };
+    run_frames(2);
+    struct Case {
+        uint8_t link_open;
+        uint8_t in_session;
+        int served, heard, kept;
+    };
+    for (const Case c : {Case{1, LINK_HOSTING, 3, 0, 3}, Case{1, LINK_JOINED, 0, 3, 3},
+                         Case{1, LINK_NO_SESSION, 0, 0, 3}, Case{0, LINK_HOSTING, 0, 0, 0}}) {
+        for (const uint8_t screen :
+             {SCREEN_EQUIPMENT, SCREEN_WORLD_MAP, SCREEN_CYBERNETICS, SCREEN_MAIL}) {
+            SCOPED_TRACE(int{screen});
+            SCOPED_TRACE(int{c.in_session});
+            link_open = c.link_open;
+            link_setup.in_session = c.in_session;
+            show_screen(screen);
+            served = heard = kept = 0;
+            run_frames(3);
+            EXPECT_EQ(front_end_screen, screen);
+            EXPECT_EQ(served, c.served);
+            EXPECT_EQ(heard, c.heard);
+            EXPECT_EQ(kept, c.kept);
+        }
+    }
+    link_open = 0;
+    link_setup = {};
+}
+
+// A station that joined a session and is out of it (its host gone, or itself dropped) learns
+// it on whatever screen its player looks at: it leaves the session, keeps its link, and is
+// back on the link set-up, told that its host left by the host's name.
+TEST_F(FrontEndGameTest, AJoinedStationOutOfItsSessionIsBackOnTheLinkSetUpWhereverItWas) {
+    static int left;
+    left = 0;
+    front_end_hooks.hear_session_host = [] { return int32_t{-8}; };
+    front_end_hooks.host_player_number = [] { return uint8_t{1}; };
+    front_end_hooks.session_player_name = [](char* buffer, uint8_t p) {
+        if (p > 1) return int32_t{-1};
+        std::snprintf(buffer, kPlayerNameBytes, "%s", p == 1 ? "ALICE" : "BOB");
+        return int32_t{1};
+    };
+    front_end_hooks.leave_session = [] { ++left; };
+    run_frames(2);
+    show_screen(SCREEN_EQUIPMENT);
+    run_frames(1);
+    link_open = 1;
+    link_setup.in_session = LINK_JOINED;
+    popup_text[0] = 0;
+    run_frames(1);
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(link_setup.in_session, LINK_NO_SESSION);
+    EXPECT_EQ(link_open, 1);
+    EXPECT_EQ(front_end_screen, SCREEN_POPUP);
+    EXPECT_STREQ(popup_text, "ALICE HAS LEFT THE GAME");
+    EXPECT_EQ(popup_return_screen, SCREEN_SYSTEM_MENU);
+    EXPECT_EQ(system_menu_page, 1);
+    run_frames(3);
+    EXPECT_EQ(left, 1);  // out once
+    link_open = 0;
+    link_setup = {};
 }
 
 }  // namespace

@@ -353,6 +353,30 @@ class FrontEndStationsTest : public ::testing::Test {
         return code;
     }
 
+    // The stations' programs ended well, with no check error, and each played at least 200
+    // turns of the network game, the same as the host's (the first station's) from the host's
+    // turn 0 on; the last turn of the host's leaving may differ (a station that takes the host
+    // for lost ends it without the host's players).
+    void expect_one_world(const std::vector<std::string>& stations) const {
+        std::vector<std::vector<std::string>> turns;
+        for (const std::string& who : stations) {
+            SCOPED_TRACE(who);
+            const std::string out = read_all(dir_ / (who + ".out"));
+            EXPECT_EQ(exit_code(who), 0) << out;
+            EXPECT_EQ(out.find("CHECK ERROR"), std::string::npos) << out;
+            turns.push_back(played_turns(dir_ / (who + ".log")));
+            ASSERT_GE(turns.back().size(), 200u) << out;
+        }
+        EXPECT_EQ(turns[0].front().rfind("turn 0 ", 0), 0u) << turns[0].front();
+        size_t common = turns[0].size();
+        for (const auto& t : turns) common = std::min(common, t.size());
+        --common;
+        for (size_t k = 1; k < turns.size(); ++k) {
+            SCOPED_TRACE(stations[k]);
+            EXPECT_TRUE(std::equal(turns[k].begin(), turns[k].begin() + common, turns[0].begin()));
+        }
+    }
+
     ScratchDir scratch_;
     fs::path dir_ = scratch_.path();
 };
@@ -735,6 +759,9 @@ struct StartMix {
     const char* name;
     bool host_from_front_end;
     bool joiner_from_front_end;
+    // The session a joiner started from the command line asks for, when not by its own name:
+    // a front-end host's as its player typed it.
+    const char* asked = nullptr;
 };
 
 class MixedStartsTest : public FrontEndStationsTest,
@@ -742,7 +769,9 @@ class MixedStartsTest : public FrontEndStationsTest,
 
 // A station begun on the link set-up and one started from the command line, in either role,
 // start one world: the same mission, the same players' groups and settings, and every turn's
-// deep digest the same on both, with no check error on the way.
+// deep digest the same on both, with no check error on the way. A station started from the
+// command line finds a front-end host's session by the name its player typed (in capitals,
+// where the session is named as the player's name is kept).
 TEST_P(MixedStartsTest, BothStationsPlayOneWorld) {
     const StartMix mix = GetParam();
     const int socket = free_front_end_socket();
@@ -756,7 +785,8 @@ TEST_P(MixedStartsTest, BothStationsPlayOneWorld) {
     const std::string joining =
         mix.joiner_from_front_end
             ? station("joining", joining_script.text(), 1600)
-            : station("joining", "", 1600, command_line_joiner(session, socket));
+            : station("joining", "", 1600,
+                      command_line_joiner(mix.asked ? mix.asked : session, socket));
     // A joiner started from the command line looks for the session once it is heard.
     const std::string before_joining =
         mix.joiner_from_front_end ? "" : listen_for(session, socket) + "; ";
@@ -789,6 +819,7 @@ INSTANTIATE_TEST_SUITE_P(
     FrontEndOrCommandLine, MixedStartsTest,
     ::testing::Values(StartMix{"FrontEndHostFrontEndJoiner", true, true},
                       StartMix{"FrontEndHostCommandLineJoiner", true, false},
+                      StartMix{"FrontEndHostCommandLineJoinerAsTyped", true, false, "ALICE"},
                       StartMix{"CommandLineHostFrontEndJoiner", false, true},
                       StartMix{"CommandLineHostCommandLineJoiner", false, false}),
     [](const ::testing::TestParamInfo<StartMix>& info) { return std::string(info.param.name); });
@@ -850,25 +881,7 @@ TEST_P(SessionHostedFromTheLinkSetUp, EveryStationMeetsBeginsAndPlaysOneWorld) {
         station("host", hosting(socket, kBegin).text(), kBegin + 400) + " & " + front_ends +
         (command_lines.empty() ? "" : listen_for("Alice", socket) + "; " + command_lines) + "wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
-    std::vector<std::vector<std::string>> turns;
-    for (const std::string& who : stations) {
-        SCOPED_TRACE(who);
-        const std::string out = read_all(dir_ / (who + ".out"));
-        EXPECT_EQ(exit_code(who), 0) << out;
-        EXPECT_EQ(out.find("CHECK ERROR"), std::string::npos) << out;
-        turns.push_back(played_turns(dir_ / (who + ".log")));
-        ASSERT_GE(turns.back().size(), 200u) << out;
-    }
-    EXPECT_EQ(turns[0].front().rfind("turn 0 ", 0), 0u) << turns[0].front();
-    // The last turn of the host's leaving may differ (a station that takes the host for lost
-    // ends it without the host's players).
-    size_t common = turns[0].size();
-    for (const auto& t : turns) common = std::min(common, t.size());
-    --common;
-    for (size_t k = 1; k < turns.size(); ++k) {
-        SCOPED_TRACE(stations[k]);
-        EXPECT_TRUE(std::equal(turns[k].begin(), turns[k].begin() + common, turns[0].begin()));
-    }
+    expect_one_world(stations);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1096,6 +1109,150 @@ TEST_F(FrontEndStationsTest, AJoinerWaitsForAHostThatLockedItsSession) {
     host_turns.resize(common);
     joining_turns.resize(common);
     EXPECT_EQ(joining_turns, host_turns);
+}
+
+// The host of a session begun on the link set-up looks at its equipment screen and then its
+// world map, two minutes of the game's clock in all, before it goes back to its network page
+// and begins: twice as long as a station that pressed Begin waits for its host in one
+// exchange. The two stations that joined and pressed Begin meanwhile hear all along that their
+// host is there: none takes it for gone, and the three play the host's game from its first
+// turn.
+TEST_F(FrontEndStationsTest, AHostAwayFromItsNetworkPageKeepsItsWaitingStations) {
+    const int socket = free_front_end_socket();
+    ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
+    fs::create_directories(dir_ / "host" / "tmp");
+    // 20 turns a second of the front end's clock: a minute on each screen.
+    constexpr int kAway = 1000, kMinute = 60 * 20, kBack = kAway + 2 * kMinute, kBegin = kBack + 60;
+    Script host = into_link_set_up("ALICE", socket);
+    host.click(300, kHostButton[0], kHostButton[1]);
+    host.key(kAway, "F4");
+    host.line(std::to_string(kAway + 100) + " shot");
+    host.key(kAway + kMinute, "F2");
+    host.line(std::to_string(kAway + kMinute + 100) + " shot");
+    host.key(kBack, "F1");
+    host.line(std::to_string(kBegin - 10) + " shot");
+    host.click(kBegin, kBeginButton[0], kBeginButton[1]);
+    std::string joining;
+    const std::vector<std::string> stations = {"host", "joining1", "joining2"};
+    constexpr const char* kNames[] = {"ALICE", "BOB", "CAROL"};
+    for (size_t k = 1; k < stations.size(); ++k) {
+        ASSERT_TRUE(fixtures::write_demo_data(dir_ / stations[k]));
+        Script s = into_link_set_up(kNames[k], socket);
+        join_until_begun(s, kBegin, 300 + 100 * static_cast<int>(k - 1));
+        joining += station(stations[k], s.text(), kBegin + 1000) + " & ";
+    }
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " +
+        station("host", host.text(), kBegin + 400) + " & " + joining + "wait";
+    EXPECT_EQ(station_programs::run_script(script), 0);
+    // The host was on the equipment screen, the world map and its network page in turn.
+    const std::vector<fixtures::Shot> shots = fixtures::shots_in(dir_ / "host" / "tmp");
+    ASSERT_EQ(shots.size(), 3u);
+    const auto page = [](const fixtures::Shot& s) {
+        return fixtures::region(s, 213, 72, 420, 354);
+    };
+    EXPECT_NE(page(shots[0]), page(shots[1]));
+    EXPECT_NE(page(shots[1]), page(shots[2]));
+    EXPECT_NE(page(shots[0]), page(shots[2]));
+    expect_one_world(stations);
+}
+
+// Where a network page lists the session's players, a line each.
+constexpr int kPlayersLeft = 219, kPlayersTop = 78, kPlayersWidth = 120, kPlayerLine = 9;
+constexpr int kMostPlayers = 8;
+
+// The players a network page lists, each line as the ink of its letters (1 where a letter is,
+// whatever its colour: a station shows its own name in another), so that two stations' lists
+// compare alike when they name the same players in the same order. The names are white, or
+// yellow, on the page's dark ground and lines.
+std::vector<std::vector<uint8_t>> listed_players(const fixtures::Shot& shot) {
+    constexpr int kBright = 160;
+    const auto is_ink = [&shot](uint8_t pixel) {
+        const size_t c = pixel * size_t{3};
+        return c + 1 < shot.colours.size() && shot.colours[c] > kBright &&
+               shot.colours[c + 1] > kBright;
+    };
+    std::vector<std::vector<uint8_t>> lines;
+    for (int line = 0; line < kMostPlayers; ++line) {
+        std::vector<uint8_t> ink = fixtures::region(
+            shot, kPlayersLeft, kPlayersTop + line * kPlayerLine, kPlayersWidth, kPlayerLine);
+        for (uint8_t& pixel : ink) pixel = is_ink(pixel) ? 1 : 0;
+        if (std::ranges::count(ink, 1) == 0) break;
+        lines.push_back(std::move(ink));
+    }
+    return lines;
+}
+
+// Every station of a session hosted on the link set-up lists on its network page the session's
+// players as the host has them, those that joined after it as well: four front ends join one
+// after another (none begins), and each shoots its page every ten seconds of the game's clock
+// (a second of real time); the last to join then closes its page, and the others' pages list
+// it no more.
+TEST_F(FrontEndStationsTest, EveryStationsNetworkPageListsThePlayersAsTheHostHasThem) {
+    const int socket = free_front_end_socket();
+    ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
+    const std::vector<std::string> stations = {"host", "joining1", "joining2", "joining3"};
+    constexpr const char* kNames[] = {"ALICE", "BOB", "CAROL", "DAVE"};
+    constexpr int kLastJoin = 1300, kFirstShot = 1400, kLeave = 2600, kLastShot = 4000,
+                  kShotEvery = 200, kEnd = 5000;
+    std::string programs;
+    for (size_t k = 0; k < stations.size(); ++k) {
+        if (k > 0) {
+            ASSERT_TRUE(fixtures::write_demo_data(dir_ / stations[k]));
+        }
+        fs::create_directories(dir_ / stations[k] / "tmp");
+        Script s = into_link_set_up(kNames[k], socket);
+        if (k == 0) s.click(300, kHostButton[0], kHostButton[1]);
+        for (int turn = 200 + 100 * static_cast<int>(k); k > 0 && turn < kLastJoin; turn += 20) {
+            s.click(turn, kFirstSession[0], kFirstSession[1]);
+            s.click(turn + 5, kJoinButton[0], kJoinButton[1]);
+        }
+        const bool leaves = k + 1 == stations.size();
+        for (int turn = kFirstShot; turn <= (leaves ? kLeave - kShotEvery : kLastShot);
+             turn += kShotEvery)
+            s.line(std::to_string(turn) + " shot");
+        if (leaves) s.click(kLeave, kCloseButton[0], kCloseButton[1]);
+        // The script's turns stand still while the links wait (the host's look for a session
+        // of its name, a join): the programs end on the script's clock, well after every last
+        // shot, so that each station's last shot finds the others still there.
+        s.line(std::to_string(kEnd) + " quit");
+        programs += station(stations[k], s.text(), kEnd + 1000) + " & ";
+    }
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " + programs + "wait";
+    EXPECT_EQ(station_programs::run_script(script), 0);
+    std::vector<std::vector<std::vector<std::vector<uint8_t>>>> lists;
+    for (const std::string& who : stations) {
+        SCOPED_TRACE(who);
+        EXPECT_EQ(exit_code(who), 0) << read_all(dir_ / (who + ".out"));
+        lists.emplace_back();
+        for (const fixtures::Shot& shot : fixtures::shots_in(dir_ / who / "tmp"))
+            lists.back().push_back(listed_players(shot));
+        ASSERT_FALSE(lists.back().empty());
+    }
+    // How many players each station's shots list, for the messages.
+    std::string counts;
+    for (size_t k = 0; k < stations.size(); ++k) {
+        counts += stations[k] + ":";
+        for (const auto& l : lists[k]) counts += " " + std::to_string(l.size());
+        counts += "\n";
+    }
+    SCOPED_TRACE(counts);
+    // The host listed all four, then the three left.
+    const auto& host = lists[0];
+    const auto four = std::ranges::find_if(host, [](const auto& l) { return l.size() == 4; });
+    ASSERT_NE(four, host.end());
+    ASSERT_EQ(host.back().size(), 3u);
+    EXPECT_TRUE(std::equal(host.back().begin(), host.back().end(), four->begin()));
+    for (size_t k = 1; k < stations.size(); ++k) {
+        SCOPED_TRACE(stations[k]);
+        EXPECT_NE(std::ranges::find(lists[k], *four), lists[k].end());
+        if (k + 1 < stations.size()) {
+            EXPECT_TRUE(lists[k].back() == host.back());
+        }
+    }
 }
 
 // A station started from the command line that joined a session whose host then went away

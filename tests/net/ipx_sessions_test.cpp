@@ -475,6 +475,62 @@ TEST_F(SessionTest, AClientThatLeavesTellsItsHost) {
     }
 }
 
+// Before the game begins a station that joined hears its host between exchanges: its table
+// follows the host's information, with the stations that join after it; a notice or a table
+// that claims to be the host's from another address changes nothing. Once the host drops it
+// or says it leaves, the station is out, its table as the host last gave it (it still names
+// the host) until it leaves. The host, and a station in no session, have nobody to hear.
+TEST_F(SessionTest, AJoinedStationFollowsItsHostsTableUntilItIsOut) {
+    EXPECT_EQ(hear_session_host(), 1);
+    enum class Out { kDropped, kHostLeaves };
+    for (const Out out : {Out::kDropped, Out::kHostLeaves}) {
+        SCOPED_TRACE(out == Out::kDropped ? "dropped" : "the host leaves");
+        auto p = peer();
+        auto forger = peer();
+        join_fake_host(*p, 0);
+        EXPECT_EQ(hear_session_host(), 1);
+        HostInformation info = host_information(*p, 0);
+        info.stations[2] = record_of(*forger, "THIRD");
+        info.player_count = 3;
+        send(*p, own_node(), &info, sizeof info);
+        EXPECT_EQ(hear_session_host(), 1);
+        EXPECT_EQ(get_session_player_count(), 3);
+        char name[kNameBytes] = {};
+        ASSERT_EQ(get_session_player_name(name, 2), 1);
+        EXPECT_STREQ(name, "THIRD");
+
+        HostInformation without_me = info;
+        without_me.stations[1] = {};
+        without_me.player_count = 2;
+        HostInformation forged = without_me;
+        std::memcpy(forged.header.sender_node, forger->address().node, 6);
+        send(*forger, own_node(), &forged, sizeof forged);
+        SessionHeader leave = header(*forger, SESSION_LEAVE, 0, 0);
+        send(*forger, own_node(), &leave, sizeof leave);
+        EXPECT_EQ(hear_session_host(), 1);
+        EXPECT_EQ(get_session_player_count(), 3);
+
+        if (out == Out::kDropped) {
+            send(*p, own_node(), &without_me, sizeof without_me);
+        } else {
+            leave = header(*p, SESSION_LEAVE, 0, 0);
+            send(*p, own_node(), &leave, sizeof leave);
+        }
+        EXPECT_EQ(hear_session_host(), kHostLost);
+        EXPECT_EQ(get_session_state(), 1);
+        ASSERT_EQ(get_session_player_name(name, 0), 1);
+        EXPECT_STREQ(name, "FAKEHOST");
+        remove_session_player(static_cast<uint8_t>(get_own_player_number()));
+        EXPECT_EQ(get_session_state(), 0);
+    }
+    host();
+    auto p = peer();
+    join_from(*p);
+    const SessionHeader leave = header(*p, SESSION_LEAVE, 1, 0);
+    send(*p, own_node(), &leave, sizeof leave);
+    EXPECT_EQ(hear_session_host(), 1);
+}
+
 // Closing the window: the program is asked to quit while, or before, the exchange waits.
 class QuitTest : public SessionTest {
   protected:

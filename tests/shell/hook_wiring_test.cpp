@@ -229,6 +229,7 @@ TEST_F(HookWiringTest, StartUpLeavesNoCallAtItsDefault) {
              ENTRY(FrontEndHooks, join_session),
              ENTRY(FrontEndHooks, list_sessions),
              ENTRY(FrontEndHooks, poll_session),
+             ENTRY(FrontEndHooks, hear_session_host),
              ENTRY(FrontEndHooks, session_state),
              ENTRY(FrontEndHooks, lock_session),
              ENTRY(FrontEndHooks, unlock_session),
