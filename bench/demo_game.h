@@ -25,24 +25,11 @@
 #include "shell/configuration.h"
 #include "shell/level_arrays.h"
 #include "shell/start_up_settings.h"
-#include "tests/fixtures/demo_data.h"
 
 class DemoGame {
   public:
-    explicit DemoGame(const char* name) : folder_(scratch_folder(name, &failure_)) {
+    explicit DemoGame(const char* name) : folder_(make_demo_data_folder(name, &failure_)) {
         if (folder_.empty()) return;
-        std::error_code error;
-        std::filesystem::create_directories(folder_, error);
-        if (error) {
-            failure_ = "the demo data's folder " + folder_.string() + " could not be made (" +
-                       error.message() + ")";
-            return;
-        }
-        if (!fixtures::write_demo_data(folder_)) {
-            failure_ = "the demo data could not be written in " + folder_.string() +
-                       " (the line before says why)";
-            return;
-        }
         set_dos_root(folder_.c_str());
         reset_interrupts();
         reset_ports();

@@ -24,19 +24,16 @@ namespace {
 // plays that one; beside it the animation with the full header for ffmpeg.
 struct Animation {
     std::string failure;  // why the files are not there; empty when they are
-    std::filesystem::path folder = scratch_folder("fli-bench", &failure);
+    std::filesystem::path folder = make_scratch_folder("fli-bench", "the animation's", &failure);
     explicit Animation(const fixtures::Bytes& file) {
-        if (folder.empty()) return;
-        bool written = true;
-        for (int film = 0; film < 4; ++film) {
-            written = fixtures::write_file_bytes(
-                          folder / ("qdata/demo-1" + std::to_string(film) + ".fli"), file) &&
-                      written;
+        bool written = !folder.empty();
+        for (int film = 0; film < 4 && written; ++film) {
+            written = write_scratch_file(folder / ("qdata/demo-1" + std::to_string(film) + ".fli"),
+                                         file, &failure);
         }
-        written = fixtures::write_file_bytes(folder / "full.flc",
-                                             fixtures::fli_with_full_header(file, 70)) &&
-                  written;
-        if (!written) failure = "the animation's files could not be written in " + folder.string();
+        if (written)
+            write_scratch_file(folder / "full.flc", fixtures::fli_with_full_header(file, 70),
+                               &failure);
     }
     ~Animation() {
         std::error_code ignored;

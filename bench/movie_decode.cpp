@@ -20,7 +20,6 @@
 #include "bench/ffmpeg_reader.h"
 #include "bench/scratch_folder.h"
 #include "platform/dos_paths.h"
-#include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/movie_file_builder.h"
 
 namespace {
@@ -50,14 +49,14 @@ void drain() {
 
 // The demo data's tree with the synthetic movie beside it, made the game's folder.
 struct MovieFiles {
-    std::string failure = "the movie files could not be written";
-    std::filesystem::path folder = scratch_folder("movie-bench", &failure);
+    std::string failure;  // why the files are not there
+    std::filesystem::path folder = make_demo_data_folder("movie-bench", &failure);
     bool written = false;
     MovieFiles() {
         fixtures::MovieSpec spec =
             fixtures::test_movie_spec(kWidth, kHeight, kFrames, {{22050, false, false, true}});
-        written = !folder.empty() && fixtures::write_demo_data(folder) &&
-                  fixtures::write_file_bytes(folder / kMovies[0], build_movie(spec));
+        written =
+            !folder.empty() && write_scratch_file(folder / kMovies[0], build_movie(spec), &failure);
         set_dos_root(folder.string().c_str());
         set_movie_alloc_hook(allocate);
         set_movie_free_hook(release);

@@ -109,10 +109,10 @@ bool load_values(const char* name, int16_t* values, uint32_t count) {
         return refuse(name, why);
     }
     const auto value = [&](uint32_t i) { return static_cast<int16_t>(file_u16(&bytes[i * 2])); };
-    // A point whose x is 0 breaks the line and is not drawn; every other one is.
+    // A break's y is never used, whatever it holds; every other point is drawn.
     for (uint32_t p = 0; p < count / 2; ++p) {
         const int16_t x = value(2 * p), y = value(2 * p + 1);
-        if (x == 0 || inside_world_map(x, y)) continue;
+        if (is_line_break(x) || inside_world_map(x, y)) continue;
         char why[96];
         std::snprintf(why, sizeof why, "point %u lies at (%d, %d), outside the %d x %d world map",
                       p + 1, x, y, kWorldMapWidth, kWorldMapHeight);

@@ -24,11 +24,16 @@ inline constexpr uint32_t kWideIconRecords = 33;
 // Record n of a bank, or null when the bank is not loaded or has no such record.
 const Sprite* front_end_sprite(FrontEndBank bank, uint32_t record);
 
-// The outlines of the six regions (int16 x, y pairs; x = 0 breaks a line) and the inner
-// lines, with the number of values each file holds.
+// The outlines of the six regions (int16 x, y pairs) and the inner lines, with the number of
+// values each file holds.
 inline constexpr std::array<uint32_t, 6> kMapOutlineValues = {260, 110, 292, 160, 326, 192};
 inline constexpr uint32_t kMapInsideValues = 418;
 extern std::array<std::array<int16_t, 326>, 6> map_outlines;
+// A point whose x is 0 breaks its line: it is no place on the map (its y means nothing), so
+// nothing is drawn to, from or at it.
+inline bool is_line_break(int32_t x) {
+    return x == 0;
+}
 extern std::array<int16_t, kMapInsideValues> map_inside;
 
 // Loads every resource file into the map-file buffer (outlines into their own tables). A

@@ -71,8 +71,16 @@ Point on_screen(Point p) {
     return {map_box->x + p.x, map_box->y + p.y};
 }
 
-void draw_dot(Point p) {
-    draw_sprite(p.x, p.y, front_end_sprite(FRONT_POINTER_BANK, kDotSprite));
+bool is_break(Point p) {
+    return is_line_break(p.x);
+}
+
+// The dot at a growing end of outline m; a break is no place to mark.
+void draw_end_dot(int m, int32_t i) {
+    const Point p = outline_point(m, i);
+    if (is_break(p)) return;
+    const Point at = on_screen(p);
+    draw_sprite(at.x, at.y, front_end_sprite(FRONT_POINTER_BANK, kDotSprite));
 }
 
 void draw_translucent_triangle(Point a, Point b, Point c) {
@@ -93,9 +101,9 @@ int32_t points_drawn(int m) {
 // with a triangle from the outline's first point.
 void draw_outline_segment(int m, int32_t i, int32_t j) {
     const Point a = outline_point(m, i), b = outline_point(m, j);
-    if (a.x == 0 || b.x == 0) return;
+    if (is_break(a) || is_break(b)) return;
     const Point first = outline_point(m, 0);
-    if (first.x != 0) draw_translucent_triangle(on_screen(first), on_screen(a), on_screen(b));
+    if (!is_break(first)) draw_translucent_triangle(on_screen(first), on_screen(a), on_screen(b));
     const Point sa = on_screen(a), sb = on_screen(b);
     draw_line(sa.x, sa.y, sb.x, sb.y, kOutlineColour);
 }
@@ -108,8 +116,8 @@ void draw_growing_outlines() {
             draw_outline_segment(m, n - i, n - i - 1);
         }
         if (k < (n + 1) / 2) {
-            draw_dot(on_screen(outline_point(m, k - 1)));
-            draw_dot(on_screen(outline_point(m, n - k)));
+            draw_end_dot(m, k - 1);
+            draw_end_dot(m, n - k);
         } else if (n % 2 == 0) {
             draw_outline_segment(m, n / 2 - 1, n / 2);
         }
@@ -123,7 +131,7 @@ void draw_inner_lines() {
     for (int32_t i = 1; i < n; ++i) {
         const Point a{map_inside[2 * i - 2], map_inside[2 * i - 1]};
         const Point b{map_inside[2 * i], map_inside[2 * i + 1]};
-        if (a.x == 0 || b.x == 0) continue;
+        if (is_break(a) || is_break(b)) continue;
         const Point sa = on_screen(a), sb = on_screen(b);
         draw_line(sa.x, sa.y, sb.x, sb.y, kInnerColour);
     }
@@ -137,10 +145,13 @@ void draw_inner_lines() {
     draw_flags = flags;
 }
 
+// A beam runs to each end of an outline that is a place on the map; an outline that begins or
+// ends with a break has no beam there.
 void converge_on_outline_ends(MenuBox& box) {
     const int32_t t = box.step;
     for (int m = 0; m < 6; ++m) {
         for (const Point& end : {world_map_view.first[m], world_map_view.last[m]}) {
+            if (is_break(end)) continue;
             const Point p{box.x + end.x, box.y + end.y};
             const Point at{kFocalX + (p.x - kFocalX) * t / kConvergeSteps,
                            kFocalY + (p.y - kFocalY) * t / kConvergeSteps};

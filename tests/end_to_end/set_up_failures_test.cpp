@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/data_file_bytes.h"
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/fuzz_seeds.h"
 #include "tests/fixtures/scratch_dir.h"
@@ -51,6 +53,18 @@ class FuzzSeeds : public ::testing::Test {
         fixtures::write_fuzz_seeds(static_cast<int>(argv.size()), argv.data(), seeds_);
     }
 
+    void expect_seeds_whole() const {
+        for (size_t n = 0; n < seeds_.size(); ++n)
+            EXPECT_EQ(read_file_bytes(corpus_ / ("seed-" + std::to_string(n))), seeds_[n]);
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(corpus_))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
     static constexpr rlim_t kLargestFile = 512;
 
     ScratchDir scratch_;
@@ -64,8 +78,42 @@ TEST_F(FuzzSeeds, AnEmptyCorpusFolderGetsTheSeeds) {
     fs::create_directories(corpus_);
     std::vector<char*> argv = arguments();
     fixtures::write_fuzz_seeds(static_cast<int>(argv.size()), argv.data(), seeds_);
-    for (size_t n = 0; n < seeds_.size(); ++n)
-        EXPECT_EQ(read_file_bytes(corpus_ / ("seed-" + std::to_string(n))), seeds_[n]);
+    expect_seeds_whole();
+    EXPECT_EQ(names(), (std::vector<std::string>{"seed-0", "seed-1", "seed-2"}));
+}
+
+// What a seeding cut short left (a seed the disk took in part, one still being written) is no
+// corpus: the next run writes the seeds again, whole. A folder that holds an input of its own
+// is a corpus in use and stays as it is.
+TEST_F(FuzzSeeds, ASeedingCutShortIsDoneAgain) {
+    const std::vector<uint8_t> cut(seeds_[0].begin(), seeds_[0].begin() + 100);
+    const struct {
+        const char* left;
+        std::vector<std::string> files;
+        bool seeded;
+    } cases[] = {
+        {"a seed in part", {"seed-0"}, true},
+        {"a seed in part and one being written", {"seed-0", "seed-1.partial"}, true},
+        {"an input of the fuzzer's beside them",
+         {"seed-0", "3f786850e387550fdab836ed7e6dc881de23001b"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        fs::remove_all(corpus_);
+        fs::create_directories(corpus_);
+        for (const std::string& name : c.files)
+            ASSERT_TRUE(fixtures::write_file_bytes(corpus_ / name, cut));
+        std::vector<char*> argv = arguments();
+        fixtures::write_fuzz_seeds(static_cast<int>(argv.size()), argv.data(), seeds_);
+        if (c.seeded) {
+            expect_seeds_whole();
+            EXPECT_EQ(names(), (std::vector<std::string>{"seed-0", "seed-1", "seed-2"}));
+        } else {
+            EXPECT_EQ(read_file_bytes(corpus_ / "seed-0"), cut);
+            EXPECT_EQ(names().size(), 2u);
+        }
+    }
 }
 
 // A folder it may not write in; where privileges write whatever the permissions say, a disk
@@ -78,6 +126,8 @@ TEST_F(FuzzSeeds, ACorpusFolderTheSeedsCannotBeWrittenInStopsTheTarget) {
                  "fuzz target set-up failed: the seed corpus folder .*corpus cannot be written: "
                  "seed-0 \\(");
     fs::permissions(corpus_, fs::perms::owner_all, fs::perm_options::add);
+    // Nothing that could pass for a seed is left behind.
+    EXPECT_EQ(names(), std::vector<std::string>{});
 }
 
 }  // namespace

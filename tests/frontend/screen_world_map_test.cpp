@@ -11,7 +11,10 @@
 #include "frontend/front_end_services.h"
 #include "frontend/widget_set.h"
 #include "gfx/key_codes.h"
+#include "tests/fixtures/data_file_bytes.h"
+#include "tests/fixtures/front_end_files.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "tests/frontend/front_end_resources_fixture.h"
 
 namespace {
 
@@ -204,6 +207,45 @@ TEST_F(WorldMapTest, TheInformationLeavesOutTheFifthLineInSomeLanguages) {
     EXPECT_FALSE(shows_fifth());
     std::memcpy(language_code, "spa", 4);
     EXPECT_TRUE(shows_fifth());
+}
+
+// A break in an outline is no place on the map, whatever y it holds: the opening draws no beam
+// to an outline's end that is a break and no dot at a growing end that is one. Here they lie
+// far above the map, where the title box is: nothing is drawn above the map box.
+TEST_F(FrontEndResourcesTest, TheWorldMapDrawsNothingAtABreak) {
+    const MenuBox opened = [] {
+        MenuBox box{};
+        init_menu_box(box, 7, 72, 518, 354, kWidgetSpeed);
+        box.state |= kWidgetJustOpened;
+        return box;
+    }();
+    city_count = 0;
+    world_map_city = kNothing;
+    auto outlines = fixtures::demo_map_outlines();
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "breaks above the map" : "the demo's outlines");
+        std::vector<fixtures::OutlinePoint> outline = outlines[0];
+        if (broken) {
+            // The ends grow two points a frame, from points 0 and n - 1 on.
+            outline.front() = {0, -300};
+            outline[4] = {0, -60};
+            outline[outline.size() - 5] = {0, -40};
+            outline.back() = {0, -200};
+        }
+        ASSERT_TRUE(
+            fixtures::write_file_bytes(file("data/mapout00.dat"), fixtures::outline_file(outline)));
+        ASSERT_EQ(load_front_end_resources(), 1);
+        fill_buffer(kBackground);
+        world_map_view = WorldMapView{};
+        MenuBox map = opened;
+        for (int frame = 0; frame < 100 && world_map_view.phase < 4; ++frame) {
+            clear_menu_draw_list();
+            draw_world_map(map);
+            replay();
+        }
+        EXPECT_EQ(world_map_view.phase, 4);
+        EXPECT_EQ(count_colour(kBackground, 0, 0, 640, 72), 640 * 72);
+    }
 }
 
 }  // namespace
