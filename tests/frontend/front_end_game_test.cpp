@@ -382,7 +382,7 @@ TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
     EXPECT_NE(local_player_record().agent_weapons[3] & 2u, 0u);
     EXPECT_NE(roster_weapons[3] & 2u, 0u);
     run_frames(20);
-    expect_screen("equipment", 0xa2a26b35ac993181ull);
+    expect_screen("equipment", 0x9b574cbd3140a74dull);
 }
 
 // A weapon chosen in the list shows its film in the info box: the demo's film draws the
