@@ -7,6 +7,7 @@
 #include "gfx/sprite_draw.h"
 #include "gfx/vesa_bios.h"
 #include "platform/address_space.h"
+#include "platform/clock.h"
 #include "platform/far_calls.h"
 #include "platform/mouse_driver.h"
 
@@ -18,6 +19,7 @@ int32_t pointer_press_x = 0, pointer_press_y = 0;
 int32_t pointer_release_x = 0, pointer_release_y = 0;
 uint8_t left_button = 0, right_button = 0, middle_button = 0;
 uint8_t left_pressed = 0, right_pressed = 0, middle_pressed = 0;
+uint64_t left_press_us = 0, right_press_us = 0, middle_press_us = 0;
 uint8_t left_released = 0, right_released = 0, middle_released = 0;
 int32_t mickey_ratio_x = 1, mickey_ratio_y = 1;
 int16_t last_mickey_x = 0, last_mickey_y = 0;
@@ -43,6 +45,7 @@ struct ButtonLatches {
     uint8_t& held;
     uint8_t& pressed;
     uint8_t& released;
+    uint64_t& pressed_us;
     uint16_t press_bit, release_bit;
 };
 
@@ -134,18 +137,19 @@ int32_t mickeys_to_pixels(int32_t d, int32_t ratio, int32_t& remainder) {
 
 void latch_buttons(uint16_t events) {
     ButtonLatches buttons[3] = {
-        {left_button, left_pressed, left_released, MOUSE_EVENT_LEFT_PRESSED,
+        {left_button, left_pressed, left_released, left_press_us, MOUSE_EVENT_LEFT_PRESSED,
          MOUSE_EVENT_LEFT_RELEASED},
-        {right_button, right_pressed, right_released, MOUSE_EVENT_RIGHT_PRESSED,
+        {right_button, right_pressed, right_released, right_press_us, MOUSE_EVENT_RIGHT_PRESSED,
          MOUSE_EVENT_RIGHT_RELEASED},
-        {middle_button, middle_pressed, middle_released, MOUSE_EVENT_MIDDLE_PRESSED,
-         MOUSE_EVENT_MIDDLE_RELEASED},
+        {middle_button, middle_pressed, middle_released, middle_press_us,
+         MOUSE_EVENT_MIDDLE_PRESSED, MOUSE_EVENT_MIDDLE_RELEASED},
     };
     for (ButtonLatches& b : buttons) {
         if (events & b.press_bit) {
             b.held = 1;
             if (!b.pressed) {
                 b.pressed = 1;
+                b.pressed_us = clock_microseconds();
                 pointer_press_x = pointer_x;
                 pointer_press_y = pointer_y;
                 b.released = 0;

@@ -26,6 +26,10 @@ extern int32_t pointer_press_x, pointer_press_y;
 extern int32_t pointer_release_x, pointer_release_y;
 extern uint8_t left_button, right_button, middle_button;
 extern uint8_t left_pressed, right_pressed, middle_pressed;
+// When each press latch was last set, on the host's clock in microseconds: the mission tells
+// two presses of a hand's gesture from two presses of their own by the time between them, which
+// the frames that read them do not keep.
+extern uint64_t left_press_us, right_press_us, middle_press_us;
 extern uint8_t left_released, right_released, middle_released;
 extern int32_t mickey_ratio_x, mickey_ratio_y;
 extern int16_t last_mickey_x, last_mickey_y;

@@ -439,33 +439,34 @@ uint8_t mood_drag(int32_t slot, bool group) {
 }
 
 // Both buttons count as pressed together when the second press comes while the first button
-// is still held and its press was seen this turn or the turn before: a hand's two presses,
-// some milliseconds apart, fall into different frames as often as not. The station decides it
-// before its packet goes out, so every station carries out the same order.
-constexpr uint32_t kTogetherTurns = 1;
+// is still held, at most this long after the first press: a hand's two presses, some
+// milliseconds apart, fall into different frames as often as not, and frames are not all
+// equally long, so the presses' own times decide, not the turns that read them. The station
+// decides it before its packet goes out, so every station carries out the same order.
+constexpr uint64_t kTogetherUs = 75000;
 
 struct PressSeen {
     bool seen = false;
-    uint32_t turn = 0;
+    uint64_t at_us = 0;
 };
 PressSeen left_press_seen, right_press_seen;
 
-void note_press(PressSeen& press, uint8_t pressed, uint8_t held) {
+void note_press(PressSeen& press, uint8_t pressed, uint8_t held, uint64_t at_us) {
     if (pressed) {
-        press = {true, game_turn};
+        press = {true, at_us};
     } else if (!held) {
         press.seen = false;
     }
 }
 
-bool pressed_lately(const PressSeen& press, uint8_t held) {
-    return held && press.seen && game_turn - press.turn <= kTogetherTurns;
+bool pressed_with(const PressSeen& first, uint8_t held, uint64_t second_us) {
+    return held && first.seen && second_us >= first.at_us && second_us - first.at_us <= kTogetherUs;
 }
 
 bool both_pressed() {
     if (left_pressed && right_pressed) return true;
-    return (left_pressed && pressed_lately(right_press_seen, right_button)) ||
-           (right_pressed && pressed_lately(left_press_seen, left_button));
+    return (left_pressed && pressed_with(right_press_seen, right_button, left_press_us)) ||
+           (right_pressed && pressed_with(left_press_seen, left_button, right_press_us));
 }
 
 uint8_t chat_entry() {
@@ -540,8 +541,8 @@ uint8_t handle_mission_mouse() {
     AgentControl& c = active_control();
     if (!right_button) c.control &= static_cast<uint16_t>(~kRightButtonLatch);
     if (!in_mission_display()) return 0;
-    note_press(left_press_seen, left_pressed, left_button);
-    note_press(right_press_seen, right_pressed, right_button);
+    note_press(left_press_seen, left_pressed, left_button, left_press_us);
+    note_press(right_press_seen, right_pressed, right_button, right_press_us);
     if (handle_panel_mode_input()) return 1;
     if ((left_pressed || right_pressed || left_button || right_button) && handle_panel_click())
         return 1;

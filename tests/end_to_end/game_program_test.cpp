@@ -1998,7 +1998,8 @@ TEST_F(WeaponTablePlayTest, EachWeaponTheDemoHandsOutDoesWhatItShouldWhenFired) 
 TEST_F(DemoContentPlayTest, TheScannerFramesCornerSwitchesTheThermalView) {
     const Played p = play_script("thermal_view", "-m1");
     ASSERT_EQ(p.shots.size(), 4u);
-    std::vector<uint8_t> heat = fixtures::thermal_palette(fixtures::demo_palette());
+    std::vector<uint8_t> heat =
+        fixtures::thermal_palette(fixtures::demo_palette(), fixtures::demo_mark_colours());
     for (uint8_t& c : heat) c = static_cast<uint8_t>(c * 4);
     std::fill_n(heat.begin(), 3, 0);  // the shot keeps colour 0 black
     EXPECT_NE(p.shots[0].colours, heat);

@@ -3,11 +3,14 @@
 // chat lines. A missing one would show the placeholder "TEXT n".
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gfx/font_case.h"
 #include "gfx/small_font.h"
+#include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/demo_language_texts.h"
 #include "tests/fixtures/demo_letters.h"
 
@@ -77,6 +80,60 @@ TEST(DemoLanguageWordsTest, EveryTextAPlayerMeetsIsARealWordTheDemoFontDraws) {
 TEST(DemoLanguageWordsTest, TheDebriefNamesTheMissionNumberAsTheMissionBoxesDo) {
     for (const char* code : {"eng", "fre", "ger", "ita"})
         EXPECT_EQ(fixtures::demo_language_strings_in(code)[611], "REF") << code;
+}
+
+std::set<std::string> words_of(const std::string& text) {
+    std::istringstream in(text);
+    std::set<std::string> words;
+    for (std::string word; in >> word;) words.insert(word);
+    return words;
+}
+
+// Two texts that name different things a player does share no word where a player reads them
+// side by side: the system menu's leave (the campaign given up) and the quit of the start menu
+// and the pause panel (the game ended, the mission given up); the pause panel's sound effects
+// volume and its effect detail, which English shows as a picture and every other language as
+// text 470.
+TEST(DemoLanguageWordsTest, TextsOfDifferentActionsShareNoWord) {
+    const struct {
+        int first, second;
+        const char* where;
+        bool in_english;
+    } pairs[] = {
+        {383, 445, "leave the campaign, quit", true},
+        {443, 445, "leave the front end, quit", true},
+        {419, 470, "sound effects volume, effect detail", false},
+    };
+    for (const char* code : {"eng", "fre", "ger", "ita"}) {
+        SCOPED_TRACE(code);
+        const std::vector<std::string> strings = fixtures::demo_language_strings_in(code);
+        for (const auto& p : pairs) {
+            if (!p.in_english && std::string(code) == "eng") continue;
+            const std::set<std::string> a = words_of(strings[static_cast<size_t>(p.first)]);
+            for (const std::string& word : words_of(strings[static_cast<size_t>(p.second)]))
+                EXPECT_EQ(a.count(word), 0u) << p.where << ": " << word;
+        }
+    }
+}
+
+// The results (634 failed, 635 under way, 636 completed) follow the mission in the banner
+// ("638 result"); where they are adjectives that agree with it, the debrief's label before
+// them (612) is the same noun, so that its line reads as the banner does.
+TEST(DemoLanguageWordsTest, TheDebriefsResultAgreesWithItsLabelAsTheBannersDoes) {
+    for (const char* code : {"fre", "ita"}) {
+        const std::vector<std::string> strings = fixtures::demo_language_strings_in(code);
+        EXPECT_EQ(strings[612], strings[638]) << code;
+    }
+}
+
+// The title picture is one file that every language shows: the word under the game's name
+// is each language's own word for the demo.
+TEST(DemoLanguageWordsTest, TheTitlePictureNamesTheDemoInAWordOfEveryLanguage) {
+    const struct {
+        const char* code;
+        const char* word;  // in capitals, as the title draws it
+    } words[] = {{"eng", "DEMO"}, {"fre", "DEMO"}, {"ger", "DEMO"}, {"ita", "DEMO"}};
+    for (const auto& w : words) EXPECT_STREQ(fixtures::kDemoTitleWord, w.word) << w.code;
 }
 
 }  // namespace

@@ -74,4 +74,43 @@ TEST_F(DemoPanelPicturesTest, TheWeaponIconsTellTheWeaponsApart) {
     }
 }
 
+// The side of the largest solid square of the shape's cells.
+int32_t largest_solid_square(const std::vector<bool>& shape, int32_t size) {
+    auto solid = [&](int32_t x0, int32_t y0, int32_t side) {
+        for (int32_t y = y0; y < y0 + side; ++y)
+            for (int32_t x = x0; x < x0 + side; ++x)
+                if (!shape[static_cast<size_t>(y * size + x)]) return false;
+        return true;
+    };
+    int32_t best = 0;
+    for (int32_t y0 = 0; y0 < size; ++y0)
+        for (int32_t x0 = 0; x0 < size; ++x0)
+            while (x0 + best < size && y0 + best < size && solid(x0, y0, best + 1)) ++best;
+    return best;
+}
+
+// The equipment screen draws the chosen weapon's line, icon and all, in one colour, so the
+// icon is then its shape alone: no icon's shape is a plain square block, the largest solid
+// square in it holding at most three quarters of what it draws.
+TEST_F(DemoPanelPicturesTest, NoWeaponIconIsAPlainBlockInOneColour) {
+    constexpr int32_t kSize = 24;
+    for (int32_t record = fixtures::kDemoFirstWeaponIcon; record <= fixtures::kDemoLastWeaponIcon;
+         ++record) {
+        SCOPED_TRACE(record);
+        const SpritePicture icon =
+            fixtures::demo_weapon_icon(record, kSize, fixtures::IconGround::kClear);
+        ASSERT_EQ(icon.width, kSize);
+        const int16_t clear = icon.pixels[0];
+        std::vector<bool> shape;
+        int32_t drawn = 0;
+        for (int16_t p : icon.pixels) {
+            shape.push_back(p != clear);
+            drawn += p != clear;
+        }
+        ASSERT_GT(drawn, 0);
+        const int32_t side = largest_solid_square(shape, kSize);
+        EXPECT_LE(side * side * 4, drawn * 3) << side << " of " << drawn;
+    }
+}
+
 }  // namespace

@@ -31,6 +31,8 @@
 #include "sim/objectives.h"
 #include "sim/weapon_table.h"
 #include "tests/fixtures/colour_files.h"
+#include "tests/fixtures/demo_data.h"
+#include "tests/fixtures/demo_sprites.h"
 #include "tests/view/city_view_fixture.h"
 
 namespace {
@@ -487,7 +489,8 @@ std::vector<double> weakest_contrasts(const std::vector<uint8_t>& with,
 // markers round a group to kill) stand out from the pixels round them, in the scanner's ground
 // of the demo's colours and in the thermal view's colours, on both screens.
 TEST_F(AgentPanelTest, TheObjectivesMarksStandOutFromWhatIsDrawnRoundThem) {
-    const std::vector<uint8_t> thermal = fixtures::thermal_palette(fixtures::demo_palette());
+    const std::vector<uint8_t> thermal =
+        fixtures::thermal_palette(fixtures::demo_palette(), fixtures::demo_mark_colours());
     for (const uint16_t mode : {MODE_640_480_8, MODE_320_200_8}) {
         SCOPED_TRACE(mode);
         const CityCamera camera = mode == MODE_320_200_8 ? kOverSquad320 : kOverSquad640;
@@ -528,6 +531,44 @@ TEST_F(AgentPanelTest, TheObjectivesMarksStandOutFromWhatIsDrawnRoundThem) {
         EXPECT_GE(tenth(sorted_normal), 2.0);
         EXPECT_GE(median(heat), 3.5) << "in the thermal view";
         EXPECT_GE(tenth(sorted_heat), 1.5) << "in the thermal view";
+    }
+}
+
+// The thermal view recolours the world by its warmth, but not the marks: each keeps in the
+// demo's thermal colours (qdata/pal3.dat) the colour it has in the normal view, so that the
+// objective's red, white and green, the squad's and the guards' marks on the scanner and the
+// four agents' markers over their heads mean the same in both views, and the marks that differ
+// in one differ in the other.
+TEST_F(AgentPanelTest, TheMarksKeepTheirColoursInTheThermalView) {
+    panel_frame(MODE_640_480_8, kOverSquad640, -2);
+    const std::vector<uint8_t> normal = fixtures::demo_palette();
+    const std::vector<uint8_t> thermal =
+        fixtures::thermal_palette(normal, fixtures::demo_mark_colours());
+    constexpr int32_t kAgentKind = 1, kGuardKind = 3;
+    const struct {
+        const char* what;
+        uint8_t colour;
+    } marks[] = {
+        {"the objective's red", colour_red},
+        {"the objective's white", colour_white},
+        {"the objective's green", colour_green},
+        {"the squad on the scanner", scanner_person_colours[kAgentKind]},
+        {"the guards on the scanner", scanner_person_colours[kGuardKind]},
+        {"the first agent's marker", fixtures::demo_agent_marker_colour(0)},
+        {"the second agent's marker", fixtures::demo_agent_marker_colour(1)},
+        {"the third agent's marker", fixtures::demo_agent_marker_colour(2)},
+        {"the fourth agent's marker", fixtures::demo_agent_marker_colour(3)},
+    };
+    const auto rgb = [](const std::vector<uint8_t>& p, uint8_t c) {
+        return std::vector<uint8_t>(p.begin() + c * 3, p.begin() + c * 3 + 3);
+    };
+    for (const auto& m : marks) {
+        SCOPED_TRACE(m.what);
+        EXPECT_EQ(rgb(thermal, m.colour), rgb(normal, m.colour));
+        for (const auto& other : marks) {
+            if (rgb(normal, m.colour) == rgb(normal, other.colour)) continue;
+            EXPECT_NE(rgb(thermal, m.colour), rgb(thermal, other.colour)) << other.what;
+        }
     }
 }
 

@@ -34,8 +34,8 @@ TEST(EndBannerPhraseTest, TheDemoWordsMakeOnePhraseWithTheTimeInEachLanguage) {
          "E - Heure 00:12:34"},
         {"ger", 1, "EINSATZ ERF\xDCLLT VERSTRICHENE Zeit 00:12:34"},
         {"ger", -1, "EINSATZ GESCHEITERT VERSTRICHENE Zeit 00:12:34"},
-        {"ita", 1, "MISSIONE COMPIUTA IL TUO Tempo 00:12:34"},
-        {"ita", -1, "MISSIONE FALLITA IL TUO Tempo 00:12:34"},
+        {"ita", 1, "MISSIONE COMPIUTA - Tempo 00:12:34"},
+        {"ita", -1, "MISSIONE FALLITA - Tempo 00:12:34"},
     };
     for (const Case& c : cases) {
         words = fixtures::demo_language_strings_in(c.language);

@@ -113,34 +113,45 @@ TEST_F(MissionMouseTest, BothButtonsPressedTogetherMoveTheFormation) {
 }
 
 // A hand presses both buttons some milliseconds apart, so the presses often reach the game in
-// two frames: the second press, with the first button still held and its press seen in the
-// turn before, still moves the formation (the first press's order is then replaced). A second
-// press later, or after the first button was let go, is a press of its own.
-TEST_F(MissionMouseTest, BothButtonsPressedInTurnsNextToEachOtherMoveTheFormation) {
+// two frames, and frames are not all equally long: a second press while the first button is
+// still held, at most 75 ms after the first press, still moves the formation (the first
+// press's order is then replaced), however many turns lie between the frames that read them.
+// A second press later, or after the first button was let go, is a press of its own.
+TEST_F(MissionMouseTest, BothButtonsPressedWithinAHandsMillisecondsMoveTheFormation) {
     struct Case {
         const char* what;
         bool left_first;
         uint32_t turns_apart;
+        uint64_t ms_apart;
         bool first_still_held;
         uint16_t second_order;
     };
     const Case cases[] = {
-        {"left, then right the next turn", true, 1, true, ORDER_FORMATION_MOVE},
-        {"right, then left the next turn", false, 1, true, ORDER_FORMATION_MOVE},
-        {"left, then right two turns on", true, 2, true, ORDER_FIRE_AT_POINT},
-        {"right, then left two turns on", false, 2, true, ORDER_GO_TO_POINT},
-        {"left let go, then right", true, 1, false, ORDER_FIRE_AT_POINT},
+        {"left, then right the next turn", true, 1, 50, true, ORDER_FORMATION_MOVE},
+        {"right, then left the next turn", false, 1, 50, true, ORDER_FORMATION_MOVE},
+        {"left, then right 45 ms on, read two turns on", true, 2, 45, true, ORDER_FORMATION_MOVE},
+        {"right, then left 40 ms on, read two turns on", false, 2, 40, true, ORDER_FORMATION_MOVE},
+        {"left, then right 75 ms on", true, 1, 75, true, ORDER_FORMATION_MOVE},
+        {"left, then right two turns on", true, 2, 100, true, ORDER_FIRE_AT_POINT},
+        {"right, then left two turns on", false, 2, 100, true, ORDER_GO_TO_POINT},
+        {"left, then right the next turn of a slow frame", true, 1, 120, true, ORDER_FIRE_AT_POINT},
+        {"left let go, then right", true, 1, 30, false, ORDER_FIRE_AT_POINT},
     };
     uint32_t turn = 2000;
+    uint64_t us = 5000000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         turn += 100;
+        us += 10000000;
         uint8_t& first_pressed = c.left_first ? left_pressed : right_pressed;
         uint8_t& first_held = c.left_first ? left_button : right_button;
+        uint64_t& first_us = c.left_first ? left_press_us : right_press_us;
         uint8_t& second_pressed = c.left_first ? right_pressed : left_pressed;
         uint8_t& second_held = c.left_first ? right_button : left_button;
+        uint64_t& second_us = c.left_first ? right_press_us : left_press_us;
         game_turn = turn;
         first_pressed = first_held = 1;
+        first_us = us;
         command_packets[0].slots[0].order = 0;
         handle_mission_mouse();
         EXPECT_EQ(slot(0).order, c.left_first ? ORDER_GO_TO_POINT : ORDER_FIRE_AT_POINT);
@@ -152,6 +163,7 @@ TEST_F(MissionMouseTest, BothButtonsPressedInTurnsNextToEachOtherMoveTheFormatio
         game_turn = turn + c.turns_apart;
         first_held = c.first_still_held;
         second_pressed = second_held = 1;
+        second_us = us + c.ms_apart * 1000;
         command_packets[0].slots[0].order = 0;
         EXPECT_EQ(handle_mission_mouse(), 1);
         EXPECT_EQ(slot(0).order, c.second_order);
