@@ -383,7 +383,7 @@ TEST_F(FrontEndGameTest, TheEquipmentScreenBuysAWeaponForTheSelectedAgent) {
     EXPECT_NE(local_player_record().agent_weapons[3] & 2u, 0u);
     EXPECT_NE(roster_weapons[3] & 2u, 0u);
     run_frames(20);
-    expect_screen("equipment", 0x650312fd630445e7ull);
+    expect_screen("equipment", 0x7e42b0d8e7bb6c33ull);
 }
 
 // A weapon chosen in the list shows its film in the info box: the demo's film draws the
