@@ -255,7 +255,7 @@ void animate_order_marker(int32_t restart) {
     const int32_t gx = a->goal_x, gz = a->goal_z;
     const int32_t height = goal_height(gx, gz, local_player_record().face_goal) >> 8;
     const ScreenPoint2 p = project_world_point(gx, height * 8, gz);
-    const uint8_t colour = (a->flags2 & kFlags2WideMarker) ? 48 : 0;
+    const uint8_t colour = (a->flags2 & kFlags2WideMarker) ? kWideOrderMarkerColour : 0;
     for_each_frame_element(order_marker_frame, [&](const AnimElement& e) {
         const Sprite* s = anim_element_sprite(e);
         if (!s || (e.flags >> 8) > 1) return true;

@@ -28,6 +28,10 @@ struct OverlayHooks {
 extern OverlayHooks overlay_hooks;
 void reset_overlay_hooks();
 
+// The one colour the marker at the goal of a move order is drawn in for an agent whose marker
+// is the wide one; others show the marker's own colours.
+inline constexpr uint8_t kWideOrderMarkerColour = 48;
+
 extern uint16_t order_marker_frame;  // 0: no marker
 extern uint16_t order_marker_count;
 

@@ -18,6 +18,8 @@ inline constexpr int kSignalRays = 5;
 inline constexpr int kScannerTargets = 6;
 inline constexpr int kRingPoints = 16;
 inline constexpr int kScannerPersonKinds = 15;
+// The palette entry of a vehicle's and an explosive mine's dot.
+inline constexpr uint8_t kScannerVehicleColour = 1;
 
 struct ScannerSignal {
     int32_t origin_z, origin_x, target_z, target_x;  // world units

@@ -94,7 +94,7 @@ struct ArrowTarget {
 };
 
 uint8_t dot_colour(const Thing& t) {
-    if (t.type != THING_TYPE_PERSON) return 1;
+    if (t.type != THING_TYPE_PERSON) return kScannerVehicleColour;
     if (t.flags & THING_FLAG_PERSUADED) return colour_yellow;
     if ((t.flags & THING_FLAG_PLAYER_AGENT) && t.current_weapon == WEAPON_CLONE_SHIELD)
         return scanner_person_colours[4];

@@ -8,19 +8,26 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "game/host_services.h"
+#include "gfx/game_sprite_banks.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/palette.h"
+#include "gfx/sprite.h"
 #include "gfx/sprite_banks.h"
 #include "mission_ui/agent_panel.h"
 #include "mission_ui/command_slots.h"
 #include "mission_ui/message_ticker.h"
 #include "mission_ui/mission_frame.h"
+#include "mission_ui/mission_overlays.h"
 #include "mission_ui/panel_drawing.h"
 #include "mission_ui/scanner.h"
 #include "mission_ui/scanner_geometry.h"
+#include "shell/animation_numbers.h"
+#include "shell/animation_tables.h"
 #include "shell/colour_tables.h"
 #include "shell/game_clock.h"
 #include "shell/player_settings.h"
@@ -30,10 +37,8 @@
 #include "shell/used_things.h"
 #include "sim/objectives.h"
 #include "sim/weapon_table.h"
-#include "tests/fixtures/colour_files.h"
-#include "tests/fixtures/demo_data.h"
-#include "tests/fixtures/demo_sprites.h"
 #include "tests/view/city_view_fixture.h"
+#include "view/anim_frames.h"
 
 namespace {
 
@@ -489,8 +494,8 @@ std::vector<double> weakest_contrasts(const std::vector<uint8_t>& with,
 // markers round a group to kill) stand out from the pixels round them, in the scanner's ground
 // of the demo's colours and in the thermal view's colours, on both screens.
 TEST_F(AgentPanelTest, TheObjectivesMarksStandOutFromWhatIsDrawnRoundThem) {
-    const std::vector<uint8_t> thermal =
-        fixtures::thermal_palette(fixtures::demo_palette(), fixtures::demo_mark_colours());
+    const std::vector<uint8_t> thermal = demo_file("qdata/pal3.dat");
+    ASSERT_EQ(thermal.size(), 768u);
     for (const uint16_t mode : {MODE_640_480_8, MODE_320_200_8}) {
         SCOPED_TRACE(mode);
         const CityCamera camera = mode == MODE_320_200_8 ? kOverSquad320 : kOverSquad640;
@@ -534,38 +539,91 @@ TEST_F(AgentPanelTest, TheObjectivesMarksStandOutFromWhatIsDrawnRoundThem) {
     }
 }
 
-// The thermal view recolours the world by its warmth, but not the marks: each keeps in the
-// demo's thermal colours (qdata/pal3.dat) the colour it has in the normal view, so that the
-// objective's red, white and green, the squad's and the guards' marks on the scanner and the
-// four agents' markers over their heads mean the same in both views, and the marks that differ
-// in one differ in the other.
+// Every colour a sprite's pixels are drawn in.
+void add_sprite_colours(const Sprite* s, std::set<uint8_t>& colours) {
+    const uint8_t* code = s && !sprite_is_empty(*s) ? sprite_pixels(*s) : nullptr;
+    if (!code) return;
+    for (int row = 0; row < s->height; ++row) {
+        for (int8_t c; (c = static_cast<int8_t>(*code++)) != 0;) {
+            if (c < 0) continue;
+            colours.insert(code, code + c);
+            code += c;
+        }
+    }
+}
+
+// Every colour the frames of an animation are drawn in, along its chain of frames.
+std::set<uint8_t> animation_colours(uint32_t animation) {
+    std::set<uint8_t> colours, seen;
+    for (uint32_t frame = anim_start(animation); frame != 0 && seen.insert(frame).second;) {
+        for_each_frame_element(frame, [&](const AnimElement& e) {
+            add_sprite_colours(anim_element_sprite(e), colours);
+            return true;
+        });
+        AnimFrame f;
+        frame = read_anim_frame(frame, f) ? f.next : 0;
+    }
+    return colours;
+}
+
+// The thermal view recolours the world by its warmth, but not the marks: every colour the
+// scanner and the view's markers tell things apart by keeps in the demo's thermal colours
+// (qdata/pal3.dat) the colour it has in the normal view, so that a mark means the same in both
+// views and the marks that differ in one differ in the other. The scanner: the people of every
+// kind, the persuaded, vehicles and mines, the items on the ground, the objective's colours and
+// the network players' own; the view: the agents' markers in both colour sets and screen modes,
+// the marker of a move order, the brackets round a target and a vehicle, the aim's brackets and
+// the health columns.
 TEST_F(AgentPanelTest, TheMarksKeepTheirColoursInTheThermalView) {
     panel_frame(MODE_640_480_8, kOverSquad640, -2);
-    const std::vector<uint8_t> normal = fixtures::demo_palette();
-    const std::vector<uint8_t> thermal =
-        fixtures::thermal_palette(normal, fixtures::demo_mark_colours());
-    constexpr int32_t kAgentKind = 1, kGuardKind = 3;
-    const struct {
-        const char* what;
+    // The mission's own colours, as the thermal view's end reads them again, and the thermal ones.
+    const std::vector<uint8_t> normal =
+        demo_file("qdata/pal" + std::to_string(palette_number) + ".dat");
+    const std::vector<uint8_t> thermal = demo_file("qdata/pal3.dat");
+    ASSERT_EQ(normal.size(), 768u);
+    ASSERT_EQ(thermal.size(), 768u);
+    struct Mark {
+        std::string what;
         uint8_t colour;
-    } marks[] = {
-        {"the objective's red", colour_red},
-        {"the objective's white", colour_white},
-        {"the objective's green", colour_green},
-        {"the squad on the scanner", scanner_person_colours[kAgentKind]},
-        {"the guards on the scanner", scanner_person_colours[kGuardKind]},
-        {"the first agent's marker", fixtures::demo_agent_marker_colour(0)},
-        {"the second agent's marker", fixtures::demo_agent_marker_colour(1)},
-        {"the third agent's marker", fixtures::demo_agent_marker_colour(2)},
-        {"the fourth agent's marker", fixtures::demo_agent_marker_colour(3)},
     };
+    std::vector<Mark> marks = {
+        {"a vehicle or a mine on the scanner", kScannerVehicleColour},
+        {"a persuaded person on the scanner, an item on the ground", colour_yellow},
+        {"a weapon on the ground", colour_light_grey},
+        {"the objective's red, an aim on its target, a low health", colour_red},
+        {"the objective's white, the signal and the arrow", colour_white},
+        {"the objective's green", colour_green},
+        {"an aim not yet on its target, the health column", colour_blue},
+        {"a network player's magenta", colour_magenta},
+        {"a network player's cyan", colour_cyan},
+        {"a network player's grey", colour_grey},
+        {"a network player's black", colour_black},
+        {"the wide marker of a move order", kWideOrderMarkerColour},
+    };
+    for (int kind = 1; kind < kScannerPersonKinds; ++kind)
+        if (scanner_person_colours[kind])
+            marks.push_back({"a person of kind " + std::to_string(kind) + " on the scanner",
+                             scanner_person_colours[kind]});
+    const auto add_colours = [&](const std::string& what, const std::set<uint8_t>& colours) {
+        EXPECT_FALSE(colours.empty()) << what;
+        for (uint8_t c : colours) marks.push_back({what, c});
+    };
+    for (uint32_t k = 0; k < kAgentMarkerAnimationCount; ++k)
+        add_colours("agent marker animation " + std::to_string(kAgentMarkerAnimations + k),
+                    animation_colours(kAgentMarkerAnimations + k));
+    add_colours("the marker of a move order", animation_colours(kOrderMarkerAnimation));
+    for (int32_t record : {78, 79, 80, 81, 84, 85, 86, 87}) {
+        std::set<uint8_t> colours;
+        add_sprite_colours(bank_sprite(people_sprites, people_sprites_end, record), colours);
+        add_colours("the brackets' sprite " + std::to_string(record), colours);
+    }
     const auto rgb = [](const std::vector<uint8_t>& p, uint8_t c) {
         return std::vector<uint8_t>(p.begin() + c * 3, p.begin() + c * 3 + 3);
     };
-    for (const auto& m : marks) {
-        SCOPED_TRACE(m.what);
+    for (const Mark& m : marks) {
+        SCOPED_TRACE(m.what + ", colour " + std::to_string(m.colour));
         EXPECT_EQ(rgb(thermal, m.colour), rgb(normal, m.colour));
-        for (const auto& other : marks) {
+        for (const Mark& other : marks) {
             if (rgb(normal, m.colour) == rgb(normal, other.colour)) continue;
             EXPECT_NE(rgb(thermal, m.colour), rgb(thermal, other.colour)) << other.what;
         }
