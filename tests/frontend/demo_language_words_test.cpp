@@ -13,6 +13,8 @@
 #include "tests/fixtures/demo_data.h"
 #include "tests/fixtures/demo_language_texts.h"
 #include "tests/fixtures/demo_letters.h"
+#include "tests/fixtures/demo_pictures.h"
+#include "tests/fixtures/scratch_dir.h"
 
 namespace {
 
@@ -126,14 +128,53 @@ TEST(DemoLanguageWordsTest, TheDebriefsResultAgreesWithItsLabelAsTheBannersDoes)
     }
 }
 
-// The title picture is one file that every language shows: the word under the game's name
-// is each language's own word for the demo.
+// Where a word stands in a picture as the small font draws it at one of the scales a title
+// uses, in a colour of its own, with nothing more of that colour beside it on its line (half
+// its width to either side): a word, not the start or end of a longer text.
+bool word_stands_in(const std::vector<uint8_t>& picture, const std::string& word) {
+    constexpr int32_t kWidth = fixtures::kRawPictureWidth, kHeight = fixtures::kRawPictureHeight;
+    constexpr uint8_t kInk = 1;
+    for (int32_t scale = 1; scale <= 8; ++scale) {
+        const int32_t w = fixtures::big_text_width(word, scale), h = kSmallFontLineHeight * scale;
+        fixtures::RawPicture mask(w, h, 0);
+        fixtures::draw_big_text(mask, word, 0, 0, scale, kInk);
+        int32_t first = 0;  // the first inked pixel of the mask, where a search starts
+        while (mask.pixels[static_cast<size_t>(first)] != kInk) ++first;
+        const int32_t fx = first % w, fy = first / w;
+        for (int32_t y = 0; y + h <= kHeight; ++y) {
+            for (int32_t x = 0; x + w <= kWidth; ++x) {
+                const uint8_t colour = picture[static_cast<size_t>((y + fy) * kWidth + x + fx)];
+                const auto at = [&](int32_t px, int32_t py) {
+                    return picture[static_cast<size_t>(py * kWidth + px)] == colour;
+                };
+                bool found = true;
+                for (int32_t my = 0; my < h && found; ++my)
+                    for (int32_t mx = 0; mx < w && found; ++mx)
+                        found = at(x + mx, y + my) == (mask.at(mx, my) == kInk);
+                for (int32_t my = 0; my < h && found; ++my)
+                    for (int32_t d = 1; d <= w / 2 && found; ++d)
+                        found = !(x - d >= 0 && at(x - d, y + my)) &&
+                                !(x + w - 1 + d < kWidth && at(x + w - 1 + d, y + my));
+                if (found) return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The title picture is one file that every language shows: the word under the game's name is
+// each language's own word for the demo. The picture the demo's maker writes holds it.
 TEST(DemoLanguageWordsTest, TheTitlePictureNamesTheDemoInAWordOfEveryLanguage) {
+    const ScratchDir dir;
+    ASSERT_TRUE(fixtures::write_demo_data(dir.path()));
+    const std::vector<uint8_t> title = dir.read("qdata/title-00.dat");
+    ASSERT_EQ(title.size(),
+              static_cast<size_t>(fixtures::kRawPictureWidth * fixtures::kRawPictureHeight));
     const struct {
         const char* code;
         const char* word;  // in capitals, as the title draws it
     } words[] = {{"eng", "DEMO"}, {"fre", "DEMO"}, {"ger", "DEMO"}, {"ita", "DEMO"}};
-    for (const auto& w : words) EXPECT_STREQ(fixtures::kDemoTitleWord, w.word) << w.code;
+    for (const auto& w : words) EXPECT_TRUE(word_stands_in(title, w.word)) << w.code;
 }
 
 }  // namespace
