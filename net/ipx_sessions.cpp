@@ -34,6 +34,9 @@ struct KeptPacket {
 };
 
 KeptPacket kept_turn;
+// The host information as it stood when the kept table went out: a station behind gets both,
+// so that it takes the table with the stations that played its turn.
+HostInformation kept_stations = {};
 SessionHeader stashed_join;
 bool join_stashed = false;
 uint32_t last_advert = 0;
@@ -46,6 +49,8 @@ bool quit_cut_exchange = false;
 // advertises its session (or, locked, tells its stations) is there, though no table of this
 // turn came from it.
 bool host_heard = false;
+// Set when the client's host said it leaves: the client waits for it no longer.
+bool host_left = false;
 
 LauncherBlock* block() {
     return launcher_block_at(launcher_block);
@@ -159,18 +164,23 @@ void send_to_station(uint8_t station, const void* data, size_t length, uint8_t t
     call_launcher(*b, then_poll ? LAUNCHER_SEND_AND_POLL : LAUNCHER_SEND);
 }
 
-// While the host gathers a turn its number is already one up; the host information goes out
-// with the number between exchanges, which a joining station builds on.
-void send_host_information(LauncherBlock& b, uint8_t command, bool gathering) {
-    const uint32_t number = ipx_session_header.header.number;
-    if (gathering) --ipx_session_header.header.number;
+// The own host information as it goes out. While the host gathers a turn its number is
+// already one up; the host information goes out with the number between exchanges, which a
+// joining station builds on, and by which a station tells a late copy from a current one.
+HostInformation outgoing_host_information(const LauncherBlock& b, bool gathering) {
     ipx_session_header.header.type = SESSION_HOST_INFO;
     ipx_session_header.header.sender_station = b.own_station;
     ipx_session_header.header.player_count = ipx_session_header.player_count;
-    std::memcpy(b.slots[0], &ipx_session_header, sizeof ipx_session_header);
-    b.length = sizeof ipx_session_header;
+    HostInformation info = ipx_session_header;
+    if (gathering) --info.header.number;
+    return info;
+}
+
+void send_host_information(LauncherBlock& b, uint8_t command, bool gathering) {
+    const HostInformation info = outgoing_host_information(b, gathering);
+    std::memcpy(b.slots[0], &info, sizeof info);
+    b.length = sizeof info;
     call_launcher(b, command);
-    ipx_session_header.header.number = number;
     last_advert = now();
     advert_due = false;
 }
@@ -203,9 +213,12 @@ void broadcast_table(LauncherBlock& b, const void* data, size_t length, uint8_t 
 void resend_last_turn_packet(uint8_t station) {
     LauncherBlock* b = block();
     if (!b || kept_turn.length == 0 || !station_present(station)) return;
+    set_destination(*b, ipx_session_header.stations[station]);
+    std::memcpy(b->slots[0], &kept_stations, sizeof kept_stations);
+    b->length = sizeof kept_stations;
+    call_launcher(*b, LAUNCHER_SEND);
     std::memcpy(b->slots[0], kept_turn.data, kept_turn.length);
     b->length = static_cast<uint16_t>(kept_turn.length);
-    set_destination(*b, ipx_session_header.stations[station]);
     call_launcher(*b, LAUNCHER_SEND);
 }
 
@@ -250,13 +263,14 @@ void add_ipx_player(const SessionHeader& join) {
 }
 
 // A station of the session that says it leaves is dropped; the others learn it from the host
-// information that follows at once.
-void take_leave_notice(const LauncherBlock& b, const SessionHeader& h) {
+// information that follows at once. True when a station was dropped.
+bool take_leave_notice(const LauncherBlock& b, const SessionHeader& h) {
     if (h.type != SESSION_LEAVE || !is_own_session_packet(h) || h.sender_station == b.own_station ||
         !from_station(h, h.sender_station))
-        return;
+        return false;
     remove_ipx_player(h.sender_station);
     advert_due = true;
+    return true;
 }
 
 void accept_ipx_joins(LauncherBlock& b) {
@@ -276,6 +290,15 @@ void advertise_if_due(LauncherBlock& b, bool gathering = false) {
 
 bool is_host(const LauncherBlock& b) {
     return b.session_state != 0 && b.own_station == b.host_station;
+}
+
+void say_this_station_leaves(LauncherBlock& b) {
+    for (int i = 0; i < kLeaveNotices; ++i) {
+        if (is_host(b))
+            broadcast_table(b, nullptr, 0, SESSION_LEAVE);
+        else
+            send_to_station(b.host_station, nullptr, 0, SESSION_LEAVE, false);
+    }
 }
 
 // The host drops every station whose entry did not come, and tells the others for a while.
@@ -336,10 +359,27 @@ class KeptTableResends {
     uint32_t last_[kMaxStations];
 };
 
+// The present stations whose entry of the turn has come.
+int count_received(const bool received[kMaxStations]) {
+    int n = 0;
+    for (uint8_t s = 0; s < kMaxStations; ++s) n += received[s] && station_present(s);
+    return n;
+}
+
+// The stations still in the session learn of a drop the host made while it gathers before the
+// table of the turn reaches them, so that all of them drop the station in this turn. A few
+// copies go: one may be lost (and a station that misses them all asks for the table again, which
+// comes with the stations it was gathered from).
+void tell_stations_of_drop(LauncherBlock& b) {
+    list_other_stations(b);
+    for (int i = 0; i < kLeaveNotices; ++i) send_host_information(b, LAUNCHER_LIST_SEND, true);
+}
+
 int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
     bool received[kMaxStations] = {};
     received[b.own_station] = true;
     int received_count = 1;
+    int32_t result = 1;
     const uint32_t start = now();
     QuitWatch quit(start);
     KeptTableResends resends(start);
@@ -350,6 +390,7 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
         if (quit_cuts(quit)) return kHookAbort;
         resends.send_unasked(received);
         poll_launcher(b);
+        bool dropped = false;
         each_new_packet(b, [&](const SessionHeader& h, const uint8_t* body) {
             if (!is_own_session_packet(h)) return;
             if (h.type == SESSION_TURN_DATA && from_station(h, h.sender_station)) {
@@ -364,19 +405,40 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
             } else if (h.type == SESSION_JOIN && !join_stashed) {
                 stashed_join = h;
                 join_stashed = true;
+            } else if (take_leave_notice(b, h)) {
+                dropped = true;
             }
         });
+        // A station that leaves is waited for no longer: not for a time-out either.
+        if (dropped) {
+            result = -1;
+            tell_stations_of_drop(b);
+            received_count = count_received(received);
+        }
         // Joins wait for the end of the exchange; the advertisement goes on.
         if (b.session_state == 1) advertise_if_due(b, true);
         // The player gives the wait up (no table goes out for the unfinished turn).
         if (call_hook(link_hooks.exchange_idle) == kHookAbort) return kHookAbort;
     }
-    return 1;
+    return result;
 }
 
+// A copy of the host's information older than the turn the client waits for (the host sends
+// it with the number before the turn it gathers) says nothing of the stations now: a datagram
+// may come late, or twice.
+bool is_late_host_information(const SessionHeader& h) {
+    return uint64_t{h.number} + 1 < ipx_session_header.header.number;
+}
+
+// What a client's look at the last poll brought from its host.
+struct FromHost {
+    bool table = false;       // the table of the current turn, copied
+    uint8_t table_count = 0;  // the stations the host gathered it from
+};
+
 // Host information first, so that a drop the host made is known before its table is used.
-bool receive_turn_table(LauncherBlock& b, uint8_t* table, size_t total) {
-    bool arrived = false;
+FromHost receive_turn_table(LauncherBlock& b, uint8_t* table, size_t total) {
+    FromHost got;
     const uint8_t host = b.host_station;
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 1; i < kLauncherSlots; ++i) {
@@ -393,17 +455,21 @@ bool receive_turn_table(LauncherBlock& b, uint8_t* table, size_t total) {
             if (!is_own_session_packet(h) || !from_station(h, host)) continue;
             const uint8_t* body = b.slots[i] + sizeof(SessionHeader);
             if (h.type == SESSION_HOST_INFO) {
+                if (is_late_host_information(h)) continue;
                 take_station_table(*reinterpret_cast<const HostInformation*>(b.slots[i]));
                 host_heard = true;
+            } else if (h.type == SESSION_LEAVE) {
+                host_left = true;
+                host_heard = false;
             } else if (h.type == SESSION_TURN_DATA &&
                        h.number == ipx_session_header.header.number) {
                 std::memcpy(table, body, total);
-                ipx_session_header.player_count = h.player_count;
-                arrived = true;
+                got.table = true;
+                got.table_count = h.player_count;
             }
         }
     }
-    return arrived;
+    return got;
 }
 
 int count_present(const uint8_t present[kMaxStations]) {
@@ -454,6 +520,7 @@ int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
     uint8_t before[kMaxStations];
     get_ipx_present_stations(before);
     host_heard = false;
+    host_left = false;
     send_to_station(b.host_station, table + b.own_station * entry, entry, SESSION_TURN_DATA, true);
     int32_t result = 1;
     for (;;) {
@@ -461,9 +528,19 @@ int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
             ticks_since(start, now()) > exchange_timeout + kLostHostGrace)
             return kHostLost;
         if (quit_cuts(quit)) return kHookAbort;
-        if (receive_turn_table(b, table, entry * kMaxStations)) {
-            uint8_t after[kMaxStations];
-            get_ipx_present_stations(after);
+        const FromHost got = receive_turn_table(b, table, entry * kMaxStations);
+        // A host that leaves says so: it is lost at once, not at the end of the wait.
+        if (host_left) return kHostLost;
+        // The host dropped this station: it plays no further turn.
+        if (!station_present(b.own_station)) return -1;
+        uint8_t after[kMaxStations];
+        get_ipx_present_stations(after);
+        // A table gathered from other stations than this one holds present came before the
+        // host's word of a drop (lost or late): the table is taken with that word, which comes
+        // with the table again when the station asks, so that every station drops a station in
+        // the same turn.
+        if (got.table && got.table_count == count_present(after)) {
+            ipx_session_header.player_count = got.table_count;
             if (count_present(after) < count_present(before)) result = -1;
             break;
         }
@@ -518,7 +595,7 @@ void open_ipx_socket(uint16_t socket) {
 void close_ipx_socket(uint16_t socket) {
     LauncherBlock* b = block();
     if (!b) return;
-    if (b->session_state != 0 && !is_host(*b)) remove_ipx_player(b->own_station);
+    if (b->session_state != 0) remove_ipx_player(b->own_station);
     b->socket = socket;
     call_launcher(*b, LAUNCHER_CLOSE_SOCKET);
     for (int i = 0; i < 40; ++i) poll_launcher(*b);
@@ -669,7 +746,9 @@ void remove_ipx_player(uint8_t station) {
     if (!b || station >= kMaxStations) return;
     if (station != b->own_station) {
         HostInformation& s = ipx_session_header;
-        if (s.player_count != 0) {
+        // The count is that of the present records: a station gone already is not counted off
+        // again.
+        if (s.player_count != 0 && station_present(station)) {
             --s.player_count;
             std::memset(&s.stations[station], 0, sizeof s.stations[station]);
         }
@@ -700,11 +779,9 @@ void remove_ipx_player(uint8_t station) {
             while (ticks_since(sweep, now()) < kRepeatTicks) poll_launcher(*b);
         }
     }
-    // A client leaves at once; its host hears of it.
-    if (b->session_state != 0 && !is_host(*b)) {
-        for (int i = 0; i < kLeaveNotices; ++i)
-            send_to_station(b->host_station, nullptr, 0, SESSION_LEAVE, false);
-    }
+    // A client leaves at once; its host hears of it. A host tells its stations, which then
+    // wait for it no longer.
+    if (b->session_state != 0) say_this_station_leaves(*b);
     b->session_state = 0;
     b->own_station = 0;
     b->host_station = 0;
@@ -756,9 +833,11 @@ int32_t ipx_receive_turn_table(void* table, int32_t total_length) {
     if (!b || b->session_state == 0 || total_length <= 0 ||
         total_length > kMaxTurnEntry * kMaxStations)
         return 0;
-    return receive_turn_table(*b, static_cast<uint8_t*>(table), static_cast<size_t>(total_length))
-               ? 1
-               : 0;
+    const FromHost got =
+        receive_turn_table(*b, static_cast<uint8_t*>(table), static_cast<size_t>(total_length));
+    if (!got.table) return 0;
+    ipx_session_header.player_count = got.table_count;
+    return 1;
 }
 
 int32_t ipx_exchange_turn(void* table, int32_t entry_size) {
@@ -777,6 +856,7 @@ int32_t ipx_exchange_turn(void* table, int32_t entry_size) {
         broadcast_table(*b, bytes, entry * kMaxStations, SESSION_TURN_DATA);
         kept_turn.length = sizeof(SessionHeader) + entry * kMaxStations;
         std::memcpy(kept_turn.data, b->slots[0], kept_turn.length);
+        kept_stations = outgoing_host_information(*b, true);
     } else {
         result = client_exchange(*b, bytes, entry);
     }
