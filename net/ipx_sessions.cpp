@@ -491,16 +491,20 @@ void serve_host(LauncherBlock& b) {
     if (advert_due) broadcast_host_information(b);
 }
 
+void tell_locked_stations_if_due(LauncherBlock& b) {
+    if (b.session_state != kSessionLocked || !advert_due) return;
+    list_other_stations(b);
+    send_host_information(b, LAUNCHER_LIST_SEND, false);
+}
+
 // Between exchanges, before the game begins, the host hears the stations of its session: a
 // join waits for the next service, as one that comes during an exchange does, and a station
 // that leaves is dropped. A locked session is no longer advertised, but its stations still
 // hear from their host as often, or they would take it for gone.
 void hear_stations(LauncherBlock& b) {
     const bool locked = b.session_state == kSessionLocked;
-    if (locked && (advert_due || ticks_since(last_advert, now()) > kIpxAdvertTicks)) {
-        list_other_stations(b);
-        send_host_information(b, LAUNCHER_LIST_SEND, false);
-    }
+    if (locked && ticks_since(last_advert, now()) > kIpxAdvertTicks) advert_due = true;
+    tell_locked_stations_if_due(b);
     poll_launcher(b);
     each_new_packet(b, [&b, locked](const SessionHeader& h, const uint8_t*) {
         if (h.type == SESSION_JOIN && !locked && !join_stashed) {
@@ -511,6 +515,8 @@ void hear_stations(LauncherBlock& b) {
         }
     });
     if (!locked && advert_due) broadcast_host_information(b);
+    // A station dropped here is known to the others at once, locked or not.
+    tell_locked_stations_if_due(b);
 }
 
 int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
