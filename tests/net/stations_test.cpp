@@ -65,7 +65,8 @@ struct StationSetup {
     int drop_percent = 5;
     int victim = -1;  // killed once its log holds this many turns
     int victim_turns = 0;
-    int odd_station = -1;          // plays from data whose first level differs
+    const char* victim_signal = "KILL";  // TERM: its window closed
+    int odd_station = -1;                // plays from data whose first level differs
     bool network_mission = false;  // the host chooses the network mission; each plays a script
     bool scripted = false;         // in the demo mission: each plays a script
     int host_mission = 0;          // the mission the host chooses with -m, when not 0
@@ -224,8 +225,8 @@ class StationsTest : public ::testing::Test {
         const std::string log = file(".log.tmp", s.victim).string();
         return "(i=0; while [ \"$(cat '" + log + "' 2>/dev/null | grep -c '^turn ')\" -lt " +
                std::to_string(s.victim_turns) + " ] && [ $i -lt " +
-               std::to_string(kHangSeconds * 20) +
-               " ]; do sleep 0.05; i=$((i+1)); done; kill -9 $victim) &";
+               std::to_string(kHangSeconds * 20) + " ]; do sleep 0.05; i=$((i+1)); done; kill -" +
+               s.victim_signal + " $victim) &";
     }
 
     std::vector<StationResult> play(const StationSetup& s) {
@@ -958,6 +959,52 @@ TEST_F(StationsTest, ForgedAdvertsFromAnotherAddressLeaveTheJoinerPlaying) {
         EXPECT_EQ(r.output.find("Timed Out"), std::string::npos) << r.output;
         expect_in_step_with_the_host(r, host);
     }
+}
+
+// The host's first advert (itself alone, turn 0) comes again during play, late, to the
+// joining stations: from another port of the host's machine and from the host's own address
+// and port. Every station plays on, in step, and none is taken for timed out.
+TEST_F(StationsTest, ALateCopyOfTheHostsFirstAdvertLeavesEveryStationPlaying) {
+    StationSetup setup;
+    setup.stations = 3;
+    setup.turns = 150;
+    setup.drop_percent = 0;
+    AdvertForger late(static_cast<uint16_t>(setup.socket), file(".log.tmp", 2),
+                      AdvertForger::Sends::kLateFirstAdvert);
+    const std::vector<StationResult> results = play(setup);
+    late.stop();
+    EXPECT_GT(late.sent(), 0u);
+    const StationResult& host = results[0];
+    EXPECT_GE(host.checksums.size(), static_cast<size_t>(setup.turns) - 10);
+    for (const StationResult& r : results) {
+        EXPECT_EQ(r.output.find("Timed out"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Timed Out"), std::string::npos) << r.output;
+        expect_in_step_with_the_host(r, host);
+    }
+}
+
+// A joining station's window is closed in play: it says it leaves, and the others drop it at
+// once (not at the exchange's time-out) and play on in step.
+TEST_F(StationsTest, AStationClosedMidGameIsDroppedAndTheOthersGoOn) {
+    StationSetup setup;
+    setup.stations = 3;
+    setup.turns = 150;
+    setup.drop_percent = 5;
+    setup.victim = 2;
+    setup.victim_turns = 40;
+    setup.victim_signal = "TERM";
+    const std::vector<StationResult> results = play(setup);
+    for (int k : {0, 1}) {
+        SCOPED_TRACE("station " + std::to_string(k));
+        const StationResult& r = results[static_cast<size_t>(k)];
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_NE(r.output.find(" Player >P2< Has Timed Out"), std::string::npos) << r.output;
+        EXPECT_GE(r.checksums.size(), 140u);
+        EXPECT_EQ(r.output.find("CHECK ERROR"), std::string::npos);
+    }
+    EXPECT_EQ(results[0].checksums, results[1].checksums);
+    EXPECT_EQ(results[0].digests, results[1].digests);
+    EXPECT_EQ(results[0].tallies, results[1].tallies);
 }
 
 TEST_F(StationsTest, AStationKilledMidGameIsReportedAndTheOthersGoOn) {
