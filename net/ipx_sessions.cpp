@@ -210,13 +210,18 @@ void broadcast_table(LauncherBlock& b, const void* data, size_t length, uint8_t 
     call_launcher(b, LAUNCHER_LIST_SEND);
 }
 
-void resend_last_turn_packet(uint8_t station) {
+// A station behind gets the kept table with the stations it was gathered from. A host that
+// leaves sends the table alone: its host information would be heard as a session still there
+// by a station back on its link set-up.
+void resend_last_turn_packet(uint8_t station, bool with_stations) {
     LauncherBlock* b = block();
     if (!b || kept_turn.length == 0 || !station_present(station)) return;
     set_destination(*b, ipx_session_header.stations[station]);
-    std::memcpy(b->slots[0], &kept_stations, sizeof kept_stations);
-    b->length = sizeof kept_stations;
-    call_launcher(*b, LAUNCHER_SEND);
+    if (with_stations) {
+        std::memcpy(b->slots[0], &kept_stations, sizeof kept_stations);
+        b->length = sizeof kept_stations;
+        call_launcher(*b, LAUNCHER_SEND);
+    }
     std::memcpy(b->slots[0], kept_turn.data, kept_turn.length);
     b->length = static_cast<uint16_t>(kept_turn.length);
     call_launcher(*b, LAUNCHER_SEND);
@@ -350,7 +355,7 @@ class KeptTableResends {
     uint32_t since(uint8_t station) const { return ticks_since(last_[station], now()); }
 
     void send(uint8_t station) {
-        resend_last_turn_packet(station);
+        resend_last_turn_packet(station, true);
         sent_[station] = true;
         last_[station] = now();
     }
@@ -778,7 +783,7 @@ void remove_ipx_player(uint8_t station) {
         const uint32_t leave_ticks = host_quit_requested() ? kQuitGraceTicks : kLeaveTicks;
         while (ticks_since(start, now()) < leave_ticks) {
             for (uint8_t k = 0; k < kMaxStations; ++k)
-                if (k != b->own_station) resend_last_turn_packet(k);
+                if (k != b->own_station) resend_last_turn_packet(k, false);
             call_hook(link_hooks.player_removed);
             // One sweep every few ticks, not as fast as the sends allow.
             const uint32_t sweep = now();

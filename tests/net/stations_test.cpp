@@ -278,6 +278,8 @@ class StationsTest : public ::testing::Test {
         return results;
     }
 
+    void expect_every_station_plays_on_beside(const StationSetup& setup, AdvertForger::Sends sends);
+
     ScratchDir scratch_;
     fs::path dir_ = scratch_.path();
 };
@@ -954,14 +956,13 @@ TEST_F(StationsTest, AfterAChatLineTheKeysAreTheMissionsWhicheverAgentIsSelected
     EXPECT_EQ(last_selected_agent(file(".agents", 1)), 0);
 }
 
-// A stranger on the session's socket sends the joining station damaged copies of the host's
-// advert during play, from an address of its own: the joining station plays on with its host.
-TEST_F(StationsTest, ForgedAdvertsFromAnotherAddressLeaveTheJoinerPlaying) {
-    StationSetup setup;
-    setup.stations = 2;
-    setup.turns = kShortTurns;
-    setup.drop_percent = 0;
-    AdvertForger forger(static_cast<uint16_t>(setup.socket), file(".log.tmp", 1));
+// The stations play beside a stranger on their socket that sends the last joining station's
+// fellows copies of the host's adverts once it plays: every station plays on with its host, in
+// step, and none is taken for timed out.
+void StationsTest::expect_every_station_plays_on_beside(const StationSetup& setup,
+                                                        AdvertForger::Sends sends) {
+    AdvertForger forger(static_cast<uint16_t>(setup.socket), file(".log.tmp", setup.stations - 1),
+                        sends);
     const std::vector<StationResult> results = play(setup);
     forger.stop();
     EXPECT_GT(forger.sent(), 0u);
@@ -974,26 +975,25 @@ TEST_F(StationsTest, ForgedAdvertsFromAnotherAddressLeaveTheJoinerPlaying) {
     }
 }
 
+// A stranger on the session's socket sends the joining station damaged copies of the host's
+// advert during play, from an address of its own: the joining station plays on with its host.
+TEST_F(StationsTest, ForgedAdvertsFromAnotherAddressLeaveTheJoinerPlaying) {
+    StationSetup setup;
+    setup.stations = 2;
+    setup.turns = kShortTurns;
+    setup.drop_percent = 0;
+    expect_every_station_plays_on_beside(setup, AdvertForger::Sends::kDamagedCopies);
+}
+
 // The host's first advert (itself alone, turn 0) comes again during play, late, to the
 // joining stations: from another port of the host's machine and from the host's own address
-// and port. Every station plays on, in step, and none is taken for timed out.
+// and port. Every station plays on.
 TEST_F(StationsTest, ALateCopyOfTheHostsFirstAdvertLeavesEveryStationPlaying) {
     StationSetup setup;
     setup.stations = 3;
     setup.turns = 150;
     setup.drop_percent = 0;
-    AdvertForger late(static_cast<uint16_t>(setup.socket), file(".log.tmp", 2),
-                      AdvertForger::Sends::kLateFirstAdvert);
-    const std::vector<StationResult> results = play(setup);
-    late.stop();
-    EXPECT_GT(late.sent(), 0u);
-    const StationResult& host = results[0];
-    EXPECT_GE(host.checksums.size(), static_cast<size_t>(setup.turns) - 10);
-    for (const StationResult& r : results) {
-        EXPECT_EQ(r.output.find("Timed out"), std::string::npos) << r.output;
-        EXPECT_EQ(r.output.find("Timed Out"), std::string::npos) << r.output;
-        expect_in_step_with_the_host(r, host);
-    }
+    expect_every_station_plays_on_beside(setup, AdvertForger::Sends::kLateFirstAdvert);
 }
 
 // A joining station's window is closed in play: it says it leaves, and the others drop it at
