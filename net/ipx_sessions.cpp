@@ -49,7 +49,8 @@ bool quit_cut_exchange = false;
 // advertises its session (or, locked, tells its stations) is there, though no table of this
 // turn came from it.
 bool host_heard = false;
-// Set when the client's host said it leaves: the client waits for it no longer.
+// Set when the client's host said it leaves, in an exchange or in a look at its packets
+// between them: the client waits for it no longer. A new session starts without it.
 bool host_left = false;
 
 LauncherBlock* block() {
@@ -235,6 +236,7 @@ void clear_session() {
     join_stashed = false;
     advert_due = true;
     quit_cut_exchange = false;
+    host_left = false;
 }
 
 void take_station_table(const HostInformation& info) {
@@ -531,7 +533,6 @@ int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
     uint8_t before[kMaxStations];
     get_ipx_present_stations(before);
     host_heard = false;
-    host_left = false;
     send_to_station(b.host_station, table + b.own_station * entry, entry, SESSION_TURN_DATA, true);
     int32_t result = 1;
     for (;;) {
