@@ -933,7 +933,7 @@ class ClientOfThreeTest : public SessionTest {
 // The host dropped the other station in this turn, but its word of it was lost: the table,
 // gathered from two stations, waits for the word, which comes with the table again when the
 // station asks; then the station takes both and drops the other station in this turn too.
-TEST_F(ClientOfThreeTest, ATableFromFewerStationsWaitsForTheHostsWordOfTheDrop) {
+TEST_F(ClientOfThreeTest, ATableFromFewerPeersWaitsForTheHostsWordOfTheDrop) {
     join_with_another(4);
     send_table(5, 2);
     self = this;

@@ -278,7 +278,7 @@ TEST_F(PacketApplierTest, AnIpxClientThatQuitsLeavesTheGameAndItsLaterSlotsAreEm
 // its player out of its world, so that its last turn is the others'; a host that quits ends the
 // game for every station, its own player still in the world on each. Either way the station leaves
 // the game.
-TEST_F(PacketApplierTest, TheStationThatQuitsAppliesItsQuitAsTheOthersDo) {
+TEST_F(PacketApplierTest, TheQuittersOwnQuitIsAppliedAsTheOthersApplyIt) {
     const struct {
         uint8_t local, quitter, players;
     } cases[] = {
