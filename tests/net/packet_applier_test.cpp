@@ -286,6 +286,7 @@ TEST_F(PacketApplierTest, TheQuittersOwnQuitIsAppliedAsTheOthersApplyIt) {
         {0, 0, 0x03},  // the host quits: the game ends for all
         {1, 0, 0x03},
     };
+    const auto shown = display_state;
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << int{c.local} << " " << int{c.quitter});
         Thing& a = agent(c.quitter, 0, 4000, 4000);
@@ -309,6 +310,7 @@ TEST_F(PacketApplierTest, TheQuittersOwnQuitIsAppliedAsTheOthersApplyIt) {
     network_game = 0;
     local_player = 0;
     session_player_count = 1;
+    display_state = shown;
 }
 
 }  // namespace
