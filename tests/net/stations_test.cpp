@@ -966,6 +966,8 @@ void StationsTest::expect_every_station_plays_on_beside(const StationSetup& setu
     const std::vector<StationResult> results = play(setup);
     forger.stop();
     EXPECT_GT(forger.sent(), 0u);
+    RecordProperty("copies_from_the_hosts_own_address",
+                   static_cast<int>(forger.sent_as_the_host()));
     const StationResult& host = results[0];
     EXPECT_GE(host.checksums.size(), static_cast<size_t>(setup.turns) - 10);
     for (const StationResult& r : results) {
