@@ -144,8 +144,9 @@ int32_t exchange_network_seed() {
         host.state_code = 0;
     }
     if (const int32_t r = exchange_start_records(); r != 1) return r;
-    // Stations may have joined since this station's Begin: the game's players are the host's.
-    take_game_players(host);
+    // Stations may have joined since this station's Begin: the game's players are the host's,
+    // less any the exchange dropped.
+    take_game_players(host, session_player_mask());
     take_session_player_names();
     // The players taking part are marked only after the launch: every record's count is
     // taken; that of a player not in the game fields no agent.

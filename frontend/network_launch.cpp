@@ -56,8 +56,9 @@ void put_game_players(NetworkPlayerState& host, uint8_t players) {
     host.rest[kGamePlayersByte] = players;
 }
 
-void take_game_players(const NetworkPlayerState& host) {
-    const uint8_t players = host.rest[kGamePlayersByte];
+void take_game_players(const NetworkPlayerState& host, uint8_t present) {
+    uint8_t players = host.rest[kGamePlayersByte];
+    if (present != 0) players &= present;
     if (players == 0) return;
     active_players = players;
     session_player_count = count_stations(players);

@@ -33,9 +33,11 @@ void take_host_choices(const NetworkPlayerState& host);
 // leave that station's squad out of its world.
 inline constexpr size_t kGamePlayersByte = 5;
 void put_game_players(NetworkPlayerState& host, uint8_t players);
-// The players and their count from the host's record; a record that names none leaves the
-// station's own.
-void take_game_players(const NetworkPlayerState& host);
+// The players and their count from the host's record, less those not present in the session
+// after the start's exchange (`present`, bit p for player p; 0 when the link names no
+// players): the exchange drops a station that never sent its record, and every station's
+// session then holds the host's stations. A record that names none leaves the station's own.
+void take_game_players(const NetworkPlayerState& host, uint8_t present);
 
 // Once the start records are exchanged and before the mission's map and level load: the world
 // this station played before is forgotten wherever the level's start would leave it, as in a

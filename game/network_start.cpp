@@ -285,7 +285,7 @@ void take_session_players() {
         if (get_session_player_name(name, static_cast<uint8_t>(p)) == 1)
             std::memcpy(player_names[p], name, std::min(sizeof name, sizeof player_names[p]));
     }
-    take_game_players(network_player_states[host_player % kMaxPlayers]);
+    take_game_players(network_player_states[host_player % kMaxPlayers], present_mask(present));
     take_controller_counts(network_player_states, active_players);
 }
 

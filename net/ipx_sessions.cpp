@@ -34,6 +34,9 @@ struct KeptPacket {
 };
 
 KeptPacket kept_turn;
+// The host information as it stood when the kept table went out: a station behind gets both,
+// so that it takes the table with the stations that played its turn.
+HostInformation kept_stations = {};
 SessionHeader stashed_join;
 bool join_stashed = false;
 uint32_t last_advert = 0;
@@ -46,6 +49,9 @@ bool quit_cut_exchange = false;
 // advertises its session (or, locked, tells its stations) is there, though no table of this
 // turn came from it.
 bool host_heard = false;
+// Set when the client's host said it leaves, in an exchange or in a look at its packets
+// between them: the client waits for it no longer. A new session starts without it.
+bool host_left = false;
 
 LauncherBlock* block() {
     return launcher_block_at(launcher_block);
@@ -159,18 +165,23 @@ void send_to_station(uint8_t station, const void* data, size_t length, uint8_t t
     call_launcher(*b, then_poll ? LAUNCHER_SEND_AND_POLL : LAUNCHER_SEND);
 }
 
-// While the host gathers a turn its number is already one up; the host information goes out
-// with the number between exchanges, which a joining station builds on.
-void send_host_information(LauncherBlock& b, uint8_t command, bool gathering) {
-    const uint32_t number = ipx_session_header.header.number;
-    if (gathering) --ipx_session_header.header.number;
+// The own host information as it goes out. While the host gathers a turn its number is
+// already one up; the host information goes out with the number between exchanges, which a
+// joining station builds on, and by which a station tells a late copy from a current one.
+HostInformation outgoing_host_information(const LauncherBlock& b, bool gathering) {
     ipx_session_header.header.type = SESSION_HOST_INFO;
     ipx_session_header.header.sender_station = b.own_station;
     ipx_session_header.header.player_count = ipx_session_header.player_count;
-    std::memcpy(b.slots[0], &ipx_session_header, sizeof ipx_session_header);
-    b.length = sizeof ipx_session_header;
+    HostInformation info = ipx_session_header;
+    if (gathering) --info.header.number;
+    return info;
+}
+
+void send_host_information(LauncherBlock& b, uint8_t command, bool gathering) {
+    const HostInformation info = outgoing_host_information(b, gathering);
+    std::memcpy(b.slots[0], &info, sizeof info);
+    b.length = sizeof info;
     call_launcher(b, command);
-    ipx_session_header.header.number = number;
     last_advert = now();
     advert_due = false;
 }
@@ -200,12 +211,20 @@ void broadcast_table(LauncherBlock& b, const void* data, size_t length, uint8_t 
     call_launcher(b, LAUNCHER_LIST_SEND);
 }
 
-void resend_last_turn_packet(uint8_t station) {
+// A station behind gets the kept table with the stations it was gathered from. A host that
+// leaves sends the table alone: its host information would be heard as a session still there
+// by a station back on its link set-up.
+void resend_last_turn_packet(uint8_t station, bool with_stations) {
     LauncherBlock* b = block();
     if (!b || kept_turn.length == 0 || !station_present(station)) return;
+    set_destination(*b, ipx_session_header.stations[station]);
+    if (with_stations) {
+        std::memcpy(b->slots[0], &kept_stations, sizeof kept_stations);
+        b->length = sizeof kept_stations;
+        call_launcher(*b, LAUNCHER_SEND);
+    }
     std::memcpy(b->slots[0], kept_turn.data, kept_turn.length);
     b->length = static_cast<uint16_t>(kept_turn.length);
-    set_destination(*b, ipx_session_header.stations[station]);
     call_launcher(*b, LAUNCHER_SEND);
 }
 
@@ -217,6 +236,7 @@ void clear_session() {
     join_stashed = false;
     advert_due = true;
     quit_cut_exchange = false;
+    host_left = false;
 }
 
 void take_station_table(const HostInformation& info) {
@@ -250,13 +270,14 @@ void add_ipx_player(const SessionHeader& join) {
 }
 
 // A station of the session that says it leaves is dropped; the others learn it from the host
-// information that follows at once.
-void take_leave_notice(const LauncherBlock& b, const SessionHeader& h) {
+// information that follows at once. True when a station was dropped.
+bool take_leave_notice(const LauncherBlock& b, const SessionHeader& h) {
     if (h.type != SESSION_LEAVE || !is_own_session_packet(h) || h.sender_station == b.own_station ||
         !from_station(h, h.sender_station))
-        return;
+        return false;
     remove_ipx_player(h.sender_station);
     advert_due = true;
+    return true;
 }
 
 void accept_ipx_joins(LauncherBlock& b) {
@@ -276,6 +297,15 @@ void advertise_if_due(LauncherBlock& b, bool gathering = false) {
 
 bool is_host(const LauncherBlock& b) {
     return b.session_state != 0 && b.own_station == b.host_station;
+}
+
+void say_this_station_leaves(LauncherBlock& b) {
+    for (int i = 0; i < kLeaveNotices; ++i) {
+        if (is_host(b))
+            broadcast_table(b, nullptr, 0, SESSION_LEAVE);
+        else
+            send_to_station(b.host_station, nullptr, 0, SESSION_LEAVE, false);
+    }
 }
 
 // The host drops every station whose entry did not come, and tells the others for a while.
@@ -327,7 +357,7 @@ class KeptTableResends {
     uint32_t since(uint8_t station) const { return ticks_since(last_[station], now()); }
 
     void send(uint8_t station) {
-        resend_last_turn_packet(station);
+        resend_last_turn_packet(station, true);
         sent_[station] = true;
         last_[station] = now();
     }
@@ -336,10 +366,27 @@ class KeptTableResends {
     uint32_t last_[kMaxStations];
 };
 
+// The present stations whose entry of the turn has come.
+int count_received(const bool received[kMaxStations]) {
+    int n = 0;
+    for (uint8_t s = 0; s < kMaxStations; ++s) n += received[s] && station_present(s);
+    return n;
+}
+
+// The stations still in the session learn of a drop the host made while it gathers before the
+// table of the turn reaches them, so that all of them drop the station in this turn. A few
+// copies go: one may be lost (and a station that misses them all asks for the table again, which
+// comes with the stations it was gathered from).
+void tell_stations_of_drop(LauncherBlock& b) {
+    list_other_stations(b);
+    for (int i = 0; i < kLeaveNotices; ++i) send_host_information(b, LAUNCHER_LIST_SEND, true);
+}
+
 int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
     bool received[kMaxStations] = {};
     received[b.own_station] = true;
     int received_count = 1;
+    int32_t result = 1;
     const uint32_t start = now();
     QuitWatch quit(start);
     KeptTableResends resends(start);
@@ -350,6 +397,7 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
         if (quit_cuts(quit)) return kHookAbort;
         resends.send_unasked(received);
         poll_launcher(b);
+        bool dropped = false;
         each_new_packet(b, [&](const SessionHeader& h, const uint8_t* body) {
             if (!is_own_session_packet(h)) return;
             if (h.type == SESSION_TURN_DATA && from_station(h, h.sender_station)) {
@@ -364,19 +412,40 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
             } else if (h.type == SESSION_JOIN && !join_stashed) {
                 stashed_join = h;
                 join_stashed = true;
+            } else if (take_leave_notice(b, h)) {
+                dropped = true;
             }
         });
+        // A station that leaves is waited for no longer: not for a time-out either.
+        if (dropped) {
+            result = -1;
+            tell_stations_of_drop(b);
+            received_count = count_received(received);
+        }
         // Joins wait for the end of the exchange; the advertisement goes on.
         if (b.session_state == 1) advertise_if_due(b, true);
         // The player gives the wait up (no table goes out for the unfinished turn).
         if (call_hook(link_hooks.exchange_idle) == kHookAbort) return kHookAbort;
     }
-    return 1;
+    return result;
 }
 
+// A copy of the host's information older than the turn the client waits for (the host sends
+// it with the number before the turn it gathers) says nothing of the stations now: a datagram
+// may come late, or twice.
+bool is_late_host_information(const SessionHeader& h) {
+    return uint64_t{h.number} + 1 < ipx_session_header.header.number;
+}
+
+// What a client's look at the last poll brought from its host.
+struct FromHost {
+    bool table = false;       // the table of the current turn, copied
+    uint8_t table_count = 0;  // the stations the host gathered it from
+};
+
 // Host information first, so that a drop the host made is known before its table is used.
-bool receive_turn_table(LauncherBlock& b, uint8_t* table, size_t total) {
-    bool arrived = false;
+FromHost receive_turn_table(LauncherBlock& b, uint8_t* table, size_t total) {
+    FromHost got;
     const uint8_t host = b.host_station;
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 1; i < kLauncherSlots; ++i) {
@@ -393,17 +462,21 @@ bool receive_turn_table(LauncherBlock& b, uint8_t* table, size_t total) {
             if (!is_own_session_packet(h) || !from_station(h, host)) continue;
             const uint8_t* body = b.slots[i] + sizeof(SessionHeader);
             if (h.type == SESSION_HOST_INFO) {
+                if (is_late_host_information(h)) continue;
                 take_station_table(*reinterpret_cast<const HostInformation*>(b.slots[i]));
                 host_heard = true;
+            } else if (h.type == SESSION_LEAVE) {
+                host_left = true;
+                host_heard = false;
             } else if (h.type == SESSION_TURN_DATA &&
                        h.number == ipx_session_header.header.number) {
                 std::memcpy(table, body, total);
-                ipx_session_header.player_count = h.player_count;
-                arrived = true;
+                got.table = true;
+                got.table_count = h.player_count;
             }
         }
     }
-    return arrived;
+    return got;
 }
 
 int count_present(const uint8_t present[kMaxStations]) {
@@ -425,16 +498,20 @@ void serve_host(LauncherBlock& b) {
     if (advert_due) broadcast_host_information(b);
 }
 
+void tell_locked_stations_if_due(LauncherBlock& b) {
+    if (b.session_state != kSessionLocked || !advert_due) return;
+    list_other_stations(b);
+    send_host_information(b, LAUNCHER_LIST_SEND, false);
+}
+
 // Between exchanges, before the game begins, the host hears the stations of its session: a
 // join waits for the next service, as one that comes during an exchange does, and a station
 // that leaves is dropped. A locked session is no longer advertised, but its stations still
 // hear from their host as often, or they would take it for gone.
 void hear_stations(LauncherBlock& b) {
     const bool locked = b.session_state == kSessionLocked;
-    if (locked && (advert_due || ticks_since(last_advert, now()) > kIpxAdvertTicks)) {
-        list_other_stations(b);
-        send_host_information(b, LAUNCHER_LIST_SEND, false);
-    }
+    if (locked && ticks_since(last_advert, now()) > kIpxAdvertTicks) advert_due = true;
+    tell_locked_stations_if_due(b);
     poll_launcher(b);
     each_new_packet(b, [&b, locked](const SessionHeader& h, const uint8_t*) {
         if (h.type == SESSION_JOIN && !locked && !join_stashed) {
@@ -445,6 +522,8 @@ void hear_stations(LauncherBlock& b) {
         }
     });
     if (!locked && advert_due) broadcast_host_information(b);
+    // A station dropped here is known to the others at once, locked or not.
+    tell_locked_stations_if_due(b);
 }
 
 // The host information still holds this station where the session put it.
@@ -467,9 +546,19 @@ int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
             ticks_since(start, now()) > exchange_timeout + kLostHostGrace)
             return kHostLost;
         if (quit_cuts(quit)) return kHookAbort;
-        if (receive_turn_table(b, table, entry * kMaxStations)) {
-            uint8_t after[kMaxStations];
-            get_ipx_present_stations(after);
+        const FromHost got = receive_turn_table(b, table, entry * kMaxStations);
+        // A host that leaves says so: it is lost at once, not at the end of the wait.
+        if (host_left) return kHostLost;
+        // The host dropped this station: it plays no further turn.
+        if (!station_present(b.own_station)) return -1;
+        uint8_t after[kMaxStations];
+        get_ipx_present_stations(after);
+        // A table gathered from other stations than this one holds present came before the
+        // host's word of a drop (lost or late): the table is taken with that word, which comes
+        // with the table again when the station asks, so that every station drops a station in
+        // the same turn.
+        if (got.table && got.table_count == count_present(after)) {
+            ipx_session_header.player_count = got.table_count;
             if (count_present(after) < count_present(before)) result = -1;
             break;
         }
@@ -524,7 +613,7 @@ void open_ipx_socket(uint16_t socket) {
 void close_ipx_socket(uint16_t socket) {
     LauncherBlock* b = block();
     if (!b) return;
-    if (b->session_state != 0 && !is_host(*b)) remove_ipx_player(b->own_station);
+    if (b->session_state != 0) remove_ipx_player(b->own_station);
     b->socket = socket;
     call_launcher(*b, LAUNCHER_CLOSE_SOCKET);
     for (int i = 0; i < 40; ++i) poll_launcher(*b);
@@ -678,8 +767,9 @@ bool serve_ipx_client() {
     each_new_packet(*b, [&b, &in_session](const SessionHeader& h, const uint8_t*) {
         if (!in_session || !is_own_session_packet(h) || !from_station(h, b->host_station)) return;
         if (h.type == SESSION_LEAVE) {
+            host_left = true;
             in_session = false;
-        } else if (h.type == SESSION_HOST_INFO) {
+        } else if (h.type == SESSION_HOST_INFO && !is_late_host_information(h)) {
             take_station_table(reinterpret_cast<const HostInformation&>(h));
             in_session = holds_own_station(*b);
         }
@@ -692,7 +782,9 @@ void remove_ipx_player(uint8_t station) {
     if (!b || station >= kMaxStations) return;
     if (station != b->own_station) {
         HostInformation& s = ipx_session_header;
-        if (s.player_count != 0) {
+        // The count is that of the present records: a station gone already is not counted off
+        // again.
+        if (s.player_count != 0 && station_present(station)) {
             --s.player_count;
             std::memset(&s.stations[station], 0, sizeof s.stations[station]);
         }
@@ -716,18 +808,16 @@ void remove_ipx_player(uint8_t station) {
         const uint32_t leave_ticks = host_quit_requested() ? kQuitGraceTicks : kLeaveTicks;
         while (ticks_since(start, now()) < leave_ticks) {
             for (uint8_t k = 0; k < kMaxStations; ++k)
-                if (k != b->own_station) resend_last_turn_packet(k);
+                if (k != b->own_station) resend_last_turn_packet(k, false);
             call_hook(link_hooks.player_removed);
             // One sweep every few ticks, not as fast as the sends allow.
             const uint32_t sweep = now();
             while (ticks_since(sweep, now()) < kRepeatTicks) poll_launcher(*b);
         }
     }
-    // A client leaves at once; its host hears of it.
-    if (b->session_state != 0 && !is_host(*b)) {
-        for (int i = 0; i < kLeaveNotices; ++i)
-            send_to_station(b->host_station, nullptr, 0, SESSION_LEAVE, false);
-    }
+    // A client leaves at once; its host hears of it. A host tells its stations, which then
+    // wait for it no longer.
+    if (b->session_state != 0) say_this_station_leaves(*b);
     b->session_state = 0;
     b->own_station = 0;
     b->host_station = 0;
@@ -779,9 +869,11 @@ int32_t ipx_receive_turn_table(void* table, int32_t total_length) {
     if (!b || b->session_state == 0 || total_length <= 0 ||
         total_length > kMaxTurnEntry * kMaxStations)
         return 0;
-    return receive_turn_table(*b, static_cast<uint8_t*>(table), static_cast<size_t>(total_length))
-               ? 1
-               : 0;
+    const FromHost got =
+        receive_turn_table(*b, static_cast<uint8_t*>(table), static_cast<size_t>(total_length));
+    if (!got.table) return 0;
+    ipx_session_header.player_count = got.table_count;
+    return 1;
 }
 
 int32_t ipx_exchange_turn(void* table, int32_t entry_size) {
@@ -800,6 +892,7 @@ int32_t ipx_exchange_turn(void* table, int32_t entry_size) {
         broadcast_table(*b, bytes, entry * kMaxStations, SESSION_TURN_DATA);
         kept_turn.length = sizeof(SessionHeader) + entry * kMaxStations;
         std::memcpy(kept_turn.data, b->slots[0], kept_turn.length);
+        kept_stations = outgoing_host_information(*b, true);
     } else {
         result = client_exchange(*b, bytes, entry);
     }

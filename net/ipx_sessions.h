@@ -46,8 +46,8 @@ enum SessionPacketType : uint8_t {
     SESSION_TURN_DATA = 3,
     SESSION_MESSAGE = 4,
     SESSION_MESSAGE_REQUEST = 5,
-    // A station that leaves its session says so to the host (a header alone), which drops it
-    // at once when no game is under way.
+    // A station that leaves its session says so (a header alone): a client to its host, which
+    // drops it at once, before the game or in it; a host to its stations, which take it for lost.
     SESSION_LEAVE = 6,
 };
 
@@ -58,8 +58,8 @@ inline constexpr int32_t kMaxTurnEntry =
 extern HostInformation ipx_session_header;
 
 // The socket (network byte order) the launcher opens for the session's traffic; closing
-// drains what is still arriving. A station that closes its socket in another's session leaves
-// that session first, so that its host hears of it.
+// drains what is still arriving. A station that closes its socket in a session leaves that
+// session first, so that its host, or a host's stations, hear of it.
 void open_ipx_socket(uint16_t socket);
 void close_ipx_socket(uint16_t socket);
 
@@ -80,7 +80,8 @@ bool serve_ipx_client();
 // service takes one join an exchange, so that its poll leaves the clients' entries of the next
 // turn for the gathering: a host that exchanges nothing yet takes its players this way.
 void accept_ipx_joins();
-// Removes a station, or leaves the session when it is the own one: a client tells its host.
+// Removes a station, or leaves the session when it is the own one: a client tells its host, a
+// host its stations.
 void remove_ipx_player(uint8_t station);
 // In a session, the state becomes 2 (locked) or 1 again; outside one nothing changes.
 void lock_ipx_session();
@@ -92,7 +93,8 @@ uint8_t get_ipx_session_state();
 
 int32_t ipx_exchange_turn(void* table, int32_t entry_size);
 // A client's look at what the last poll brought: 1 when the host's table of the current turn
-// was among it (copied into the table), else 0. Host information updates the station table.
+// was among it (copied into the table), else 0. Host information updates the station table,
+// unless it is older than the turn before the client's (a late copy).
 int32_t ipx_receive_turn_table(void* table, int32_t total_length);
 // Byte k = 1 for every station k whose record is present.
 void get_ipx_present_stations(uint8_t present[kMaxStations]);

@@ -230,7 +230,12 @@ void quit(int32_t player) {
         return;
     }
     kill_leaving_players_agents(player);
-    if (player == host_player || player == local_player || !packet_applier_calls.link_is_ipx()) {
+    const bool ipx = packet_applier_calls.link_is_ipx();
+    // A client that quits takes its player out of its own world as the others do, so that the
+    // last turn it plays is theirs: its later slots of the turn are emptied there too.
+    if (ipx && player == local_player && player != host_player)
+        active_players = static_cast<uint8_t>(active_players & ~(1u << player));
+    if (player == host_player || player == local_player || !ipx) {
         display_state = DISPLAY_STATE_FRONT_END;
         packet_applier_calls.leave_network_game();
         return;

@@ -122,11 +122,14 @@ void exchange_compressed() {
     }
 }
 
-void drop_timed_out_players(const uint8_t before[kMaxPlayers]) {
-    uint8_t after[kMaxPlayers];
-    get_present_player_mask(after);
+// A player whose station the session no longer holds is out of the game: every station's
+// table is the host's of this turn, so each drops it in the same turn (one that was never in
+// the session, too, rather than play on with its stale checksum).
+void drop_players_not_present() {
+    uint8_t present[kMaxPlayers];
+    get_present_player_mask(present);
     for (int p = 0; p < kMaxPlayers; ++p) {
-        if (!is_active(p) || before[p] == after[p]) continue;
+        if (!is_active(p) || present[p]) continue;
         drop_player(p);
         if (p == local_player) {
             tell("You have Timed out from the system");
@@ -139,12 +142,10 @@ int32_t exchange_ipx() {
     CommandPacket& own = command_packets[local_player % kMaxPlayers];
     own.seed = random_seed;
     own.checksum = world_checksum;
-    uint8_t before[kMaxPlayers];
-    get_present_player_mask(before);
     const int32_t r = exchange_turn_data(command_packets, sizeof(CommandPacket));
     if (game_turn == kTimeoutTurn) set_exchange_timeout(kGameTimeoutSeconds);
-    if (r == -1) {
-        drop_timed_out_players(before);
+    if (r == 1 || r == -1) {
+        drop_players_not_present();
     } else if (r == kHostLost) {
         host_lost();
     }

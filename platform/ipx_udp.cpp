@@ -95,12 +95,18 @@ class UdpEndpoint : public IpxEndpoint {
         }
     }
 
+    // A datagram from another port than this socket's comes from no station of it, though from
+    // a station's machine: it is passed over, as the IPX driver never hands a socket another
+    // socket's packets.
     int32_t receive(uint8_t* buffer, size_t room, uint8_t sender[kIpxNodeBytes]) override {
         if (fd_ < 0) return 0;
         sockaddr_in from{};
-        socklen_t from_length = sizeof from;
-        const ssize_t n = recvfrom(fd_, buffer, room, MSG_DONTWAIT | MSG_TRUNC,
-                                   reinterpret_cast<sockaddr*>(&from), &from_length);
+        ssize_t n = 0;
+        do {
+            socklen_t from_length = sizeof from;
+            n = recvfrom(fd_, buffer, room, MSG_DONTWAIT | MSG_TRUNC,
+                         reinterpret_cast<sockaddr*>(&from), &from_length);
+        } while (n >= 0 && ntohs(from.sin_port) != port_);
         if (n < 0) return 0;
         std::memset(sender, 0, kIpxNodeBytes);
         std::memcpy(sender, &from.sin_addr.s_addr, 4);

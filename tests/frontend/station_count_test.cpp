@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "frontend/network_launch.h"
+#include "shell/players.h"
 
 namespace {
 
@@ -17,6 +18,33 @@ TEST(StationCountTest, EveryPlayersBitCounts) {
         {0x81, 2}, {0x7F, 7}, {0xFE, 7}, {0xFF, 8},
     };
     for (const auto& c : cases) EXPECT_EQ(count_stations(c.mask), c.stations) << int{c.mask};
+}
+
+// The game's players are those the host's start record names that are still in the session
+// after the start's exchange: a station that joined but never sent its record was dropped by
+// the exchange and takes no part, on every station alike. A link that names no players leaves
+// the host's; a record that names none leaves the station's own.
+TEST(GamePlayersTest, AreTheHostsLessThoseTheStartsExchangeDropped) {
+    const struct {
+        uint8_t named, present, players, count;
+    } cases[] = {
+        {0x07, 0x03, 0x03, 2},                         // the third station never began
+        {0x07, 0x07, 0x07, 3}, {0x03, 0x01, 0x01, 1},  // the host alone is left
+        {0x03, 0x00, 0x03, 2},                         // a link that names no players
+        {0x00, 0x03, 0x05, 2},                         // a record that names none
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int{c.named} << " " << int{c.present});
+        active_players = 0x05;
+        session_player_count = 2;
+        NetworkPlayerState host = {};
+        put_game_players(host, c.named);
+        take_game_players(host, c.present);
+        EXPECT_EQ(active_players, c.players);
+        EXPECT_EQ(session_player_count, c.count);
+    }
+    active_players = 1;
+    session_player_count = 0;
 }
 
 }  // namespace

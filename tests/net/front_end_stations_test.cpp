@@ -1312,4 +1312,76 @@ INSTANTIATE_TEST_SUITE_P(IpxAndParallel, AStationLookingForItsSession,
                              return info.param == Link::kIpx ? "Ipx" : "Parallel";
                          });
 
+// A station of a session hosted from the link set-up that joined but fails to begin: it never
+// presses Begin, or presses Close once the host has begun; with a second station that begins,
+// or with the host alone.
+struct SilentStation {
+    const char* name;
+    bool closes;
+    bool second_begins;
+};
+
+void PrintTo(const SilentStation& s, std::ostream* out) {
+    *out << s.name;
+}
+
+class AStationThatJoinedButNeverBegan : public FrontEndStationsTest,
+                                        public ::testing::WithParamInterface<SilentStation> {};
+
+// The host's start drops the silent station (at the wait's time-out, or when it says it
+// leaves), and the stations that began play the game without it, in step, with no check
+// error: it is no player of theirs.
+TEST_P(AStationThatJoinedButNeverBegan, IsNoPlayerAndTheOthersPlayInStep) {
+    const SilentStation& silent = GetParam();
+    const int socket = free_front_end_socket();
+    ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
+    constexpr int kBegin = 2000;
+    std::vector<std::string> began = {"host"};
+    std::string stations = station("host", hosting(socket, kBegin).text(), kBegin + 2000) + " & ";
+    if (silent.second_begins) {
+        ASSERT_TRUE(fixtures::write_demo_data(dir_ / "joining1"));
+        Script bob = into_link_set_up("BOB", socket);
+        join_until_begun(bob, kBegin, 300);
+        stations += station("joining1", bob.text(), kBegin + 3000) + " & ";
+        began.push_back("joining1");
+    }
+    ASSERT_TRUE(fixtures::write_demo_data(dir_ / "silent"));
+    Script carol = into_link_set_up("CAROL", socket);
+    for (int turn = 400; turn < kBegin - 200; turn += 20) {
+        carol.click(turn, kFirstSession[0], kFirstSession[1]);
+        carol.click(turn + 5, kJoinButton[0], kJoinButton[1]);
+    }
+    if (silent.closes) carol.click(kBegin + 100, kCloseButton[0], kCloseButton[1]);
+    stations += station("silent", carol.text(), kBegin + 1000) + " & ";
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " + stations + "wait";
+    EXPECT_EQ(station_programs::run_script(script), 0);
+    std::vector<std::vector<std::string>> turns;
+    for (const std::string& who : began) {
+        SCOPED_TRACE(who);
+        const std::string out = read_all(dir_ / (who + ".out"));
+        EXPECT_EQ(exit_code(who), 0) << out;
+        EXPECT_EQ(out.find("CHECK ERROR"), std::string::npos) << out;
+        EXPECT_EQ(out.find("out of sync"), std::string::npos) << out;
+        turns.push_back(played_turns(dir_ / (who + ".log")));
+        ASSERT_GE(turns.back().size(), 200u) << out;
+    }
+    EXPECT_EQ(exit_code("silent"), 0) << read_all(dir_ / "silent.out");
+    EXPECT_TRUE(played_turns(dir_ / "silent.log").empty());
+    EXPECT_EQ(turns[0].front().rfind("turn 0 ", 0), 0u) << turns[0].front();
+    if (!silent.second_begins) return;
+    // The last turn of the host's leaving may differ.
+    const size_t common = std::min(turns[0].size(), turns[1].size()) - 1;
+    EXPECT_TRUE(std::equal(turns[1].begin(), turns[1].begin() + common, turns[0].begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(NeverOrClose, AStationThatJoinedButNeverBegan,
+                         ::testing::Values(SilentStation{"Never", false, true},
+                                           SilentStation{"Closes", true, true},
+                                           SilentStation{"NeverWithTheHostAlone", false, false}),
+                         [](const ::testing::TestParamInfo<SilentStation>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace

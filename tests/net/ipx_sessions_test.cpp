@@ -1,11 +1,21 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "mission_ui/command_packets.h"
+#include "net/turn_exchange.h"
 #include "platform/host.h"
+#include "shell/frame_state.h"
 #include "shell/game_clock.h"
+#include "shell/players.h"
+#include "sim/world_update.h"
 #include "tests/net/net_fixture.h"
 
 namespace {
@@ -691,11 +701,15 @@ class ResendTest : public QuitTest {
         EXPECT_EQ(timed_exchange(ticks), 1);
         link_hooks.exchange_idle = nullptr;
         int kept[3] = {};
-        for (int k : {1, 2})
-            for (const auto& packet : of_type(received(*stations[k]), SESSION_TURN_DATA))
+        for (int k : {1, 2}) {
+            got[k] = received(*stations[k]);
+            for (const auto& packet : of_type(got[k], SESSION_TURN_DATA))
                 kept[k] += header_of(packet).number == 2;
+        }
         return {kept[1], kept[2]};
     }
+
+    std::vector<std::vector<uint8_t>> got[3];  // what A and B received in turn 3
 
   private:
     void play_two_turns() {
@@ -764,6 +778,288 @@ TEST_F(ResendTest, AStationWhoseAsksAreLostGetsTheKeptTableUnasked) {
     EXPECT_EQ(kept_tables_in_turn_3({{0, 2, 3}, {250, 1, 3}}), (std::pair{2, 0}));
 }
 
+// Each kept table goes with the host information of the turn it was gathered in (numbered as
+// while the host gathered it, one below the table): a station that missed the host's word of
+// a drop takes the table with the stations that played it.
+TEST_F(ResendTest, EveryKeptTableGoesWithTheHostInformationOfItsTurn) {
+    EXPECT_GT(kept_tables_in_turn_3({{5, 1, 2}, {260, 1, 3}, {260, 2, 3}}).first, 0);
+    const std::vector<std::vector<uint8_t>>& a = got[1];
+    bool seen = false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (header_of(a[i]).type != SESSION_TURN_DATA || header_of(a[i]).number != 2) continue;
+        ASSERT_GT(i, 0u);
+        ASSERT_EQ(a[i - 1].size(), sizeof(HostInformation));
+        const auto& info = *reinterpret_cast<const HostInformation*>(a[i - 1].data());
+        EXPECT_EQ(info.header.type, SESSION_HOST_INFO);
+        EXPECT_EQ(uint32_t{info.header.number}, 1u);
+        EXPECT_EQ(info.player_count, 3);
+        EXPECT_EQ(info.stations[1].present + info.stations[2].present, 2);
+        seen = true;
+    }
+    EXPECT_TRUE(seen);
+}
+
+// A host with stations A (1) and B (2), locked as in a game, with the game's time-out.
+class DropTest : public QuitTest {
+  protected:
+    void SetUp() override {
+        QuitTest::SetUp();
+        host();
+        a_ = peer();
+        b_ = peer();
+        join_from(*a_);
+        SessionHeader join = header(*b_, SESSION_JOIN, 0, 0);
+        send(*b_, own_node(), &join, sizeof join);
+        take_session_joins();
+        ASSERT_EQ(get_session_player_count(), 3);
+        lock_session();
+        set_exchange_timeout(15);
+        received(*a_);
+        received(*b_);
+    }
+
+    void send_entry(IpxEndpoint& from, uint8_t station, uint32_t number) {
+        uint8_t packet[sizeof(SessionHeader) + kEntry] = {};
+        const SessionHeader h = header(from, SESSION_TURN_DATA, station, number);
+        std::memcpy(packet, &h, sizeof h);
+        send(from, own_node(), packet, sizeof packet);
+    }
+
+    std::unique_ptr<IpxEndpoint> a_, b_;
+};
+
+// B says it leaves while the host gathers turn 1 (its window closed): the host waits for it
+// no longer, not for the time-out's 1500 ticks either, and A hears that B is gone before it
+// gets the table of the turn, so that both drop B in this turn.
+TEST_F(DropTest, APeerThatLeavesInTheGameIsDroppedAtOnceAndTheOthersHearItFirst) {
+    send_entry(*a_, 1, 1);
+    const SessionHeader leave = header(*b_, SESSION_LEAVE, 2, 0);
+    send(*b_, own_node(), &leave, sizeof leave);
+    uint32_t ticks = 0;
+    EXPECT_EQ(timed_exchange(ticks), -1);
+    EXPECT_LT(ticks, 750u);
+    uint8_t present[8];
+    get_present_player_mask(present);
+    EXPECT_EQ(present[2], 0);
+    EXPECT_EQ(get_session_player_count(), 2);
+    const auto got = received(*a_);
+    bool told = false, table = false;
+    for (const auto& packet : got) {
+        const SessionHeader& h = header_of(packet);
+        if (h.type == SESSION_HOST_INFO && !table) {
+            const auto& info = *reinterpret_cast<const HostInformation*>(packet.data());
+            told |= info.stations[2].present == 0 && info.header.number == 0;
+        }
+        if (h.type == SESSION_TURN_DATA && h.number == 1) {
+            table = true;
+            EXPECT_EQ(h.player_count, 2);
+        }
+    }
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(table);
+}
+
+// Before the game a station that leaves is dropped between exchanges, and the others hear of
+// it at once, not at the next advertisement.
+TEST_F(SessionTest, TheOthersHearAtOnceOfAPeerThatLeftBeforeTheGame) {
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "open");
+        host();
+        auto a = peer();
+        auto b = peer();
+        join_from(*a);
+        SessionHeader join = header(*b, SESSION_JOIN, 0, 0);
+        send(*b, own_node(), &join, sizeof join);
+        take_session_joins();
+        poll_session();
+        ASSERT_EQ(get_session_player_count(), 3);
+        if (locked) lock_session();
+        received(*b);
+        const SessionHeader leave = header(*a, SESSION_LEAVE, 1, 0);
+        send(*a, own_node(), &leave, sizeof leave);
+        poll_session();
+        ASSERT_EQ(get_session_player_count(), 2);
+        bool told = false;
+        for (const auto& packet : of_type(received(*b), SESSION_HOST_INFO))
+            told |=
+                reinterpret_cast<const HostInformation*>(packet.data())->stations[1].present == 0;
+        EXPECT_TRUE(told);
+        remove_session_player(0);
+    }
+}
+
+// A host that leaves, or closes its link, tells its stations: they need not wait it out.
+TEST_F(SessionTest, AHostThatLeavesTellsTheOthers) {
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closing the link" : "leaving");
+        host();
+        auto p = peer();
+        join_from(*p);
+        received(*p);
+        if (closing)
+            close_transport();
+        else
+            remove_session_player(0);
+        EXPECT_EQ(get_session_state(), 0);
+        const auto notices = of_type(received(*p), SESSION_LEAVE);
+        ASSERT_FALSE(notices.empty());
+        EXPECT_EQ(notices[0].size(), sizeof(SessionHeader));
+        EXPECT_EQ(int{header_of(notices[0]).sender_station}, 0);
+    }
+}
+
+// A client whose host says it leaves takes it for lost at once, not after the wait's time-out,
+// and does not take it for there. The same notice from another address changes nothing: the
+// wait runs out.
+TEST_F(SessionTest, AClientWhoseHostSaysItLeavesLosesItAtOnce) {
+    auto p = peer();
+    auto forger = peer();
+    join_fake_host(*p, 0);
+    set_exchange_timeout(15);
+    const HostInformation info = host_information(*p, 0);
+    send(*p, own_node(), &info, sizeof info);
+    SessionHeader leave = header(*forger, SESSION_LEAVE, 0, 0);
+    send(*forger, own_node(), &leave, sizeof leave);
+    uint32_t start = get_ticks();
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), kHostLost);
+    EXPECT_GE(get_ticks() - start, 1500u);
+    leave = header(*p, SESSION_LEAVE, 0, 0);
+    send(*p, own_node(), &info, sizeof info);
+    send(*p, own_node(), &leave, sizeof leave);
+    start = get_ticks();
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), kHostLost);
+    EXPECT_LT(get_ticks() - start, 750u);
+    EXPECT_EQ(host_heard_in_last_exchange(), 0);
+}
+
+// The table of the host (station 0) of this station (1) and another (2), gathered under the
+// number, from the stations in the count.
+std::vector<uint8_t> table_packet(const SessionHeader& h, uint8_t count) {
+    std::vector<uint8_t> packet(sizeof(SessionHeader) + 8 * kEntry, 0x44);
+    SessionHeader header = h;
+    header.player_count = count;
+    std::memcpy(packet.data(), &header, sizeof header);
+    return packet;
+}
+
+class ClientOfThreeTest : public SessionTest {
+  protected:
+    // This station joins the fake host, with another station in the session.
+    void join_with_another(uint32_t number) {
+        host_ = peer();
+        other_ = peer();
+        HostInformation info = three_stations(number);
+        send(*host_, own_node(), &info, sizeof info);
+        SessionInfo target = {};
+        std::strcpy(target.name, "TEST");
+        std::memcpy(target.host_node, host_->address().node, 6);
+        ASSERT_EQ(join_session(target, "ME"), 1);
+        ASSERT_EQ(get_session_player_count(), 3);
+    }
+
+    HostInformation three_stations(uint32_t number) {
+        HostInformation info = host_information(*host_, number);
+        info.stations[2] = record_of(*other_, "OTHER");
+        info.player_count = 3;
+        return info;
+    }
+
+    void send_table(uint32_t number, uint8_t count) {
+        const auto packet = table_packet(header(*host_, SESSION_TURN_DATA, 0, number), count);
+        send(*host_, own_node(), packet.data(), packet.size());
+    }
+
+    // At the first pass of the wait: the host's word that the other station was dropped in
+    // turn 5, numbered as while the host gathered it, and the table again.
+    static int32_t word_of_the_drop_comes() {
+        if (self == nullptr) return 0;
+        HostInformation info = self->three_stations(4);
+        info.stations[2] = {};
+        info.player_count = 2;
+        send(*self->host_, self->own_node(), &info, sizeof info);
+        self->send_table(5, 2);
+        self = nullptr;
+        return 0;
+    }
+
+    static inline ClientOfThreeTest* self = nullptr;
+    std::unique_ptr<IpxEndpoint> host_, other_;
+};
+
+// The host dropped the other station in this turn, but its word of it was lost: the table,
+// gathered from two stations, waits for the word, which comes with the table again when the
+// station asks; then the station takes both and drops the other station in this turn too.
+TEST_F(ClientOfThreeTest, ATableFromFewerPeersWaitsForTheHostsWordOfTheDrop) {
+    join_with_another(4);
+    send_table(5, 2);
+    self = this;
+    link_hooks.exchange_idle = word_of_the_drop_comes;
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), -1);
+    uint8_t present[8];
+    get_present_player_mask(present);
+    EXPECT_EQ(present[2], 0);
+    EXPECT_EQ(get_session_player_count(), 2);
+    EXPECT_EQ(table_[0][0], 0x44);
+}
+
+// A late copy of the host's advert from before this station joined (one station, turn 0),
+// from the host's own address, during play: the station keeps its table and plays on. The
+// host's word of this turn is taken.
+TEST_F(ClientOfThreeTest, ALateCopyOfTheHostsFirstAdvertChangesNothing) {
+    join_with_another(375);
+    HostInformation first = host_information(*host_, 0);
+    first.stations[1] = {};
+    first.player_count = 1;
+    send(*host_, own_node(), &first, sizeof first);
+    send_table(376, 3);
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), 1);
+    uint8_t present[8];
+    get_present_player_mask(present);
+    EXPECT_EQ(present[0] + present[1] + present[2], 3);
+    EXPECT_EQ(get_own_player_number(), 1);
+    HostInformation now = three_stations(376);
+    now.stations[2] = {};
+    now.player_count = 2;
+    send(*host_, own_node(), &now, sizeof now);
+    send_table(377, 2);
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), -1);
+    get_present_player_mask(present);
+    EXPECT_EQ(present[2], 0);
+}
+
+// A player the game counts in whose station the session does not hold (it never sent its
+// start record and was dropped then) is dropped from the game in the turn's exchange, on every
+// station alike, rather than fail every turn's comparison with its stale checksum.
+TEST_F(SessionTest, APlayerTheSessionNoLongerHoldsIsDroppedFromTheGame) {
+    auto p = peer();
+    join_fake_host(*p, 4);
+    network_game = 1;
+    local_player = 1;
+    host_player = 0;
+    active_players = 0x07;
+    session_player_count = 3;
+    world_checksum = 0;
+    std::memset(command_packets, 0, sizeof command_packets);
+    std::vector<uint8_t> packet(sizeof(SessionHeader) + sizeof command_packets, 0);
+    const SessionHeader h = header(*p, SESSION_TURN_DATA, 0, 5);
+    std::memcpy(packet.data(), &h, sizeof h);
+    send(*p, own_node(), packet.data(), packet.size());
+    int restarts = 0;
+    static int* counted = nullptr;
+    counted = &restarts;
+    const TurnExchangeCalls saved = turn_exchange_calls;
+    turn_exchange_calls.restart_level = [] { ++*counted; };
+    exchange_turn_packets();
+    turn_exchange_calls = saved;
+    EXPECT_EQ(active_players, 0x03);
+    EXPECT_EQ(session_player_count, 2);
+    EXPECT_EQ(restarts, 0);
+    network_game = 0;
+    local_player = host_player = 0;
+    active_players = 1;
+    session_player_count = 0;
+}
+
 // The launcher's commands as the session layer relies on them.
 class LauncherTest : public NetTest {};
 
@@ -818,6 +1114,29 @@ TEST_F(LauncherTest, ADamagedPacketIsDroppedAndTheNextStillArrives) {
     EXPECT_EQ(std::memcmp(block_->slots[1], "ABC", 3), 0);
     EXPECT_EQ(block_->slots[1][3], 0);
     EXPECT_EQ(block_->slots[1][kLauncherSlotBytes - 1], 0);
+}
+
+// A datagram from another port of a station's machine comes from no station of this socket:
+// it is passed over, and the station's own next datagram arrives.
+TEST_F(LauncherTest, ADatagramFromAnotherPortOfAPeersMachineIsPassedOver) {
+    auto p = peer();
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    std::memcpy(&from.sin_addr.s_addr, p->address().node, 4);
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from), 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    std::memcpy(&to.sin_addr.s_addr, own_node(), 4);
+    to.sin_port = htons(port());
+    ASSERT_EQ(sendto(fd, "XYZ", 3, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to), 3);
+    ::close(fd);
+    send(*p, own_node(), "ABC", 3);
+    call_launcher(*block_, LAUNCHER_POLL);
+    EXPECT_EQ(block_->new_packet[1], 1);
+    EXPECT_EQ(std::memcmp(block_->slots[1], "ABC", 3), 0);
+    EXPECT_EQ(block_->new_packet[2], 0);
 }
 
 TEST(IpxSocketTest, TheSocketOfAnOffsetIsCappedAndByteSwapped) {

@@ -274,4 +274,43 @@ TEST_F(PacketApplierTest, AnIpxClientThatQuitsLeavesTheGameAndItsLaterSlotsAreEm
     session_player_count = 1;
 }
 
+// The station whose player quits applies its own quit as the others do: an IPX client takes
+// its player out of its world, so that its last turn is the others'; a host that quits ends the
+// game for every station, its own player still in the world on each. Either way the station leaves
+// the game.
+TEST_F(PacketApplierTest, TheQuittersOwnQuitIsAppliedAsTheOthersApplyIt) {
+    const struct {
+        uint8_t local, quitter, players;
+    } cases[] = {
+        {1, 1, 0x01},  // a client quits: out of every world
+        {0, 0, 0x03},  // the host quits: the game ends for all
+        {1, 0, 0x03},
+    };
+    const auto shown = display_state;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int{c.local} << " " << int{c.quitter});
+        Thing& a = agent(c.quitter, 0, 4000, 4000);
+        network_game = 1;
+        active_players = 3;
+        host_player = 0;
+        local_player = c.local;
+        display_state = DISPLAY_STATE_MISSION;
+        session_player_count = 1;  // no exchange in this test
+        static bool left_game = false;
+        left_game = false;
+        packet_applier_calls.link_is_ipx = [] { return true; };
+        packet_applier_calls.leave_network_game = [] { left_game = true; };
+        order(c.quitter, 0, ORDER_PLAYER_QUIT, 0);
+        order(c.quitter, 1, ORDER_GO_TO_POINT, a.index, 5000, 0, 5000);
+        apply_command_packets();
+        EXPECT_TRUE(left_game);
+        EXPECT_EQ(display_state, DISPLAY_STATE_FRONT_END);
+        EXPECT_EQ(active_players, c.players);
+    }
+    network_game = 0;
+    local_player = 0;
+    session_player_count = 1;
+    display_state = shown;
+}
+
 }  // namespace

@@ -65,6 +65,11 @@ struct StationSetup {
     int drop_percent = 5;
     int victim = -1;  // killed once its log holds this many turns
     int victim_turns = 0;
+    const char* victim_signal = "KILL";  // TERM: its window closed
+    // When not 0: the seconds of real time in which the host is to report the victim dropped
+    // once it was signalled (the file .dropped of the victim then tells it was); the game's
+    // clock then keeps real time, so that the exchange's time-out lasts its 15 s.
+    int drop_seconds = 0;
     int odd_station = -1;          // plays from data whose first level differs
     bool network_mission = false;  // the host chooses the network mission; each plays a script
     bool scripted = false;         // in the demo mission: each plays a script
@@ -224,8 +229,17 @@ class StationsTest : public ::testing::Test {
         const std::string log = file(".log.tmp", s.victim).string();
         return "(i=0; while [ \"$(cat '" + log + "' 2>/dev/null | grep -c '^turn ')\" -lt " +
                std::to_string(s.victim_turns) + " ] && [ $i -lt " +
-               std::to_string(kHangSeconds * 20) +
-               " ]; do sleep 0.05; i=$((i+1)); done; kill -9 $victim) &";
+               std::to_string(kHangSeconds * 20) + " ]; do sleep 0.05; i=$((i+1)); done; kill -" +
+               s.victim_signal + " $victim" + drop_watch(s) + ") &";
+    }
+
+    // After the signal: whether the host says the victim is out within the seconds given.
+    std::string drop_watch(const StationSetup& s) const {
+        if (s.drop_seconds == 0) return "";
+        const std::string checks = std::to_string(s.drop_seconds * 20);
+        return "; j=0; while ! grep -q 'Has Timed Out' '" + file(".out", 0).string() +
+               "' && [ $j -lt " + checks + " ]; do sleep 0.05; j=$((j+1)); done; [ $j -lt " +
+               checks + " ] && touch '" + file(".dropped", s.victim).string() + "'";
     }
 
     std::vector<StationResult> play(const StationSetup& s) {
@@ -238,7 +252,7 @@ class StationsTest : public ::testing::Test {
         std::string script =
             "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
             "GAME_IPX_TIME_SCALE=" +
-            std::to_string(kTimeScale) +
+            std::to_string(s.drop_seconds ? 1 : kTimeScale) +
             " GAME_IPX_DROP_PERCENT=" + std::to_string(s.drop_percent) +
             " GAME_QUIT_AFTER_TURNS=" + std::to_string(s.turns) + "; ";
         for (int k = 0; k < s.stations; ++k) {
@@ -263,6 +277,8 @@ class StationsTest : public ::testing::Test {
         }
         return results;
     }
+
+    void expect_every_station_plays_on_beside(const StationSetup& setup, AdvertForger::Sends sends);
 
     ScratchDir scratch_;
     fs::path dir_ = scratch_.path();
@@ -940,17 +956,18 @@ TEST_F(StationsTest, AfterAChatLineTheKeysAreTheMissionsWhicheverAgentIsSelected
     EXPECT_EQ(last_selected_agent(file(".agents", 1)), 0);
 }
 
-// A stranger on the session's socket sends the joining station damaged copies of the host's
-// advert during play, from an address of its own: the joining station plays on with its host.
-TEST_F(StationsTest, ForgedAdvertsFromAnotherAddressLeaveTheJoinerPlaying) {
-    StationSetup setup;
-    setup.stations = 2;
-    setup.turns = kShortTurns;
-    setup.drop_percent = 0;
-    AdvertForger forger(static_cast<uint16_t>(setup.socket), file(".log.tmp", 1));
+// The stations play beside a stranger on their socket that sends the last joining station's
+// fellows copies of the host's adverts once it plays: every station plays on with its host, in
+// step, and none is taken for timed out.
+void StationsTest::expect_every_station_plays_on_beside(const StationSetup& setup,
+                                                        AdvertForger::Sends sends) {
+    AdvertForger forger(static_cast<uint16_t>(setup.socket), file(".log.tmp", setup.stations - 1),
+                        sends);
     const std::vector<StationResult> results = play(setup);
     forger.stop();
     EXPECT_GT(forger.sent(), 0u);
+    RecordProperty("copies_from_the_hosts_own_address",
+                   static_cast<int>(forger.sent_as_the_host()));
     const StationResult& host = results[0];
     EXPECT_GE(host.checksums.size(), static_cast<size_t>(setup.turns) - 10);
     for (const StationResult& r : results) {
@@ -958,6 +975,87 @@ TEST_F(StationsTest, ForgedAdvertsFromAnotherAddressLeaveTheJoinerPlaying) {
         EXPECT_EQ(r.output.find("Timed Out"), std::string::npos) << r.output;
         expect_in_step_with_the_host(r, host);
     }
+}
+
+// A stranger on the session's socket sends the joining station damaged copies of the host's
+// advert during play, from an address of its own: the joining station plays on with its host.
+TEST_F(StationsTest, ForgedAdvertsFromAnotherAddressLeaveTheJoinerPlaying) {
+    StationSetup setup;
+    setup.stations = 2;
+    setup.turns = kShortTurns;
+    setup.drop_percent = 0;
+    expect_every_station_plays_on_beside(setup, AdvertForger::Sends::kDamagedCopies);
+}
+
+// The host's first advert (itself alone, turn 0) comes again during play, late, to the
+// joining stations: from another port of the host's machine and from the host's own address
+// and port. Every station plays on.
+TEST_F(StationsTest, ALateCopyOfTheHostsFirstAdvertLeavesEveryStationPlaying) {
+    StationSetup setup;
+    setup.stations = 3;
+    setup.turns = 150;
+    setup.drop_percent = 0;
+    expect_every_station_plays_on_beside(setup, AdvertForger::Sends::kLateFirstAdvert);
+}
+
+// A joining station's window is closed in play: it says it leaves, and the others drop it at
+// once and play on in step. The exchange's time-out, 15 s, would hold them up: the host is to
+// report the drop well within that (a limit far above what a busy machine takes, and well
+// below the time-out).
+TEST_F(StationsTest, AStationClosedMidGameIsDroppedAtOnceAndTheOthersGoOn) {
+    StationSetup setup;
+    setup.stations = 3;
+    // Long enough that the closed station is surely closed in play, however fast it runs.
+    setup.turns = 600;
+    setup.drop_percent = 0;
+    setup.victim = 2;
+    setup.victim_turns = 40;
+    setup.victim_signal = "TERM";
+    setup.drop_seconds = 10;
+    const std::vector<StationResult> results = play(setup);
+    EXPECT_TRUE(fs::exists(file(".dropped", 2))) << "the host waited for the closed station";
+    for (int k : {0, 1}) {
+        SCOPED_TRACE("station " + std::to_string(k));
+        const StationResult& r = results[static_cast<size_t>(k)];
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_NE(r.output.find(" Player >P2< Has Timed Out"), std::string::npos) << r.output;
+        EXPECT_GE(r.checksums.size(), 590u);
+        EXPECT_EQ(r.output.find("CHECK ERROR"), std::string::npos);
+    }
+    EXPECT_EQ(results[0].checksums, results[1].checksums);
+    EXPECT_EQ(results[0].digests, results[1].digests);
+    EXPECT_EQ(results[0].tallies, results[1].tallies);
+}
+
+// A joining station's player quits with Shift and Esc: the quit is an order of its turn, which
+// every station applies, the leaving one too, and its last turn's lines (checksum, deep digest
+// and the debrief's numbers) are the others' of that turn. The others play on in step.
+TEST_F(StationsTest, AStationThatQuitsWritesTheOthersLinesToItsLastTurn) {
+    StationSetup setup;
+    setup.stations = 3;
+    setup.turns = 200;
+    setup.drop_percent = 0;
+    setup.network_mission = true;
+    for (int k : {0, 1}) std::ofstream(file(".script", k)) << "# plays on\n";
+    std::ofstream(file(".script", 2))
+        << "100 key down LEFT_SHIFT\n" + press(102, "ESC") + "105 key up LEFT_SHIFT\n";
+    const std::vector<StationResult> results = play(setup);
+    const StationResult& host = results[0];
+    expect_in_step_with_the_host(results[1], host);
+    const StationResult& leaver = results[2];
+    EXPECT_EQ(leaver.exit_code, 0) << leaver.output;
+    ASSERT_GE(leaver.digests.size(), 100u);
+    ASSERT_LT(leaver.digests.size(), host.digests.size());
+    const auto first = [](const std::vector<std::string>& lines, size_t n) {
+        return std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(n));
+    };
+    EXPECT_EQ(leaver.checksums, first(host.checksums, leaver.checksums.size()));
+    EXPECT_EQ(leaver.digests, first(host.digests, leaver.digests.size()));
+    const std::string last = turn_of(leaver.checksums.back());
+    std::vector<std::string> host_tallies;
+    for (const std::string& line : host.tallies)
+        if (std::stol(tally_turn(line)) <= std::stol(last)) host_tallies.push_back(line);
+    EXPECT_EQ(leaver.tallies, host_tallies);
 }
 
 TEST_F(StationsTest, AStationKilledMidGameIsReportedAndTheOthersGoOn) {
