@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "gfx/palette.h"
 #include "gfx/screen_modes.h"
 #include "gfx/screen_state.h"
+#include "nav/mesh.h"
 #include "platform/address_space.h"
 #include "platform/clock.h"
 #include "platform/dos_paths.h"
@@ -66,6 +69,7 @@ class StartUpTest : public ::testing::Test {
         // A fresh address space holds no map: the next mission loads its own again.
         loaded_map_number = 0;
         map_things_start = nullptr;
+        forget_meshes();
         front_end_start = 1;      // as the program's entry leaves it without -m or -p
         return_to_single_play();  // an earlier test's network game is over
         quit_game = 0;
@@ -119,6 +123,13 @@ class StartUpTest : public ::testing::Test {
         screen_mode = MODE_320_200_8;
         screen_width = screen_height = 0;
         buffer_width = buffer_height = 0;
+    }
+
+    // The meshes of an earlier test's map lay in an address space that is gone.
+    static void forget_meshes() {
+        std::fill(std::begin(triangulations), std::end(triangulations), Triangulation{});
+        triangulations_initialised = 0;
+        current_triangulation = 0;
     }
 
     std::string previous_root_;
