@@ -55,8 +55,14 @@ std::vector<std::string> checksum_lines(const fs::path& log) {
     return lines;
 }
 
+// A cable of its own for each run of the test, so that runs side by side do not meet.
+int cable_port() {
+    return 20000 + static_cast<int>(getpid() % 20000);
+}
+
 struct LinkRun {
     std::string link;                // --link word
+    int cable = 0;                   // the parallel cable's port; 0 on a serial line
     std::string host_env, join_env;  // each station's own settings
     std::string shared_env;
     int turns;
@@ -93,16 +99,20 @@ class LinkStationsTest : public ::testing::Test {
                std::to_string(run.turns) + " " + run.shared_env + "; ";
     }
 
-    // The host starts first; the joining station waits for its line or its advertisement.
+    // The host starts first; the joining station, once the host has made the serial line or
+    // holds its station of the cable (the first, at the cable's port and 1): the joining
+    // station's search for the session lasts some seconds of real time, and a busy machine may
+    // be slow to start the host's program.
     void play(const LinkRun& run) {
         for (int k = 0; k < 2 && run.shot_turn != 0; ++k) {
             ASSERT_TRUE(fixtures::write_demo_data(own_folder(k)));
             std::ofstream(file(".shot", k)) << run.shot_turn << " shot\n";
         }
-        const std::string script =
-            settings(run) + station(run, 0) + " & i=0; while [ ! -e '" + line_path() +
-            "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done; sleep 0.3; " +
-            station(run, 1) + " & wait";
+        const std::string host_there = run.cable ? station_programs::port_bound(run.cable + 1)
+                                                 : "[ -e '" + line_path() + "' ]";
+        const std::string script = settings(run) + station(run, 0) + " & " +
+                                   station_programs::wait_until(host_there) + "sleep 0.3; " +
+                                   station(run, 1) + " & wait";
         ASSERT_EQ(station_programs::run_script(script), 0);
     }
 
@@ -145,11 +155,11 @@ TEST_F(LinkStationsTest, AJoiningStationStartedBeforeItsLineWaitsForIt) {
     run.turns = turns_to_play(50);
     // The host starts once the joining program has started up (its digest log is open).
     const std::string started = file(".log", 1).string() + ".tmp";
-    ASSERT_EQ(station_programs::run_script(
-                  settings(run) + station(run, 1) + " & i=0; while [ ! -e '" + started +
-                  "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; " + station(run, 0) +
-                  " & wait"),
-              0);
+    ASSERT_EQ(
+        station_programs::run_script(settings(run) + station(run, 1) + " & " +
+                                     station_programs::wait_until("[ -e '" + started + "' ]") +
+                                     station(run, 0) + " & wait"),
+        0);
     expect_agreement(run.turns);
     EXPECT_NE(read_all(file(".out", 1)).find("waiting for the serial line"), std::string::npos);
 }
@@ -162,10 +172,9 @@ TEST_F(LinkStationsTest, AStationWaitingForItsLineGivesUpWhenAskedTo) {
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy; (cd '" + demo().string() +
         "' && GAME_COM1='" + line_path() + "' GAME_DIGEST_LOG='" + file(".log", 1).string() +
         "' exec '" + GAME_BINARY + "' --link com1 --join DUO -sP1 > '" + file(".out", 1).string() +
-        "' 2>&1) & victim=$!; i=0; while [ ! -e '" + log +
-        "' ] && kill -0 $victim 2>/dev/null && [ $i -lt " + std::to_string(kHangSeconds * 20) +
-        " ]; do sleep 0.05; i=$((i+1)); done; kill -TERM $victim; wait $victim; echo $? > '" +
-        file(".rc", 1).string() + "'";
+        "' 2>&1) & victim=$!; " +
+        station_programs::wait_until("[ -e '" + log + "' ] || ! kill -0 $victim 2>/dev/null") +
+        "kill -TERM $victim; wait $victim; echo $? > '" + file(".rc", 1).string() + "'";
     ASSERT_EQ(station_programs::run_script(script), 0);
     const std::string out = read_all(file(".out", 1));
     int rc = -1;
@@ -190,11 +199,9 @@ TEST_F(LinkStationsTest, TwoStationsAgreeOverANoisySerialLine) {
 TEST_F(LinkStationsTest, TwoStationsAgreeOverTheParallelLink) {
     LinkRun run;
     run.link = "parallel";
-    // A cable of its own for each run of the test, so that runs side by side do not meet.
-    const int port = 20000 + static_cast<int>(getpid() % 20000);
-    run.shared_env = "GAME_PARALLEL_PORT=" + std::to_string(port) +
+    run.cable = cable_port();
+    run.shared_env = "GAME_PARALLEL_PORT=" + std::to_string(run.cable) +
                      " GAME_PARALLEL_DROP_PERCENT=2" + kLossyClock;
-    run.host_env = "touch '" + line_path() + "';";
     run.turns = turns_to_play(200);
     play(run);
     expect_agreement(run.turns);
@@ -221,9 +228,8 @@ TEST_P(LinkStationsShowTheirMission, InTheModeTheirSwitchesAskFor) {
         run.host_env = "GAME_COM1='pty:" + line_path() + "'";
         run.join_env = "GAME_COM1='" + line_path() + "'";
     } else {
-        const int port = 20000 + static_cast<int>(getpid() % 20000);
-        run.shared_env = "GAME_PARALLEL_PORT=" + std::to_string(port);
-        run.host_env = "touch '" + line_path() + "';";
+        run.cable = cable_port();
+        run.shared_env = "GAME_PARALLEL_PORT=" + std::to_string(run.cable);
     }
     run.turns = 40;
     run.switches = shown.switches;
