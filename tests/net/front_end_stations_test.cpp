@@ -271,6 +271,26 @@ std::vector<std::string> played_turns(const fs::path& log) {
     return played;
 }
 
+// The agents of the station's own squad alive in the first turn (turn 0) of each network game
+// it played, by its agent log: a station whose player the game left out has none there.
+std::vector<int> own_agents_at_each_start(const fs::path& agent_log) {
+    std::vector<int> starts;
+    bool at_start = false;
+    for (const std::string& line : lines_of(agent_log)) {
+        const bool first_turn = line.rfind("turn 0 ", 0) == 0;
+        if (first_turn && !at_start) starts.push_back(0);
+        at_start = first_turn;
+        int slot = 0, health = 0, alive = 0;
+        unsigned weapons = 0;
+        if (first_turn &&
+            std::sscanf(line.c_str(), "turn 0 agent %d health %d weapons %u alive %d", &slot,
+                        &health, &weapons, &alive) == 4 &&
+            alive == 1)
+            ++starts.back();
+    }
+    return starts;
+}
+
 std::string command_line_host(const std::string& session, int socket, int players = 2) {
     return "--host " + session + " --players " + std::to_string(players) + " -m" +
            std::to_string(fixtures::kDemoNetworkMission) + " --socket " + std::to_string(socket) +
@@ -386,6 +406,22 @@ class FrontEndStationsTest : public ::testing::Test {
         return code;
     }
 
+    // Each network game the station played (one that ended well, whose logs are written)
+    // fielded its own squad: its agent log shows some of it alive in the game's first turn, and
+    // its digest log has no mission lost in that turn, as the mission of a station without a
+    // squad is. With the worlds of all the stations alike turn by turn, every squad is so in
+    // every world.
+    void expect_own_squad_in_each_game(const std::string& who) const {
+        SCOPED_TRACE(who + "'s own squad");
+        const std::vector<std::string> log = lines_of(dir_ / (who + ".log"));
+        const auto games = std::ranges::count_if(
+            log, [](const std::string& line) { return line.rfind("turn 0 ", 0) == 0; });
+        for (const std::string& line : log) EXPECT_EQ(line.find(" lost turn 0"), std::string::npos);
+        const std::vector<int> squads = own_agents_at_each_start(dir_ / (who + ".agents"));
+        EXPECT_EQ(squads.size(), static_cast<size_t>(games));
+        for (int living : squads) EXPECT_GT(living, 0);
+    }
+
     ScratchDir scratch_;
     fs::path dir_ = scratch_.path();
 };
@@ -408,6 +444,7 @@ TEST_F(FrontEndStationsTest, TwoPlayersMeetInTheLinkSetUpAndPlayTheHostsMission)
     for (const char* who : {"host", "joining"}) {
         SCOPED_TRACE(who);
         EXPECT_EQ(exit_code(who), 0) << read_all(dir_ / (std::string(who) + ".out"));
+        expect_own_squad_in_each_game(who);
     }
     const std::vector<std::string> host = lines_of(dir_ / "host.log");
     std::vector<std::string> joining = lines_of(dir_ / "joining.log");
@@ -520,6 +557,7 @@ TEST_F(FrontEndStationsTest, BothStationsDebriefTheNetworkGameAlike) {
     for (const char* who : {"host", "joining", "next"}) {
         SCOPED_TRACE(who);
         EXPECT_EQ(exit_code(who), 0) << read_all(dir_ / (std::string(who) + ".out"));
+        expect_own_squad_in_each_game(who);
         shots[who] = fixtures::shots_in(dir_ / who / "tmp");
         for (const fixtures::Shot& shot : shots[who]) ASSERT_TRUE(shows_the_network_debrief(shot));
     }
@@ -721,6 +759,7 @@ TEST_P(CommandLineStationsTest, EndWithTheDebriefWhenTheHostLeaves) {
         const std::string out = read_all(dir_ / (std::string(who) + ".out"));
         EXPECT_EQ(exit_code(who), 0) << out;
         EXPECT_EQ(out.find("Timed Out"), std::string::npos) << out;
+        expect_own_squad_in_each_game(who);
         const std::vector<fixtures::Shot> shots = fixtures::shots_in(dir_ / who / "tmp");
         ASSERT_EQ(shots.size(), 1u) << "no debrief, or the program ran on past its Esc";
         EXPECT_TRUE(shows_the_network_debrief(shots[0]));
@@ -803,6 +842,7 @@ TEST_P(MixedStartsTest, BothStationsPlayOneWorld) {
         const std::string out = read_all(dir_ / (std::string(who) + ".out"));
         EXPECT_EQ(exit_code(who), 0) << out;
         EXPECT_EQ(out.find("CHECK ERROR"), std::string::npos) << out;
+        expect_own_squad_in_each_game(who);
     }
     std::vector<std::string> host_turns = played_turns(dir_ / "host.log");
     std::vector<std::string> joining_turns = played_turns(dir_ / "joining.log");
@@ -890,6 +930,7 @@ TEST_P(SessionHostedFromTheLinkSetUp, EveryStationMeetsBeginsAndPlaysOneWorld) {
         const std::string out = read_all(dir_ / (who + ".out"));
         EXPECT_EQ(exit_code(who), 0) << out;
         EXPECT_EQ(out.find("CHECK ERROR"), std::string::npos) << out;
+        expect_own_squad_in_each_game(who);
         turns.push_back(played_turns(dir_ / (who + ".log")));
         ASSERT_GE(turns.back().size(), 200u) << out;
     }
@@ -942,6 +983,7 @@ TEST_F(FrontEndStationsTest, ACommandLineJoinerWaitsForAFrontEndHostThatBeginsLa
         const std::string out = read_all(dir_ / (std::string(who) + ".out"));
         EXPECT_EQ(exit_code(who), 0) << out;
         EXPECT_EQ(out.find("left before the game began"), std::string::npos) << out;
+        expect_own_squad_in_each_game(who);
     }
     std::vector<std::string> host_turns = played_turns(dir_ / "host.log");
     std::vector<std::string> joining_turns = played_turns(dir_ / "joining.log");
@@ -1123,6 +1165,7 @@ TEST_F(FrontEndStationsTest, AJoinerWaitsForAHostThatLockedItsSession) {
     for (const char* who : {"host", "joining"}) {
         SCOPED_TRACE(who);
         EXPECT_EQ(exit_code(who), 0) << read_all(dir_ / (std::string(who) + ".out"));
+        expect_own_squad_in_each_game(who);
     }
     // The lock button shows the session locked.
     const std::vector<fixtures::Shot> shots = fixtures::shots_in(dir_ / "host" / "tmp");
