@@ -622,6 +622,8 @@ class StationThatPlayedTheCampaignFirst : public FrontEndStationsTest,
 // from the link set-up in the same program, plays the other station's world: the same deep
 // digest from the first turn on. The network city is on the yard's map, whose level builds a
 // walking machine whose parts take serial numbers, and whose players' groups are dealt anew.
+// (That level fields one squad, of the group dealt to one of the eight players: a station
+// without a squad of its own is no fault here.)
 TEST_P(StationThatPlayedTheCampaignFirst, PlaysTheOtherStationsWorldFromTheFirstTurn) {
     std::vector<fixtures::CitySpec> cities = fixtures::demo_cities();
     cities[fixtures::kDemoNetworkCity].map = static_cast<uint8_t>(fixtures::kDemoYardMap);
