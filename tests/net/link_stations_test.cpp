@@ -68,6 +68,7 @@ struct LinkRun {
     int turns;
     std::string switches;  // given to both stations
     int shot_turn = 0;     // when not 0: each station takes a screenshot then, in its own folder
+    bool host_killable = false;  // the host's program is the shell's own ($! names it)
 };
 
 class LinkStationsTest : public ::testing::Test {
@@ -87,11 +88,13 @@ class LinkStationsTest : public ::testing::Test {
         const fs::path where = run.shot_turn != 0 ? own_folder(k) : demo();
         const std::string shot =
             run.shot_turn != 0 ? " GAME_INPUT_SCRIPT='" + file(".shot", k).string() + "'" : "";
+        const std::string run_game =
+            k == 0 && run.host_killable ? "exec" : "timeout " + std::to_string(kHangSeconds);
         return "(cd '" + where.string() + "' && " + (k == 0 ? run.host_env : run.join_env) + shot +
-               " GAME_DIGEST_LOG='" + file(".log", k).string() + "' timeout " +
-               std::to_string(kHangSeconds) + " '" + GAME_BINARY + "' --link " + run.link + " " +
-               role + " -sP" + std::to_string(k) + " " + run.switches + " > '" +
-               file(".out", k).string() + "' 2>&1; echo $? > '" + file(".rc", k).string() + "')";
+               " GAME_DIGEST_LOG='" + file(".log", k).string() + "' " + run_game + " '" +
+               GAME_BINARY + "' --link " + run.link + " " + role + " -sP" + std::to_string(k) +
+               " " + run.switches + " > '" + file(".out", k).string() + "' 2>&1; echo $? > '" +
+               file(".rc", k).string() + "')";
     }
 
     std::string settings(const LinkRun& run) const {
@@ -205,6 +208,45 @@ TEST_F(LinkStationsTest, TwoStationsAgreeOverTheParallelLink) {
     run.turns = turns_to_play(200);
     play(run);
     expect_agreement(run.turns);
+}
+
+// The parallel host's program is killed in the middle of the game: the joining station gives
+// the silent host up by the game's time-out (15 s of its clock, which keeps to real time
+// here), not by its session's (50 s), and ends its game (its debrief read, the player's Esc
+// ends its program) within the time-out and a bound for a busy machine.
+TEST_F(LinkStationsTest, AParallelJoinerWhoseHostIsKilledEndsItsGameWithinTheTimeOut) {
+    constexpr double kGameTimeOut = 15, kBusyMachine = 15;
+    LinkRun run;
+    run.link = "parallel";
+    run.cable = cable_port();
+    run.shared_env = "GAME_PARALLEL_PORT=" + std::to_string(run.cable);
+    run.turns = 20000;  // neither program ends of itself
+    run.host_killable = true;
+    std::ofstream script(file(".script", 1));
+    for (int frame = 40; frame < 400; frame += 40)
+        script << "back " << frame << " key down ESC\nback " << frame + 1 << " key up ESC\n";
+    script.close();
+    run.join_env = "GAME_INPUT_SCRIPT='" + file(".script", 1).string() + "'";
+    const fs::path killed = dir_ / "killed", ended = dir_ / "ended";
+    ASSERT_EQ(station_programs::run_script(
+                  settings(run) + station(run, 0) + " & victim=$!; " +
+                  station_programs::wait_until(station_programs::port_bound(run.cable + 1)) +
+                  "sleep 0.3; " + station(run, 1) + " & joining=$!; " +
+                  station_programs::wait_until(
+                      station_programs::log_shows_turns(file(".log.tmp", 0), 100)) +
+                  "kill -9 $victim; date +%s.%N > '" + killed.string() +
+                  "'; wait $joining; date +%s.%N > '" + ended.string() + "'; wait"),
+              0);
+    const std::string out = read_all(file(".out", 1));
+    int rc = -1;
+    std::ifstream(file(".rc", 1)) >> rc;
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find(" Host Connection Lost"), std::string::npos) << out;
+    EXPECT_GE(checksum_lines(file(".log", 1)).size(), 90u);
+    double killed_at = 0, ended_at = 0;
+    std::ifstream(killed) >> killed_at;
+    std::ifstream(ended) >> ended_at;
+    EXPECT_LT(ended_at - killed_at, kGameTimeOut + kBusyMachine) << out;
 }
 
 // Started without the title picture (-q) and without a mission of their own, both stations
