@@ -251,7 +251,8 @@ void feed_clock(InputScriptClock clock, uint32_t now) {
     while (t.next < t.entries.size() && t.entries[t.next].turn <= now) play(t.entries[t.next++]);
 }
 
-// The cue's clock counts every frame shown from the first after the cue.
+// The cue's clock counts the frames from the first after the cue, as the turns' clock does (the
+// links' waits hold it still), but no mission's start sets it back.
 void feed_cued_input() {
     if (clocks[SCRIPT_CLOCK_CUE].entries.empty()) return;
     if (cue_frames != kNotStarted)
@@ -377,7 +378,6 @@ void script_wait_frame() {
     take_shots(palette);
     ++wait_frames;
     feed_clock(SCRIPT_CLOCK_WAITS, wait_frames);
-    feed_cued_input();
 }
 
 void script_held_frame() {

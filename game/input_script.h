@@ -27,10 +27,11 @@
 // end's passes from 0 at each such end, so that a script can read the debrief of a mission
 // whose last turn it cannot know (a network game its host left) and leave it. A cue from
 // outside starts a fourth clock, on which the entries that start with "cue" are timed: it
-// counts every frame shown from the first after the cue on (the frame loop's passes, the
-// frames of the loops that hold it up and those of the links' waits), so that a script can
-// wait for something only the world outside the program sees (another station in its
-// session) and go on from there. A script with such entries takes the cue from its loading on.
+// counts the frames from the first after the cue on, as the turns' clock does (the frame loop's
+// passes and the frames of the loops that hold it up; the links' waits hold it still), but no
+// mission's start sets it back, so that a script can wait for something only the world
+// outside the program sees (another station in its session) and go on from there, into the
+// mission that follows. A script with such entries takes the cue from its loading on.
 #pragma once
 
 #include <cstdint>

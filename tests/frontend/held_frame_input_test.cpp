@@ -111,8 +111,8 @@ TEST_F(HeldFrameInputTest, TheFrontEndsFramesAfterAMissionCountOnAClockOfTheirOw
 }
 
 // A cue from outside starts a clock of its own: the entries timed on it wait for the cue,
-// however many frames pass, and then count every frame shown from the first after it, the
-// frame loop's, the held loops' and the links' waits' alike.
+// however many frames pass, and then count the frames from the first after it, the frame
+// loop's and the held loops', as the turns do: the links' waits hold it still.
 TEST_F(HeldFrameInputTest, TheFramesAfterACueFromOutsideCountOnAClockOfTheirOwn) {
     const std::string path = dir.host("cue.txt");
     std::ofstream(path) << "cue 0 key down ENTER\ncue 1 key up ENTER\n"
@@ -136,7 +136,8 @@ TEST_F(HeldFrameInputTest, TheFramesAfterACueFromOutsideCountOnAClockOfTheirOwn)
     EXPECT_NE(key_table[KEY_ENTER], 0);
     host_held_frame();
     EXPECT_EQ(key_table[KEY_ENTER], 0);
-    host_wait_frame();
+    for (int i = 0; i < 10; ++i) host_wait_frame();
+    pass();
     EXPECT_EQ(key_table[KEY_SPACE], 0);
     pass();
     EXPECT_NE(key_table[KEY_SPACE], 0);

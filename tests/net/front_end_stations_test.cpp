@@ -354,8 +354,9 @@ class FrontEndStationsTest : public ::testing::Test {
             socket);
     }
 
-    // Then cues the station (one that station() started, not a killable one): its host's
-    // player, say, presses Begin once every station is in.
+    // Lists the sessions until the one of the name holds that many players, then cues the
+    // station (one that station() started, not a killable one): a host's player, say, presses
+    // Begin once every station is in.
     std::string cue_when_in(const std::string& who, const std::string& name, int players,
                             int socket) const {
         return listen_for_players(name, players, socket) + "pkill -USR1 -P $(cat '" +
