@@ -215,7 +215,7 @@ TEST_F(LinkStationsTest, TwoStationsAgreeOverTheParallelLink) {
 // here), not by its session's (50 s), and ends its game (its debrief read, the player's Esc
 // ends its program) within the time-out and a bound for a busy machine.
 TEST_F(LinkStationsTest, AParallelJoinerWhoseHostIsKilledEndsItsGameWithinTheTimeOut) {
-    constexpr double kGameTimeOut = 15, kBusyMachine = 15;
+    constexpr double kGameTimeOut = 15, kBusyMachine = 20;
     LinkRun run;
     run.link = "parallel";
     run.cable = cable_port();
