@@ -31,6 +31,7 @@ set(GAME_COMPILE_ALONE
     platform/sdl/sdl_input.cpp  # pads
     platform/spaceball_kit.cpp  # current
     platform/video_bios.cpp  # set_ax
+    platform/video_memory.cpp  # window
     game/level_preparation.cpp  # for_each_used_thing
     game/level_relinking.cpp  # listed
     game/map_file_check.cpp  # things

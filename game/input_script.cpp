@@ -13,6 +13,7 @@
 #include "platform/host.h"
 #include "platform/keyboard_controller.h"
 #include "platform/mouse_driver.h"
+#include "platform/outside_cue.h"
 #include "shell/frame_state.h"
 
 namespace {
@@ -127,15 +128,16 @@ constexpr KeyName kKeyNames[] = {
 
 constexpr int32_t kLargestScreenSide = 4096;
 
-std::vector<InputScriptEntry> script;
-size_t next_entry = 0;
-std::vector<InputScriptEntry> wait_script;
-size_t next_wait_entry = 0;
+// The entries of one clock, in order, and the next one due.
+struct TimedEntries {
+    std::vector<InputScriptEntry> entries;
+    size_t next = 0;
+};
+TimedEntries clocks[SCRIPT_CLOCKS];
 uint32_t wait_frames = 0;
-std::vector<InputScriptEntry> back_script;
-size_t next_back_entry = 0;
-constexpr uint32_t kNoMissionEnded = UINT32_MAX;
-uint32_t back_frames = kNoMissionEnded;
+constexpr uint32_t kNotStarted = UINT32_MAX;
+uint32_t back_frames = kNotStarted;
+uint32_t cue_frames = kNotStarted;
 bool mission_shown = false;  // the last pass showed a mission, whose end starts back_frames
 int32_t shots_due = 0;
 uint32_t modal_frames = 0;  // frames of loops that hold the frame loop up, uncounted by the turn
@@ -243,6 +245,23 @@ void play(const InputScriptEntry& e) {
     }
 }
 
+// Plays the clock's entries that are due at `now`.
+void feed_clock(InputScriptClock clock, uint32_t now) {
+    TimedEntries& t = clocks[clock];
+    while (t.next < t.entries.size() && t.entries[t.next].turn <= now) play(t.entries[t.next++]);
+}
+
+// The cue's clock counts the frames from the first after the cue, as the turns' clock does (the
+// links' waits hold it still), but no mission's start sets it back.
+void feed_cued_input() {
+    if (clocks[SCRIPT_CLOCK_CUE].entries.empty()) return;
+    if (cue_frames != kNotStarted)
+        ++cue_frames;
+    else if (outside_cue_given())
+        cue_frames = 0;
+    if (cue_frames != kNotStarted) feed_clock(SCRIPT_CLOCK_CUE, cue_frames);
+}
+
 void take_shots(const uint8_t* colours) {
     for (; shots_due > 0; --shots_due) {
         if (back_buffer == nullptr || colours == nullptr) continue;
@@ -258,16 +277,23 @@ void feed_front_end_input() {
     const bool front_end = display_state == DISPLAY_STATE_FRONT_END;
     if (front_end && mission_shown)
         back_frames = 0;
-    else if (front_end && back_frames != kNoMissionEnded)
+    else if (front_end && back_frames != kNotStarted)
         ++back_frames;
     if (front_end)
         mission_shown = false;
     else if (display_state == DISPLAY_STATE_MISSION || display_state == DISPLAY_STATE_WORLD ||
              display_state == DISPLAY_STATE_MISSION_NO_VIEW)
         mission_shown = true;
-    if (!front_end || back_frames == kNoMissionEnded) return;
-    while (next_back_entry < back_script.size() && back_script[next_back_entry].turn <= back_frames)
-        play(back_script[next_back_entry++]);
+    if (front_end && back_frames != kNotStarted) feed_clock(SCRIPT_CLOCK_FRONT_END, back_frames);
+}
+
+// The word that names each clock but the turns' at the start of an entry.
+constexpr const char* kClockWords[SCRIPT_CLOCKS] = {nullptr, "wait", "back", "cue"};
+
+InputScriptClock clock_named(const std::string& word) {
+    for (int c = SCRIPT_CLOCK_WAITS; c < SCRIPT_CLOCKS; ++c)
+        if (word == kClockWords[c]) return static_cast<InputScriptClock>(c);
+    return SCRIPT_CLOCK_TURNS;
 }
 
 }  // namespace
@@ -276,7 +302,7 @@ std::vector<InputScriptEntry> parse_input_script(const std::string& text, std::s
     std::vector<InputScriptEntry> entries;
     std::istringstream lines(text);
     std::string line;
-    uint32_t last_turn = 0, last_wait_frame = 0, last_back_frame = 0;
+    uint32_t last_of_clock[SCRIPT_CLOCKS] = {};
     for (int number = 1; std::getline(lines, line); ++number) {
         if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream words(line);
@@ -284,12 +310,9 @@ std::vector<InputScriptEntry> parse_input_script(const std::string& text, std::s
         for (std::string word; words >> word;) w.push_back(word);
         if (w.empty()) continue;
         InputScriptEntry e{};
-        e.in_waits = w[0] == "wait";
-        e.in_front_end = w[0] == "back";
-        if (e.in_waits || e.in_front_end) w.erase(w.begin());
-        uint32_t& last = e.in_waits       ? last_wait_frame
-                         : e.in_front_end ? last_back_frame
-                                          : last_turn;
+        e.clock = clock_named(w[0]);
+        if (e.clock != SCRIPT_CLOCK_TURNS) w.erase(w.begin());
+        uint32_t& last = last_of_clock[e.clock];
         const char* why = nullptr;
         if (w.empty() || !turn_number(w[0], e.turn)) {
             why = "it does not start with a turn number";
@@ -320,25 +343,21 @@ bool load_input_script(const char* path, std::string& error) {
     error.clear();
     std::vector<InputScriptEntry> entries = parse_input_script(text.str(), error);
     if (!error.empty()) return false;
-    for (const InputScriptEntry& e : entries)
-        (e.in_waits ? wait_script : e.in_front_end ? back_script : script).push_back(e);
+    for (const InputScriptEntry& e : entries) clocks[e.clock].entries.push_back(e);
+    if (!clocks[SCRIPT_CLOCK_CUE].entries.empty()) listen_for_outside_cue();
     set_held_frame_hook(script_held_frame);
     set_wait_frame_hook(script_wait_frame);
     return true;
 }
 
 void clear_input_script() {
-    script.clear();
-    wait_script.clear();
-    next_wait_entry = 0;
+    if (!clocks[SCRIPT_CLOCK_CUE].entries.empty()) forget_outside_cue();
+    for (TimedEntries& t : clocks) t = {};
     wait_frames = 0;
-    back_script.clear();
-    next_back_entry = 0;
-    back_frames = kNoMissionEnded;
+    back_frames = cue_frames = kNotStarted;
     mission_shown = false;
     modal_frames = 0;
     turn_at_last_feed = 0;
-    next_entry = 0;
     shots_due = 0;
     set_held_frame_hook({});
     set_wait_frame_hook({});
@@ -346,9 +365,9 @@ void clear_input_script() {
 
 void feed_scripted_input() {
     turn_at_last_feed = game_turn;
-    const uint32_t now = game_turn + modal_frames;
-    while (next_entry < script.size() && script[next_entry].turn <= now) play(script[next_entry++]);
+    feed_clock(SCRIPT_CLOCK_TURNS, game_turn + modal_frames);
     feed_front_end_input();
+    feed_cued_input();
 }
 
 void take_scripted_shots() {
@@ -358,8 +377,7 @@ void take_scripted_shots() {
 void script_wait_frame() {
     take_shots(palette);
     ++wait_frames;
-    while (next_wait_entry < wait_script.size() && wait_script[next_wait_entry].turn <= wait_frames)
-        play(wait_script[next_wait_entry++]);
+    feed_clock(SCRIPT_CLOCK_WAITS, wait_frames);
 }
 
 void script_held_frame() {

@@ -10,6 +10,8 @@
 //   wait <frame> <entry>          any entry above, timed on the frames the links' waits show
 //   back <frame> <entry>          any entry above, timed on the front end's frames since the
 //                                 last mission ended
+//   cue <frame> <entry>           any entry above, timed on the frames since the program was
+//                                 cued from outside (platform/outside_cue.h: SIGUSR1)
 //
 // An entry is played in the first pass of the frame loop whose game turn has reached it. While
 // a loop holds the frame loop up (the pause panel, a film, the end sequence), each frame it
@@ -23,7 +25,13 @@
 // end shown again, after a mission or a network game) starts a third clock, on which the
 // entries that start with "back" are timed (in order among themselves): it counts the front
 // end's passes from 0 at each such end, so that a script can read the debrief of a mission
-// whose last turn it cannot know (a network game its host left) and leave it.
+// whose last turn it cannot know (a network game its host left) and leave it. A cue from
+// outside starts a fourth clock, on which the entries that start with "cue" are timed: it
+// counts the frames from the first after the cue on, as the turns' clock does (the frame loop's
+// passes and the frames of the loops that hold it up; the links' waits hold it still), but no
+// mission's start sets it back, so that a script can wait for something only the world
+// outside the program sees (another station in its session) and go on from there, into the
+// mission that follows. A script with such entries takes the cue from its loading on.
 #pragma once
 
 #include <cstdint>
@@ -40,12 +48,20 @@ enum InputScriptAction : uint8_t {
     SCRIPT_QUIT,
 };
 
+// The clock an entry is timed on.
+enum InputScriptClock : uint8_t {
+    SCRIPT_CLOCK_TURNS,      // the game's turns
+    SCRIPT_CLOCK_WAITS,      // the frames of the links' waits
+    SCRIPT_CLOCK_FRONT_END,  // the front end's frames since the last mission ended
+    SCRIPT_CLOCK_CUE,        // the frames since the cue from outside
+    SCRIPT_CLOCKS
+};
+
 struct InputScriptEntry {
-    uint32_t turn;  // or the frame of the links' waits
+    uint32_t turn;  // or the frame of the entry's clock
     InputScriptAction action;
     int32_t a, b;  // the key code or the button; the point of a move
-    bool in_waits;
-    bool in_front_end;  // timed on the front end's frames since the last mission ended
+    InputScriptClock clock;
 };
 
 // The entries of a script's text, or an empty list with `error` saying which line is wrong

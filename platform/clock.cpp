@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -53,6 +54,15 @@ bool clock_is_virtual() {
 
 void clock_advance_microseconds(uint64_t us) {
     if (virtual_mode) virtual_now += us;
+}
+
+void clock_count_link_wait(SteadyClock::time_point start, uint32_t asked_us, uint32_t scale) {
+    if (!virtual_mode) return;
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start).count();
+    const uint64_t counted =
+        std::min<uint64_t>(static_cast<uint64_t>(std::max<int64_t>(spent, 0)), asked_us);
+    virtual_now += counted * scale;
 }
 
 uint32_t clock_bios_ticks() {

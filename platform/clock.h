@@ -2,6 +2,7 @@
 // moves when a test advances it, so that time-outs and timers are deterministic in tests.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 inline constexpr uint64_t kMicrosecondsPerSecond = 1000000;
 
@@ -11,6 +12,15 @@ void clock_restart();
 void clock_use_virtual(bool on);  // switching restarts at 0
 bool clock_is_virtual();
 void clock_advance_microseconds(uint64_t us);  // virtual clock only
+
+// A wait of a link (the network stand-in, a serial line, the parallel cable) begun at `start`,
+// on the virtual clock: the clock moves on by the real time the wait took, times the link's
+// time scale, and by no more than the wait asked for. A busy machine may hold a waiting
+// program up for many milliseconds; that is time in which the program did not look, not time
+// in which its peers were silent, and counted so it would run the clock ahead and give up a
+// peer that is only slow. On the real clock nothing happens.
+void clock_count_link_wait(std::chrono::steady_clock::time_point start, uint32_t asked_us,
+                           uint32_t scale);
 
 // The BIOS tick counter: 18.2065 ticks a second since start.
 uint32_t clock_bios_ticks();

@@ -119,10 +119,7 @@ class UdpEndpoint : public IpxEndpoint {
         const auto start = std::chrono::steady_clock::now();
         pollfd p{fd_, POLLIN, 0};
         ::poll(&p, 1, static_cast<int>((microseconds + 999) / 1000));
-        if (!clock_is_virtual()) return;
-        const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(
-            std::chrono::steady_clock::now() - start);
-        clock_advance_microseconds(static_cast<uint64_t>(spent.count()) * time_scale);
+        clock_count_link_wait(start, microseconds, time_scale);
     }
 
     uint64_t dropped() const override { return dropped_; }

@@ -136,10 +136,7 @@ void radica_wait(uint32_t microseconds) {
     const auto start = std::chrono::steady_clock::now();
     pollfd p{fd, POLLIN, 0};
     ::poll(&p, 1, static_cast<int>((microseconds + 999) / 1000));
-    if (!clock_is_virtual()) return;
-    const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - start);
-    clock_advance_microseconds(static_cast<uint64_t>(spent.count()) * time_scale);
+    clock_count_link_wait(start, microseconds, time_scale);
 }
 
 void set_radica_drop_percent(uint32_t percent) {

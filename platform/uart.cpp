@@ -257,11 +257,7 @@ void uart_wait(uint16_t base, uint32_t microseconds) {
         if (u->data_ready || !u->held.empty()) return;
         const auto start = std::chrono::steady_clock::now();
         u->line->wait(microseconds);
-        if (clock_is_virtual()) {
-            const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(
-                std::chrono::steady_clock::now() - start);
-            clock_advance_microseconds(static_cast<uint64_t>(spent.count()) * time_scale);
-        }
+        clock_count_link_wait(start, microseconds, time_scale);
         u->feed();
         return;
     }

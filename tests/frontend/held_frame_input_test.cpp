@@ -2,6 +2,7 @@
 // frames, its keys reach them as a player's do, and its screenshots show what they show.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -107,6 +108,39 @@ TEST_F(HeldFrameInputTest, TheFrontEndsFramesAfterAMissionCountOnAClockOfTheirOw
     pass(DISPLAY_STATE_FRONT_END);
     EXPECT_NE(key_table[KEY_SPACE], 0);
     display_state = shown;
+}
+
+// A cue from outside starts a clock of its own: the entries timed on it wait for the cue,
+// however many frames pass, and then count the frames from the first after it, the frame
+// loop's and the held loops', as the turns do: the links' waits hold it still.
+TEST_F(HeldFrameInputTest, TheFramesAfterACueFromOutsideCountOnAClockOfTheirOwn) {
+    const std::string path = dir.host("cue.txt");
+    std::ofstream(path) << "cue 0 key down ENTER\ncue 1 key up ENTER\n"
+                        << "cue 3 key down SPACE\n";
+    std::string why;
+    ASSERT_TRUE(load_input_script(path.c_str(), why)) << why;
+    const auto pass = [] {  // as the frame loop polls its input
+        host_begin_frame_poll();
+        host_pump();
+        feed_scripted_input();
+        host_end_frame_poll();
+    };
+    for (int i = 0; i < 300; ++i) {
+        pass();
+        host_held_frame();
+        host_wait_frame();
+    }
+    EXPECT_EQ(key_table[KEY_ENTER], 0) << "no cue came";
+    ASSERT_EQ(std::raise(SIGUSR1), 0);
+    pass();
+    EXPECT_NE(key_table[KEY_ENTER], 0);
+    host_held_frame();
+    EXPECT_EQ(key_table[KEY_ENTER], 0);
+    for (int i = 0; i < 10; ++i) host_wait_frame();
+    pass();
+    EXPECT_EQ(key_table[KEY_SPACE], 0);
+    pass();
+    EXPECT_NE(key_table[KEY_SPACE], 0);
 }
 
 // A film sets the screen's colours itself: the shot of its frame is in those colours.

@@ -50,6 +50,10 @@ constexpr int kTimeScale = 10;
 // other program on this machine holds keeps the test off any other run's stations.
 constexpr int kMostSocketClicks = 12;
 
+// The turns after which a program whose script ends it on the cue's clock is ended all the
+// same (the cue came too late for the test, which fails).
+constexpr int kQuitOnCue = 20000;
+
 int free_front_end_socket() {
     for (int offset = 1; offset <= kMostSocketClicks; ++offset) {
         const uint16_t be = ipx_socket_for_offset(static_cast<uint16_t>(offset));
@@ -61,18 +65,25 @@ int free_front_end_socket() {
 class Script {
   public:
     void click(int turn, int x, int y) {
-        text_ << turn << " mouse move " << x << ' ' << y << '\n'
-              << turn + 1 << " mouse down left\n"
-              << turn + 2 << " mouse up left\n";
+        at(turn, "mouse move " + std::to_string(x) + ' ' + std::to_string(y));
+        at(turn + 1, "mouse down left");
+        at(turn + 2, "mouse up left");
     }
     void key(int turn, const char* name) {
-        text_ << turn << " key down " << name << '\n' << turn + 1 << " key up " << name << '\n';
+        at(turn, std::string("key down ") + name);
+        at(turn + 1, std::string("key up ") + name);
     }
+    // An entry at the turn of the script's clock.
+    void at(int turn, const std::string& entry) { text_ << clock_ << turn << ' ' << entry << '\n'; }
     void line(const std::string& entry) { text_ << entry << '\n'; }
+    // From here on the entries are timed on the frames since the program was cued from outside
+    // (the test cues it once what the entries wait for has happened).
+    void from_cue() { clock_ = "cue "; }
     std::string text() const { return text_.str(); }
 
   private:
     std::ostringstream text_;
+    std::string clock_;
 };
 
 // Where the screens take their clicks (640x480).
@@ -104,17 +115,26 @@ Script into_link_set_up(const std::string& name, int socket) {
     return s;
 }
 
-// The host begins once the other has had time to join; it then plays until its program is
-// told to quit.
-Script hosting(int socket, int begin = 700) {
+// The host's player hosts a session at the turn and presses Begin once the program is cued
+// (the test cues it once a listing hears the stations it waits for in the session), or that
+// many frames after; from there on the script's entries are timed on the cue.
+void host_and_begin_when_cued(Script& s, int turn, int begin_after_cue = 0) {
+    s.click(turn, kHostButton[0], kHostButton[1]);
+    s.from_cue();
+    s.click(begin_after_cue, kBeginButton[0], kBeginButton[1]);
+}
+
+Script hosting(int socket, int begin_after_cue = 0) {
     Script s = into_link_set_up("ALICE", socket);
-    s.click(300, kHostButton[0], kHostButton[1]);
-    s.click(begin, kBeginButton[0], kBeginButton[1]);
+    host_and_begin_when_cued(s, 300, begin_after_cue);
     return s;
 }
 
+// A host that begins once cued and whose program ends some 300 turns into the mission.
 std::string host_script(int socket) {
-    return hosting(socket).text();
+    Script s = hosting(socket);
+    s.at(300, "quit");
+    return s.text();
 }
 
 // The joining station cannot know when the host's session is heard: it chooses the first
@@ -140,14 +160,14 @@ std::string joining_script(int socket) {
 }
 
 // Both stations go back to their front ends when the host's Shift with Esc ends the network
-// game, at its turn 800: a shot of the debrief each then shows.
-std::string debriefed_host_script(int socket) {
+// game, some 800 turns after its Begin: a shot of the debrief each then shows.
+Script debriefed_host_script(int socket) {
     Script s = hosting(socket);
-    s.line("800 key down LEFT_SHIFT");
+    s.at(800, "key down LEFT_SHIFT");
     s.key(802, "ESC");
-    s.line("805 key up LEFT_SHIFT");
-    s.line("900 shot");
-    return s.text();
+    s.at(805, "key up LEFT_SHIFT");
+    s.at(900, "shot");
+    return s;
 }
 
 std::string debriefed_joining_script(int socket) {
@@ -222,12 +242,11 @@ Script campaign_then_link_set_up(const std::string& player, int socket) {
     return s;
 }
 
-// A session hosted there (by turn 1020) and begun.
-std::string campaign_then_hosting(int socket) {
+// A session hosted there (by turn 1020) and begun once cued.
+Script campaign_then_hosting(int socket) {
     Script s = campaign_then_link_set_up("ALICE", socket);
-    s.click(1020, kHostButton[0], kHostButton[1]);
-    s.click(1720, kBeginButton[0], kBeginButton[1]);
-    return s.text();
+    host_and_begin_when_cued(s, 1020);
+    return s;
 }
 
 // The host's session joined there (from turn 1030 on) and begun.
@@ -250,6 +269,26 @@ std::vector<std::string> played_turns(const fs::path& log) {
     for (const std::string& line : lines_of(log))
         if (line.rfind("turn ", 0) == 0) played.push_back(line);
     return played;
+}
+
+// The agents of the station's own squad alive in the first turn (turn 0) of each network game
+// it played, by its agent log: a station whose player the game left out has none there.
+std::vector<int> own_agents_at_each_start(const fs::path& agent_log) {
+    std::vector<int> starts;
+    bool at_start = false;
+    for (const std::string& line : lines_of(agent_log)) {
+        const bool first_turn = line.rfind("turn 0 ", 0) == 0;
+        if (first_turn && !at_start) starts.push_back(0);
+        at_start = first_turn;
+        int slot = 0, health = 0, alive = 0;
+        unsigned weapons = 0;
+        if (first_turn &&
+            std::sscanf(line.c_str(), "turn 0 agent %d health %d weapons %u alive %d", &slot,
+                        &health, &weapons, &alive) == 4 &&
+            alive == 1)
+            ++starts.back();
+    }
+    return starts;
 }
 
 std::string command_line_host(const std::string& session, int socket, int players = 2) {
@@ -298,26 +337,36 @@ class FrontEndStationsTest : public ::testing::Test {
                                                fixtures::cities_file(cities)));
     }
 
-    // Lists the sessions on the socket until every text asked for is heard in one listing (or
-    // for a while): the file "heard" then holds the last listing. A listing hears the
-    // sessions that advertised while it listened; one advert may be lost or come late.
+    // Lists the sessions on the socket until every text asked for is heard in one listing: the
+    // file "heard" then holds the last listing.
     std::string listen_for(const std::vector<std::string>& texts, int socket) const {
-        const std::string heard = (dir_ / "heard").string();
-        std::string all_heard = "true";
-        for (const std::string& text : texts)
-            all_heard += " && grep -q '" + text + "' '" + heard + "'";
-        return "for i in $(seq 80); do (cd '" + (dir_ / "host").string() + "' && '" + GAME_BINARY +
-               "' --list --socket " + std::to_string(socket) + " > '" + heard + "' 2>&1); " +
-               all_heard + " && break; sleep 0.25; done";
+        return station_programs::listen_until_heard(dir_ / "host", socket, texts, dir_ / "heard");
     }
 
     std::string listen_for(const std::string& name, int socket) const {
         return listen_for(std::vector<std::string>{"session " + name}, socket);
     }
 
-    // A station's program in its own folder, with its script and digest log; `args` are its
-    // command line (none: it starts at the title and goes through the front end). A killable
-    // one is the shell's own process ($! names it) and leaves no exit code.
+    // Lists the sessions until the one of the name holds that many players.
+    std::string listen_for_players(const std::string& name, int players, int socket) const {
+        return listen_for(
+            std::vector<std::string>{"session " + name + ": " + std::to_string(players) + " of "},
+            socket);
+    }
+
+    // Lists the sessions until the one of the name holds that many players, then cues the
+    // station (one that station() started, not a killable one): a host's player, say, presses
+    // Begin once every station is in.
+    std::string cue_when_in(const std::string& who, const std::string& name, int players,
+                            int socket) const {
+        return listen_for_players(name, players, socket) + "pkill -USR1 -P $(cat '" +
+               (dir_ / (who + ".pid")).string() + "'); ";
+    }
+
+    // A station's program in its own folder, with its script, digest log and agent log; `args`
+    // are its command line (none: it starts at the title and goes through the front end). A
+    // killable one is the shell's own process ($! names it) and leaves no exit code; another
+    // leaves the number of the process that watches its time (whose child it is) in WHO.pid.
     std::string station(const std::string& who, const std::string& script, int quit_turns,
                         const std::string& args = "", bool killable = false,
                         const std::string& env = "") {
@@ -326,11 +375,16 @@ class FrontEndStationsTest : public ::testing::Test {
         const std::string run =
             killable ? std::string("exec '") + GAME_BINARY + "'"
                      : "timeout " + std::to_string(kHangSeconds) + " '" + GAME_BINARY + "'";
-        return "(cd '" + (dir_ / who).string() + "' && " + env +
+        const std::string output = " > '" + (dir_ / (who + ".out")).string() + "' 2>&1";
+        const std::string rc = "echo $? > '" + (dir_ / (who + ".rc")).string() + "'";
+        return "(cd '" + (dir_ / who).string() + "' || exit; " + env +
                " GAME_QUIT_AFTER_TURNS=" + std::to_string(quit_turns) + " GAME_INPUT_SCRIPT='" +
                script_file.string() + "' GAME_DIGEST_LOG='" + (dir_ / (who + ".log")).string() +
-               "' " + run + " " + args + " > '" + (dir_ / (who + ".out")).string() +
-               "' 2>&1; echo $? > '" + (dir_ / (who + ".rc")).string() + "')";
+               "' GAME_AGENT_LOG='" + (dir_ / (who + ".agents")).string() + "' " + run + " " +
+               args + output +
+               (killable ? ")"
+                         : " & echo $! > '" + (dir_ / (who + ".pid")).string() + "'; wait $!; " +
+                               rc + ")");
     }
 
     // Sends the station ($victim) the signal (by default it is killed outright) once its
@@ -338,13 +392,13 @@ class FrontEndStationsTest : public ::testing::Test {
     // any, has ended (it never joined: the victim would wait for it for good), or after a while.
     std::string kill_after_turns(const std::string& who, int turns, const char* signal = "KILL",
                                  const std::string& awaited = "") const {
-        const std::string log = (dir_ / (who + ".log.tmp")).string();
         const std::string awaited_ended =
-            awaited.empty() ? "" : " && [ ! -e '" + (dir_ / (awaited + ".rc")).string() + "' ]";
-        return "(i=0; while [ \"$(cat '" + log + "' 2>/dev/null | grep -c '^turn ')\" -lt " +
-               std::to_string(turns) + " ]" + awaited_ended + " && [ $i -lt " +
-               std::to_string(kHangSeconds * 20) + " ]; do sleep 0.05; i=$((i+1)); done; kill -" +
-               signal + " $victim) &";
+            awaited.empty() ? "" : " || [ -e '" + (dir_ / (awaited + ".rc")).string() + "' ]";
+        return "(" +
+               station_programs::wait_until(
+                   station_programs::log_shows_turns(dir_ / (who + ".log.tmp"), turns) +
+                   awaited_ended) +
+               "kill -" + signal + " $victim) &";
     }
 
     int exit_code(const std::string& who) const {
@@ -353,10 +407,26 @@ class FrontEndStationsTest : public ::testing::Test {
         return code;
     }
 
-    // The stations' programs ended well, with no check error, and each played at least 200
-    // turns of the network game, the same as the host's (the first station's) from the host's
-    // turn 0 on; the last turn of the host's leaving may differ (a station that takes the host
-    // for lost ends it without the host's players).
+    // Each network game the station played (one that ended well, whose logs are written)
+    // fielded its own squad: its agent log shows some of it alive in the game's first turn, and
+    // its digest log has no mission lost in that turn, as the mission of a station without a
+    // squad is. With the worlds of all the stations alike turn by turn, every squad is so in
+    // every world.
+    void expect_own_squad_in_each_game(const std::string& who) const {
+        SCOPED_TRACE(who + "'s own squad");
+        const std::vector<std::string> log = lines_of(dir_ / (who + ".log"));
+        const auto games = std::ranges::count_if(
+            log, [](const std::string& line) { return line.rfind("turn 0 ", 0) == 0; });
+        for (const std::string& line : log) EXPECT_EQ(line.find(" lost turn 0"), std::string::npos);
+        const std::vector<int> squads = own_agents_at_each_start(dir_ / (who + ".agents"));
+        EXPECT_EQ(squads.size(), static_cast<size_t>(games));
+        for (int living : squads) EXPECT_GT(living, 0);
+    }
+
+    // The stations' programs ended well, with no check error, each fielded its own squad and
+    // played at least 200 turns of the network game, the same as the host's (the first
+    // station's) from the host's turn 0 on; the last turn of the host's leaving may differ (a
+    // station that takes the host for lost ends it without the host's players).
     void expect_one_world(const std::vector<std::string>& stations) const {
         std::vector<std::vector<std::string>> turns;
         for (const std::string& who : stations) {
@@ -364,6 +434,7 @@ class FrontEndStationsTest : public ::testing::Test {
             const std::string out = read_all(dir_ / (who + ".out"));
             EXPECT_EQ(exit_code(who), 0) << out;
             EXPECT_EQ(out.find("CHECK ERROR"), std::string::npos) << out;
+            expect_own_squad_in_each_game(who);
             turns.push_back(played_turns(dir_ / (who + ".log")));
             ASSERT_GE(turns.back().size(), 200u) << out;
         }
@@ -385,18 +456,21 @@ TEST_F(FrontEndStationsTest, TwoPlayersMeetInTheLinkSetUpAndPlayTheHostsMission)
     give_the_joining_station_another_city();
     const int socket = free_front_end_socket();
     ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
-    // The host's program ends some 300 turns into the mission (its front end took 700); the
+    // The joining station starts once the host's session is heard, and the host begins once
+    // the joining station is in. The host's program ends some 300 turns into the mission; the
     // joining station's goes on past the host's leaving, and hosts the next game.
     const std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
         std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " +
-        station("host", host_script(socket), 1000) + " & host=$!; " +
-        station("joining", joining_script(socket), 2400) + " & wait $host; " +
-        listen_for("Bob", socket) + "; wait";
+        station("host", host_script(socket), kQuitOnCue) + " & host=$!; " +
+        listen_for("Alice", socket) + station("joining", joining_script(socket), 2400) + " & " +
+        cue_when_in("host", "Alice", 2, socket) + "wait $host; " + listen_for("Bob", socket) +
+        "wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
     for (const char* who : {"host", "joining"}) {
         SCOPED_TRACE(who);
         EXPECT_EQ(exit_code(who), 0) << read_all(dir_ / (std::string(who) + ".out"));
+        expect_own_squad_in_each_game(who);
     }
     const std::vector<std::string> host = lines_of(dir_ / "host.log");
     std::vector<std::string> joining = lines_of(dir_ / "joining.log");
@@ -478,8 +552,7 @@ TEST_F(FrontEndStationsTest, BothStationsDebriefTheNetworkGameAlike) {
     ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
     for (const char* who : {"host", "joining", "next"}) fs::create_directories(dir_ / who / "tmp");
     ASSERT_TRUE(fixtures::write_demo_data(dir_ / "next"));
-    Script host = Script();
-    host.line(debriefed_host_script(socket));
+    Script host = debriefed_host_script(socket);
     new_campaign_after_the_network_game(host);
     Script joining = Script();
     joining.line(debriefed_joining_script(socket));
@@ -489,19 +562,17 @@ TEST_F(FrontEndStationsTest, BothStationsDebriefTheNetworkGameAlike) {
     next.key(102, "ESC");
     next.line("105 key up LEFT_SHIFT");
     read_the_debrief_and_leave(next);
-    const std::string game_turns =
-        "cat '" + (dir_ / "host.log.tmp").string() + "' 2>/dev/null | grep -c '^turn '";
-    // The second game's host starts once the first game is under way (so that the joining
-    // station finds the first game's session first); the first game's host, once its campaign
-    // mission has played some turns, is asked to stop as closing its window asks it.
+    // The joining station starts once the first game's session is heard, whose host begins
+    // once it is in. The second game's host starts once the first game is under way (so that
+    // the joining station finds the first game's session first); the first game's host, once
+    // its campaign mission has played some turns, is asked to stop as closing its window asks it.
     const std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
         std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " +
-        station("host", host.text(), 3000, "", true,
-                "GAME_AGENT_LOG='" + (dir_ / "host.agents").string() + "'") +
-        " & victim=$!; " + station("joining", joining.text(), 4000) + " & i=0; while [ \"$(" +
-        game_turns + ")\" -lt 20 ] && [ $i -lt " + std::to_string(kHangSeconds * 20) +
-        " ]; do sleep 0.05; i=$((i+1)); done; " +
+        station("host", host.text(), kQuitOnCue, "", true) + " & victim=$!; " +
+        listen_for("Alice", socket) + station("joining", joining.text(), 4000) + " & " +
+        listen_for_players("Alice", 2, socket) + "kill -USR1 $victim; " +
+        station_programs::wait_until(station_programs::log_shows_turns(dir_ / "host.log.tmp", 20)) +
         station("next", next.text(), 900,
                 "--host CAROL -m" + std::to_string(fixtures::kDemoNetworkMission) + " --socket " +
                     std::to_string(socket) + " -sCAROL") +
@@ -512,6 +583,7 @@ TEST_F(FrontEndStationsTest, BothStationsDebriefTheNetworkGameAlike) {
     for (const char* who : {"host", "joining", "next"}) {
         SCOPED_TRACE(who);
         EXPECT_EQ(exit_code(who), 0) << read_all(dir_ / (std::string(who) + ".out"));
+        expect_own_squad_in_each_game(who);
         shots[who] = fixtures::shots_in(dir_ / who / "tmp");
         for (const fixtures::Shot& shot : shots[who]) ASSERT_TRUE(shows_the_network_debrief(shot));
     }
@@ -576,6 +648,8 @@ class StationThatPlayedTheCampaignFirst : public FrontEndStationsTest,
 // from the link set-up in the same program, plays the other station's world: the same deep
 // digest from the first turn on. The network city is on the yard's map, whose level builds a
 // walking machine whose parts take serial numbers, and whose players' groups are dealt anew.
+// (That level fields one squad, of the group dealt to one of the eight players: a station
+// without a squad of its own is no fault here.)
 TEST_P(StationThatPlayedTheCampaignFirst, PlaysTheOtherStationsWorldFromTheFirstTurn) {
     std::vector<fixtures::CitySpec> cities = fixtures::demo_cities();
     cities[fixtures::kDemoNetworkCity].map = static_cast<uint8_t>(fixtures::kDemoYardMap);
@@ -585,8 +659,10 @@ TEST_P(StationThatPlayedTheCampaignFirst, PlaysTheOtherStationsWorldFromTheFirst
     ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
     const bool host_played = GetParam() == PlayedFirst::kHost;
     // The joining station starts once the host's session is heard; the host begins once the
-    // joining station is in its session, past its campaign mission when it played one.
-    std::string host = host_played ? campaign_then_hosting(socket) : hosting(socket, 2000).text();
+    // joining station is in its session, past its campaign mission when it played one, and
+    // its program ends some 1,300 turns into the mission.
+    Script host = host_played ? campaign_then_hosting(socket) : hosting(socket);
+    host.at(1300, "quit");
     std::string joining;
     if (host_played) {
         Script s = into_link_set_up("BOB", socket);
@@ -597,9 +673,9 @@ TEST_P(StationThatPlayedTheCampaignFirst, PlaysTheOtherStationsWorldFromTheFirst
     }
     const std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
-        std::to_string(kTimeScale) + "; " + station("host", host, host_played ? 3000 : 3300) +
-        " & " + listen_for("Alice", socket) + "; " +
-        station("joining", joining, host_played ? 3500 : 4500) + " & wait";
+        std::to_string(kTimeScale) + "; " + station("host", host.text(), kQuitOnCue) + " & " +
+        listen_for("Alice", socket) + station("joining", joining, host_played ? 3500 : 4500) +
+        " & " + cue_when_in("host", "Alice", 2, socket) + "wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
     for (const char* who : {"host", "joining"}) {
         SCOPED_TRACE(who);
@@ -646,29 +722,26 @@ class CommandLineStationsTest : public FrontEndStationsTest,
     struct Stations {
         std::string host_args, joining_args, host_env, joining_env, joining_waits;
     };
+    // The joining station starts once the host is there: over IPX once its session is heard,
+    // on the serial line once the host has made the line, on the parallel link once the host's
+    // program, slow to start on a busy machine, holds its station (the first, at the cable's
+    // port and 1): the joining station's search for the session lasts some 3 s of real time.
     Stations stations_on(Link link, int socket) const {
         const std::string session = "END" + std::to_string(socket % 1000);
         if (link == Link::kIpx)
             return {command_line_host(session, socket), command_line_joiner(session, socket), "",
-                    "", "sleep 0.5; "};
+                    "", listen_for(session, socket)};
         const std::string mission = " -m" + std::to_string(fixtures::kDemoNetworkMission);
         if (link == Link::kSerial)
             return {"--link com1 --host DUO" + mission + " -sALICE", "--link com1 --join DUO -sBOB",
                     "GAME_COM1='pty:" + line_path() + "'", "GAME_COM1='" + line_path() + "'",
-                    "i=0; while [ ! -e '" + line_path() +
-                        "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; sleep 0.3; "};
+                    station_programs::wait_until("[ -e '" + line_path() + "' ]") + "sleep 0.3; "};
         const int base_port = 20000 + static_cast<int>(getpid() % 20000);
         const std::string cable = "GAME_PARALLEL_PORT=" + std::to_string(base_port);
-        // The joining station's search for the session lasts some 3 s of real time: it starts
-        // once the host's program, slow to start on a busy machine, holds its station (the
-        // first, at the cable's port and 1).
-        char bound[16];
-        std::snprintf(bound, sizeof bound, ":%04X ", base_port + 1);
         return {"--link parallel --host DUO" + mission + " -sALICE",
                 "--link parallel --join DUO -sBOB", cable, cable,
-                std::string("i=0; while ! grep -q '") + bound +
-                    "' /proc/net/udp && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; sleep "
-                    "0.3; "};
+                station_programs::wait_until(station_programs::port_bound(base_port + 1)) +
+                    "sleep 0.3; "};
     }
 };
 
@@ -714,6 +787,7 @@ TEST_P(CommandLineStationsTest, EndWithTheDebriefWhenTheHostLeaves) {
         const std::string out = read_all(dir_ / (std::string(who) + ".out"));
         EXPECT_EQ(exit_code(who), 0) << out;
         EXPECT_EQ(out.find("Timed Out"), std::string::npos) << out;
+        expect_own_squad_in_each_game(who);
         const std::vector<fixtures::Shot> shots = fixtures::shots_in(dir_ / who / "tmp");
         ASSERT_EQ(shots.size(), 1u) << "no debrief, or the program ran on past its Esc";
         EXPECT_TRUE(shows_the_network_debrief(shots[0]));
@@ -780,27 +854,29 @@ TEST_P(MixedStartsTest, BothStationsPlayOneWorld) {
     Script joining_script = into_link_set_up("BOB", socket);
     join_until_begun(joining_script);
     const std::string host = mix.host_from_front_end
-                                 ? station("host", host_script(socket), 1000)
+                                 ? station("host", host_script(socket), kQuitOnCue)
                                  : station("host", "", 300, command_line_host(session, socket));
     const std::string joining =
         mix.joiner_from_front_end
             ? station("joining", joining_script.text(), 1600)
             : station("joining", "", 1600,
                       command_line_joiner(mix.asked ? mix.asked : session, socket));
-    // A joiner started from the command line looks for the session once it is heard.
-    const std::string before_joining =
-        mix.joiner_from_front_end ? "" : listen_for(session, socket) + "; ";
+    // The joining station starts once the session is heard; a host begun on the link set-up
+    // begins once the joining station is in, one started from the command line of itself.
+    const std::string begin =
+        mix.host_from_front_end ? cue_when_in("host", session, 2, socket) : "";
     const std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
         "GAME_IPX_TIME_SCALE=" +
-        std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " + host + " & " + before_joining +
-        joining + " & wait";
+        std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " + host + " & " +
+        listen_for(session, socket) + joining + " & " + begin + "wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
     for (const char* who : {"host", "joining"}) {
         SCOPED_TRACE(who);
         const std::string out = read_all(dir_ / (std::string(who) + ".out"));
         EXPECT_EQ(exit_code(who), 0) << out;
         EXPECT_EQ(out.find("CHECK ERROR"), std::string::npos) << out;
+        expect_own_squad_in_each_game(who);
     }
     std::vector<std::string> host_turns = played_turns(dir_ / "host.log");
     std::vector<std::string> joining_turns = played_turns(dir_ / "joining.log");
@@ -852,10 +928,10 @@ TEST_P(SessionHostedFromTheLinkSetUp, EveryStationMeetsBeginsAndPlaysOneWorld) {
     ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
     constexpr const char* kNames[] = {"BOB", "CAROL", "DAVE", "ERIN", "FRANK", "GRACE", "HEIDI"};
     ASSERT_LE(session.joining.size(), std::size(kNames));
-    // The stations of the front end join one after another, each pressing Begin as soon as it
-    // is in, before the next joins; the host begins well after the last has had time to join
-    // on a busy machine. Each plays some 300 turns of the mission before the host's program
-    // ends (the host's turns count its frames while it waits for the others' start records).
+    // The joining stations start once the host's session is heard. Those of the front end join
+    // one after another, each pressing Begin as soon as it is in, before the next joins; the
+    // host begins once all are in. Each plays some 300 turns of the mission before the host's
+    // program ends.
     constexpr int kBegin = 2000;
     std::string front_ends, command_lines;
     std::vector<std::string> stations = {"host"};
@@ -874,12 +950,14 @@ TEST_P(SessionHostedFromTheLinkSetUp, EveryStationMeetsBeginsAndPlaysOneWorld) {
                 " & ";
         }
     }
-    // The stations started from the command line look for the session once it is heard.
+    Script host = hosting(socket);
+    host.at(400, "quit");
     const std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
         std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " +
-        station("host", hosting(socket, kBegin).text(), kBegin + 400) + " & " + front_ends +
-        (command_lines.empty() ? "" : listen_for("Alice", socket) + "; " + command_lines) + "wait";
+        station("host", host.text(), kQuitOnCue) + " & " + listen_for("Alice", socket) +
+        front_ends + command_lines +
+        cue_when_in("host", "Alice", static_cast<int>(stations.size()), socket) + "wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
     expect_one_world(stations);
 }
@@ -904,21 +982,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FrontEndStationsTest, ACommandLineJoinerWaitsForAFrontEndHostThatBeginsLate) {
     const int socket = free_front_end_socket();
     ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
-    // The joining station is in by the host's turn 500 or so: the host begins some 100 s of
-    // the game's clock later (20 of its turns a second on the link pages).
-    constexpr int kBegin = 2600;
+    // The host begins some 100 s of the game's clock after the joining station is in (20 of
+    // its turns a second on the link pages).
+    constexpr int kBegin = 2100;
+    Script host = hosting(socket, kBegin);
+    host.at(kBegin + 300, "quit");
     const std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
-        std::to_string(kTimeScale) + "; " +
-        station("host", hosting(socket, kBegin).text(), kBegin + 300) + " & " +
-        listen_for("Alice", socket) + "; " +
-        station("joining", "", 600, command_line_joiner("Alice", socket)) + " & wait";
+        std::to_string(kTimeScale) + "; " + station("host", host.text(), kQuitOnCue) + " & " +
+        listen_for("Alice", socket) +
+        station("joining", "", 600, command_line_joiner("Alice", socket)) + " & " +
+        cue_when_in("host", "Alice", 2, socket) + "wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
     for (const char* who : {"host", "joining"}) {
         SCOPED_TRACE(who);
         const std::string out = read_all(dir_ / (std::string(who) + ".out"));
         EXPECT_EQ(exit_code(who), 0) << out;
         EXPECT_EQ(out.find("left before the game began"), std::string::npos) << out;
+        expect_own_squad_in_each_game(who);
     }
     std::vector<std::string> host_turns = played_turns(dir_ / "host.log");
     std::vector<std::string> joining_turns = played_turns(dir_ / "joining.log");
@@ -939,9 +1020,12 @@ constexpr int kPopupOk[2] = {320, 275};
 TEST_F(FrontEndStationsTest, AJoinerWhoseHostClosedTheSessionIsBackOnTheLinkSetUp) {
     const int socket = free_front_end_socket();
     ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
+    // The host closes its session once the joining station is in.
     Script host = into_link_set_up("ALICE", socket);
     host.click(300, kHostButton[0], kHostButton[1]);
-    host.click(700, kCloseButton[0], kCloseButton[1]);
+    host.from_cue();
+    host.click(0, kCloseButton[0], kCloseButton[1]);
+    host.at(300, "quit");
     Script joining = into_link_set_up("BOB", socket);
     join_until_begun(joining);
     // The wait for the host's start holds the script's turns still (its frames count on the
@@ -952,9 +1036,9 @@ TEST_F(FrontEndStationsTest, AJoinerWhoseHostClosedTheSessionIsBackOnTheLinkSetU
     }
     const std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
-        std::to_string(kTimeScale) + "; " + station("host", host.text(), 1000) + " & " +
-        station("joining", joining.text(), 2600) + " & sleep 2; " + listen_for("Bob", socket) +
-        "; wait";
+        std::to_string(kTimeScale) + "; " + station("host", host.text(), kQuitOnCue) + " & " +
+        listen_for("Alice", socket) + station("joining", joining.text(), 2600) + " & " +
+        cue_when_in("host", "Alice", 2, socket) + listen_for("Bob", socket) + "wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
     for (const char* who : {"host", "joining"}) {
         SCOPED_TRACE(who);
@@ -1028,11 +1112,11 @@ TEST_P(AJoinerThatLeavesBeforeTheGame, IsBackOnTheLinkSetUpAtOnceAndTheHostDrops
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
         std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " +
         station("host", host.text(), 20000, "", true) + " & victim=$!; " +
-        station("joining", joining.text(), 1600) + " & sleep 2; " +
+        listen_for("Alice", socket) + station("joining", joining.text(), 1600) + " & " +
         listen_for(std::vector<std::string>{"session Bob: 1 of 8 players",
                                             "session Alice: 1 of 8 players"},
                    socket) +
-        "; kill -TERM $victim; wait $victim; echo $? > '" + (dir_ / "host.rc").string() + "'; wait";
+        "kill -TERM $victim; wait $victim; echo $? > '" + (dir_ / "host.rc").string() + "'; wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
     for (const char* who : {"host", "joining"}) {
         SCOPED_TRACE(who);
@@ -1072,27 +1156,32 @@ TEST_F(FrontEndStationsTest, AJoinerWaitsForAHostThatLockedItsSession) {
     const int socket = free_front_end_socket();
     ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
     fs::create_directories(dir_ / "host" / "tmp");
+    // The host goes to the link set-up once the joining station is in.
     Script host = into_link_set_up("ALICE", socket);
     host.click(300, kHostButton[0], kHostButton[1]);
-    host.click(700, kLinkTab[0], kLinkTab[1]);
-    host.line("730 shot");
-    host.click(740, kLockButton[0], kLockButton[1]);
-    host.line("770 shot");
+    host.from_cue();
+    host.click(0, kLinkTab[0], kLinkTab[1]);
+    host.at(30, "shot");
+    host.click(40, kLockButton[0], kLockButton[1]);
+    host.at(70, "shot");
     // 160 s of the front end's 20 turns a second.
-    constexpr int kBegin = 770 + 160 * 20;
+    constexpr int kBegin = 70 + 160 * 20;
     host.click(kBegin - 40, kNetworkTab[0], kNetworkTab[1]);
     host.click(kBegin, kBeginButton[0], kBeginButton[1]);
+    host.at(kBegin + 300, "quit");
     Script joining = into_link_set_up("BOB", socket);
     join_until_begun(joining);
     const std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
         std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " +
-        station("host", host.text(), kBegin + 300) + " & " +
-        station("joining", joining.text(), 1000) + " & wait";
+        station("host", host.text(), kQuitOnCue) + " & " + listen_for("Alice", socket) +
+        station("joining", joining.text(), 1000) + " & " + cue_when_in("host", "Alice", 2, socket) +
+        "wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
     for (const char* who : {"host", "joining"}) {
         SCOPED_TRACE(who);
         EXPECT_EQ(exit_code(who), 0) << read_all(dir_ / (std::string(who) + ".out"));
+        expect_own_squad_in_each_game(who);
     }
     // The lock button shows the session locked.
     const std::vector<fixtures::Shot> shots = fixtures::shots_in(dir_ / "host" / "tmp");
@@ -1263,10 +1352,10 @@ TEST_F(FrontEndStationsTest, ACommandLineJoinerIsToldItsHostLeftBeforeTheStart) 
     const std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
         std::to_string(kTimeScale) + "; " +
-        station("host", "", 300, command_line_host(session, socket, 3), true) +
-        " & victim=$!; sleep 0.5; " +
-        station("joining", "", 300, command_line_joiner(session, socket)) +
-        " & sleep 2; kill -9 $victim; wait";
+        station("host", "", 300, command_line_host(session, socket, 3), true) + " & victim=$!; " +
+        listen_for(session, socket) +
+        station("joining", "", 300, command_line_joiner(session, socket)) + " & " +
+        listen_for_players(session, 2, socket) + "kill -9 $victim; wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
     const std::string out = read_all(dir_ / "joining.out");
     EXPECT_EQ(exit_code("joining"), 1) << out;
@@ -1293,11 +1382,9 @@ TEST_P(AStationLookingForItsSession, StopsWhenAskedTo) {
     const std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
         std::to_string(kTimeScale) + " GAME_PARALLEL_TIME_SCALE=" + std::to_string(kTimeScale) +
-        "; " + station("joining", "", 300, args, true, parallel ? cable : "") +
-        " & victim=$!; i=0; while [ ! -e '" + (dir_ / "joining.log.tmp").string() +
-        "' ] && [ $i -lt " + std::to_string(kHangSeconds * 20) +
-        " ]; do sleep 0.05; i=$((i+1)); done; kill -TERM $victim; wait $victim; echo $? > '" +
-        (dir_ / "joining.rc").string() + "'";
+        "; " + station("joining", "", 300, args, true, parallel ? cable : "") + " & victim=$!; " +
+        station_programs::wait_until("[ -e '" + (dir_ / "joining.log.tmp").string() + "' ]") +
+        "kill -TERM $victim; wait $victim; echo $? > '" + (dir_ / "joining.rc").string() + "'";
     EXPECT_EQ(station_programs::run_script(script), 0);
     const std::string out = read_all(dir_ / "joining.out");
     EXPECT_EQ(exit_code("joining"), 0) << out;

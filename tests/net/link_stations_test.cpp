@@ -55,13 +55,20 @@ std::vector<std::string> checksum_lines(const fs::path& log) {
     return lines;
 }
 
+// A cable of its own for each run of the test, so that runs side by side do not meet.
+int cable_port() {
+    return 20000 + static_cast<int>(getpid() % 20000);
+}
+
 struct LinkRun {
     std::string link;                // --link word
+    int cable = 0;                   // the parallel cable's port; 0 on a serial line
     std::string host_env, join_env;  // each station's own settings
     std::string shared_env;
     int turns;
     std::string switches;  // given to both stations
     int shot_turn = 0;     // when not 0: each station takes a screenshot then, in its own folder
+    bool host_killable = false;  // the host's program is the shell's own ($! names it)
 };
 
 class LinkStationsTest : public ::testing::Test {
@@ -81,11 +88,13 @@ class LinkStationsTest : public ::testing::Test {
         const fs::path where = run.shot_turn != 0 ? own_folder(k) : demo();
         const std::string shot =
             run.shot_turn != 0 ? " GAME_INPUT_SCRIPT='" + file(".shot", k).string() + "'" : "";
+        const std::string run_game =
+            k == 0 && run.host_killable ? "exec" : "timeout " + std::to_string(kHangSeconds);
         return "(cd '" + where.string() + "' && " + (k == 0 ? run.host_env : run.join_env) + shot +
-               " GAME_DIGEST_LOG='" + file(".log", k).string() + "' timeout " +
-               std::to_string(kHangSeconds) + " '" + GAME_BINARY + "' --link " + run.link + " " +
-               role + " -sP" + std::to_string(k) + " " + run.switches + " > '" +
-               file(".out", k).string() + "' 2>&1; echo $? > '" + file(".rc", k).string() + "')";
+               " GAME_DIGEST_LOG='" + file(".log", k).string() + "' " + run_game + " '" +
+               GAME_BINARY + "' --link " + run.link + " " + role + " -sP" + std::to_string(k) +
+               " " + run.switches + " > '" + file(".out", k).string() + "' 2>&1; echo $? > '" +
+               file(".rc", k).string() + "')";
     }
 
     // A station whose shell process is the game itself, so that a signal reaches it.
@@ -99,8 +108,7 @@ class LinkStationsTest : public ::testing::Test {
 
     // Waits for the host to make the line (or touch it, over the parallel link).
     std::string line_made() const {
-        return "i=0; while [ ! -e '" + line_path() +
-               "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done; sleep 0.3; ";
+        return station_programs::wait_until("[ -e '" + line_path() + "' ]") + "sleep 0.3; ";
     }
 
     std::string settings(const LinkRun& run) const {
@@ -108,14 +116,20 @@ class LinkStationsTest : public ::testing::Test {
                std::to_string(run.turns) + " " + run.shared_env + "; ";
     }
 
-    // The host starts first; the joining station waits for its line or its advertisement.
+    // The host starts first; the joining station, once the host has made the serial line or
+    // holds its station of the cable (the first, at the cable's port and 1): the joining
+    // station's search for the session lasts some seconds of real time, and a busy machine may
+    // be slow to start the host's program.
     void play(const LinkRun& run) {
         for (int k = 0; k < 2 && run.shot_turn != 0; ++k) {
             ASSERT_TRUE(fixtures::write_demo_data(own_folder(k)));
             std::ofstream(file(".shot", k)) << run.shot_turn << " shot\n";
         }
-        const std::string script =
-            settings(run) + station(run, 0) + " & " + line_made() + station(run, 1) + " & wait";
+        const std::string host_there = run.cable ? station_programs::port_bound(run.cable + 1)
+                                                 : "[ -e '" + line_path() + "' ]";
+        const std::string script = settings(run) + station(run, 0) + " & " +
+                                   station_programs::wait_until(host_there) + "sleep 0.3; " +
+                                   station(run, 1) + " & wait";
         ASSERT_EQ(station_programs::run_script(script), 0);
     }
 
@@ -158,11 +172,11 @@ TEST_F(LinkStationsTest, AJoiningStationStartedBeforeItsLineWaitsForIt) {
     run.turns = turns_to_play(50);
     // The host starts once the joining program has started up (its digest log is open).
     const std::string started = file(".log", 1).string() + ".tmp";
-    ASSERT_EQ(station_programs::run_script(
-                  settings(run) + station(run, 1) + " & i=0; while [ ! -e '" + started +
-                  "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; " + station(run, 0) +
-                  " & wait"),
-              0);
+    ASSERT_EQ(
+        station_programs::run_script(settings(run) + station(run, 1) + " & " +
+                                     station_programs::wait_until("[ -e '" + started + "' ]") +
+                                     station(run, 0) + " & wait"),
+        0);
     expect_agreement(run.turns);
     EXPECT_NE(read_all(file(".out", 1)).find("waiting for the serial line"), std::string::npos);
 }
@@ -176,10 +190,9 @@ TEST_F(LinkStationsTest, AStationWaitingForItsLineGivesUpWhenAskedTo) {
     run.join_env = "GAME_COM1='" + line_path() + "'";
     const std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy; " + exec_station(run, 1) +
-        " & victim=$!; i=0; while [ ! -e '" + log +
-        "' ] && kill -0 $victim 2>/dev/null && [ $i -lt " + std::to_string(kHangSeconds * 20) +
-        " ]; do sleep 0.05; i=$((i+1)); done; kill -TERM $victim; wait $victim; echo $? > '" +
-        file(".rc", 1).string() + "'";
+        " & victim=$!; " +
+        station_programs::wait_until("[ -e '" + log + "' ] || ! kill -0 $victim 2>/dev/null") +
+        "kill -TERM $victim; wait $victim; echo $? > '" + file(".rc", 1).string() + "'";
     ASSERT_EQ(station_programs::run_script(script), 0);
     const std::string out = read_all(file(".out", 1));
     int rc = -1;
@@ -216,10 +229,9 @@ TEST_P(LinkStationsWhosePeerHasGone, EndWhenAskedToQuit) {
                       other = gone == 0 ? "$joining" : "$host";
     const std::string script =
         settings(run) + exec_station(run, 0) + " & host=$!; " + line_made() + exec_station(run, 1) +
-        " & joining=$!; i=0; while [ \"$(cat '" + log +
-        ".tmp' 2>/dev/null | grep -c '^turn ')\" -lt 50 ] && [ $i -lt " +
-        std::to_string(kHangSeconds * 20) + " ]; do sleep 0.05; i=$((i+1)); done; kill -KILL " +
-        pid + "; sleep 1; kill -TERM " + other + "; i=0; while [ ! -e '" + log +
+        " & joining=$!; " +
+        station_programs::wait_until(station_programs::log_shows_turns(log + ".tmp", 50)) +
+        "kill -KILL " + pid + "; sleep 1; kill -TERM " + other + "; i=0; while [ ! -e '" + log +
         "' ] && [ $i -lt " + std::to_string(kQuitHeardSeconds * 20) +
         " ]; do sleep 0.05; i=$((i+1)); done; [ -e '" + log + "' ] || { touch '" + late +
         "'; kill -KILL " + other + "; }; wait " + other + "; echo $? > '" +
@@ -255,14 +267,51 @@ TEST_F(LinkStationsTest, TwoStationsAgreeOverANoisySerialLine) {
 TEST_F(LinkStationsTest, TwoStationsAgreeOverTheParallelLink) {
     LinkRun run;
     run.link = "parallel";
-    // A cable of its own for each run of the test, so that runs side by side do not meet.
-    const int port = 20000 + static_cast<int>(getpid() % 20000);
-    run.shared_env = "GAME_PARALLEL_PORT=" + std::to_string(port) +
+    run.cable = cable_port();
+    run.shared_env = "GAME_PARALLEL_PORT=" + std::to_string(run.cable) +
                      " GAME_PARALLEL_DROP_PERCENT=2" + kLossyClock;
-    run.host_env = "touch '" + line_path() + "';";
     run.turns = turns_to_play(200);
     play(run);
     expect_agreement(run.turns);
+}
+
+// The parallel host's program is killed in the middle of the game: the joining station gives
+// the silent host up by the game's time-out (15 s of its clock, which keeps to real time
+// here), not by its session's (50 s), and ends its game (its debrief read, the player's Esc
+// ends its program) within the time-out and a bound for a busy machine.
+TEST_F(LinkStationsTest, AParallelJoinerWhoseHostIsKilledEndsItsGameWithinTheTimeOut) {
+    constexpr double kGameTimeOut = 15, kBusyMachine = 20;
+    LinkRun run;
+    run.link = "parallel";
+    run.cable = cable_port();
+    run.shared_env = "GAME_PARALLEL_PORT=" + std::to_string(run.cable);
+    run.turns = 20000;  // neither program ends of itself
+    run.host_killable = true;
+    std::ofstream script(file(".script", 1));
+    for (int frame = 40; frame < 400; frame += 40)
+        script << "back " << frame << " key down ESC\nback " << frame + 1 << " key up ESC\n";
+    script.close();
+    run.join_env = "GAME_INPUT_SCRIPT='" + file(".script", 1).string() + "'";
+    const fs::path killed = dir_ / "killed", ended = dir_ / "ended";
+    ASSERT_EQ(station_programs::run_script(
+                  settings(run) + station(run, 0) + " & victim=$!; " +
+                  station_programs::wait_until(station_programs::port_bound(run.cable + 1)) +
+                  "sleep 0.3; " + station(run, 1) + " & joining=$!; " +
+                  station_programs::wait_until(
+                      station_programs::log_shows_turns(file(".log.tmp", 0), 100)) +
+                  "kill -9 $victim; date +%s.%N > '" + killed.string() +
+                  "'; wait $joining; date +%s.%N > '" + ended.string() + "'; wait"),
+              0);
+    const std::string out = read_all(file(".out", 1));
+    int rc = -1;
+    std::ifstream(file(".rc", 1)) >> rc;
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find(" Host Connection Lost"), std::string::npos) << out;
+    EXPECT_GE(checksum_lines(file(".log", 1)).size(), 90u);
+    double killed_at = 0, ended_at = 0;
+    std::ifstream(killed) >> killed_at;
+    std::ifstream(ended) >> ended_at;
+    EXPECT_LT(ended_at - killed_at, kGameTimeOut + kBusyMachine) << out;
 }
 
 // Started without the title picture (-q) and without a mission of their own, both stations
@@ -286,9 +335,8 @@ TEST_P(LinkStationsShowTheirMission, InTheModeTheirSwitchesAskFor) {
         run.host_env = "GAME_COM1='pty:" + line_path() + "'";
         run.join_env = "GAME_COM1='" + line_path() + "'";
     } else {
-        const int port = 20000 + static_cast<int>(getpid() % 20000);
-        run.shared_env = "GAME_PARALLEL_PORT=" + std::to_string(port);
-        run.host_env = "touch '" + line_path() + "';";
+        run.cable = cable_port();
+        run.shared_env = "GAME_PARALLEL_PORT=" + std::to_string(run.cable);
     }
     run.turns = 40;
     run.switches = shown.switches;

@@ -2,11 +2,13 @@
 // before it is taken for hung, how many turns a run plays, its shell script and its output.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace station_programs {
 
@@ -36,6 +38,44 @@ inline std::string read_all(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// A shell loop that waits until the condition (a shell command) holds, looking twenty times a
+// second for as long as a station may take before it is taken for hung.
+inline std::string wait_until(const std::string& condition) {
+    return "i=0; until " + condition + " || [ $i -ge " + std::to_string(kHangSeconds * 20) +
+           " ]; do sleep 0.05; i=$((i+1)); done; ";
+}
+
+// A shell command that holds once the digest log (the file being written, or a program's
+// written one) shows that many turns played.
+inline std::string log_shows_turns(const std::filesystem::path& log, int turns) {
+    return "[ \"$(cat '" + log.string() + "' 2>/dev/null | grep -c '^turn ')\" -ge " +
+           std::to_string(turns) + " ]";
+}
+
+// Lists the sessions on the socket with the game program (started in the folder) until every
+// text is heard in one listing, which is left in the file `heard`. A listing hears the sessions
+// that advertised while it listened, and one advert may be lost or come late; a station may be
+// slow to come on a busy machine, where every listing is slow too: the listings go on for a
+// few hundred of them.
+inline std::string listen_until_heard(const std::filesystem::path& folder, int socket,
+                                      const std::vector<std::string>& texts,
+                                      const std::filesystem::path& heard) {
+    std::string all_heard = "true";
+    for (const std::string& text : texts)
+        all_heard += " && grep -q '" + text + "' '" + heard.string() + "'";
+    return "for i in $(seq 300); do (cd '" + folder.string() + "' && '" + GAME_BINARY +
+           "' --list --socket " + std::to_string(socket) + " > '" + heard.string() + "' 2>&1); " +
+           all_heard + " && break; sleep 0.25; done; ";
+}
+
+// A shell command that holds once a program on this machine has bound the UDP port: the
+// parallel link's host holds the cable's first station (its port and 1) from its start on.
+inline std::string port_bound(int port) {
+    char bound[16];
+    std::snprintf(bound, sizeof bound, ":%04X ", port);
+    return std::string("grep -q '") + bound + "' /proc/net/udp";
 }
 
 // Runs a script in "sh -c"; the exit status as std::system gives it.

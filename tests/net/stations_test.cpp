@@ -30,7 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using station_programs::kHangSeconds;
 using station_programs::read_all;
 
 // The network mission's scripts have all taken effect after these turns.
@@ -226,11 +225,10 @@ class StationsTest : public ::testing::Test {
     // the turn lines count: a station's log also tells of the mission's end (a joining station
     // of the demo mission fields no agents, so it logs its mission lost before its first turn).
     std::string victim_watch(const StationSetup& s) const {
-        const std::string log = file(".log.tmp", s.victim).string();
-        return "(i=0; while [ \"$(cat '" + log + "' 2>/dev/null | grep -c '^turn ')\" -lt " +
-               std::to_string(s.victim_turns) + " ] && [ $i -lt " +
-               std::to_string(kHangSeconds * 20) + " ]; do sleep 0.05; i=$((i+1)); done; kill -" +
-               s.victim_signal + " $victim" + drop_watch(s) + ") &";
+        return "(" +
+               station_programs::wait_until(
+                   station_programs::log_shows_turns(file(".log.tmp", s.victim), s.victim_turns)) +
+               "kill -" + s.victim_signal + " $victim" + drop_watch(s) + ") &";
     }
 
     // After the signal: whether the host says the victim is out within the seconds given.
@@ -240,6 +238,14 @@ class StationsTest : public ::testing::Test {
         return "; j=0; while ! grep -q 'Has Timed Out' '" + file(".out", 0).string() +
                "' && [ $j -lt " + checks + " ]; do sleep 0.05; j=$((j+1)); done; [ $j -lt " +
                checks + " ] && touch '" + file(".dropped", s.victim).string() + "'";
+    }
+
+    // Waits until a listing hears the host's session with that many players in it.
+    std::string listen_for_players(const StationSetup& s, int players) const {
+        return station_programs::listen_until_heard(
+            demo(), s.socket,
+            {"session NET" + std::to_string(s.socket) + ": " + std::to_string(players) + " of "},
+            dir_ / "heard");
     }
 
     std::vector<StationResult> play(const StationSetup& s) {
@@ -261,8 +267,8 @@ class StationsTest : public ::testing::Test {
             // The host is heard before the others look for it. The host numbers its players in
             // the order they join, and a station's script is written for the squad of its own
             // number: in the network mission each station is in before the next looks.
-            if (k == 0) script += "sleep 0.5; ";
-            if (k > 0 && (s.network_mission || s.scripted)) script += "sleep 1; ";
+            if (k == 0 || (k + 1 < s.stations && (s.network_mission || s.scripted)))
+                script += listen_for_players(s, k + 1);
         }
         script += "wait";
         EXPECT_EQ(station_programs::run_script(script), 0);
