@@ -55,8 +55,8 @@ struct FrontEndHooks {
     // before Begin: it tells its stations it is there and takes every station that asks to join.
     void (*poll_session)();
     // A station that joined a session hears its host in every front-end frame, so that its
-    // table of players follows the host's: 1 while it is in the session, anything else once
-    // it is out (its host left the session or dropped it).
+    // table of players follows the host's: 1 while it is in the session; once it is out,
+    // kDroppedFromSession when its host dropped it, anything else when its host left.
     int32_t (*hear_session_host)();
     // 0 none, 1 in a session, 2 locked (no more joins).
     int32_t (*session_state)();

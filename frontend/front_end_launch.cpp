@@ -90,12 +90,15 @@ uint16_t network_city_mission() {
     return 1;
 }
 
-// The session's table still holds the host and this station: without them the exchange would
-// go on with no one to start the game. A link whose table names no players says nothing.
-bool host_still_there() {
+// 1 while the session's table still holds this station and the host; without them the
+// exchange would go on with no one to start the game: kDroppedFromSession when this station
+// is gone from it (its host went on without it), kHostGone when the host is. A link whose table
+// names no players says nothing.
+int32_t still_in_session() {
     const uint8_t players = session_player_mask();
-    if (players == 0) return true;
-    return (players >> local_player & 1u) && (players >> host_player & 1u);
+    if (players == 0) return 1;
+    if (!(players >> local_player & 1u)) return kDroppedFromSession;
+    return players >> host_player & 1u ? 1 : kHostGone;
 }
 
 // The exchange ended well: every station's record came (some may have been dropped).
@@ -106,7 +109,7 @@ bool exchange_completed(int32_t result) {
 // The stations exchange their start records until the host's says the game has started (1).
 // A host begun on the link set-up says so in its first; one started from the command line
 // waits until every station's table holds every player. A lost host ends the exchange with
-// kHostGone, a wait given up with kWaitGivenUp.
+// kHostGone, this station's drop with kDroppedFromSession, a wait given up with kWaitGivenUp.
 //
 // A joining station that pressed Begin waits for the host's Begin for as long as the host is
 // there: an exchange that timed out while the host was still heard (it advertises its
@@ -122,8 +125,10 @@ int32_t exchange_start_records() {
             front_end_hooks.exchange_turn_data(network_player_states, sizeof(NetworkPlayerState));
         if (r == kWaitGivenUp) return r;
         const bool host_waits = r == kHostGone && front_end_hooks.host_heard_in_exchange() == 1;
-        if (host_waits && host_still_there()) continue;
-        if (!exchange_completed(r) || !host_still_there()) return kHostGone;
+        const int32_t in_session = still_in_session();
+        if (host_waits && in_session == 1) continue;
+        if (in_session != 1) return in_session;
+        if (!exchange_completed(r)) return kHostGone;
         if (host.state_code == kNetworkStateStarted) return 1;
     }
 }
@@ -315,7 +320,9 @@ void run_launch_sequence() {
         // Without its host the game cannot begin: the station is back on the link set-up.
         if (const int32_t r = exchange_network_seed(); r != 1) {
             launch_mission = leave_front_end = 0;
-            network_start_failed(r != kWaitGivenUp);
+            network_start_failed(r == kWaitGivenUp          ? SessionOut::kGivenUp
+                                 : r == kDroppedFromSession ? SessionOut::kDropped
+                                                            : SessionOut::kHostLeft);
             return;
         }
     } else {

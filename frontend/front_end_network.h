@@ -86,6 +86,12 @@ struct SessionInfo {
     uint16_t player_count;
 };
 
+// What the transport tells a station that joined a session and is out of it before its game
+// because its host dropped it (its host leaving is told as a lost host).
+inline constexpr int32_t kDroppedFromSession = -1;
+// What a station dropped from its session is told, in its game and on the link set-up alike.
+inline constexpr char kTimedOutText[] = "You have Timed out from the system";
+
 // What the link set-up holds of the sessions: those heard, the one chosen, the one entered.
 struct LinkSetUp {
     SessionInfo sessions[kMaxPlayers];

@@ -224,17 +224,20 @@ void draw_network_page();
 // Every front-end frame, whatever the screen, while a link is open: a station without a display
 // keeps its clock to the network's, a host serves its session (its stations hear it is there,
 // and those that ask join), and a station that joined one hears its host, so that its network
-// page lists the players as the host has them; once out of the session (its host gone, or
-// itself dropped) it is back on the link set-up, told that its host left.
+// page lists the players as the host has them; once out of the session it is back on the link
+// set-up, told that its host left, or that it timed out when the host dropped it.
 void serve_network_link();
 void restart_link_setup_widgets();
 // Back from a network game: the station has left its session; its link closes and the link
 // set-up starts again with no session, ready to host or join the next game.
 void reset_link_setup();
-// A game begun on the network page that could not start, its host gone or the wait given up:
-// the station leaves the session, keeps its link and is back on the link set-up, told that
-// the host left when it did.
-void network_start_failed(bool host_left);
+// Why a station that joined a session is out of it before its game.
+enum class SessionOut { kGivenUp, kHostLeft, kDropped };
+// A game begun on the network page that could not start, or a joined station out of its
+// session: the station leaves the session, keeps its link and is back on the link set-up,
+// told that the host left, or that it timed out when the host dropped it (a wait its player
+// gave up is not told).
+void network_start_failed(SessionOut why);
 void finish_link_setup_widgets();
 // The price column of the modification table for entry n (0 holds no mod), and whether an
 // agent has a modification choice pending.

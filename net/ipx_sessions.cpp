@@ -19,6 +19,9 @@ constexpr uint32_t kResendTicks = 100;
 constexpr uint32_t kLostHostGrace = 800;
 constexpr uint32_t kDropNoticeTicks = 200;
 constexpr uint32_t kLeaveTicks = 500;
+// Host information that leaves a station out, where it may be a late copy of an advert sent
+// before the station joined, puts the station out only once every copy has done so this long.
+constexpr uint32_t kLeftOutTicks = 50;
 // A station that leaves says so a few times over: one datagram may be lost.
 constexpr int kLeaveNotices = 3;
 constexpr uint8_t kSessionLocked = 2;
@@ -52,6 +55,13 @@ bool host_heard = false;
 // Set when the client's host said it leaves, in an exchange or in a look at its packets
 // between them: the client waits for it no longer. A new session starts without it.
 bool host_left = false;
+// The host's number when this station joined: its information numbered no higher may have
+// been sent before the join (before the game the number does not move), and a late or second
+// copy of an advert from then does not list the station. Such information that leaves the
+// station out is believed only when every copy heard over kLeftOutTicks did so.
+uint32_t joined_number = 0;
+bool left_out = false;
+uint32_t left_out_since = 0;
 
 LauncherBlock* block() {
     return launcher_block_at(launcher_block);
@@ -212,8 +222,8 @@ void broadcast_table(LauncherBlock& b, const void* data, size_t length, uint8_t 
 }
 
 // A station behind gets the kept table with the stations it was gathered from. A host that
-// leaves sends the table alone: its host information would be heard as a session still there
-// by a station back on its link set-up.
+// leaves sends the table alone to a station that does not ask: its host information would be
+// heard as a session still there by a station back on its link set-up.
 void resend_last_turn_packet(uint8_t station, bool with_stations) {
     LauncherBlock* b = block();
     if (!b || kept_turn.length == 0 || !station_present(station)) return;
@@ -237,6 +247,8 @@ void clear_session() {
     advert_due = true;
     quit_cut_exchange = false;
     host_left = false;
+    joined_number = 0;
+    left_out = false;
 }
 
 void take_station_table(const HostInformation& info) {
@@ -280,6 +292,21 @@ bool take_leave_notice(const LauncherBlock& b, const SessionHeader& h) {
     return true;
 }
 
+void stash_join(const SessionHeader& h) {
+    if (join_stashed) return;
+    stashed_join = h;
+    join_stashed = true;
+}
+
+// While the host exchanges, or while its session is locked before the game, a join waits for
+// the service after it (none is taken while locked); a station that says it leaves is dropped.
+// True when a station was dropped.
+bool take_join_or_leave(const LauncherBlock& b, const SessionHeader& h, bool joins_wanted) {
+    if (h.type != SESSION_JOIN) return take_leave_notice(b, h);
+    if (joins_wanted) stash_join(h);
+    return false;
+}
+
 void accept_ipx_joins(LauncherBlock& b) {
     poll_launcher(b);
     each_new_packet(b, [&b](const SessionHeader& h, const uint8_t*) {
@@ -308,7 +335,18 @@ void say_this_station_leaves(LauncherBlock& b) {
     }
 }
 
+// The stations still in the session learn of a drop the host made while it gathers before the
+// table of the turn reaches them, so that all of them drop the station in this turn. A few
+// copies go: one may be lost (and a station that misses them all asks for the table again, which
+// comes with the stations it was gathered from).
+void tell_stations_of_drop(LauncherBlock& b) {
+    list_other_stations(b);
+    for (int i = 0; i < kLeaveNotices; ++i) send_host_information(b, LAUNCHER_LIST_SEND, true);
+}
+
 // The host drops every station whose entry did not come, and tells the others for a while.
+// What comes meanwhile is not lost: a join waits for the end of the exchange, and a station
+// that says it leaves is dropped in this turn as well, the others told before the table goes.
 int32_t give_up_gathering(LauncherBlock& b, const bool received[kMaxStations]) {
     for (uint8_t s = 0; s < kMaxStations; ++s)
         if (s != b.host_station && station_present(s) && !received[s]) remove_ipx_player(s);
@@ -323,7 +361,11 @@ int32_t give_up_gathering(LauncherBlock& b, const bool received[kMaxStations]) {
             first = false;
         }
         poll_launcher(b);
-        each_new_packet(b, [](const SessionHeader&, const uint8_t*) {});
+        bool dropped = false;
+        each_new_packet(b, [&b, &dropped](const SessionHeader& h, const uint8_t*) {
+            if (is_own_session_packet(h)) dropped |= take_join_or_leave(b, h, true);
+        });
+        if (dropped) tell_stations_of_drop(b);
     }
     return -1;
 }
@@ -373,15 +415,6 @@ int count_received(const bool received[kMaxStations]) {
     return n;
 }
 
-// The stations still in the session learn of a drop the host made while it gathers before the
-// table of the turn reaches them, so that all of them drop the station in this turn. A few
-// copies go: one may be lost (and a station that misses them all asks for the table again, which
-// comes with the stations it was gathered from).
-void tell_stations_of_drop(LauncherBlock& b) {
-    list_other_stations(b);
-    for (int i = 0; i < kLeaveNotices; ++i) send_host_information(b, LAUNCHER_LIST_SEND, true);
-}
-
 int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
     bool received[kMaxStations] = {};
     received[b.own_station] = true;
@@ -409,11 +442,8 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
                 } else {
                     resends.answer(h.sender_station);
                 }
-            } else if (h.type == SESSION_JOIN && !join_stashed) {
-                stashed_join = h;
-                join_stashed = true;
-            } else if (take_leave_notice(b, h)) {
-                dropped = true;
+            } else {
+                dropped |= take_join_or_leave(b, h, true);
             }
         });
         // A station that leaves is waited for no longer: not for a time-out either.
@@ -428,6 +458,37 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
         if (call_hook(link_hooks.exchange_idle) == kHookAbort) return kHookAbort;
     }
     return result;
+}
+
+// The host information holds this station where the session put it.
+bool holds_station(const HostInformation& info, const LauncherBlock& b) {
+    const StationRecord& own = info.stations[b.own_station];
+    return own.present && same_node(own.node, b.own_record.node);
+}
+
+bool holds_own_station(const LauncherBlock& b) {
+    return holds_station(ipx_session_header, b);
+}
+
+// True once the host's information has left this station out for kLeftOutTicks, every copy.
+bool left_out_for_a_while() {
+    if (!left_out) {
+        left_out = true;
+        left_out_since = now();
+        return false;
+    }
+    return ticks_since(left_out_since, now()) >= kLeftOutTicks;
+}
+
+// The client's table follows its host's information. Information that leaves this station out
+// and may have been sent before it joined waits until it has left it out for a while; one copy
+// that lists the station again clears that.
+void take_host_information(const LauncherBlock& b, const HostInformation& info) {
+    if (holds_station(info, b))
+        left_out = false;
+    else if (info.header.number <= joined_number && !left_out_for_a_while())
+        return;
+    take_station_table(info);
 }
 
 // A copy of the host's information older than the turn the client waits for (the host sends
@@ -463,7 +524,7 @@ FromHost receive_turn_table(LauncherBlock& b, uint8_t* table, size_t total) {
             const uint8_t* body = b.slots[i] + sizeof(SessionHeader);
             if (h.type == SESSION_HOST_INFO) {
                 if (is_late_host_information(h)) continue;
-                take_station_table(*reinterpret_cast<const HostInformation*>(b.slots[i]));
+                take_host_information(b, *reinterpret_cast<const HostInformation*>(b.slots[i]));
                 host_heard = true;
             } else if (h.type == SESSION_LEAVE) {
                 host_left = true;
@@ -514,22 +575,39 @@ void hear_stations(LauncherBlock& b) {
     tell_locked_stations_if_due(b);
     poll_launcher(b);
     each_new_packet(b, [&b, locked](const SessionHeader& h, const uint8_t*) {
-        if (h.type == SESSION_JOIN && !locked && !join_stashed) {
-            stashed_join = h;
-            join_stashed = true;
-        } else {
-            take_leave_notice(b, h);
-        }
+        take_join_or_leave(b, h, !locked);
     });
     if (!locked && advert_due) broadcast_host_information(b);
     // A station dropped here is known to the others at once, locked or not.
     tell_locked_stations_if_due(b);
 }
 
-// The host information still holds this station where the session put it.
-bool holds_own_station(const LauncherBlock& b) {
-    const StationRecord& own = ipx_session_header.stations[b.own_station];
-    return own.present && same_node(own.node, b.own_record.node);
+// A host that leaves sends its last table to its stations again and again for a while, so
+// that each completes the last turn. Its host information goes only to a station that asks
+// for that table with its entry of the turn (it missed the host's word of a drop in it), not
+// with every copy: a station back on its link set-up would take it for a session still there.
+void send_last_turn_while_leaving(LauncherBlock& b) {
+    const uint32_t start = now();
+    KeptTableResends answers(start);
+    // A program that quits leaves within the grace; the sweeps it makes meanwhile still bring
+    // the last turn to the stations that answer.
+    const uint32_t leave_ticks = host_quit_requested() ? kQuitGraceTicks : kLeaveTicks;
+    const uint32_t turn = ipx_session_header.header.number;
+    while (ticks_since(start, now()) < leave_ticks) {
+        for (uint8_t k = 0; k < kMaxStations; ++k)
+            if (k != b.own_station) resend_last_turn_packet(k, false);
+        call_hook(link_hooks.player_removed);
+        // One sweep every few ticks, not as fast as the sends allow.
+        const uint32_t sweep = now();
+        while (ticks_since(sweep, now()) < kRepeatTicks) {
+            poll_launcher(b);
+            each_new_packet(b, [&answers, turn](const SessionHeader& h, const uint8_t*) {
+                if (h.type == SESSION_TURN_DATA && h.number == turn && is_own_session_packet(h) &&
+                    from_station(h, h.sender_station))
+                    answers.answer(h.sender_station);
+            });
+        }
+    }
 }
 
 int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
@@ -541,31 +619,41 @@ int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
     host_heard = false;
     send_to_station(b.host_station, table + b.own_station * entry, entry, SESSION_TURN_DATA, true);
     int32_t result = 1;
+    bool asked_again = false;
     for (;;) {
         if (exchange_timeout != kNoLimit &&
             ticks_since(start, now()) > exchange_timeout + kLostHostGrace)
             return kHostLost;
         if (quit_cuts(quit)) return kHookAbort;
         const FromHost got = receive_turn_table(b, table, entry * kMaxStations);
-        // A host that leaves says so: it is lost at once, not at the end of the wait.
-        if (host_left) return kHostLost;
-        // The host dropped this station: it plays no further turn.
-        if (!station_present(b.own_station)) return -1;
         uint8_t after[kMaxStations];
         get_ipx_present_stations(after);
         // A table gathered from other stations than this one holds present came before the
         // host's word of a drop (lost or late): the table is taken with that word, which comes
         // with the table again when the station asks, so that every station drops a station in
-        // the same turn.
-        if (got.table && got.table_count == count_present(after)) {
+        // the same turn. A table of this turn that came is played even when the host's word
+        // that it leaves came with it: its leave counts from the next exchange, so that this
+        // station ends on the same turn as the others.
+        const bool playable =
+            got.table && station_present(b.own_station) && got.table_count == count_present(after);
+        if (playable) {
             ipx_session_header.player_count = got.table_count;
             if (count_present(after) < count_present(before)) result = -1;
             break;
         }
-        if (ticks_since(last_send, now()) > kResendTicks) {
+        // A host that leaves says so: it is lost at once, not at the end of the wait.
+        if (host_left) return kHostLost;
+        // The host dropped this station: it plays no further turn.
+        if (!station_present(b.own_station)) return -1;
+        // A table that cannot be taken yet is asked for again at once, the first time: the
+        // host answers with the word the station missed (a host that leaves, in the little
+        // while it still sends its last table, too).
+        const bool ask_now = got.table && !asked_again;
+        if (ask_now || ticks_since(last_send, now()) > kResendTicks) {
             send_to_station(b.host_station, table + b.own_station * entry, entry, SESSION_TURN_DATA,
                             false);
             last_send = now();
+            asked_again |= got.table;
         } else {
             poll_launcher(b);
         }
@@ -719,6 +807,7 @@ int32_t join_ipx_session(const HostInformation& host, const char* player_name) {
     b->own_station = static_cast<uint8_t>(accepted);
     b->host_station = reply.header.sender_station;
     take_station_table(reply);
+    joined_number = reply.header.number;
     // Between exchanges a client is one turn ahead of the host, whose number the host
     // information carries: a joining station starts one higher, as the others stand.
     h.number = reply.header.number + 1;
@@ -759,19 +848,20 @@ void serve_ipx_host() {
     if (ipx_session_header.player_count > 1) hear_stations(*b);
 }
 
-bool serve_ipx_client() {
+int32_t serve_ipx_client() {
     LauncherBlock* b = block();
-    if (!b || b->session_state == 0 || is_host(*b)) return true;
+    if (!b || b->session_state == 0 || is_host(*b)) return 1;
     poll_launcher(*b);
-    bool in_session = true;
+    int32_t in_session = 1;
     each_new_packet(*b, [&b, &in_session](const SessionHeader& h, const uint8_t*) {
-        if (!in_session || !is_own_session_packet(h) || !from_station(h, b->host_station)) return;
+        if (in_session != 1 || !is_own_session_packet(h) || !from_station(h, b->host_station))
+            return;
         if (h.type == SESSION_LEAVE) {
             host_left = true;
-            in_session = false;
+            in_session = kHostLost;
         } else if (h.type == SESSION_HOST_INFO && !is_late_host_information(h)) {
-            take_station_table(reinterpret_cast<const HostInformation&>(h));
-            in_session = holds_own_station(*b);
+            take_host_information(*b, reinterpret_cast<const HostInformation&>(h));
+            if (!holds_own_station(*b)) in_session = kDroppedFromSession;
         }
     });
     return in_session;
@@ -801,20 +891,8 @@ void remove_ipx_player(uint8_t station) {
         call_hook(link_hooks.player_removed);
         return;
     }
-    if (is_host(*b) && ipx_session_header.player_count > 1 && kept_turn.length) {
-        const uint32_t start = now();
-        // A program that quits leaves within the grace; the sweeps it makes meanwhile still
-        // bring the last turn to the stations that answer.
-        const uint32_t leave_ticks = host_quit_requested() ? kQuitGraceTicks : kLeaveTicks;
-        while (ticks_since(start, now()) < leave_ticks) {
-            for (uint8_t k = 0; k < kMaxStations; ++k)
-                if (k != b->own_station) resend_last_turn_packet(k, false);
-            call_hook(link_hooks.player_removed);
-            // One sweep every few ticks, not as fast as the sends allow.
-            const uint32_t sweep = now();
-            while (ticks_since(sweep, now()) < kRepeatTicks) poll_launcher(*b);
-        }
-    }
+    if (is_host(*b) && ipx_session_header.player_count > 1 && kept_turn.length)
+        send_last_turn_while_leaving(*b);
     // A client leaves at once; its host hears of it. A host tells its stations, which then
     // wait for it no longer.
     if (b->session_state != 0) say_this_station_leaves(*b);

@@ -71,11 +71,12 @@ int32_t list_ipx_sessions(HostInformation* records, int32_t most);
 // advertised, still tells its stations that their host is there.
 void serve_ipx_host();
 // A station that joined a session hears its host between exchanges, before the game begins:
-// its station table follows the host's information as it comes. False once this station is
-// out of the session: its host said it leaves, or its information no longer holds this
-// station (the host dropped it); the station is still in the session's state, its table as
-// the host last gave it, for its caller to leave. Outside a session, and on the host, true.
-bool serve_ipx_client();
+// its station table follows the host's information as it comes. 1 while it is in the session
+// (outside a session, and on the host, too); once it is out, kHostLost when its host said it
+// leaves, kDroppedFromSession when its host's information no longer holds this station (the
+// host dropped it). The station is then still in the session's state, its table as the host
+// last gave it, for its caller to leave.
+int32_t serve_ipx_client();
 // The host of an open session takes every join request that came, up to its most players. The
 // service takes one join an exchange, so that its poll leaves the clients' entries of the next
 // turn for the gathering: a host that exchanges nothing yet takes its players this way.

@@ -46,8 +46,8 @@ int32_t poll_session();
 int32_t take_session_joins();
 // A station that joined a session hears its host between exchanges, before its game begins,
 // so that its table of players follows the host's: 1 while it is in the session (and on the
-// host, outside a session and on the links that keep no table), kHostLost once it is out,
-// its host gone from the session or the station dropped from it. IPX only.
+// host, outside a session and on the links that keep no table); once it is out, kHostLost when
+// its host left the session, kDroppedFromSession when the host dropped it. IPX only.
 int32_t hear_session_host();
 int32_t get_session_state();
 // A locked session takes no more players: its host stops advertising it and answering joins.

@@ -251,7 +251,7 @@ int32_t take_session_joins() {
 }
 
 int32_t hear_session_host() {
-    return ipx_open() && !serve_ipx_client() ? kHostLost : 1;
+    return ipx_open() ? serve_ipx_client() : 1;
 }
 
 int32_t get_session_state() {

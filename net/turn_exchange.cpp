@@ -132,7 +132,7 @@ void drop_players_not_present() {
         if (!is_active(p) || present[p]) continue;
         drop_player(p);
         if (p == local_player) {
-            tell("You have Timed out from the system");
+            tell(kTimedOutText);
             leave_for_front_end();
         }
     }

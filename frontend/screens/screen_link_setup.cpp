@@ -231,11 +231,12 @@ SessionInfo own_session() {
 }
 
 // A station that joined a session and is out of it, its host gone or itself dropped, is back
-// on the link set-up, wherever its player was, and told by its host's name.
-void leave_lost_session() {
+// on the link set-up, wherever its player was, and told why.
+void leave_lost_session(int32_t heard) {
     host_player = front_end_hooks.host_player_number();
     take_session_player_names();
-    network_start_failed(true);
+    network_start_failed(heard == kDroppedFromSession ? SessionOut::kDropped
+                                                      : SessionOut::kHostLeft);
     if (front_end_screen != SCREEN_SYSTEM_MENU) screen_request = REQUEST_SYSTEM_MENU;
 }
 
@@ -245,8 +246,9 @@ void serve_network_link() {
     if (!link_open) return;
     front_end_hooks.keep_link_time();
     if (link_setup.in_session == LINK_HOSTING) front_end_hooks.poll_session();
-    if (link_setup.in_session == LINK_JOINED && front_end_hooks.hear_session_host() != 1)
-        leave_lost_session();
+    if (link_setup.in_session != LINK_JOINED) return;
+    if (const int32_t heard = front_end_hooks.hear_session_host(); heard != 1)
+        leave_lost_session(heard);
 }
 
 void reset_link_setup() {
@@ -365,7 +367,7 @@ uint8_t begin_network_game(uint8_t) {
     return 1;
 }
 
-void network_start_failed(bool host_left) {
+void network_start_failed(SessionOut why) {
     char host[kPlayerNameBytes + 1] = {};
     std::memcpy(host, player_names[host_player % kMaxPlayers], kPlayerNameBytes);
     return_to_single_play();
@@ -379,8 +381,12 @@ void network_start_failed(bool host_left) {
     show_session_lock();
     system_menu_page = 1;
     system_menu_page_changed = 1;
-    if (host_left) {
+    if (why == SessionOut::kHostLeft) {
         std::snprintf(popup_text, sizeof popup_text, "%s %s", host, game_text(kPlayerLeftText));
+        popup_request = 1;
+    } else if (why == SessionOut::kDropped) {
+        // The host that dropped this station went on without it: it has not left.
+        std::snprintf(popup_text, sizeof popup_text, "%s", kTimedOutText);
         popup_request = 1;
     }
     forget_players();

@@ -763,15 +763,19 @@ TEST_F(FrontEndGameTest, AJoiningStationPlaysTheMissionTheHostSends) {
 }
 
 // A joining station that pressed Begin waits in the start's exchange; when the host has gone
-// (the exchange says so) or the player gives the wait up (Esc or Close), no mission is
-// launched: the station is back on the link set-up, out of the session, and only a lost host
-// is reported, by its name.
+// (the exchange says so), the host dropped this station (its table no longer holds it) or the
+// player gives the wait up (Esc or Close), no mission is launched: the station is back on the
+// link set-up, out of the session, and told what happened: that its host left, by the host's
+// name, or that it timed out (its host, which went on without it, has not left). A wait given
+// up is not told.
 TEST_F(FrontEndGameTest, AJoiningStationWhoseStartFailsIsBackOnTheLinkSetUp) {
     struct Case {
         int32_t exchange;
-        bool told;
+        bool dropped;
+        const char* told;
     };
-    for (const Case c : {Case{-8, true}, Case{-7, false}}) {
+    for (const Case c : {Case{-8, false, "ALICE HAS LEFT THE GAME"}, Case{-7, false, nullptr},
+                         Case{-1, true, "You have Timed out from the system"}}) {
         SCOPED_TRACE(c.exchange);
         run_frames(2);
         launch_network_game_of_two();
@@ -779,9 +783,18 @@ TEST_F(FrontEndGameTest, AJoiningStationWhoseStartFailsIsBackOnTheLinkSetUp) {
         std::memcpy(player_names[1], "ALICE", 6);
         static int32_t result;
         result = c.exchange;
+        static bool dropped;
+        dropped = c.dropped;
         static int left;
         left = 0;
         front_end_hooks.exchange_turn_data = [](void*, int32_t) { return result; };
+        // The session's table: the host and this station, or the host alone once it dropped
+        // this station.
+        front_end_hooks.session_player_name = [](char* buffer, uint8_t p) {
+            if (p > 1 || (p == 0 && dropped)) return int32_t{-1};
+            std::snprintf(buffer, kPlayerNameBytes, "%s", p == 1 ? "ALICE" : "BOB");
+            return int32_t{1};
+        };
         front_end_hooks.leave_session = [] { ++left; };
         popup_text[0] = 0;
         run_frames(1);
@@ -792,9 +805,9 @@ TEST_F(FrontEndGameTest, AJoiningStationWhoseStartFailsIsBackOnTheLinkSetUp) {
         EXPECT_EQ(left, 1);
         EXPECT_EQ(system_menu_page, 1);
         run_frames(1);
-        EXPECT_EQ(front_end_screen == SCREEN_POPUP, c.told);
+        EXPECT_EQ(front_end_screen == SCREEN_POPUP, c.told != nullptr);
         if (c.told) {
-            EXPECT_STREQ(popup_text, "ALICE HAS LEFT THE GAME");
+            EXPECT_STREQ(popup_text, c.told);
         }
         front_end_screen = SCREEN_SYSTEM_MENU;
     }
@@ -983,36 +996,48 @@ TEST_F(FrontEndGameTest, TheSessionIsServedOnEveryScreenWhileTheLinkIsOpen) {
 
 // A station that joined a session and is out of it (its host gone, or itself dropped) learns
 // it on whatever screen its player looks at: it leaves the session, keeps its link, and is
-// back on the link set-up, told that its host left by the host's name.
+// back on the link set-up, told that its host left, by the host's name, or, when the host
+// dropped it and went on without it, that it timed out.
 TEST_F(FrontEndGameTest, AJoinedStationOutOfItsSessionIsBackOnTheLinkSetUpWhereverItWas) {
-    static int left;
-    left = 0;
-    front_end_hooks.hear_session_host = [] { return int32_t{-8}; };
-    front_end_hooks.host_player_number = [] { return uint8_t{1}; };
-    front_end_hooks.session_player_name = [](char* buffer, uint8_t p) {
-        if (p > 1) return int32_t{-1};
-        std::snprintf(buffer, kPlayerNameBytes, "%s", p == 1 ? "ALICE" : "BOB");
-        return int32_t{1};
+    struct Case {
+        int32_t heard;
+        const char* told;
     };
-    front_end_hooks.leave_session = [] { ++left; };
-    run_frames(2);
-    show_screen(SCREEN_EQUIPMENT);
-    run_frames(1);
-    link_open = 1;
-    link_setup.in_session = LINK_JOINED;
-    popup_text[0] = 0;
-    run_frames(1);
-    EXPECT_EQ(left, 1);
-    EXPECT_EQ(link_setup.in_session, LINK_NO_SESSION);
-    EXPECT_EQ(link_open, 1);
-    EXPECT_EQ(front_end_screen, SCREEN_POPUP);
-    EXPECT_STREQ(popup_text, "ALICE HAS LEFT THE GAME");
-    EXPECT_EQ(popup_return_screen, SCREEN_SYSTEM_MENU);
-    EXPECT_EQ(system_menu_page, 1);
-    run_frames(3);
-    EXPECT_EQ(left, 1);  // out once
-    link_open = 0;
-    link_setup = {};
+    for (const Case c : {Case{-8, "ALICE HAS LEFT THE GAME"},
+                         Case{kDroppedFromSession, "You have Timed out from the system"}}) {
+        SCOPED_TRACE(c.heard);
+        static int left;
+        left = 0;
+        static int32_t heard;
+        heard = c.heard;
+        front_end_hooks.hear_session_host = [] { return heard; };
+        front_end_hooks.host_player_number = [] { return uint8_t{1}; };
+        front_end_hooks.session_player_name = [](char* buffer, uint8_t p) {
+            if (p > 1) return int32_t{-1};
+            std::snprintf(buffer, kPlayerNameBytes, "%s", p == 1 ? "ALICE" : "BOB");
+            return int32_t{1};
+        };
+        front_end_hooks.leave_session = [] { ++left; };
+        run_frames(2);
+        show_screen(SCREEN_EQUIPMENT);
+        run_frames(1);
+        link_open = 1;
+        link_setup.in_session = LINK_JOINED;
+        popup_text[0] = 0;
+        run_frames(1);
+        EXPECT_EQ(left, 1);
+        EXPECT_EQ(link_setup.in_session, LINK_NO_SESSION);
+        EXPECT_EQ(link_open, 1);
+        EXPECT_EQ(front_end_screen, SCREEN_POPUP);
+        EXPECT_STREQ(popup_text, c.told);
+        EXPECT_EQ(popup_return_screen, SCREEN_SYSTEM_MENU);
+        EXPECT_EQ(system_menu_page, 1);
+        run_frames(3);
+        EXPECT_EQ(left, 1);  // out once
+        link_open = 0;
+        link_setup = {};
+        front_end_screen = SCREEN_SYSTEM_MENU;
+    }
 }
 
 }  // namespace

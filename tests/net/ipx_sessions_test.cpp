@@ -64,6 +64,14 @@ class SessionTest : public NetTest {
         return info;
     }
 
+    // The fake host's advert from before this station joined: the host alone, number 0.
+    HostInformation advert_before_the_join(const IpxEndpoint& p) {
+        HostInformation info = host_information(p, 0);
+        info.stations[1] = {};
+        info.player_count = 1;
+        return info;
+    }
+
     void join_fake_host(IpxEndpoint& p, uint32_t number) {
         const HostInformation info = host_information(p, number);
         send(p, own_node(), &info, sizeof info);
@@ -521,12 +529,19 @@ TEST_F(SessionTest, AJoinedStationFollowsItsHostsTableUntilItIsOut) {
         EXPECT_EQ(get_session_player_count(), 3);
 
         if (out == Out::kDropped) {
+            // Before the game the host's number does not move: information that leaves the
+            // station out may be a late copy of an advert from before its join, and puts it
+            // out only once every copy has left it out for half a second.
+            send(*p, own_node(), &without_me, sizeof without_me);
+            EXPECT_EQ(hear_session_host(), 1);
+            EXPECT_EQ(get_session_player_count(), 3);
+            clock_advance_microseconds(600'000);
             send(*p, own_node(), &without_me, sizeof without_me);
         } else {
             leave = header(*p, SESSION_LEAVE, 0, 0);
             send(*p, own_node(), &leave, sizeof leave);
         }
-        EXPECT_EQ(hear_session_host(), kHostLost);
+        EXPECT_EQ(hear_session_host(), out == Out::kDropped ? kDroppedFromSession : kHostLost);
         EXPECT_EQ(get_session_state(), 1);
         ASSERT_EQ(get_session_player_name(name, 0), 1);
         EXPECT_STREQ(name, "FAKEHOST");
@@ -539,6 +554,35 @@ TEST_F(SessionTest, AJoinedStationFollowsItsHostsTableUntilItIsOut) {
     const SessionHeader leave = header(*p, SESSION_LEAVE, 1, 0);
     send(*p, own_node(), &leave, sizeof leave);
     EXPECT_EQ(hear_session_host(), 1);
+}
+
+// Copies of the host's advert from before this station joined (the host alone) come late, and
+// twice, to a station that joined and has not begun: the host's number has not moved since, so
+// only time tells them from a drop. The station stays in, its table the host's of now; and
+// once copies that list it came between, copies that leave it out over more than half a second
+// do not put it out either. Copies that leave it out and nothing else for half a second do.
+TEST_F(SessionTest, LateCopiesOfAnAdvertFromBeforeTheJoinLeaveTheJoinedStationIn) {
+    auto p = peer();
+    join_fake_host(*p, 0);
+    const HostInformation before_join = advert_before_the_join(*p);
+    const HostInformation now = host_information(*p, 0);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        send(*p, own_node(), &before_join, sizeof before_join);
+        send(*p, own_node(), &before_join, sizeof before_join);
+        EXPECT_EQ(hear_session_host(), 1);
+        EXPECT_EQ(get_session_player_count(), 2);
+        EXPECT_EQ(get_own_player_number(), 1);
+        clock_advance_microseconds(400'000);
+        send(*p, own_node(), &now, sizeof now);
+        EXPECT_EQ(hear_session_host(), 1);
+        clock_advance_microseconds(400'000);
+    }
+    send(*p, own_node(), &before_join, sizeof before_join);
+    EXPECT_EQ(hear_session_host(), 1);
+    clock_advance_microseconds(600'000);
+    send(*p, own_node(), &before_join, sizeof before_join);
+    EXPECT_EQ(hear_session_host(), kDroppedFromSession);
 }
 
 // Closing the window: the program is asked to quit while, or before, the exchange waits.
@@ -859,6 +903,63 @@ TEST_F(DropTest, APeerThatLeavesInTheGameIsDroppedAtOnceAndTheOthersHearItFirst)
     EXPECT_TRUE(table);
 }
 
+// B's entry does not come and the host gives B up; while it tells the others so, A says it
+// leaves (its window closed). A is dropped in this turn too, not waited for a whole time-out in
+// the next one, and C hears of both drops before it gets the table, gathered from two stations.
+TEST_F(DropTest, APeerThatLeavesWhileTheHostTellsOfATimeOutIsDroppedInTheSameTurn) {
+    unlock_session();
+    auto c = peer();
+    const SessionHeader join = header(*c, SESSION_JOIN, 0, 0);
+    send(*c, own_node(), &join, sizeof join);
+    take_session_joins();
+    lock_session();
+    ASSERT_EQ(get_session_player_count(), 4);
+    received(*a_);
+    received(*c);
+    send_entry(*a_, 1, 1);
+    send_entry(*c, 3, 1);
+    static IpxEndpoint* leaver = nullptr;
+    static const uint8_t* host_node = nullptr;
+    static int removed = 0;
+    leaver = a_.get();
+    host_node = own_node();
+    removed = 0;
+    // A's notice comes once the host has dropped B, while it tells the others.
+    link_hooks.player_removed = [] {
+        if (removed++ == 0) {
+            const SessionHeader leave = header(*leaver, SESSION_LEAVE, 1, 1);
+            send(*leaver, host_node, &leave, sizeof leave);
+        }
+        return 0;
+    };
+    uint32_t ticks = 0;
+    EXPECT_EQ(timed_exchange(ticks), -1);
+    link_hooks.player_removed = nullptr;
+    uint8_t present[8];
+    get_present_player_mask(present);
+    EXPECT_EQ(present[1], 0);
+    EXPECT_EQ(present[2], 0);
+    EXPECT_EQ(present[3], 1);
+    EXPECT_EQ(get_session_player_count(), 2);
+    bool told = false, table = false;
+    for (const auto& packet : received(*c)) {
+        const SessionHeader& h = header_of(packet);
+        if (h.type == SESSION_HOST_INFO && !table) {
+            const auto& info = *reinterpret_cast<const HostInformation*>(packet.data());
+            told |= info.stations[1].present == 0 && info.stations[2].present == 0;
+        }
+        if (h.type == SESSION_TURN_DATA && h.number == 1) {
+            table = true;
+            EXPECT_EQ(h.player_count, 2);
+        }
+    }
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(table);
+    send_entry(*c, 3, 2);
+    EXPECT_EQ(timed_exchange(ticks), 1);
+    EXPECT_LT(ticks, 750u);
+}
+
 // Before the game a station that leaves is dropped between exchanges, and the others hear of
 // it at once, not at the next advertisement.
 TEST_F(SessionTest, TheOthersHearAtOnceOfAPeerThatLeftBeforeTheGame) {
@@ -906,6 +1007,50 @@ TEST_F(SessionTest, AHostThatLeavesTellsTheOthers) {
         EXPECT_EQ(notices[0].size(), sizeof(SessionHeader));
         EXPECT_EQ(int{header_of(notices[0]).sender_station}, 0);
     }
+}
+
+// A host that leaves sends its last table again for a while, without its host information,
+// which a station back on its link set-up would take for a session still there; a station that
+// asks for the table with its entry of that turn (it missed the host's word of a drop in it)
+// gets it with the host information it was gathered with.
+TEST_F(SessionTest, ALeavingHostSendsItsStationsOfTheLastTurnOnlyToAStationThatAsks) {
+    host();
+    auto a = peer();
+    auto b = peer();
+    join_from(*a);
+    const SessionHeader join = header(*b, SESSION_JOIN, 0, 0);
+    send(*b, own_node(), &join, sizeof join);
+    take_session_joins();
+    ASSERT_EQ(get_session_player_count(), 3);
+    lock_session();
+    const auto send_entry = [this](IpxEndpoint& from, uint8_t station) {
+        uint8_t packet[sizeof(SessionHeader) + kEntry] = {};
+        const SessionHeader h = header(from, SESSION_TURN_DATA, station, 1);
+        std::memcpy(packet, &h, sizeof h);
+        send(from, own_node(), packet, sizeof packet);
+    };
+    send_entry(*a, 1);
+    send_entry(*b, 2);
+    ASSERT_EQ(exchange_turn_data(table_, kEntry), 1);
+    received(*a);
+    received(*b);
+    send_entry(*a, 1);
+    remove_session_player(0);
+    const auto to_b = received(*b);
+    EXPECT_FALSE(of_type(to_b, SESSION_TURN_DATA).empty());
+    EXPECT_TRUE(of_type(to_b, SESSION_HOST_INFO).empty());
+    const auto to_a = received(*a);
+    bool answered = false;
+    for (size_t i = 0; i + 1 < to_a.size(); ++i) {
+        if (header_of(to_a[i]).type != SESSION_HOST_INFO) continue;
+        const auto& info = *reinterpret_cast<const HostInformation*>(to_a[i].data());
+        EXPECT_EQ(uint32_t{info.header.number}, 0u);
+        EXPECT_EQ(info.player_count, 3);
+        EXPECT_EQ(header_of(to_a[i + 1]).type, SESSION_TURN_DATA);
+        EXPECT_EQ(uint32_t{header_of(to_a[i + 1]).number}, 1u);
+        answered = true;
+    }
+    EXPECT_TRUE(answered);
 }
 
 // A client whose host says it leaves takes it for lost at once, not after the wait's time-out,
@@ -969,13 +1114,32 @@ class ClientOfThreeTest : public SessionTest {
         send(*host_, own_node(), packet.data(), packet.size());
     }
 
+    // The host's word that the other station was dropped, numbered as while the host gathered
+    // the turn after `number`.
+    HostInformation without_the_other(uint32_t number) {
+        HostInformation info = three_stations(number);
+        info.stations[2] = {};
+        info.player_count = 2;
+        return info;
+    }
+
+    // The host's word that the other station was dropped in the turn, then the table of that
+    // turn: this station drops it in the same turn.
+    void expect_the_other_dropped_in(uint32_t turn) {
+        const HostInformation word = without_the_other(turn - 1);
+        send(*host_, own_node(), &word, sizeof word);
+        send_table(turn, 2);
+        EXPECT_EQ(exchange_turn_data(table_, kEntry), -1);
+        uint8_t present[8];
+        get_present_player_mask(present);
+        EXPECT_EQ(present[2], 0);
+    }
+
     // At the first pass of the wait: the host's word that the other station was dropped in
     // turn 5, numbered as while the host gathered it, and the table again.
     static int32_t word_of_the_drop_comes() {
         if (self == nullptr) return 0;
-        HostInformation info = self->three_stations(4);
-        info.stations[2] = {};
-        info.player_count = 2;
+        const HostInformation info = self->without_the_other(4);
         send(*self->host_, self->own_node(), &info, sizeof info);
         self->send_table(5, 2);
         self = nullptr;
@@ -1017,14 +1181,79 @@ TEST_F(ClientOfThreeTest, ALateCopyOfTheHostsFirstAdvertChangesNothing) {
     get_present_player_mask(present);
     EXPECT_EQ(present[0] + present[1] + present[2], 3);
     EXPECT_EQ(get_own_player_number(), 1);
-    HostInformation now = three_stations(376);
-    now.stations[2] = {};
-    now.player_count = 2;
-    send(*host_, own_node(), &now, sizeof now);
-    send_table(377, 2);
-    EXPECT_EQ(exchange_turn_data(table_, kEntry), -1);
+    expect_the_other_dropped_in(377);
+}
+
+// This station (1) is one turn behind (turn 5) while the host gathers turn 6, in which it
+// drops station 2: the host's word of the drop (numbered 5) comes first, then the kept table
+// of turn 5 with the host information of its turn (numbered 4, station 2 still in). The
+// station plays turn 5 with station 2, as the host did, and drops it in turn 6.
+TEST_F(ClientOfThreeTest, AStationBehindPlaysTheKeptTurnWithItsStationsThenTheDrop) {
+    join_with_another(4);
+    const HostInformation dropped = without_the_other(5);
+    const HostInformation three = three_stations(4);
+    send(*host_, own_node(), &dropped, sizeof dropped);
+    send(*host_, own_node(), &three, sizeof three);
+    send_table(5, 3);
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), 1);
+    uint8_t present[8];
     get_present_player_mask(present);
-    EXPECT_EQ(present[2], 0);
+    EXPECT_EQ(present[2], 1);
+    expect_the_other_dropped_in(6);
+}
+
+// The leaving host's last table and its word that it leaves come in one poll: the station
+// plays the turn whose table it has, as the others do, and its host is lost at its next
+// exchange, at once.
+TEST_F(SessionTest, AClientPlaysTheLastTableThatCameWithItsHostsLeave) {
+    auto p = peer();
+    join_fake_host(*p, 4);
+    set_exchange_timeout(15);
+    const auto table = table_packet(header(*p, SESSION_TURN_DATA, 0, 5), 2);
+    send(*p, own_node(), table.data(), table.size());
+    const SessionHeader leave = header(*p, SESSION_LEAVE, 0, 5);
+    send(*p, own_node(), &leave, sizeof leave);
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), 1);
+    EXPECT_EQ(table_[0][0], 0x44);
+    const uint32_t start = get_ticks();
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), kHostLost);
+    EXPECT_LT(get_ticks() - start, 750u);
+}
+
+// A station that pressed Begin waits for its host's first table; a late copy of the host's
+// advert from before it joined comes first (the host's number has not moved since): the
+// station plays the turn.
+TEST_F(SessionTest, ALateCopyOfAnAdvertFromBeforeTheJoinLeavesAWaitingStationPlaying) {
+    auto p = peer();
+    join_fake_host(*p, 0);
+    const HostInformation before_join = advert_before_the_join(*p);
+    send(*p, own_node(), &before_join, sizeof before_join);
+    const auto table = table_packet(header(*p, SESSION_TURN_DATA, 0, 1), 2);
+    send(*p, own_node(), table.data(), table.size());
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), 1);
+    EXPECT_EQ(get_own_player_number(), 1);
+    EXPECT_EQ(get_session_player_count(), 2);
+}
+
+// The host's word that the other station was dropped is lost: the table, gathered from two
+// stations, cannot be taken yet, and the station asks for it again at once with its entry, not
+// a second later, so that a host that leaves after this turn still answers it.
+TEST_F(ClientOfThreeTest, ATableThatCannotBeTakenYetIsAskedForAgainAtOnce) {
+    set_ipx_time_scale(5);  // a busy machine's delays stay a few ticks
+    join_with_another(4);
+    received(*host_);
+    send_table(5, 2);
+    self = this;
+    static uint32_t start = 0;
+    start = get_ticks();
+    // The word comes 40 ticks into the wait, well before the pace of the asks (100 ticks).
+    link_hooks.exchange_idle = [] {
+        return get_ticks() - start > 40 ? word_of_the_drop_comes() : 0;
+    };
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), -1);
+    link_hooks.exchange_idle = nullptr;
+    const auto entries = of_type(received(*host_), SESSION_TURN_DATA);
+    EXPECT_EQ(entries.size(), 2u);
 }
 
 // A player the game counts in whose station the session does not hold (it never sent its
