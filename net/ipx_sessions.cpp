@@ -592,7 +592,9 @@ void send_last_turn_while_leaving(LauncherBlock& b) {
     // A program that quits leaves within the grace; the sweeps it makes meanwhile still bring
     // the last turn to the stations that answer.
     const uint32_t leave_ticks = host_quit_requested() ? kQuitGraceTicks : kLeaveTicks;
-    const uint32_t turn = ipx_session_header.header.number;
+    // The turn of the kept table: a host whose window closed while it gathered the next turn
+    // has counted that turn already.
+    const uint32_t turn = reinterpret_cast<const SessionHeader*>(kept_turn.data)->number;
     while (ticks_since(start, now()) < leave_ticks) {
         for (uint8_t k = 0; k < kMaxStations; ++k)
             if (k != b.own_station) resend_last_turn_packet(k, false);

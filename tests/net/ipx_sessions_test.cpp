@@ -1012,45 +1012,63 @@ TEST_F(SessionTest, AHostThatLeavesTellsTheOthers) {
 // A host that leaves sends its last table again for a while, without its host information,
 // which a station back on its link set-up would take for a session still there; a station that
 // asks for the table with its entry of that turn (it missed the host's word of a drop in it)
-// gets it with the host information it was gathered with.
+// gets it with the host information it was gathered with, and a station that has it and asks
+// for the next one does not. So too for a host whose window closed while it gathered the next
+// turn, which it had counted already.
 TEST_F(SessionTest, ALeavingHostSendsItsStationsOfTheLastTurnOnlyToAStationThatAsks) {
-    host();
-    auto a = peer();
-    auto b = peer();
-    join_from(*a);
-    const SessionHeader join = header(*b, SESSION_JOIN, 0, 0);
-    send(*b, own_node(), &join, sizeof join);
-    take_session_joins();
-    ASSERT_EQ(get_session_player_count(), 3);
-    lock_session();
-    const auto send_entry = [this](IpxEndpoint& from, uint8_t station) {
-        uint8_t packet[sizeof(SessionHeader) + kEntry] = {};
-        const SessionHeader h = header(from, SESSION_TURN_DATA, station, 1);
-        std::memcpy(packet, &h, sizeof h);
-        send(from, own_node(), packet, sizeof packet);
-    };
-    send_entry(*a, 1);
-    send_entry(*b, 2);
-    ASSERT_EQ(exchange_turn_data(table_, kEntry), 1);
-    received(*a);
-    received(*b);
-    send_entry(*a, 1);
-    remove_session_player(0);
-    const auto to_b = received(*b);
-    EXPECT_FALSE(of_type(to_b, SESSION_TURN_DATA).empty());
-    EXPECT_TRUE(of_type(to_b, SESSION_HOST_INFO).empty());
-    const auto to_a = received(*a);
-    bool answered = false;
-    for (size_t i = 0; i + 1 < to_a.size(); ++i) {
-        if (header_of(to_a[i]).type != SESSION_HOST_INFO) continue;
-        const auto& info = *reinterpret_cast<const HostInformation*>(to_a[i].data());
-        EXPECT_EQ(uint32_t{info.header.number}, 0u);
-        EXPECT_EQ(info.player_count, 3);
-        EXPECT_EQ(header_of(to_a[i + 1]).type, SESSION_TURN_DATA);
-        EXPECT_EQ(uint32_t{header_of(to_a[i + 1]).number}, 1u);
-        answered = true;
+    for (const bool quit_in_next_turn : {false, true}) {
+        SCOPED_TRACE(quit_in_next_turn ? "window closed in the next turn" : "between turns");
+        host();
+        auto a = peer();
+        auto b = peer();
+        join_from(*a);
+        const SessionHeader join = header(*b, SESSION_JOIN, 0, 0);
+        send(*b, own_node(), &join, sizeof join);
+        take_session_joins();
+        ASSERT_EQ(get_session_player_count(), 3);
+        lock_session();
+        const auto send_entry = [this](IpxEndpoint& from, uint8_t station, uint32_t number) {
+            uint8_t packet[sizeof(SessionHeader) + kEntry] = {};
+            const SessionHeader h = header(from, SESSION_TURN_DATA, station, number);
+            std::memcpy(packet, &h, sizeof h);
+            send(from, own_node(), packet, sizeof packet);
+        };
+        send_entry(*a, 1, 1);
+        send_entry(*b, 2, 1);
+        ASSERT_EQ(exchange_turn_data(table_, kEntry), 1);
+        if (quit_in_next_turn) {
+            static uint32_t start;
+            start = get_ticks();
+            link_hooks.exchange_idle = [] {
+                if (get_ticks() - start > 5) host_request_quit();
+                return 0;
+            };
+            set_exchange_timeout(60);
+            ASSERT_EQ(exchange_turn_data(table_, kEntry), kHookAbort);
+            link_hooks.exchange_idle = nullptr;
+        }
+        received(*a);
+        received(*b);
+        send_entry(*a, 1, 1);
+        send_entry(*b, 2, 2);
+        remove_session_player(0);
+        host_clear_quit_request();
+        const auto to_b = received(*b);
+        EXPECT_FALSE(of_type(to_b, SESSION_TURN_DATA).empty());
+        EXPECT_TRUE(of_type(to_b, SESSION_HOST_INFO).empty());
+        const auto to_a = received(*a);
+        bool answered = false;
+        for (size_t i = 0; i + 1 < to_a.size(); ++i) {
+            if (header_of(to_a[i]).type != SESSION_HOST_INFO) continue;
+            const auto& info = *reinterpret_cast<const HostInformation*>(to_a[i].data());
+            EXPECT_EQ(uint32_t{info.header.number}, 0u);
+            EXPECT_EQ(info.player_count, 3);
+            EXPECT_EQ(header_of(to_a[i + 1]).type, SESSION_TURN_DATA);
+            EXPECT_EQ(uint32_t{header_of(to_a[i + 1]).number}, 1u);
+            answered = true;
+        }
+        EXPECT_TRUE(answered);
     }
-    EXPECT_TRUE(answered);
 }
 
 // A client whose host says it leaves takes it for lost at once, not after the wait's time-out,
