@@ -198,6 +198,12 @@ void take_outline_ends(MenuBox& box) {
     box.state &= static_cast<uint16_t>(~kWidgetJustOpened);
 }
 
+// A station in a network session plays the session's game, begun on its network page: a
+// mission of its own would leave the others without it, so the map offers none meanwhile.
+bool world_map_offers_missions() {
+    return !network_game && link_setup.in_session == LINK_NO_SESSION;
+}
+
 bool can_start_mission(uint8_t city) {
     return cities[city].flags & (CITY_MISSION | CITY_FAILURE_ALLOWED);
 }
@@ -385,15 +391,15 @@ uint8_t draw_city_info(MenuTextBox& box) {
         if (!typed) break;
     }
     draw_flags = 0;
-    if (!network_game && front_end_screen == SCREEN_WORLD_MAP) {
-        draw_menu_button(widgets.accept_button);
-        draw_menu_button(widgets.map_back_button);
+    if (front_end_screen == SCREEN_WORLD_MAP) {
+        if (world_map_offers_missions()) draw_menu_button(widgets.accept_button);
+        if (!network_game) draw_menu_button(widgets.map_back_button);
     }
     return 0;
 }
 
 uint8_t accept_city(uint8_t) {
-    if (world_map_city >= city_count) return 0;
+    if (world_map_city >= city_count || !world_map_offers_missions()) return 0;
     if (can_start_mission(world_map_city)) {
         came_from_briefing = 0;
         launch_mission = 1;

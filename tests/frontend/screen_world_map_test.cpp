@@ -37,6 +37,7 @@ class WorldMapTest : public FrontEndTest {
     }
     void TearDown() override {
         launch_mission = popup_request = 0;
+        link_setup.in_session = LINK_NO_SESSION;
         FrontEndTest::TearDown();
     }
     // A frame of the map box as the toolkit runs it once the box is open.
@@ -170,6 +171,21 @@ TEST_F(WorldMapTest, AcceptingStartsTheMissionOnlyWhereOneIsOffered) {
     EXPECT_EQ(launch_mission, 1);
     EXPECT_EQ(came_from_briefing, 0);
     EXPECT_EQ(popup_request, 0);
+}
+
+// A station that hosts or joined a session plays the session's game: its map starts nothing.
+TEST_F(WorldMapTest, AStationInANetworkSessionStartsNoMissionOfItsOwn) {
+    cities[0].flags = CITY_MISSION;
+    world_map_city = 0;
+    for (uint8_t session : {LINK_HOSTING, LINK_JOINED}) {
+        SCOPED_TRACE(static_cast<int>(session));
+        link_setup.in_session = session;
+        EXPECT_EQ(accept_city(0), 0);
+        EXPECT_EQ(launch_mission, 0);
+    }
+    link_setup.in_session = LINK_NO_SESSION;
+    EXPECT_EQ(accept_city(0), 1);
+    EXPECT_EQ(launch_mission, 1);
 }
 
 TEST_F(WorldMapTest, BackReturnsToTheBriefingItCameFrom) {

@@ -1422,27 +1422,37 @@ TEST_P(AStationThatJoinedButNeverBegan, IsNoPlayerAndTheOthersPlayInStep) {
     const SilentStation& silent = GetParam();
     const int socket = free_front_end_socket();
     ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
-    constexpr int kBegin = 2000;
+    constexpr int kJoinsUntil = 1800, kPlayed = 4000;
     std::vector<std::string> began = {"host"};
-    std::string stations = station("host", hosting(socket, kBegin).text(), kBegin + 2000) + " & ";
+    std::string stations = station("host", hosting(socket).text(), kPlayed) + " & ";
     if (silent.second_begins) {
         ASSERT_TRUE(fixtures::write_demo_data(dir_ / "joining1"));
         Script bob = into_link_set_up("BOB", socket);
-        join_until_begun(bob, kBegin, 300);
-        stations += station("joining1", bob.text(), kBegin + 3000) + " & ";
+        join_until_begun(bob, kJoinsUntil, 300);
+        stations += station("joining1", bob.text(), kPlayed + 1000) + " & ";
         began.push_back("joining1");
     }
     ASSERT_TRUE(fixtures::write_demo_data(dir_ / "silent"));
     Script carol = into_link_set_up("CAROL", socket);
-    for (int turn = 400; turn < kBegin - 200; turn += 20) {
+    for (int turn = 400; turn < kJoinsUntil; turn += 20) {
         carol.click(turn, kFirstSession[0], kFirstSession[1]);
         carol.click(turn + 5, kJoinButton[0], kJoinButton[1]);
     }
-    if (silent.closes) carol.click(kBegin + 100, kCloseButton[0], kCloseButton[1]);
-    stations += station("silent", carol.text(), kBegin + 1000) + " & ";
+    // The one that closes is cued with the host, whose player presses Begin then, and closes
+    // its page a few seconds later, while the host's start waits for it (a program whose
+    // script waits for no cue would end on it).
+    std::string cue_silent;
+    if (silent.closes) {
+        carol.from_cue();
+        carol.click(100, kCloseButton[0], kCloseButton[1]);
+        cue_silent = "pkill -USR1 -P $(cat '" + (dir_ / "silent.pid").string() + "'); ";
+    }
+    stations += station("silent", carol.text(), kPlayed) + " & ";
     const std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
-        std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " + stations + "wait";
+        std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " + stations +
+        cue_when_in("host", "Alice", static_cast<int>(began.size()) + 1, socket) + cue_silent +
+        "wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
     std::vector<std::vector<std::string>> turns;
     for (const std::string& who : began) {

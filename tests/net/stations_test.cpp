@@ -194,8 +194,10 @@ class StationsTest : public ::testing::Test {
                                               std::to_string(s.stations)
                                         : "--join NET" + std::to_string(s.socket);
         const std::string game =
+            // The victim plays on until it is killed, however fast it runs: one that ended its
+            // game before the watcher saw its turns would never be killed.
             k == s.victim
-                ? std::string("exec '") + GAME_BINARY + "'"
+                ? std::string("exec env GAME_QUIT_AFTER_TURNS=1000000 '") + GAME_BINARY + "'"
                 : "timeout " +
                       std::to_string(s.hang_seconds ? s.hang_seconds
                                                     : station_programs::hang_seconds(s.turns)) +
