@@ -151,8 +151,8 @@ int32_t exchange_network_seed() {
     if (const int32_t r = exchange_start_records(); r != 1) return r;
     // Stations may have joined since this station's Begin: the game's players are the host's,
     // less any the exchange dropped.
-    take_game_players(host, session_player_mask());
     take_session_player_names();
+    take_game_players(host, session_player_mask());
     // The players taking part are marked only after the launch: every record's count is
     // taken; that of a player not in the game fields no agent.
     take_controller_counts(network_player_states, kEveryPlayer);

@@ -62,6 +62,9 @@ void take_game_players(const NetworkPlayerState& host, uint8_t present) {
     if (players == 0) return;
     active_players = players;
     session_player_count = count_stations(players);
+    // A station the start dropped never played: the debrief lists those that did.
+    for (int p = 0; p < kMaxPlayers; ++p)
+        if (!(players & (1u << p))) player_names[p][0] = 0;
 }
 
 void forget_earlier_play() {

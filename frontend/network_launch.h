@@ -37,6 +37,7 @@ void put_game_players(NetworkPlayerState& host, uint8_t players);
 // after the start's exchange (`present`, bit p for player p; 0 when the link names no
 // players): the exchange drops a station that never sent its record, and every station's
 // session then holds the host's stations. A record that names none leaves the station's own.
+// The names of the players left out are cleared: they took no part in the game.
 void take_game_players(const NetworkPlayerState& host, uint8_t present);
 
 // Once the start records are exchanged and before the mission's map and level load: the world

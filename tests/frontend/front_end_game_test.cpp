@@ -715,6 +715,35 @@ TEST_F(FrontEndGameTest, ANetworkLaunchOnTheThirdCityGivesEveryPlayerASquad) {
     expect_the_network_mission_with_two_squads();
 }
 
+// The host named three players when it began; the start's exchange dropped the third, which
+// never began. The game is the two others', and only they have a name in it (its debrief
+// lists those with one).
+TEST_F(FrontEndGameTest, AStationTheStartDroppedHasNoNameInTheGame) {
+    run_frames(2);
+    launch_network_game_of_two();
+    network_city = 2;
+    static bool third_dropped;
+    third_dropped = false;
+    front_end_hooks.session_player_name = [](char* name, uint8_t p) {
+        if (p > 2 || (p == 2 && third_dropped)) return int32_t{0};
+        std::strcpy(name, p == 0 ? "Alice" : p == 1 ? "Bob" : "Carol");
+        return int32_t{1};
+    };
+    front_end_hooks.exchange_turn_data = [](void* table, int32_t) {
+        static_cast<NetworkPlayerState*>(table)[1].state_code = kNetworkStateStarted;
+        third_dropped = true;
+        return int32_t{1};
+    };
+    take_session_player_names();  // as the network page took them
+    ASSERT_STREQ(player_names[2], "Carol");
+    run_frames(1);
+    ASSERT_EQ(display_state, DISPLAY_STATE_MISSION);
+    EXPECT_EQ(active_players, 0x03);
+    EXPECT_STREQ(player_names[0], "Alice");
+    EXPECT_STREQ(player_names[1], "Bob");
+    for (int p = 2; p < kMaxPlayers; ++p) EXPECT_EQ(player_names[p][0], 0) << p;
+}
+
 // Nobody picks a city before a game begun from the link set-up: the city a new game gives the
 // network game must be one of the demo's, on the network mission's map.
 TEST_F(FrontEndGameTest, ANetworkLaunchAfterANewGamePlaysTheNetworkMission) {

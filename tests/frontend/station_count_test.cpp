@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "frontend/network_launch.h"
 #include "shell/players.h"
@@ -22,9 +23,12 @@ TEST(StationCountTest, EveryPlayersBitCounts) {
 
 // The game's players are those the host's start record names that are still in the session
 // after the start's exchange: a station that joined but never sent its record was dropped by
-// the exchange and takes no part, on every station alike. A link that names no players leaves
-// the host's; a record that names none leaves the station's own.
+// the exchange and takes no part, on every station alike, nor has a name in the game's debrief.
+// A link that names no players leaves the host's; a record that names none leaves the
+// station's own.
 TEST(GamePlayersTest, AreTheHostsLessThoseTheStartsExchangeDropped) {
+    char kept_names[kMaxPlayers][kPlayerNameBytes];
+    std::memcpy(kept_names, player_names, sizeof kept_names);
     const struct {
         uint8_t named, present, players, count;
     } cases[] = {
@@ -37,14 +41,21 @@ TEST(GamePlayersTest, AreTheHostsLessThoseTheStartsExchangeDropped) {
         SCOPED_TRACE(::testing::Message() << int{c.named} << " " << int{c.present});
         active_players = 0x05;
         session_player_count = 2;
+        // Every player has a name but player 7, who has none to lose.
+        for (int p = 0; p < kMaxPlayers; ++p) player_names[p][0] = p == 7 ? 0 : 'A';
         NetworkPlayerState host = {};
         put_game_players(host, c.named);
         take_game_players(host, c.present);
         EXPECT_EQ(active_players, c.players);
         EXPECT_EQ(session_player_count, c.count);
+        // The names of the players left out are gone; a record that names none drops none.
+        const unsigned named_after = (c.named ? c.players : 0xFF) & 0x7F;
+        for (int p = 0; p < kMaxPlayers; ++p)
+            EXPECT_EQ(player_names[p][0] != 0, ((named_after >> p) & 1) != 0) << p;
     }
     active_players = 1;
     session_player_count = 0;
+    std::memcpy(player_names, kept_names, sizeof kept_names);
 }
 
 }  // namespace
