@@ -1454,23 +1454,13 @@ TEST_P(AStationThatJoinedButNeverBegan, IsNoPlayerAndTheOthersPlayInStep) {
         cue_when_in("host", "Alice", static_cast<int>(began.size()) + 1, socket) + cue_silent +
         "wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
-    std::vector<std::vector<std::string>> turns;
+    expect_one_world(began);
     for (const std::string& who : began) {
-        SCOPED_TRACE(who);
         const std::string out = read_all(dir_ / (who + ".out"));
-        EXPECT_EQ(exit_code(who), 0) << out;
-        EXPECT_EQ(out.find("CHECK ERROR"), std::string::npos) << out;
-        EXPECT_EQ(out.find("out of sync"), std::string::npos) << out;
-        turns.push_back(played_turns(dir_ / (who + ".log")));
-        ASSERT_GE(turns.back().size(), 200u) << out;
+        EXPECT_EQ(out.find("out of sync"), std::string::npos) << who << ": " << out;
     }
     EXPECT_EQ(exit_code("silent"), 0) << read_all(dir_ / "silent.out");
     EXPECT_TRUE(played_turns(dir_ / "silent.log").empty());
-    EXPECT_EQ(turns[0].front().rfind("turn 0 ", 0), 0u) << turns[0].front();
-    if (!silent.second_begins) return;
-    // The last turn of the host's leaving may differ.
-    const size_t common = std::min(turns[0].size(), turns[1].size()) - 1;
-    EXPECT_TRUE(std::equal(turns[1].begin(), turns[1].begin() + common, turns[0].begin()));
 }
 
 INSTANTIATE_TEST_SUITE_P(NeverOrClose, AStationThatJoinedButNeverBegan,
