@@ -62,7 +62,11 @@ struct StationSetup {
     int turns = 100;
     int socket = free_socket_offset();
     int drop_percent = 5;
-    int victim = -1;  // killed once its log holds this many turns
+    // Killed once its log holds victim_turns turns. The others then play until the host
+    // reported it out and each played the setup's turns, and their windows are closed: on a
+    // busy machine the kill may land hundreds of turns late, and a count of turns of their own
+    // could end them before it.
+    int victim = -1;
     int victim_turns = 0;
     const char* victim_signal = "KILL";  // TERM: its window closed
     // When not 0: the seconds of real time in which the host is to report the victim dropped
@@ -151,6 +155,32 @@ void expect_tallies_of_the_host(const StationResult& station, const StationResul
     EXPECT_EQ(before_last(station.tallies), before_last(host.tallies));
 }
 
+// The first lines of each list, as many as both lists hold less one.
+std::vector<std::string> both_but_last(const std::vector<std::string>& lines,
+                                       const std::vector<std::string>& other) {
+    const size_t both = std::min(lines.size(), other.size());
+    return std::vector<std::string>(lines.begin(),
+                                    lines.begin() + static_cast<long>(both ? both - 1 : 0));
+}
+
+// Two stations whose windows were closed together end within a turn or two of each other: the
+// lines of every turn both played are alike, but for the last, in which one may have found the
+// other gone.
+void expect_alike_while_both_played(const StationResult& a, const StationResult& b) {
+    const std::vector<std::string> checksums = both_but_last(a.checksums, b.checksums);
+    EXPECT_EQ(checksums, both_but_last(b.checksums, a.checksums));
+    EXPECT_EQ(both_but_last(a.digests, b.digests), both_but_last(b.digests, a.digests));
+    if (checksums.empty()) return;
+    const long last = std::stol(turn_of(checksums.back()));
+    const auto up_to_last = [last](const std::vector<std::string>& lines) {
+        std::vector<std::string> kept;
+        for (const std::string& line : lines)
+            if (std::stol(tally_turn(line)) <= last) kept.push_back(line);
+        return kept;
+    };
+    EXPECT_EQ(up_to_last(a.tallies), up_to_last(b.tallies));
+}
+
 // A station that ended well and whose whole log, checksums, deep digests and the debrief's
 // numbers, is the host's, with no check error on the way.
 void expect_in_step_with_the_host(const StationResult& station, const StationResult& host) {
@@ -193,12 +223,12 @@ class StationsTest : public ::testing::Test {
         const std::string role = k == 0 ? "--host NET" + std::to_string(s.socket) + " --players " +
                                               std::to_string(s.stations)
                                         : "--join NET" + std::to_string(s.socket);
+        // With a victim every station plays on until it is signalled, however fast it runs.
+        const std::string until_ended = s.victim >= 0 ? "GAME_QUIT_AFTER_TURNS=0 " : "";
         const std::string game =
-            // The victim plays on until it is killed, however fast it runs: one that ended its
-            // game before the watcher saw its turns would never be killed.
             k == s.victim
-                ? std::string("exec env GAME_QUIT_AFTER_TURNS=1000000 '") + GAME_BINARY + "'"
-                : "timeout " +
+                ? until_ended + "'" + GAME_BINARY + "'"
+                : until_ended + "timeout " +
                       std::to_string(s.hang_seconds ? s.hang_seconds
                                                     : station_programs::hang_seconds(s.turns)) +
                       " '" + GAME_BINARY + "'";
@@ -217,10 +247,13 @@ class StationsTest : public ::testing::Test {
         if (!own.empty()) mission += " -h";
         if (s.shot_turn != 0) own = "GAME_INPUT_SCRIPT='" + file(".shot", k).string() + "' ";
         if (!s.switches.empty()) mission += " " + s.switches;
-        return "(cd '" + where.string() + "' && " + own + "GAME_DIGEST_LOG='" +
+        // The program's process (or its time limit's, which passes a signal on) is left in
+        // the file .pid, for a watcher that kills it or closes its window.
+        return "(cd '" + where.string() + "' || exit 1; " + own + "GAME_DIGEST_LOG='" +
                file(".log", k).string() + "' " + game + " " + role + mission + " --socket " +
                std::to_string(s.socket) + " -sP" + std::to_string(k) + " > '" +
-               file(".out", k).string() + "' 2>&1; echo $? > '" + file(".rc", k).string() + "')";
+               file(".out", k).string() + "' 2>&1 & echo $! > '" + file(".pid", k).string() +
+               "'; wait $! 2>/dev/null; echo $? > '" + file(".rc", k).string() + "')";
     }
 
     // The victim is killed outright once its log shows enough turns (or after a while). Only
@@ -230,7 +263,22 @@ class StationsTest : public ::testing::Test {
         return "(" +
                station_programs::wait_until(
                    station_programs::log_shows_turns(file(".log.tmp", s.victim), s.victim_turns)) +
-               "kill -" + s.victim_signal + " $victim" + drop_watch(s) + ") &";
+               "kill -" + s.victim_signal + " $(cat '" + file(".pid", s.victim).string() + "')" +
+               drop_watch(s) + "; " + end_the_others(s) + ") &";
+    }
+
+    // Once the host and every other station reported the victim out and played the setup's
+    // turns, their windows are closed.
+    std::string end_the_others(const StationSetup& s) const {
+        std::string done = "true", others;
+        for (int k = 0; k < s.stations; ++k) {
+            if (k == s.victim) continue;
+            done += " && grep -q 'Player >P" + std::to_string(s.victim) + "< Has Timed Out' '" +
+                    file(".out", k).string() + "' && " +
+                    station_programs::log_shows_turns(file(".log.tmp", k), s.turns);
+            others += " $(cat '" + file(".pid", k).string() + "')";
+        }
+        return station_programs::wait_until(done) + "kill -TERM" + others;
     }
 
     // After the signal: whether the host says the victim is out within the seconds given.
@@ -265,7 +313,7 @@ class StationsTest : public ::testing::Test {
             " GAME_QUIT_AFTER_TURNS=" + std::to_string(s.turns) + "; ";
         for (int k = 0; k < s.stations; ++k) {
             script += station_command(s, k) + " & ";
-            if (k == s.victim) script += "victim=$!; " + victim_watch(s) + " ";
+            if (k == s.victim) script += victim_watch(s) + " ";
             // The host is heard before the others look for it. The host numbers its players in
             // the order they join, and a station's script is written for the squad of its own
             // number: in the network mission each station is in before the next looks.
@@ -1006,6 +1054,20 @@ TEST_F(StationsTest, ALateCopyOfTheHostsFirstAdvertLeavesEveryStationPlaying) {
     expect_every_station_plays_on_beside(setup, AdvertForger::Sends::kLateFirstAdvert);
 }
 
+// The stations left after the victim's end: each ended well, reported the victim out and
+// played the setup's turns with no check error, and both played alike.
+void expect_the_others_played_on(const std::vector<StationResult>& results, int turns) {
+    for (int k : {0, 1}) {
+        SCOPED_TRACE("station " + std::to_string(k));
+        const StationResult& r = results[static_cast<size_t>(k)];
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_NE(r.output.find(" Player >P2< Has Timed Out"), std::string::npos) << r.output;
+        EXPECT_GE(r.checksums.size(), static_cast<size_t>(turns));
+        EXPECT_EQ(r.output.find("CHECK ERROR"), std::string::npos);
+    }
+    expect_alike_while_both_played(results[0], results[1]);
+}
+
 // A joining station's window is closed in play: it says it leaves, and the others drop it at
 // once and play on in step. The exchange's time-out, 15 s, would hold them up: the host is to
 // report the drop well within that (a limit far above what a busy machine takes, and well
@@ -1013,8 +1075,7 @@ TEST_F(StationsTest, ALateCopyOfTheHostsFirstAdvertLeavesEveryStationPlaying) {
 TEST_F(StationsTest, AStationClosedMidGameIsDroppedAtOnceAndTheOthersGoOn) {
     StationSetup setup;
     setup.stations = 3;
-    // Long enough that the closed station is surely closed in play, however fast it runs.
-    setup.turns = 600;
+    setup.turns = 150;
     setup.drop_percent = 0;
     setup.victim = 2;
     setup.victim_turns = 40;
@@ -1022,17 +1083,7 @@ TEST_F(StationsTest, AStationClosedMidGameIsDroppedAtOnceAndTheOthersGoOn) {
     setup.drop_seconds = 10;
     const std::vector<StationResult> results = play(setup);
     EXPECT_TRUE(fs::exists(file(".dropped", 2))) << "the host waited for the closed station";
-    for (int k : {0, 1}) {
-        SCOPED_TRACE("station " + std::to_string(k));
-        const StationResult& r = results[static_cast<size_t>(k)];
-        EXPECT_EQ(r.exit_code, 0) << r.output;
-        EXPECT_NE(r.output.find(" Player >P2< Has Timed Out"), std::string::npos) << r.output;
-        EXPECT_GE(r.checksums.size(), 590u);
-        EXPECT_EQ(r.output.find("CHECK ERROR"), std::string::npos);
-    }
-    EXPECT_EQ(results[0].checksums, results[1].checksums);
-    EXPECT_EQ(results[0].digests, results[1].digests);
-    EXPECT_EQ(results[0].tallies, results[1].tallies);
+    expect_the_others_played_on(results, setup.turns);
 }
 
 // A joining station's player quits with Shift and Esc: the quit is an order of its turn, which
@@ -1074,16 +1125,7 @@ TEST_F(StationsTest, AStationKilledMidGameIsReportedAndTheOthersGoOn) {
     setup.victim = 2;
     setup.victim_turns = 40;
     const std::vector<StationResult> results = play(setup);
-    for (int k : {0, 1}) {
-        SCOPED_TRACE("station " + std::to_string(k));
-        const StationResult& r = results[static_cast<size_t>(k)];
-        EXPECT_EQ(r.exit_code, 0) << r.output;
-        EXPECT_NE(r.output.find(" Player >P2< Has Timed Out"), std::string::npos) << r.output;
-        EXPECT_GE(r.checksums.size(), 140u);
-        EXPECT_EQ(r.output.find("CHECK ERROR"), std::string::npos);
-    }
-    EXPECT_EQ(results[0].checksums, results[1].checksums);
-    EXPECT_EQ(results[0].digests, results[1].digests);
+    expect_the_others_played_on(results, setup.turns);
     const std::vector<std::string>& victim = results[2].checksums;
     ASSERT_GE(victim.size(), 40u);
     EXPECT_TRUE(std::equal(victim.begin(), victim.end(), results[0].checksums.begin()));
