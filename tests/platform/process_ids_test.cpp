@@ -30,7 +30,10 @@ int asked_as_another_user(int64_t id) {
 // A process of root's (this test's own, when it runs as root) seen by an unprivileged one.
 TEST(ProcessIds, AProcessOfAnotherUserRuns) {
     if (geteuid() == 0) {
-        EXPECT_EQ(asked_as_another_user(host_process_id()), 1);
+        const int seen = asked_as_another_user(host_process_id());
+        // Root of a user namespace may have no other user to become.
+        if (seen == 2) GTEST_SKIP() << "root here cannot become another user";
+        EXPECT_EQ(seen, 1);
         return;
     }
     // Unprivileged already: the first process belongs to another user on most machines.
