@@ -372,19 +372,19 @@ class FrontEndStationsTest : public ::testing::Test {
                         const std::string& env = "") {
         const fs::path script_file = dir_ / (who + ".script");
         std::ofstream(script_file) << script;
-        const std::string run =
-            killable ? std::string("exec '") + GAME_BINARY + "'"
-                     : "timeout " + std::to_string(kHangSeconds) + " '" + GAME_BINARY + "'";
-        const std::string output = " > '" + (dir_ / (who + ".out")).string() + "' 2>&1";
-        const std::string rc = "echo $? > '" + (dir_ / (who + ".rc")).string() + "'";
-        return "(cd '" + (dir_ / who).string() + "' || exit; " + env +
-               " GAME_QUIT_AFTER_TURNS=" + std::to_string(quit_turns) + " GAME_INPUT_SCRIPT='" +
-               script_file.string() + "' GAME_DIGEST_LOG='" + (dir_ / (who + ".log")).string() +
-               "' GAME_AGENT_LOG='" + (dir_ / (who + ".agents")).string() + "' " + run + " " +
-               args + output +
-               (killable ? ")"
-                         : " & echo $! > '" + (dir_ / (who + ".pid")).string() + "'; wait $!; " +
-                               rc + ")");
+        const std::string settings =
+            env + " GAME_QUIT_AFTER_TURNS=" + std::to_string(quit_turns) + " GAME_INPUT_SCRIPT='" +
+            script_file.string() + "' GAME_DIGEST_LOG='" + (dir_ / (who + ".log")).string() +
+            "' GAME_AGENT_LOG='" + (dir_ / (who + ".agents")).string() + "' ";
+        const fs::path output = dir_ / (who + ".out");
+        if (!killable)
+            return station_programs::run_leaving_pid(
+                dir_ / who,
+                settings + "timeout " + std::to_string(kHangSeconds) + " '" + GAME_BINARY + "' " +
+                    args,
+                output, dir_ / (who + ".pid"), dir_ / (who + ".rc"));
+        return "(cd '" + (dir_ / who).string() + "' || exit; " + settings + "exec '" + GAME_BINARY +
+               "' " + args + " > '" + output.string() + "' 2>&1)";
     }
 
     // Sends the station ($victim) the signal (by default it is killed outright) once its

@@ -40,6 +40,18 @@ inline std::string read_all(const std::filesystem::path& path) {
     return text.str();
 }
 
+// A shell command that runs the program's command line in the folder, in the background of a
+// subshell of its own, its output to `out`: the number of its process is left in `pid` (for a
+// watcher that signals it) and its exit code in `rc` once it ends.
+inline std::string run_leaving_pid(const std::filesystem::path& folder, const std::string& command,
+                                   const std::filesystem::path& out,
+                                   const std::filesystem::path& pid,
+                                   const std::filesystem::path& rc) {
+    return "(cd '" + folder.string() + "' || exit 1; " + command + " > '" + out.string() +
+           "' 2>&1 & echo $! > '" + pid.string() + "'; wait $! 2>/dev/null; echo $? > '" +
+           rc.string() + "')";
+}
+
 // A shell loop that waits until the condition (a shell command) holds, looking twenty times a
 // second for as long as a station may take before it is taken for hung.
 inline std::string wait_until(const std::string& condition) {

@@ -226,12 +226,14 @@ class StationsTest : public ::testing::Test {
         // With a victim every station plays on until it is signalled, however fast it runs.
         const std::string until_ended = s.victim >= 0 ? "GAME_QUIT_AFTER_TURNS=0 " : "";
         const std::string game =
-            k == s.victim
-                ? until_ended + "'" + GAME_BINARY + "'"
-                : until_ended + "timeout " +
-                      std::to_string(s.hang_seconds ? s.hang_seconds
-                                                    : station_programs::hang_seconds(s.turns)) +
-                      " '" + GAME_BINARY + "'";
+            until_ended +
+            (k == s.victim
+                 ? ""
+                 : "timeout " +
+                       std::to_string(s.hang_seconds ? s.hang_seconds
+                                                     : station_programs::hang_seconds(s.turns)) +
+                       " ") +
+            "'" + GAME_BINARY + "'";
         std::string own;
         if (s.network_mission || s.scripted) {
             own = "GAME_INPUT_SCRIPT='" + file(".script", k).string() + "' GAME_AGENT_LOG='" +
@@ -249,11 +251,11 @@ class StationsTest : public ::testing::Test {
         if (!s.switches.empty()) mission += " " + s.switches;
         // The program's process (or its time limit's, which passes a signal on) is left in
         // the file .pid, for a watcher that kills it or closes its window.
-        return "(cd '" + where.string() + "' || exit 1; " + own + "GAME_DIGEST_LOG='" +
-               file(".log", k).string() + "' " + game + " " + role + mission + " --socket " +
-               std::to_string(s.socket) + " -sP" + std::to_string(k) + " > '" +
-               file(".out", k).string() + "' 2>&1 & echo $! > '" + file(".pid", k).string() +
-               "'; wait $! 2>/dev/null; echo $? > '" + file(".rc", k).string() + "')";
+        return station_programs::run_leaving_pid(
+            where,
+            own + "GAME_DIGEST_LOG='" + file(".log", k).string() + "' " + game + " " + role +
+                mission + " --socket " + std::to_string(s.socket) + " -sP" + std::to_string(k),
+            file(".out", k), file(".pid", k), file(".rc", k));
     }
 
     // The victim is killed outright once its log shows enough turns (or after a while). Only
