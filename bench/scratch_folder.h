@@ -55,8 +55,8 @@ inline bool write_scratch_file(const std::filesystem::path& file, const fixtures
 inline std::filesystem::path make_demo_data_folder(const std::string& stem, std::string* why) {
     const std::filesystem::path folder = make_scratch_folder(stem, "the demo data's", why);
     if (folder.empty() || fixtures::write_demo_data(folder)) return folder;
-    *why =
-        "the demo data could not be written in " + folder.string() + " (the line before says why)";
+    *why = "the demo data could not be written in " + folder.string() + " (" +
+           fixtures::demo_data_failure() + ")";
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return {};

@@ -73,6 +73,7 @@ set(GAME_COMPILE_ALONE
     tests/nav/mesh_section_test.cpp  # W, place
     tests/nav/mesh_test.cpp  # W
     tests/net/stations_test.cpp  # click, demo, file, fs, kTimeScale ...
+    tests/net/window_close.cpp  # X's macros (None, Status, Bool ...) would reach the files after it
     tests/platform/machine_core_test.cpp  # a fixture in the unnamed namespace: g++ refuses it in a unit
     tests/platform/midi_synth_test.cpp  # kRate
     tests/shell/player_settings_files_test.cpp  # Calls

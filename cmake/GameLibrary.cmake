@@ -84,15 +84,20 @@ function(game_layering_test)
     string(REPLACE ";" "\n" text "${entries}")
     file(WRITE ${PROJECT_BINARY_DIR}/layering.txt "${text}\n")
     add_test(NAME layering
-             COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}
+             COMMAND processor_time_limit ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}
                      -DLAYERING=${PROJECT_BINARY_DIR}/layering.txt
                      -DLAYOUT_DOC=${PROJECT_SOURCE_DIR}/docs/MAINTAINING.md
                      -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake)
+    game_limit_test(layering 60)
 endfunction()
 
 # One GoogleTest program per folder under tests/. CTest runs each test in a process of its own,
 # or, with GAME_WHOLE_TEST_PROGRAMS (the sanitizer build's default), each program whole, so
 # that a test that leaves something behind for the next one is found.
+#
+# ${name}_PROCESSOR_SECONDS gives the program's two limits of processor time
+# (cmake/TestLimits.cmake): one for a test run alone, one for the program run whole (and for
+# the tests that run together as ${name}_serial).
 #
 # ${name}_SERIAL names (as a gtest filter) the tests that must have the machine to themselves,
 # such as several game programs keeping time with each other: CTest runs them as one test of
@@ -127,6 +132,17 @@ function(game_test_suite name dir)
     # as the build type says), and a test file, a mass of expanded test macros, then compiles
     # about three times faster.
     target_compile_options(${name} PRIVATE -O0)
+    # The fixtures bound their own waits as CTest bounds a test.
+    target_compile_definitions(${name} PRIVATE GAME_TEST_WALL_SECONDS=${GAME_TEST_WALL_SECONDS})
+    # Each test found in the program runs under its limit (and the listing of them through the
+    # same program, without one). CMake from 3.29 on runs a test through TEST_LAUNCHER, before
+    # through CROSSCOMPILING_EMULATOR.
+    add_dependencies(${name} processor_time_limit)
+    set_target_properties(${name} PROPERTIES
+        CROSSCOMPILING_EMULATOR $<TARGET_FILE:processor_time_limit>
+        TEST_LAUNCHER $<TARGET_FILE:processor_time_limit>)
+    list(GET ${name}_PROCESSOR_SECONDS 0 alone_seconds)
+    list(GET ${name}_PROCESSOR_SECONDS 1 whole_seconds)
     set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
     set(serial "${${name}_SERIAL}")
     set(one_build "${${name}_NORMAL_BUILD_ONLY}")
@@ -137,23 +153,26 @@ function(game_test_suite name dir)
             set(left_out "")
         endif()
         if(serial)
-            game_whole_test(${name} ${name} "" "${serial}:${left_out}" "${environment}")
-            game_whole_test(${name}_serial ${name} "${serial}" "${left_out}" "${environment}")
+            game_whole_test(${name} ${name} "" "${serial}:${left_out}" ${whole_seconds}
+                            "${environment}")
+            game_whole_test(${name}_serial ${name} "${serial}" "${left_out}" ${whole_seconds}
+                            "${environment}")
             set_tests_properties(${name}_serial PROPERTIES RUN_SERIAL TRUE)
         else()
-            game_whole_test(${name} ${name} "" "${left_out}" "${environment}")
+            game_whole_test(${name} ${name} "" "${left_out}" ${whole_seconds} "${environment}")
         endif()
         return()
     endif()
     # Each test alone: the serial ones and those of one build are discovered apart from the
-    # rest, with the properties they need.
+    # rest, with the properties they need; each discovery fills a list of its own, which the
+    # limits' script reads.
     set(apart "")
     if(serial)
         set(apart "${serial}")
-        add_test(NAME ${name}_serial COMMAND ${name} --gtest_filter=${serial})
-        set_tests_properties(${name}_serial PROPERTIES RUN_SERIAL TRUE
-                             ENVIRONMENT "${environment}")
+        game_whole_test(${name}_serial ${name} "${serial}" "" ${whole_seconds} "${environment}")
+        set_tests_properties(${name}_serial PROPERTIES RUN_SERIAL TRUE)
     endif()
+    set(lists ${name}_TESTS)
     if(one_build)
         # Those that are serial too stay in ${name}_serial.
         set(alone "${one_build}")
@@ -161,30 +180,33 @@ function(game_test_suite name dir)
             set(alone "${one_build}-${serial}")
         endif()
         set(apart "${apart}:${one_build}")
-        gtest_discover_tests(${name} TEST_FILTER "${alone}" DISCOVERY_TIMEOUT 60
-                             PROPERTIES LABELS normal_build_only ENVIRONMENT "${environment}")
+        gtest_discover_tests(${name} TEST_FILTER "${alone}" DISCOVERY_TIMEOUT 600
+                             TEST_LIST ${name}_ONE_BUILD_TESTS
+                             PROPERTIES LABELS normal_build_only)
+        list(APPEND lists ${name}_ONE_BUILD_TESTS)
     endif()
     string(REGEX REPLACE "^:" "" apart "${apart}")
     if(apart)
-        gtest_discover_tests(${name} TEST_FILTER "-${apart}" DISCOVERY_TIMEOUT 60
-                             PROPERTIES ENVIRONMENT "${environment}")
+        gtest_discover_tests(${name} TEST_FILTER "-${apart}" DISCOVERY_TIMEOUT 600)
     else()
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 600)
     endif()
+    game_limit_discovered_tests(${name} ${alone_seconds} "${environment}" ${lists})
 endfunction()
 
 # One CTest test that runs the program whole, or the tests the positive gtest filter names,
-# less those the negative one names (either may be empty).
-function(game_whole_test test program positive negative environment)
+# less those the negative one names (either may be empty), under a limit of `seconds` of
+# processor time.
+function(game_whole_test test program positive negative seconds environment)
     string(REGEX REPLACE "^:|:$" "" negative "${negative}")
+    set(filter "")
     if(positive OR negative)
         set(filter "--gtest_filter=${positive}")
         if(negative)
             set(filter "${filter}-${negative}")
         endif()
-        add_test(NAME ${test} COMMAND ${program} ${filter})
-    else()
-        add_test(NAME ${test} COMMAND ${program})
     endif()
-    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
+    add_test(NAME ${test} COMMAND processor_time_limit $<TARGET_FILE:${program}> ${filter})
+    game_limit_test(${test} ${seconds})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${environment})
 endfunction()

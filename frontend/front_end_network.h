@@ -95,7 +95,7 @@ inline constexpr char kTimedOutText[] = "You have Timed out from the system";
 // What the link set-up holds of the sessions: those heard, the one chosen, the one entered.
 struct LinkSetUp {
     SessionInfo sessions[kMaxPlayers];
-    uint8_t unheard[kMaxPlayers] = {};  // listings since each session was last heard
+    uint32_t heard_at[kMaxPlayers] = {};  // when each session was last heard (ticks)
     int32_t session_count = 0;
     uint8_t chosen_session = 255;
     uint8_t in_session = 0;  // LinkSession

@@ -41,7 +41,7 @@ constexpr char kSwitchList[] =
     "  -rN         record into recording N\n"
     "  -sNAME      the player's name\n"
     "  -t          accepted; does nothing\n"
-    "  -uPATH      the temporary folder\n"
+    "  -uPATH      accepted; does nothing\n"
     "  -w          the small-memory sizes (lower case only)\n"
     "  --help      this list\n"
     "  --host NAME, --join NAME, --list, --players N, --socket N, --link KIND\n"
@@ -96,13 +96,62 @@ bool is_number_word(const char* text) {
 
 // -m, -p and -r read their number only where it touches the letter: "-m 12" is -m0 and a plain
 // word 12. A player who wrote the gap gets the switch as read, and a line that says why.
-void note_number_apart(int argc, const char* const* argv, int word, const char* rest,
-                       std::vector<std::string>* notes) {
-    if (!notes || *rest != '\0' || word + 1 >= argc || !is_number_word(argv[word + 1])) return;
+bool note_number_apart(int argc, const char* const* argv, int word, const char* rest,
+                       std::vector<std::string>& notes) {
+    if (*rest != '\0' || word + 1 >= argc || !is_number_word(argv[word + 1])) return false;
     const std::string written = std::string(argv[word]) + " " + argv[word + 1];
     const std::string joined = std::string(argv[word]) + argv[word + 1];
-    notes->push_back(written + " is read as " + argv[word] + "0 and a plain word " +
-                     argv[word + 1] + ": the number goes against its letter (" + joined + ")");
+    notes.push_back(written + " is read as " + argv[word] + "0 and a plain word " + argv[word + 1] +
+                    ": the number goes against its letter (" + joined + ")");
+    return true;
+}
+
+// What a number switch does with the number 0, where that is worth knowing.
+std::string meaning_of_none(char letter) {
+    return letter == 'm' ? " (the front end, with the developer keys)" : "";
+}
+
+// A number switch read otherwise than written: its number apart from it, missing ("-mabc" is
+// -m0), or followed by more ("-m1h" is -m1, the h passed over). The player is told what the game
+// reads instead.
+void note_number_read(int argc, const char* const* argv, int word, size_t letter,
+                      std::vector<std::string>* notes) {
+    const char* const text = argv[word];
+    const char* const rest = text + letter + 1;
+    if (!notes || note_number_apart(argc, argv, word, rest, *notes)) return;
+    const std::string number = written_number(rest);
+    const std::string switch_part(text, letter + 1);
+    const char c = lower_case(text[letter]);
+    if (number.find_first_of("0123456789") == std::string::npos) {
+        notes->push_back(std::string(text) + " has no number against its letter: it is read as " +
+                         switch_part + "0" + meaning_of_none(c));
+        return;
+    }
+    const char* after = rest;
+    while (is_blank(*after)) ++after;
+    after += number.size();
+    if (*after != '\0') {
+        notes->push_back(std::string(text) + " is read as " + switch_part + number +
+                         ": what follows its number (" + after + ") is passed over");
+    }
+}
+
+// -p and -r keep a recording's number in a byte: a larger one is taken round to another.
+void note_recording_number(const char* text, size_t letter, int32_t number,
+                           std::vector<std::string>* notes) {
+    if (!notes || (number >= 0 && number <= UINT8_MAX)) return;
+    notes->push_back(std::string(text) + " is read as " + std::string(text, letter + 1) +
+                     std::to_string(static_cast<uint8_t>(number)) +
+                     ": a recording's number is 0 to 255");
+}
+
+// The player's name keeps what its field holds.
+void note_long_name(const char* text, const char* name, std::vector<std::string>* notes) {
+    if (!notes || std::strlen(name) < sizeof player_name) return;
+    std::string kept(name, sizeof player_name - 1);
+    notes->push_back(std::string(text) + " gives a name of more than " +
+                     std::to_string(sizeof player_name - 1) + " characters: the player's name is " +
+                     kept);
 }
 
 // Applies one switch letter. Returns false when the rest of the word is not to be read.
@@ -145,7 +194,7 @@ bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bo
                 static_cast<uint32_t>(read_number_after_gap(argc, argv, word, letter)));
             return false;
         case 'm': {
-            note_number_apart(argc, argv, word, rest, notes);
+            note_number_read(argc, argv, word, letter, notes);
             const int32_t number = read_number(rest);
             // A number no mission can have is refused as written, not taken round 16 bits.
             if (number < 0 || number > UINT16_MAX) {
@@ -164,7 +213,8 @@ bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bo
         case 'n':
             return false;
         case 'p':
-            note_number_apart(argc, argv, word, rest, notes);
+            note_number_read(argc, argv, word, letter, notes);
+            note_recording_number(text, letter, read_number(rest), notes);
             skip_menus = 1;
             replay_mode = REPLAY_PLAY_BACK;
             replay_number = static_cast<uint8_t>(read_number(rest));
@@ -173,11 +223,13 @@ bool apply_switch(int argc, const char* const* argv, int word, size_t letter, bo
             game_flags |= GAME_FLAG_NO_TITLE;
             return true;
         case 'r':
-            note_number_apart(argc, argv, word, rest, notes);
+            note_number_read(argc, argv, word, letter, notes);
+            note_recording_number(text, letter, read_number(rest), notes);
             replay_mode = REPLAY_RECORD;
             replay_number = static_cast<uint8_t>(read_number(rest));
             return false;
         case 's':
+            note_long_name(text, rest, notes);
             copy_text(player_name, rest, sizeof player_name);
             return false;
         case 't':

@@ -21,8 +21,10 @@ inline constexpr char kUnknownSwitchWords[] = "unknown switch";
 // take (a mission number beyond 16 bits): the game is then not to be started, although every
 // other switch on the line has taken effect. `unknown`, when given, receives a line that names
 // the first such character and its word ("unknown switch ..."), or the value and why. `notes`,
-// when given, receives a line for each switch that was read otherwise than its writer likely
-// meant (a number apart from its letter: "-m 1" is -m0).
+// when given, receives a line for each switch that was read otherwise than written, with what
+// was read: a number apart from its letter ("-m 1" is -m0), none ("-mabc" is -m0), more after
+// it ("-m1h" is -m1), a recording's number beyond 255, a player's name beyond its 19
+// characters.
 bool read_switches(int argc, const char* const* argv, std::string* unknown = nullptr,
                    std::vector<std::string>* notes = nullptr);
 

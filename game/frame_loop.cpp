@@ -20,6 +20,7 @@
 #include "mission_ui/fly_over_view.h"
 #include "mission_ui/mission_frame.h"
 #include "net/packet_applier.h"
+#include "net/turn_exchange.h"
 #include "platform/host.h"
 #include "shell/colour_tables.h"
 #include "shell/frame_state.h"
@@ -218,7 +219,14 @@ void run_game_pass() {
     const bool world_ran = world_runs(display_state);
     if (world_ran) frame_loop_calls.update_world();
     if (display_state != DISPLAY_STATE_FRONT_END) frame_loop_calls.apply_command_packets();
-    if (world_ran) log_turn_digest();
+    // A station that quit while it waited for the others leaves the turn unplayed: it writes
+    // none of it, for the others may play it otherwise, and plays no further turn.
+    if (turn_left_unplayed()) {
+        quit_game = 1;
+    } else if (world_ran) {
+        log_turn_digest();
+        send_late_advert_if_asked();
+    }
     merge_controllers();
     present();
     host_pace_turn();

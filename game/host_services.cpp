@@ -225,9 +225,10 @@ uint32_t hold_title_picture() {
         held = get_ticks() - title_shown_at;
     }
     // The key or click that ended the wait was for the title: the screen after it does not
-    // take it.
+    // take it, nor a wait that reads the keys pressed meanwhile.
     const uint8_t key = key_table[KEY_FIRST_MAKE];
     key_table[key] = 0;
+    clear_key_queue();
     key_table[KEY_FIRST_MAKE] = 0;
     left_pressed = right_pressed = 0;
     return held;

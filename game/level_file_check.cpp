@@ -241,7 +241,7 @@ class LevelCheck : private RefusalText {
         return true;
     }
 
-    // Every field of the level's SimpleThings that is later used as an index.
+    // Every field of the level's SimpleThings that is later used as an index, and their places.
     bool simple_thing_fields() {
         const uint32_t frames = anim_frame_count();
         for (uint32_t i = 0; i < layout_.simple_thing_count; ++i) {
@@ -251,6 +251,10 @@ class LevelCheck : private RefusalText {
                 return fail("simple thing %u is of type %u, which only full things are", i + 1,
                             s.type);
             if (s.type == THING_TYPE_CARRIED_ITEM) continue;  // dropped when loaded
+            // Placed as saved: one off the map would stand on no cell's list.
+            if (!world_position_on_map(s.x, s.z))
+                return fail("simple thing %u stands at x %d, z %d, off the map's %d x %d cells",
+                            i + 1, s.x, s.z, kMapCells, kMapCells);
             for (int32_t reference :
                  {int32_t{s.type_list_next}, int32_t{s.group_list_next}, int32_t{s.source}}) {
                 if (!is_reference(reference))

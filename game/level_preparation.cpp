@@ -320,6 +320,7 @@ void prepare_level() {
     }
     reset_agent_selection();
     forget_earlier_input();
+    forget_logged_mission_end();
     for (uint32_t turn = pre_run_turns(); turn > 0; --turn) {
         update_world();
         ++game_turn;

@@ -10,6 +10,8 @@
 #include "game/input_script.h"
 #include "game/start_up.h"
 #include "mission_ui/command_packets.h"
+#include "net/ipx_sessions.h"
+#include "platform/clock.h"
 #include "platform/environment.h"
 #include "shell/digest_log.h"
 #include "shell/frame_state.h"
@@ -29,8 +31,22 @@
 
 namespace {
 
+// GAME_IPX_LATE_ADVERT: the turn of a network game from which on its host sends its stations its
+// first advert again, one a turn for this many turns (0: never).
+constexpr unsigned kLateAdvertTurns = 40;
+unsigned late_advert_turn = 0;
+bool late_advert_told = false;
+
 std::string agent_log_path;
 std::string agent_log;
+// The game's clock when the last turn was logged, in hundredths of a second.
+uint64_t last_turn_clock = 0;
+
+// Read without the pump that the game's clock reads make, so that the log leaves the run as it
+// would be without it.
+uint64_t clock_hundredths() {
+    return clock_microseconds() / 10000;
+}
 
 void append_line(const char* format, auto... values) {
     char line[96];
@@ -227,6 +243,8 @@ void log_changed_tallies() {
 
 void start_maintainer_facilities() {
     for (PlayerTallies& t : tallies_logged) t = {};
+    late_advert_turn = machine_environment_number("GAME_IPX_LATE_ADVERT", 0, 1000000);
+    late_advert_told = false;
     if (const char* script = machine_environment("GAME_INPUT_SCRIPT"); script && *script) {
         std::string why;
         if (!load_input_script(script, why))
@@ -239,6 +257,7 @@ void start_maintainer_facilities() {
     if (const char* log = machine_environment("GAME_AGENT_LOG"); log && *log) {
         agent_log_path = log;
         agent_log.clear();
+        last_turn_clock = clock_hundredths();
         effects_logged = {};
         people_logged = {};
         for (GroupCount& g : groups_logged) g = {};
@@ -257,10 +276,20 @@ void log_local_orders() {
     }
 }
 
+void log_player_dropped(uint8_t player) {
+    if (agent_log_path.empty()) return;
+    const uint64_t now = clock_hundredths();
+    const uint64_t waited = now > last_turn_clock ? now - last_turn_clock : 0;
+    append_line("turn %u player %u dropped clock %llu waited %llu\n", unsigned{game_turn},
+                unsigned{player}, static_cast<unsigned long long>(now),
+                static_cast<unsigned long long>(waited));
+}
+
 void log_turn_digest() {
     if (digest_log_open()) log_world_turn(game_turn, world_checksum, world_digest());
     if (digest_log_open() && network_game) log_changed_tallies();
     if (agent_log_path.empty()) return;
+    last_turn_clock = clock_hundredths();
     const Player& local = players[local_player < kMaxPlayers ? local_player : 0];
     for (int slot = 0; slot < kAgentSlots; ++slot) {
         if (!is_thing_index(local.agents[slot])) continue;
@@ -275,6 +304,17 @@ void log_turn_digest() {
     log_world_effects(player_groups[local_player < kMaxPlayers ? local_player : 0]);
     log_changed_people();
     log_changed_groups();
+}
+
+void send_late_advert_if_asked() {
+    if (late_advert_turn == 0 || !network_game || game_turn < late_advert_turn ||
+        game_turn >= late_advert_turn + kLateAdvertTurns)
+        return;
+    if (!ipx_send_first_advert_again() || late_advert_told) return;
+    // Told once, so that a test knows the copies went out.
+    std::printf("game: the host sends its first advert again, late (GAME_IPX_LATE_ADVERT)\n");
+    std::fflush(stdout);
+    late_advert_told = true;
 }
 
 void stop_maintainer_facilities() {

@@ -17,6 +17,7 @@
 #include "frontend/station_controls.h"
 #include "game/level_loader.h"
 #include "game/level_preparation.h"
+#include "game/maintainer_facilities.h"
 #include "game/map_loader.h"
 #include "game/mission_start.h"
 #include "game/recordings.h"
@@ -110,9 +111,17 @@ void present_players(uint8_t present[kMaxPlayers]) {
 // others: the window closed, the process asked to stop, or Esc held. Once given up, it stays so.
 bool start_given_up = false;
 
+// An Esc pressed and let go between two looks (the machine held the program up) is still in the
+// key queue: no press is lost.
+bool esc_was_pressed() {
+    bool pressed = key_table[KEY_ESC] != 0;
+    while (const int32_t key = get_queued_key()) pressed |= key == KEY_ESC;
+    return pressed;
+}
+
 bool player_gave_up() {
     pump_point();
-    if (host_quit_requested() || key_table[KEY_ESC]) start_given_up = true;
+    if (esc_was_pressed() || host_quit_requested()) start_given_up = true;
     return start_given_up;
 }
 
@@ -191,7 +200,8 @@ bool host_new_session() {
     std::strncpy(info.name, session_name.c_str(), 7);
     info.most_players = players_wanted;
     if (host_session(info, own_name()) == 1) return true;
-    if (start_given_up) return false;
+    // A wait of the link that the quit cut short fails too: the start was given up, not refused.
+    if (player_gave_up()) return false;
     std::fprintf(stderr,
                  serial_link() ? "game: no other station answered on the serial line\n"
                                : "game: a session named %s is already on the network\n",
@@ -319,7 +329,16 @@ bool read_network_options(std::vector<std::string>& words) {
         }
         if (session) {
             role = w == "--host" ? Role::kHost : Role::kJoin;
-            session_name = words[++i].substr(0, kSessionNameBytes - 1);
+            // A session's name has room for so many characters: a longer one is played as its
+            // first ones, as a front-end host's is, and the player is told which.
+            const std::string& given = words[++i];
+            session_name = given.substr(0, kSessionNameBytes - 1);
+            if (given.size() > session_name.size()) {
+                std::fprintf(stderr,
+                             "game: %s %s: a session's name has at most %zu characters: the "
+                             "session is %s\n",
+                             w.c_str(), given.c_str(), kSessionNameBytes - 1, session_name.c_str());
+            }
         } else if (w == "--players") {
             const long n = read_number(words[++i], 2, kMaxStations);
             if (n < 0) {
@@ -401,7 +420,7 @@ bool enter_session() {
         SessionInfo info = {};
         if (join_session(info, own_name()) == 1 && wait_for_players() == Waited::kStarted)
             return true;
-        if (!start_given_up) std::fprintf(stderr, "game: no host answered on the serial line\n");
+        if (!player_gave_up()) std::fprintf(stderr, "game: no host answered on the serial line\n");
         return false;
     }
     for (int attempt = 0; attempt < kJoinAttempts && !player_gave_up(); ++attempt) {
@@ -419,7 +438,7 @@ bool enter_session() {
             return false;
         }
     }
-    if (!start_given_up)
+    if (!player_gave_up())
         std::fprintf(stderr, "game: the session %s did not take this station\n",
                      session_name.c_str());
     return false;
@@ -545,6 +564,7 @@ void connect_network() {
     turn_exchange_calls.record_packet = [](uint8_t p) {
         replay_command_packet(&command_packets[p]);
     };
+    turn_exchange_calls.player_dropped = log_player_dropped;
     FrontEndHooks& hooks = front_end_hooks;
     hooks.set_link_wait_hooks = [](int32_t (*idle)()) {
         set_host_search_hook(idle);

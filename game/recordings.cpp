@@ -61,4 +61,22 @@ int32_t open_recording() {
     return 1;
 }
 
+void check_recording_to_play_back() {
+    if (replay_mode != REPLAY_PLAY_BACK) return;
+    char name[64];
+    recording_name(name, sizeof name, replay_number);
+    const int32_t length = file_length(name);
+    if (length >= 2) return;
+    char what[96];
+    if (length < 0) {
+        std::snprintf(what, sizeof what, "there is no recording %u of mission %u",
+                      unsigned{replay_number}, unsigned{current_mission});
+    } else {
+        std::snprintf(what, sizeof what, "recording %u of mission %u holds no map number",
+                      unsigned{replay_number}, unsigned{current_mission});
+    }
+    std::fprintf(stderr, "game: -p%u: %s (%s): the game starts with nothing to play back\n",
+                 unsigned{replay_number}, what, name);
+}
+
 void replay_command_packet(const void*) {}

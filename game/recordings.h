@@ -15,5 +15,8 @@ void stop_recording();
 // Opens recording replay_number of current_mission and reads its map number into
 // map_number; 1, or -1 when it cannot be opened or is too short.
 int32_t open_recording();
+// Says so when the recording -p asks for is not there, or holds no map number. The game goes
+// on all the same: the map number is all a recording holds, and nothing more is read from it.
+void check_recording_to_play_back();
 // The per-turn hook of recording and playback; it does nothing with the packet.
 void replay_command_packet(const void* packet);

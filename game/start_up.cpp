@@ -14,6 +14,7 @@
 #include "game/mission_ui_links.h"
 #include "game/network_start.h"
 #include "game/player_options.h"
+#include "game/recordings.h"
 #include "game/screen_setup.h"
 #include "game/sim_hook_setup.h"
 #include "game/sprite_bank_loading.h"
@@ -126,9 +127,10 @@ void require_whole_records(const LoadListEntry& entry, uint32_t record_bytes) {
 void require_whole_animations() {
     const AnimTablesCheck check = check_animation_tables();
     if (check.fault == AnimTableFault::kNone) return;
-    const bool starts = check.fault == AnimTableFault::kStarts;
-    report_bad_data_file(load_list[starts ? LOAD_ANIM_STARTS : LOAD_ANIM_FRAMES].name, "%s",
-                         check.why);
+    const StartUpLoadEntry table = check.fault == AnimTableFault::kStarts   ? LOAD_ANIM_STARTS
+                                   : check.fault == AnimTableFault::kFrames ? LOAD_ANIM_FRAMES
+                                                                            : LOAD_ANIM_ELEMENTS;
+    report_bad_data_file(load_list[table].name, "%s", check.why);
     quit_to_dos();
 }
 
@@ -141,6 +143,7 @@ void load_start_up_files() {
         report_bad_data_file(colours.name, "%u bytes, not %d", colours.size, kPaletteBytes);
         quit_to_dos();
     }
+    keep_palette_file_within_dac(colours.name, palette);
     for (const RecordSize& table : kAnimationRecords)
         require_whole_records(load_list[table.entry], table.bytes);
     require_whole_animations();
@@ -263,6 +266,7 @@ void init_game() {
         set_palette(palette);
     }
     start_maintainer_facilities();
+    check_recording_to_play_back();
     if (skip_menus && map_number != 0) {
         // A mission asked for on the command line that cannot start ends the game.
         if (start_mission(0) != 1) quit_to_dos();

@@ -66,8 +66,7 @@ enum class Above63 : uint8_t { kLow6Bits, kCutByBrightness };
 
 // Such a component is kept as the screen will show it, and the file named once, as palettes
 // are read again and again.
-void keep_loaded_palette_within_dac(const char* name, uint8_t* colours,
-                                    Above63 shown = Above63::kLow6Bits) {
+void keep_loaded_palette_within_dac(const char* name, uint8_t* colours, Above63 shown) {
     uint8_t cut[kPaletteBytes];
     std::memcpy(cut, colours, kPaletteBytes);
     uint8_t value = 0;
@@ -83,7 +82,7 @@ void keep_loaded_palette_within_dac(const char* name, uint8_t* colours,
 LoadResult load_palette_file(const char* name) {
     if (!palette) return kMissing;
     const LoadResult result = load_exact(name, palette, kPaletteBytes);
-    if (result == kLoaded) keep_loaded_palette_within_dac(name, palette);
+    if (result == kLoaded) keep_palette_file_within_dac(name, palette);
     return result;
 }
 
@@ -118,6 +117,10 @@ uint8_t nearest(const uint8_t* colours, int32_t r, int32_t g, int32_t b) {
 }
 
 }  // namespace
+
+void keep_palette_file_within_dac(const char* name, uint8_t* colours) {
+    keep_loaded_palette_within_dac(name, colours, Above63::kLow6Bits);
+}
 
 void build_translucency_table(const uint8_t* colours, int32_t percent, uint8_t* table) {
     for (int a = 0; a < 256; ++a) {

@@ -36,6 +36,9 @@ int32_t reload_mission_palette();
 int32_t load_shade_table(const char* file_name);
 // Loads a palette file (768 bytes) into the palette without showing it: 1, 0 or -1 as above.
 int32_t load_palette_from(const char* file_name);
+// A palette file's bytes just loaded into `colours`: a byte above 63 (a colour's component is 6
+// bits) becomes what the screen shows of it, its low 6 bits, and the file is named once.
+void keep_palette_file_within_dac(const char* name, uint8_t* colours);
 // Loads qdata/pal3.dat into the palette without showing it.
 int32_t load_palette_3();
 // The palette at the brightness the mission keys keep.

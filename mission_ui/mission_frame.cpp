@@ -14,6 +14,7 @@
 #include "mission_ui/mission_agents.h"
 #include "mission_ui/mission_camera.h"
 #include "mission_ui/mission_keys.h"
+#include "mission_ui/mission_level_start.h"
 #include "mission_ui/mission_mouse.h"
 #include "mission_ui/mission_ui_hooks.h"
 #include "mission_ui/panel_blitters.h"
@@ -43,12 +44,13 @@ constexpr int32_t kTextTime = 639;
 constexpr size_t kBannerBytes = 256;
 
 char banner[kBannerBytes] = {};
-uint16_t ended_mission = 0;  // the mission whose end the digest log has
+bool end_logged = false;  // the digest log has the end of the mission started last
 
-// The end goes into the digest log once, in the frame it is decided.
+// An end goes into the digest log once, in the frame it is decided; every start of a mission,
+// a restart too, has its own.
 void log_end_once() {
-    if (mission_status == 0 || ended_mission == current_mission) return;
-    ended_mission = current_mission;
+    if (mission_status == 0 || end_logged) return;
+    end_logged = true;
     log_mission_end(current_mission, mission_status > 0, game_turn);
 }
 
@@ -222,6 +224,10 @@ void run_end_banner() {
     take_banner_keys();
 }
 
+void forget_logged_mission_end() {
+    end_logged = false;
+}
+
 void update_mission_frame() {
     handle_view_mode_keys();
     if (replay_mode == REPLAY_PLAY_BACK) {
@@ -230,7 +236,6 @@ void update_mission_frame() {
     }
     uint8_t r = 0;
     bool banner_ran = false;
-    if (!in_mission_display()) ended_mission = 0;
     if (in_mission_display()) {
         r = handle_mission_keys();
         developer_result_keys();

@@ -15,5 +15,8 @@ void forget_mouse_presses_seen();
 // both buttons pressed together, no direction run from a double tap
 // (mission_ui/input_channels.cpp).
 void forget_earlier_input();
+// The mission's end, when it comes, goes into the digest log, whatever end an earlier start of
+// the same mission logged (mission_ui/mission_frame.cpp).
+void forget_logged_mission_end();
 // Empties the network chat lines and their display timers.
 void clear_chat_lines();

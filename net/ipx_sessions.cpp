@@ -22,6 +22,10 @@ constexpr uint32_t kLeaveTicks = 500;
 // Host information that leaves a station out, where it may be a late copy of an advert sent
 // before the station joined, puts the station out only once every copy has done so this long.
 constexpr uint32_t kLeftOutTicks = 50;
+// Or once the station has heard nothing from its host that holds it for this long since: a
+// host tells the stations it holds at least once an advert's interval, while the copies of a
+// drop notice may all be read at once by a station its machine held up.
+constexpr uint32_t kUnheldTicks = 3 * kIpxAdvertTicks;
 // A station that leaves says so a few times over: one datagram may be lost.
 constexpr int kLeaveNotices = 3;
 constexpr uint8_t kSessionLocked = 2;
@@ -58,10 +62,20 @@ bool host_left = false;
 // The host's number when this station joined: its information numbered no higher may have
 // been sent before the join (before the game the number does not move), and a late or second
 // copy of an advert from then does not list the station. Such information that leaves the
-// station out is believed only when every copy heard over kLeftOutTicks did so.
+// station out is believed only when every copy heard over kLeftOutTicks did so, or when none
+// that holds it has come for kUnheldTicks since the first; a copy that holds it clears that.
 uint32_t joined_number = 0;
-bool left_out = false;
-uint32_t left_out_since = 0;
+struct LeftOut {
+    bool pending = false;
+    uint32_t first = 0;    // when the first copy that left the station out came
+    uint32_t last = 0;     // and the last
+    HostInformation info;  // the last
+};
+LeftOut left_out;
+// Whether the last poll took in all that had come: a poll fills the launcher's slots only.
+bool read_dry = true;
+// The host's advert as it stood before anyone joined, kept for tests that send it again late.
+HostInformation first_advert = {};
 
 LauncherBlock* block() {
     return launcher_block_at(launcher_block);
@@ -134,8 +148,13 @@ bool from_station(const SessionHeader& h, uint8_t station) {
            same_node(h.sender_node, ipx_session_header.stations[station].node);
 }
 
+void note_poll(const LauncherBlock& b) {
+    read_dry = !b.new_packet[kLauncherSlots - 1];
+}
+
 void poll_launcher(LauncherBlock& b) {
     call_launcher(b, LAUNCHER_POLL);
+    note_poll(b);
 }
 
 // The packets that came in since the last poll, taken from slot `from` on. Returns the first
@@ -173,6 +192,7 @@ void send_to_station(uint8_t station, const void* data, size_t length, uint8_t t
     put_in_slot_zero(*b, type, data, length);
     set_destination(*b, ipx_session_header.stations[station]);
     call_launcher(*b, then_poll ? LAUNCHER_SEND_AND_POLL : LAUNCHER_SEND);
+    if (then_poll) note_poll(*b);
 }
 
 // The own host information as it goes out. While the host gathers a turn its number is
@@ -248,7 +268,7 @@ void clear_session() {
     quit_cut_exchange = false;
     host_left = false;
     joined_number = 0;
-    left_out = false;
+    left_out.pending = false;
 }
 
 void take_station_table(const HostInformation& info) {
@@ -344,19 +364,72 @@ void tell_stations_of_drop(LauncherBlock& b) {
     for (int i = 0; i < kLeaveNotices; ++i) send_host_information(b, LAUNCHER_LIST_SEND, true);
 }
 
+// The host information goes to the stations of the session alone.
+void tell_stations(LauncherBlock& b, bool gathering) {
+    list_other_stations(b);
+    send_host_information(b, LAUNCHER_LIST_SEND, gathering);
+}
+
+// The stations a gathering dropped, by their records.
+struct DroppedStations {
+    StationRecord records[kMaxStations];
+    int count = 0;
+};
+
+// A dropped station hears of it from the host information that no longer holds it: a few
+// copies, as a time-out's drop notice goes out.
+void tell_dropped_stations(LauncherBlock& b, const DroppedStations& dropped) {
+    for (int k = 0; k < dropped.count; ++k) {
+        set_destination(b, dropped.records[k]);
+        for (int i = 0; i < kLeaveNotices; ++i) send_host_information(b, LAUNCHER_SEND, true);
+    }
+}
+
+// A time-out's drop notice. An open session's goes to every station on the socket, as its
+// advert does. A locked session is not advertised: its notice goes to its stations, and to the
+// dropped ones in two rounds a second apart. A dropped station that reads them apart knows it is
+// out once it has the second; one its machine held up reads both at once and knows it from its
+// host's silence after them. Back on its link set-up, it hears no session in them.
+class DropNotice {
+  public:
+    explicit DropNotice(const DroppedStations& dropped) : dropped_(dropped) {}
+
+    void tell(LauncherBlock& b, uint32_t since_start) {
+        if (b.session_state != kSessionLocked) {
+            broadcast_host_information(b, true);
+            return;
+        }
+        tell_stations(b, true);
+        if (rounds_ < 2 && since_start >= rounds_ * kDroppedRoundTicks) {
+            tell_dropped_stations(b, dropped_);
+            ++rounds_;
+        }
+    }
+
+  private:
+    static constexpr uint32_t kDroppedRoundTicks = 2 * kLeftOutTicks;
+    const DroppedStations& dropped_;
+    int rounds_ = 0;
+};
+
 // The host drops every station whose entry did not come, and tells the others for a while.
 // What comes meanwhile is not lost: a join waits for the end of the exchange, and a station
 // that says it leaves is dropped in this turn as well, the others told before the table goes.
 int32_t give_up_gathering(LauncherBlock& b, const bool received[kMaxStations]) {
-    for (uint8_t s = 0; s < kMaxStations; ++s)
-        if (s != b.host_station && station_present(s) && !received[s]) remove_ipx_player(s);
+    DroppedStations dropped;
+    for (uint8_t s = 0; s < kMaxStations; ++s) {
+        if (s == b.host_station || !station_present(s) || received[s]) continue;
+        dropped.records[dropped.count++] = ipx_session_header.stations[s];
+        remove_ipx_player(s);
+    }
     const uint32_t start = now();
     QuitWatch quit(start);
+    DropNotice notice(dropped);
     uint32_t last = 0;
     bool first = true;
     while (ticks_since(start, now()) < kDropNoticeTicks && !quit_cuts(quit)) {
         if (first || ticks_since(last, now()) >= kRepeatTicks) {
-            broadcast_host_information(b, true);
+            notice.tell(b, ticks_since(start, now()));
             last = now();
             first = false;
         }
@@ -423,6 +496,7 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
     const uint32_t start = now();
     QuitWatch quit(start);
     KeptTableResends resends(start);
+    uint32_t told = start;
     const uint32_t turn = ipx_session_header.header.number;
     while (received_count < ipx_session_header.player_count) {
         if (exchange_timeout != kNoLimit && ticks_since(start, now()) > exchange_timeout)
@@ -452,8 +526,14 @@ int32_t ipx_gather_turn(LauncherBlock& b, uint8_t* table, size_t entry) {
             tell_stations_of_drop(b);
             received_count = count_received(received);
         }
-        // Joins wait for the end of the exchange; the advertisement goes on.
-        if (b.session_state == 1) advertise_if_due(b, true);
+        // Joins wait for the end of the exchange; the advertisement goes on. The stations of a
+        // locked session hear from their host as often while it gathers for long.
+        if (b.session_state == 1) {
+            advertise_if_due(b, true);
+        } else if (ticks_since(told, now()) > kIpxAdvertTicks) {
+            tell_stations(b, true);
+            told = now();
+        }
         // The player gives the wait up (no table goes out for the unfinished turn).
         if (call_hook(link_hooks.exchange_idle) == kHookAbort) return kHookAbort;
     }
@@ -470,24 +550,22 @@ bool holds_own_station(const LauncherBlock& b) {
     return holds_station(ipx_session_header, b);
 }
 
-// True once the host's information has left this station out for kLeftOutTicks, every copy.
-bool left_out_for_a_while() {
-    if (!left_out) {
-        left_out = true;
-        left_out_since = now();
-        return false;
-    }
-    return ticks_since(left_out_since, now()) >= kLeftOutTicks;
+void note_left_out(const HostInformation& info) {
+    if (!left_out.pending) left_out.first = now();
+    left_out.pending = true;
+    left_out.last = now();
+    left_out.info = info;
 }
 
 // The client's table follows its host's information. Information that leaves this station out
-// and may have been sent before it joined waits until it has left it out for a while; one copy
-// that lists the station again clears that.
+// and may have been sent before it joined waits, to be judged once the station has read all
+// that came (take_left_out_if_believed); one copy that lists the station clears it.
 void take_host_information(const LauncherBlock& b, const HostInformation& info) {
-    if (holds_station(info, b))
-        left_out = false;
-    else if (info.header.number <= joined_number && !left_out_for_a_while())
+    if (!holds_station(info, b) && info.header.number <= joined_number) {
+        note_left_out(info);
         return;
+    }
+    left_out.pending = false;
     take_station_table(info);
 }
 
@@ -496,6 +574,25 @@ void take_host_information(const LauncherBlock& b, const HostInformation& info) 
 // may come late, or twice.
 bool is_late_host_information(const SessionHeader& h) {
     return uint64_t{h.number} + 1 < ipx_session_header.header.number;
+}
+
+// Host information that left this station out, and may have been a late copy, is believed when
+// every copy heard over kLeftOutTicks did so, or once nothing from the host has held the station
+// for kUnheldTicks since the first. The station judges it after each look at what came, whether
+// a copy came or not (all of them may have come at once, and nothing after), once it has read
+// all that came: the host's word that holds it may wait behind them. Such information is
+// forgotten once the turns have moved past it. True when the station took it.
+bool take_left_out_if_believed() {
+    if (!left_out.pending || !read_dry) return false;
+    if (is_late_host_information(left_out.info.header)) {
+        left_out.pending = false;
+        return false;
+    }
+    const bool every_copy = ticks_since(left_out.first, left_out.last) >= kLeftOutTicks;
+    if (!every_copy && ticks_since(left_out.first, now()) < kUnheldTicks) return false;
+    left_out.pending = false;
+    take_station_table(left_out.info);
+    return true;
 }
 
 // What a client's look at the last poll brought from its host.
@@ -537,6 +634,8 @@ FromHost receive_turn_table(LauncherBlock& b, uint8_t* table, size_t total) {
             }
         }
     }
+    // A table of this turn came to this station: its host holds it, whatever came before.
+    if (!got.table) take_left_out_if_believed();
     return got;
 }
 
@@ -560,9 +659,7 @@ void serve_host(LauncherBlock& b) {
 }
 
 void tell_locked_stations_if_due(LauncherBlock& b) {
-    if (b.session_state != kSessionLocked || !advert_due) return;
-    list_other_stations(b);
-    send_host_information(b, LAUNCHER_LIST_SEND, false);
+    if (b.session_state == kSessionLocked && advert_due) tell_stations(b, false);
 }
 
 // Between exchanges, before the game begins, the host hears the stations of its session: a
@@ -612,8 +709,19 @@ void send_last_turn_while_leaving(LauncherBlock& b) {
     }
 }
 
+// Whether something of its host's waits unread for this station.
+bool host_packet_waiting(LauncherBlock& b) {
+    poll_launcher(b);
+    for (int i = 1; i < kLauncherSlots; ++i) {
+        if (!b.new_packet[i]) continue;
+        const SessionHeader& h = slot_header(b, i);
+        if (is_own_session_packet(h) && from_station(h, b.host_station)) return true;
+    }
+    return false;
+}
+
 int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
-    const uint32_t start = now();
+    uint32_t start = now();
     QuitWatch quit(start);
     uint32_t last_send = start;
     uint8_t before[kMaxStations];
@@ -624,8 +732,13 @@ int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {
     bool asked_again = false;
     for (;;) {
         if (exchange_timeout != kNoLimit &&
-            ticks_since(start, now()) > exchange_timeout + kLostHostGrace)
-            return kHostLost;
+            ticks_since(start, now()) > exchange_timeout + kLostHostGrace) {
+            // A station held up past the wait (its machine stopped a while) reads what its host
+            // sent meanwhile before it takes the host for lost: the host's word may be that it
+            // dropped this station. The wait starts again from what came.
+            if (!host_packet_waiting(b)) return kHostLost;
+            start = now();
+        }
         if (quit_cuts(quit)) return kHookAbort;
         const FromHost got = receive_turn_table(b, table, entry * kMaxStations);
         uint8_t after[kMaxStations];
@@ -746,6 +859,7 @@ int32_t host_ipx_session(const char* session_name, const char* player_name) {
     b->host_station = 0;
     ipx_session_header.player_count = 1;
     h.number = 0;
+    first_advert = outgoing_host_information(*b, false);
     return 1;
 }
 
@@ -838,6 +952,16 @@ int32_t list_ipx_sessions(HostInformation* records, int32_t most) {
     return count;
 }
 
+bool ipx_send_first_advert_again() {
+    LauncherBlock* b = block();
+    if (!b || !is_host(*b) || ipx_session_header.player_count <= 1) return false;
+    std::memcpy(b->slots[0], &first_advert, sizeof first_advert);
+    b->length = sizeof first_advert;
+    list_other_stations(*b);
+    call_launcher(*b, LAUNCHER_LIST_SEND);
+    return true;
+}
+
 void accept_ipx_joins() {
     LauncherBlock* b = block();
     if (b && b->session_state == 1 && is_host(*b)) accept_ipx_joins(*b);
@@ -866,6 +990,8 @@ int32_t serve_ipx_client() {
             if (!holds_own_station(*b)) in_session = kDroppedFromSession;
         }
     });
+    if (in_session == 1 && take_left_out_if_believed() && !holds_own_station(*b))
+        in_session = kDroppedFromSession;
     return in_session;
 }
 

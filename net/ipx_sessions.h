@@ -74,9 +74,15 @@ void serve_ipx_host();
 // its station table follows the host's information as it comes. 1 while it is in the session
 // (outside a session, and on the host, too); once it is out, kHostLost when its host said it
 // leaves, kDroppedFromSession when its host's information no longer holds this station (the
-// host dropped it). The station is then still in the session's state, its table as the host
-// last gave it, for its caller to leave.
+// host dropped it; information that may be a late copy of an advert from before the join is
+// believed once its copies have come for half a second, or once nothing from the host has held
+// the station for a few seconds, looked at on every call). The station is then still in the
+// session's state, its table as the host last gave it, for its caller to leave.
 int32_t serve_ipx_client();
+// For tests: the host sends the stations of its session its first advert again (itself alone,
+// from before anyone joined), from its own socket, as a network may deliver a datagram late,
+// or twice. True when it went out.
+bool ipx_send_first_advert_again();
 // The host of an open session takes every join request that came, up to its most players. The
 // service takes one join an exchange, so that its poll leaves the clients' entries of the next
 // turn for the gathering: a host that exchanges nothing yet takes its players this way.

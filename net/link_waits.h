@@ -19,3 +19,8 @@ class QuitWatch {
     uint32_t start_;
     bool quit_at_start_;
 };
+
+// Whether the last wait watched so was ended by the quit: one that ended otherwise (its peer
+// silent past the time-out, its player giving it up) was not, though a quit may have been asked
+// for before it began.
+bool quit_ended_last_wait();

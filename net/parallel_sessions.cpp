@@ -19,6 +19,10 @@ constexpr uint32_t kJoinResendTicks = 50;
 constexpr uint32_t kLinkJoinTicks = 300;
 constexpr uint32_t kLinkAdvertTicks = 100;
 constexpr uint32_t kTurnResendTicks = 25;
+// A peer that still waits for this station's last entry asks again every resend: when three
+// of its resends have not come, it has the entry (or has gone).
+constexpr uint32_t kLeaveQuietTicks = 3 * kTurnResendTicks;
+constexpr uint32_t kLeaveMostTicks = 12 * kTurnResendTicks;
 constexpr uint32_t kReceiveTicks = 600;
 constexpr uint32_t kIdleMicroseconds = 1000;
 constexpr uint32_t kKeptBytes = 500;
@@ -117,8 +121,15 @@ void take_host_information(const LinkHostInformation& info, uint8_t player) {
     for (LinkPlayerEntry& e : parallel_session.players) e.name[sizeof e.name - 1] = 0;
 }
 
-int32_t call_idle_hook() {
-    return link_hooks.exchange_idle ? link_hooks.exchange_idle() : 0;
+int32_t hook_answer(LinkHook hook) {
+    return hook ? hook() : 0;
+}
+
+// A wait of the link ends once the player gives it up (its hook answers -7), or soon after the
+// program is asked to quit: the name check and the join last seconds, an exchange as long as
+// its time-out.
+bool wait_given_up(const QuitWatch& quit, LinkHook hook) {
+    return quit.ends_wait() || hook_answer(hook) == kHookAbort;
 }
 
 }  // namespace
@@ -154,7 +165,9 @@ int32_t close_parallel_link() {
 int32_t host_parallel_session(const SessionInfo& info, const char* player_name) {
     if (own().session_state != 0) return -1;
     const uint32_t start = get_ticks();
+    const QuitWatch quit(start);
     while (ticks_since(start, get_ticks()) < kLinkNameCheckTicks) {
+        if (wait_given_up(quit, link_hooks.host_search)) return kHookAbort;
         if (radica_status() == kKitQueueEmpty) {
             radica_wait(kIdleMicroseconds);
             continue;
@@ -196,8 +209,10 @@ int32_t join_parallel_session(const SessionInfo& info, const char* player_name) 
     };
     send();
     const uint32_t start = get_ticks();
+    const QuitWatch quit(start);
     uint32_t sent = start;
     while (ticks_since(start, get_ticks()) <= kLinkJoinTicks) {
+        if (wait_given_up(quit, link_hooks.join_search)) return kHookAbort;
         if (ticks_since(sent, get_ticks()) > kJoinResendTicks) {
             send();
             sent = get_ticks();
@@ -362,6 +377,50 @@ int32_t receive_parallel_entries(void* table, int32_t entry_size, uint8_t receiv
     return stored;
 }
 
+namespace {
+
+enum class PeerAsks { kNothing, kForTheKeptEntry, kNoMore };
+
+// What the peer's packet in the receive buffer says of this station's last entry: the peer
+// sends its own entry of that turn again while it lacks ours, and its entries of later turns
+// once it has it.
+PeerAsks what_the_peer_asks() {
+    if (!check_parallel_packet(receive_buffer, sizeof receive_buffer)) return PeerAsks::kNothing;
+    const LinkHeader* h = packet_of(receive_buffer);
+    if (h->type != LINK_TURN_DATA || h->sender_player == own().sender_player)
+        return PeerAsks::kNothing;
+    if (h->turn == kept_turn_number) return PeerAsks::kForTheKeptEntry;
+    return h->turn == static_cast<uint16_t>(kept_turn_number + 1) ? PeerAsks::kNoMore
+                                                                  : PeerAsks::kNothing;
+}
+
+}  // namespace
+
+// An exchange ends once this station has every entry, which does not tell it that the peer has
+// this station's: a station that leaves right after it would leave the peer waiting out its
+// time-out for an entry lost on the way, and playing that turn otherwise than this station did.
+// So the peer's asking is answered for a while, until it has stopped.
+void leave_parallel_session() {
+    // An entry of the peer's next turn, come early, says that it has this station's.
+    if (parallel_session.player_count <= 1 || kept_length == 0 || early_packet_held) return;
+    const uint32_t start = get_ticks();
+    uint32_t heard = start;
+    while (ticks_since(heard, get_ticks()) <= kLeaveQuietTicks &&
+           ticks_since(start, get_ticks()) <= kLeaveMostTicks) {
+        if (radica_status() == kKitQueueEmpty) {
+            radica_wait(kIdleMicroseconds);
+            continue;
+        }
+        if (!receive_one(false)) continue;
+        const PeerAsks asks = what_the_peer_asks();
+        if (asks == PeerAsks::kNoMore) return;
+        if (asks != PeerAsks::kForTheKeptEntry) continue;
+        send_turn_entry(kept_entry, kept_length, kept_turn_number,
+                        "SENDING EXCHANGE INFO RETURNED ERROR CODE %x\n");
+        heard = get_ticks();
+    }
+}
+
 // The exchange gives up on a silent peer after the exchange's time-out: its entry in the
 // table is then of an earlier turn, and the caller must not take it for this turn's.
 int32_t parallel_exchange_turn(void* table, int32_t entry_size) {
@@ -389,7 +448,7 @@ int32_t parallel_exchange_turn(void* table, int32_t entry_size) {
         if (ticks_since(start, get_ticks()) > exchange_timeout) return kHookAbort;
         // A station on its way out, or whose player gave the wait up, waits no longer for a
         // peer that does not answer.
-        if (quit.ends_wait() || call_idle_hook() == kHookAbort) return kHookAbort;
+        if (wait_given_up(quit, link_hooks.exchange_idle)) return kHookAbort;
         if (ticks_since(sent, get_ticks()) > kTurnResendTicks) {
             send_turn_entry(mine, size, own().turn, error);
             sent = get_ticks();

@@ -61,6 +61,8 @@ extern LinkHostInformation parallel_session;
 
 int32_t open_parallel_link(const TransportConfig& config);
 int32_t close_parallel_link();
+// 1, -1, or -7 when the player gave the wait up (its search hook answered -7) or the program
+// was asked to quit meanwhile.
 int32_t host_parallel_session(const SessionInfo& info, const char* player_name);
 int32_t join_parallel_session(const SessionInfo& info, const char* player_name);
 int32_t list_parallel_sessions(SessionInfo* infos, int32_t count);
@@ -68,6 +70,9 @@ int32_t serve_parallel_host();
 void add_parallel_player(const LinkJoinRequest& request);
 // -1; -7 when a peer stayed silent past the exchange's time-out (the table is then stale).
 int32_t parallel_exchange_turn(void* table, int32_t entry_size);
+// Before this station leaves its session: a peer that still waits for the entry of the last
+// turn this station played gets it, for as long as it asks.
+void leave_parallel_session();
 // The player number of the last entry stored, or -1.
 int32_t receive_parallel_entries(void* table, int32_t entry_size, uint8_t received[kLinkPlayers]);
 // One received packet (kit header and packet, `length` bytes) of the exchange: the player

@@ -154,6 +154,10 @@ int32_t remove_session_player(uint8_t player) {
         serial_session_flag = 0;
         return -1;
     }
+    if (parallel_open()) {
+        if (player == get_own_player_number()) leave_parallel_session();
+        return -1;
+    }
     if (!ipx_open()) return -1;
     remove_ipx_player(player);
     return 1;

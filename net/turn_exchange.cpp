@@ -10,6 +10,7 @@
 #include "mission_ui/command_packets.h"
 #include "mission_ui/message_box.h"
 #include "mission_ui/mission_keys.h"
+#include "net/link_waits.h"
 #include "net/transport.h"
 #include "shell/frame_state.h"
 #include "shell/players.h"
@@ -23,6 +24,7 @@ constexpr TurnExchangeCalls kQuietExchangeCalls = {
     .restart_level = [] {},
     .read_recorded_packet = [](uint8_t) {},
     .record_packet = [](uint8_t) {},
+    .player_dropped = [](uint8_t) {},
 };
 }  // namespace
 
@@ -46,6 +48,7 @@ struct CompressedPacket {
 static_assert(sizeof(CompressedPacket) == 11);
 
 CompressedPacket compressed_packets[kMaxPlayers];
+bool left_unplayed = false;
 
 // The message goes to the console too, where the log of a station keeps it.
 void tell(const char* text) {
@@ -72,7 +75,9 @@ void leave_for_front_end() {
     turn_exchange_calls.stop_sounds();
 }
 
+// Noted before the message, which holds the game a while (its clock runs on meanwhile).
 void drop_player(int p) {
+    turn_exchange_calls.player_dropped(static_cast<uint8_t>(p));
     show_with_name(" Player >%s< Has Timed Out", p);
     active_players = static_cast<uint8_t>(active_players & ~(1u << p));
     if (session_player_count > 0) --session_player_count;
@@ -81,6 +86,7 @@ void drop_player(int p) {
 // The host is gone: the game is over for this station, which goes back to the front end (its
 // network debrief).
 void host_lost() {
+    turn_exchange_calls.player_dropped(host_player);
     tell(" Host Connection Lost");
     active_players = 0;
     leave_for_front_end();
@@ -102,13 +108,14 @@ void drop_lost_link_peers() {
     }
 }
 
-void exchange_compressed() {
+int32_t exchange_compressed() {
     CompressedPacket& own = compressed_packets[local_player % kMaxPlayers];
     own.slot = command_packets[local_player % kMaxPlayers].slots[0];
     own.checksum = static_cast<uint8_t>(world_checksum);
-    if (active_players & ~(1u << (local_player % kMaxPlayers)) &&
-        exchange_turn_data(compressed_packets, sizeof(CompressedPacket)) == kHookAbort)
-        drop_lost_link_peers();
+    const int32_t r = active_players & ~(1u << (local_player % kMaxPlayers))
+                          ? exchange_turn_data(compressed_packets, sizeof(CompressedPacket))
+                          : 1;
+    if (r == kHookAbort) drop_lost_link_peers();
     // The parallel link gives a silent peer up by the game's time-out, as IPX does; without
     // it the session's (50 s for a joining station) would hold on (the serial line's
     // protocol has its own).
@@ -120,6 +127,7 @@ void exchange_compressed() {
         packet.seed = random_seed;
         packet.checksum = compressed_packets[p].checksum;
     }
+    return r;
 }
 
 // A player whose station the session no longer holds is out of the game: every station's
@@ -186,15 +194,18 @@ void exchange_turn_packets() {
         return;
     }
     const bool ipx = transport_kind == TRANSPORT_IPX;
-    if (ipx) {
-        // A wait the quit cut short leaves the table unfinished: this station is on its way
-        // out, and its last turn is checked against nobody's.
-        if (exchange_ipx() == kHookAbort) return;
-    } else {
-        exchange_compressed();
-    }
-    if (display_state == DISPLAY_STATE_FRONT_END) return;
+    const int32_t r = ipx ? exchange_ipx() : exchange_compressed();
+    // A wait the quit cut short leaves the table unfinished: this station is on its way out,
+    // and its last turn is checked against nobody's. A point-to-point link's wait also ends so
+    // when its peer has gone silent: that is the peer's loss, as in any turn, even when a quit
+    // asked for before the wait (the last turn of a run told to stop at a turn) is pending.
+    left_unplayed = r == kHookAbort && (ipx || quit_ended_last_wait());
+    if (left_unplayed || display_state == DISPLAY_STATE_FRONT_END) return;
     compare_checksums(ipx);
+}
+
+bool turn_left_unplayed() {
+    return left_unplayed;
 }
 
 void restart_after_check_error() {

@@ -16,9 +16,16 @@ struct TurnExchangeCalls {
     // a caller sets them.
     void (*read_recorded_packet)(uint8_t player);
     void (*record_packet)(uint8_t player);
+    // A player this station plays on without: dropped from the game (this station's own, when
+    // the host dropped it), or its host, once the host is lost.
+    void (*player_dropped)(uint8_t player);
 };
 extern TurnExchangeCalls turn_exchange_calls;
 void reset_turn_exchange_calls();
 
 void exchange_turn_packets();
+// Whether this turn's exchange was cut short by the station's own quit (its window closed, the
+// process asked to stop) while it waited for the others: the others may yet play the turn
+// otherwise, so the station leaves it unplayed and plays no further turn.
+bool turn_left_unplayed();
 void restart_after_check_error();

@@ -248,6 +248,14 @@ int32_t dos_get_attributes(const char* name) {
     return info.attributes;
 }
 
+int64_t dos_file_modified_time(const char* name) {
+    DosPath path;
+    struct stat info;
+    if (!resolve_entry(name, &path) || !host_stat(path.host, &info) || !S_ISREG(info.st_mode))
+        return -1;
+    return static_cast<int64_t>(info.st_mtime);
+}
+
 bool dos_entry_info(const char* host_folder, const char* entry_name, DosEntryInfo* info) {
     std::string host = std::string(host_folder) + "/" + entry_name;
     struct stat st;

@@ -40,6 +40,9 @@ int32_t dos_make_directory(const char* name);
 int32_t dos_remove_directory(const char* name);
 // The DOS attributes of a file or folder, or -1 when it does not exist.
 int32_t dos_get_attributes(const char* name);
+// When the file was last written, in whole seconds since 1970 (the host's own time, not a DOS
+// date); -1 when it is not a file.
+int64_t dos_file_modified_time(const char* name);
 
 // Attributes of a host entry as DOS shows them; false for entries DOS has no form for.
 struct DosEntryInfo {

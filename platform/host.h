@@ -20,8 +20,9 @@ class HostBackend {
     virtual void pump() = 0;
     // Called once per pass of the frame loop, after the present: waits for the turn's slot.
     virtual void pace_turn() {}
-    // Whether a person sees the screen (a window on a real display). A wait that is there only
-    // to be seen is skipped where nobody sees it, as the pace is lifted there.
+    // Whether a person watches the screen at the game's pace (a window on a real display, the
+    // turns paced). A wait that is there only to be seen is skipped where nobody watches so,
+    // as the pace is lifted there.
     virtual bool screen_seen() const { return false; }
     virtual void shutdown() {}
     // Why the host could not start (no video, no window), or null when it runs.

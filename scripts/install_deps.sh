@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev libsdl2-dev netpbm
           libfluidsynth-dev timgm6mb-soundfont libsndfile1-dev
-          ffmpeg libavcodec-dev libavformat-dev libavutil-dev libx11-dev xvfb xdotool
+          ffmpeg libavcodec-dev libavformat-dev libavutil-dev libx11-dev xvfb xdotool openbox
           procps)
 missing=()
 for p in "${packages[@]}"; do

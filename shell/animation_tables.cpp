@@ -1,6 +1,7 @@
 #include "shell/animation_tables.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
@@ -13,10 +14,28 @@ uint8_t* anim_elements_end = nullptr;
 
 namespace {
 
+uint32_t u16_at(const uint8_t* bytes) {
+    return bytes[0] | uint32_t{bytes[1]} << 8;
+}
+
 // The frame after frame f.
 uint32_t frame_link(uint32_t f) {
-    const uint8_t* next = anim_frames + f * kAnimFrameBytes + kAnimFrameNext;
-    return next[0] | uint32_t{next[1]} << 8;
+    return u16_at(anim_frames + f * kAnimFrameBytes + kAnimFrameNext);
+}
+
+// The first element of frame f's chain (0: the frame shows none).
+uint32_t frame_first_element(uint32_t f) {
+    return u16_at(anim_frames + f * kAnimFrameBytes);
+}
+
+// The element after element e in its chain (0 ends the chain).
+uint32_t element_link(uint32_t e) {
+    return u16_at(anim_elements + e * kAnimElementBytes + kAnimElementNext);
+}
+
+uint32_t element_count() {
+    if (anim_elements == nullptr || anim_elements_end <= anim_elements) return 0;
+    return static_cast<uint32_t>(anim_elements_end - anim_elements) / kAnimElementBytes;
 }
 
 // The lowest start at or past `frames`; there is one.
@@ -79,14 +98,72 @@ bool frames_cut_short(uint32_t frames) {
            2 * frames_of_starts_within(frames) >= frames;
 }
 
+__attribute__((format(printf, 2, 3))) AnimTablesCheck fault(AnimTableFault table,
+                                                            const char* format, ...) {
+    AnimTablesCheck check;
+    check.fault = table;
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(check.why, sizeof check.why, format, values);
+    va_end(values);
+    return check;
+}
+
+// A start past the frames: the frames cut short, or the start spoiled.
+AnimTablesCheck check_starts_within(uint32_t starts, uint32_t frames) {
+    for (uint32_t a = 0; a < starts; ++a) {
+        if (anim_starts[a] < frames) continue;
+        if (frames_cut_short(frames))
+            return fault(AnimTableFault::kFrames, "%u frames, but animation %u starts at frame %u",
+                         frames, a, unsigned{anim_starts[a]});
+        return fault(AnimTableFault::kStarts, "animation %u starts at frame %u, past the %u frames",
+                     a, unsigned{anim_starts[a]}, frames);
+    }
+    return {};
+}
+
+// Every element's chain ends inside the elements: a link past them is a file cut inside a
+// chain, or a spoiled element.
+AnimTablesCheck check_element_links(uint32_t elements) {
+    for (uint32_t e = 0; e < elements; ++e)
+        if (element_link(e) >= elements)
+            return fault(AnimTableFault::kElements,
+                         "element %u goes on to element %u, past the %u elements", e,
+                         element_link(e), elements);
+    return {};
+}
+
+// Every frame goes on to a frame and begins with an element (or none) of the tables. Elements
+// are laid out chain by chain: with their own links whole, the lowest element named past them
+// being the one just after them is a file cut between two chains; any other is the frame's own.
+AnimTablesCheck check_frames_within(uint32_t frames, uint32_t elements) {
+    uint32_t lowest_past = UINT32_MAX, named_by = 0;
+    for (uint32_t f = 0; f < frames; ++f) {
+        if (frame_link(f) >= frames)
+            return fault(AnimTableFault::kFrames,
+                         "frame %u goes on to frame %u, past the %u frames", f, frame_link(f),
+                         frames);
+        const uint32_t first = frame_first_element(f);
+        if (first != 0 && first >= elements && first < lowest_past) {
+            lowest_past = first;
+            named_by = f;
+        }
+    }
+    if (lowest_past == UINT32_MAX) return {};
+    if (lowest_past == elements)
+        return fault(AnimTableFault::kElements, "%u elements, but frame %u begins with element %u",
+                     elements, named_by, lowest_past);
+    return fault(AnimTableFault::kFrames, "frame %u begins with element %u, past the %u elements",
+                 named_by, lowest_past, elements);
+}
+
 }  // namespace
 
 uint32_t anim_sprites_named() {
     constexpr uint32_t kSpriteRecordBytes = 6;
-    if (anim_elements == nullptr || anim_elements_end <= anim_elements) return 0;
-    const auto count = static_cast<size_t>(anim_elements_end - anim_elements) / kAnimElementBytes;
+    const uint32_t count = element_count();
     uint32_t named = 0;
-    for (size_t e = 0; e < count; ++e) {
+    for (uint32_t e = 0; e < count; ++e) {
         const uint8_t* sprite = anim_elements + e * kAnimElementBytes;
         const uint32_t offset = sprite[0] | uint32_t{sprite[1]} << 8;
         if (offset == 0 || offset % kSpriteRecordBytes != 0) continue;
@@ -96,32 +173,17 @@ uint32_t anim_sprites_named() {
 }
 
 AnimTablesCheck check_animation_tables() {
-    AnimTablesCheck check;
     const uint32_t starts = anim_starts && anim_starts_end > anim_starts
                                 ? static_cast<uint32_t>(anim_starts_end - anim_starts)
                                 : 0;
-    if (starts < kAnimStartsNamed) {
-        check.fault = AnimTableFault::kStarts;
-        std::snprintf(check.why, sizeof check.why, "%u animations, but the game uses %u", starts,
-                      kAnimStartsNamed);
-        return check;
-    }
+    if (starts < kAnimStartsNamed)
+        return fault(AnimTableFault::kStarts, "%u animations, but the game uses %u", starts,
+                     kAnimStartsNamed);
     const uint32_t frames = anim_frame_count();
-    for (uint32_t a = 0; a < starts; ++a) {
-        if (anim_starts[a] < frames) continue;
-        if (frames_cut_short(frames)) {
-            check.fault = AnimTableFault::kFrames;
-            std::snprintf(check.why, sizeof check.why,
-                          "%u frames, but animation %u starts at frame %u", frames, a,
-                          anim_starts[a]);
-        } else {
-            check.fault = AnimTableFault::kStarts;
-            std::snprintf(check.why, sizeof check.why,
-                          "animation %u starts at frame %u, past the %u frames", a, anim_starts[a],
-                          frames);
-        }
-        return check;
-    }
+    const uint32_t elements = element_count();
+    AnimTablesCheck check = check_starts_within(starts, frames);
+    if (check.fault == AnimTableFault::kNone) check = check_element_links(elements);
+    if (check.fault == AnimTableFault::kNone) check = check_frames_within(frames, elements);
     return check;
 }
 

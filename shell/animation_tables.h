@@ -7,13 +7,15 @@
 
 #include "shell/animation_numbers.h"
 
-// The records of the tables: a frame is 8 bytes, with its flags (bit 0: the last frame of its
-// animation) in the u16 at byte 4 and the frame after it in the u16 at byte 6; an element is
-// 10 bytes.
+// The records of the tables: a frame is 8 bytes, with its first element in the u16 at byte 0,
+// its flags (bit 0: the last frame of its animation) in the u16 at byte 4 and the frame after it
+// in the u16 at byte 6; an element is 10 bytes, with the element after it in its chain in the
+// u16 at byte 8 (0 ends the chain).
 inline constexpr uint32_t kAnimFrameBytes = 8;
 inline constexpr uint32_t kAnimFrameFlags = 4;
 inline constexpr uint32_t kAnimFrameNext = 6;
 inline constexpr uint32_t kAnimElementBytes = 10;
+inline constexpr uint32_t kAnimElementNext = 8;
 
 extern uint16_t* anim_starts;
 extern uint16_t* anim_starts_end;
@@ -40,7 +42,7 @@ inline uint16_t anim_start(uint32_t n) {
 inline constexpr uint32_t kAnimStartsNamed = kAgentMarkerAnimations + kAgentMarkerAnimationCount;
 
 // Where the tables do not hold together: the table at fault and why, for its file's refusal.
-enum class AnimTableFault { kNone, kStarts, kFrames };
+enum class AnimTableFault { kNone, kStarts, kFrames, kElements };
 struct AnimTablesCheck {
     AnimTableFault fault = AnimTableFault::kNone;
     char why[96] = {};
@@ -51,7 +53,11 @@ struct AnimTablesCheck {
 // file was cut inside it), or they are whole animations, most frames lead to a start among
 // them, and the lowest start past them lies within one step of the starts of their end (the
 // file was cut between two animations, and those after the cut went with it). A start farther
-// out, or starts that leave most frames to none, are the starts' own fault.
+// out, or starts that leave most frames to none, are the starts' own fault. Then every chain
+// stays inside the tables, as the view would otherwise show nothing of it: an element that goes
+// on past the elements is theirs to mend; a frame that goes on past the frames, or begins with an
+// element past the elements, the frames', unless that element is the one just after them (the
+// elements cut between two chains).
 AnimTablesCheck check_animation_tables();
 // Whether every one of the first `frames` frames links to a next frame among them.
 bool anim_frame_links_within(uint32_t frames);

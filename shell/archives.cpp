@@ -119,8 +119,24 @@ int32_t find_entry(const char* archive, const char* member, ArchiveEntry* found)
     return result;
 }
 
+// The file services address no file past 2 GiB: an entry that ends beyond that lies in no
+// contents file, however long, and a contents file cut short cannot have put it there.
+bool entry_within_any_archive(const char* archive, const ArchiveEntry& entry) {
+    constexpr uint64_t kLargestArchive = INT32_MAX;
+    if (uint64_t{entry.offset} + entry.length <= kLargestArchive) return true;
+    char index_name[160];
+    if (archive_file_name(archive, ".IDX", index_name, sizeof index_name))
+        report_bad_data_file_once(index_name,
+                                  "member %s at %u, %u bytes long, ends past the %llu bytes an "
+                                  "archive can hold",
+                                  MemberName(entry).text, entry.offset, entry.length,
+                                  static_cast<unsigned long long>(kLargestArchive));
+    return false;
+}
+
 // Opens archive.WAD at the member's start once the entry is known to lie inside it.
 int32_t open_member_at(const char* archive, const ArchiveEntry& entry) {
+    if (!entry_within_any_archive(archive, entry)) return kNoFile;
     char contents_name[160];
     if (!archive_file_name(archive, ".WAD", contents_name, sizeof contents_name)) return kNoFile;
     int32_t handle = open_game_file(contents_name, 2);

@@ -22,7 +22,8 @@ static_assert(offsetof(ArchiveEntry, length) == 16);
 // archive file gives -1 once it has been said (once per file); a damaged directory (empty, not a
 // whole number of entries, or without the member asked for: the game asks only for members its
 // archives hold) or an entry that reaches past the end of the .WAD file gives -1 with a message,
-// the first time only for each file.
+// the first time only for each file; the message names the .WAD, or the .IDX when the entry
+// reaches past any .WAD the game can read.
 
 // Reads the whole member into `buffer` of `capacity` bytes and returns its length; a member
 // longer than the buffer is refused (-1, with a message naming the .WAD file, once) and

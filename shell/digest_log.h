@@ -1,7 +1,8 @@
 // The digest log a maintainer asks for with GAME_DIGEST_LOG=FILE: one line for every world
 // turn with the turn's world checksum and the digest of the whole world state, and one line
-// when a mission ends. Two runs of the same mission with the same input give the same log,
-// line for line; the first line that differs names the turn where they parted.
+// when a mission ends. Two runs of the same mission with the same input on the game's own clock
+// give the same log, line for line; the first line that differs names the turn where they
+// parted.
 //
 //   turn N checksum XXXXXXXX digest XXXXXXXXXXXXXXXX
 //   mission M won|lost turn N

@@ -1,5 +1,7 @@
 #include "shell/person_kinds.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -39,6 +41,8 @@ PersonKindDef person_kinds[kPersonKindCount] = {
 namespace {
 
 constexpr char kPersonKindsFile[] = "data\\peepdefs.dat";
+constexpr size_t kUnusedAt = offsetof(PersonKindDef, unused);
+constexpr size_t kUnusedBytes = sizeof(PersonKindDef::unused);
 
 }  // namespace
 
@@ -49,6 +53,15 @@ int32_t load_person_kinds() {
     if (bytes.size() != kPersonKindFileBytes) {
         report_bad_data_file(kPersonKindsFile, "%zu bytes, not %u", bytes.size(),
                              kPersonKindFileBytes);
+        return -1;
+    }
+    // The rows' unused bytes are written as zero: anything else there is a file that is not this
+    // table (noise, or another file in its place), whatever values its fields would take.
+    for (uint32_t row = 0; row < kPersonKindFileRows; ++row) {
+        const uint8_t* unused = bytes.data() + row * sizeof(PersonKindDef) + kUnusedAt;
+        if (std::all_of(unused, unused + kUnusedBytes, [](uint8_t b) { return b == 0; })) continue;
+        report_bad_data_file(kPersonKindsFile, "row %u's unused bytes %zu to %zu are not all 0",
+                             row, kUnusedAt, kUnusedAt + kUnusedBytes - 1);
         return -1;
     }
     std::memcpy(person_kinds, bytes.data(), kPersonKindFileBytes);

@@ -35,7 +35,8 @@ extern const PersonKindDef kBuiltInPersonKinds[kPersonKindCount];
 extern PersonKindDef person_kinds[kPersonKindCount];
 
 // Reads data\peepdefs.dat over rows 0 to 11 of `person_kinds`: 1, 0 when the file is missing, or
-// -1 when it is not exactly 240 bytes long (the table is then left as it was).
+// -1 when it is not exactly 240 bytes long or a row's unused bytes are not 0 (the table is then
+// left as it was).
 int32_t load_person_kinds();
 
 void register_person_kinds_world_state();

@@ -78,6 +78,21 @@ bool same_kind_of_file(const std::string& other, const std::string& target) {
     return all_digits(their_extension) && stem(theirs, their_extension) == stem(mine, extension);
 }
 
+// The clocks a process's start and a file's time are read from may differ by some seconds (the
+// machine's start is given to the second): a process started within this of the file's last
+// write may have written it.
+constexpr int64_t kClockSlackSeconds = 5;
+
+// Whether the writer named in a temporary's name no longer writes it: no process has its number,
+// or the one that has it now started after the file was last written (the number was handed
+// out again once the writer had ended).
+bool writer_gone(int64_t writer, const std::string& file) {
+    if (!host_process_running(writer)) return true;
+    const int64_t started = host_process_start_time(writer);
+    const int64_t written = dos_file_modified_time(file.c_str());
+    return started >= 0 && written >= 0 && started > written + kClockSlackSeconds;
+}
+
 // A writer killed before its file was whole leaves its temporary file beside the target. Each
 // write clears those of its own kind of file in the folder whose writer no longer runs, and the
 // target's temporary of the form without a process number that an earlier version wrote; a
@@ -93,8 +108,8 @@ void clear_stale_temporaries(const std::string& target) {
          found = dos_find_next(&block, name, sizeof name)) {
         std::string meant_for;
         const int64_t writer = writer_of(name, &meant_for);
-        if (writer > 0 && writer != host_process_id() && same_kind_of_file(meant_for, target) &&
-            !host_process_running(writer))
+        if (writer > 0 && same_kind_of_file(meant_for, target) &&
+            writer_gone(writer, folder + name))
             stale.push_back(folder + name);
     }
     dos_find_close(&block);

@@ -4,7 +4,8 @@
 // temporary file put in the old one's place in one step. A write cut short (the game killed,
 // the disk full) therefore leaves the old file whole; the failure is reported on the console
 // for the file it concerns. What a killed writer left is cleared by the next write of the same
-// kind of file into the same folder.
+// kind of file into the same folder, also when its process number has since gone to another
+// process (one started after the file was last written).
 #pragma once
 
 #include <cstdint>

@@ -47,6 +47,15 @@ bool installable(const char* const (&names)[N], const char* file_name, const cha
     return false;
 }
 
+// A driver an INI names that the kit does not have: the INI is the file to mend.
+template <size_t N>
+void blame_ini_for_unknown_driver(const char* const (&names)[N], const KitIni* ini,
+                                  const char* kind) {
+    if (!kit.started || known_driver(names, ini->driver_name)) return;
+    kit_fail("%.80s names the %s driver %.80s, which the sound kit does not have",
+             ini->file_name[0] ? ini->file_name : "the INI file", kind, ini->driver_name);
+}
+
 KitIoParameters io_or_none(const KitIoParameters* io) {
     return io ? *io : KitIoParameters{};
 }
@@ -85,6 +94,7 @@ KitDigitalDriver* AIL_install_DIG_driver_file(const char* file_name, const KitIo
 
 int32_t AIL_install_DIG_INI(const KitIni* ini, KitDigitalDriver** driver) {
     KitDigitalDriver* installed = AIL_install_DIG_driver_file(ini->driver_name, &ini->io);
+    if (!installed) blame_ini_for_unknown_driver(kDigitalDrivers, ini, "digital");
     if (driver) *driver = installed;
     return installed ? 0 : 1;
 }
@@ -128,6 +138,7 @@ KitMusicDriver* AIL_install_MDI_driver_file(const char* file_name, const KitIoPa
 
 int32_t AIL_install_MDI_INI(const KitIni* ini, KitMusicDriver** driver) {
     KitMusicDriver* installed = AIL_install_MDI_driver_file(ini->driver_name, &ini->io);
+    if (!installed) blame_ini_for_unknown_driver(kMusicDrivers, ini, "music");
     if (driver) *driver = installed;
     return installed ? 0 : 1;
 }

@@ -36,13 +36,15 @@ struct KitIni {
     char driver_name[kKitNameSize];
     char device_name[kKitNameSize];
     KitIoParameters io;
+    char file_name[kKitNameSize];  // the INI's, as it lies in the game's folder
 };
 
 // Reads an INI file (a DOS name under the game's folder); 1 when it was read, 0 when it is
 // missing or damaged (the reason in AIL_last_error).
 int32_t AIL_API_read_INI(KitIni* ini, const char* file_name);
 
-// 0 when the INI's driver was installed (into *driver), else non-zero.
+// 0 when the INI's driver was installed (into *driver), else non-zero; a driver the kit does not
+// have is the INI's fault, named by it in the reason.
 int32_t AIL_install_DIG_INI(const KitIni* ini, KitDigitalDriver** driver);
 // The driver, or null when the name is not a digital driver or the host has no audio device.
 KitDigitalDriver* AIL_install_DIG_driver_file(const char* file_name, const KitIoParameters* io);

@@ -1,4 +1,5 @@
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -40,7 +41,8 @@ bool read_whole(const char* file_name, std::string& text) {
     const int32_t got = dos_read_file(handle, text.data(), kLargestIni + 1);
     dos_close_file(handle);
     if (got < 0 || static_cast<uint32_t>(got) > kLargestIni) {
-        kit_fail("%s cannot be read or is longer than %u bytes", file_name, kLargestIni);
+        kit_fail("%s cannot be read or is longer than %u bytes",
+                 dos_display_name(file_name).c_str(), kLargestIni);
         return false;
     }
     text.resize(static_cast<size_t>(got));
@@ -81,20 +83,23 @@ int32_t AIL_API_read_INI(KitIni* ini, const char* file_name) {
     *ini = {};
     std::string text;
     if (!file_name || !read_whole(file_name, text)) return 0;
+    // Named in the reasons as the file lies in the game's folder.
+    const std::string shown = dos_display_name(file_name);
     std::string_view rest(text);
     for (int number = 1; !rest.empty(); ++number) {
         const size_t end = rest.find('\n');
         const std::string_view line = trimmed(rest.substr(0, end));
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         if (line.empty() || line.front() == '#' || line.front() == ';') continue;
-        if (!take_line(line, ini, file_name, number)) {
+        if (!take_line(line, ini, shown.c_str(), number)) {
             *ini = {};
             return 0;
         }
     }
     if (ini->driver_name[0] == '\0') {
-        kit_fail("%s names no driver", file_name);
+        kit_fail("%s names no driver", shown.c_str());
         return 0;
     }
+    std::snprintf(ini->file_name, sizeof ini->file_name, "%s", shown.c_str());
     return 1;
 }

@@ -22,6 +22,7 @@
 #include "gfx/keyboard.h"
 #include "gfx/mouse_pointer.h"
 #include "gfx/screen_state.h"
+#include "shell/game_clock.h"
 #include "shell/players.h"
 #include "shell/start_up_settings.h"
 
@@ -49,9 +50,10 @@ constexpr const char* kTransportNames[kTransportKinds] = {"",     "IPX",  "COM1"
 // Sessions are listed again every this many frames while none is entered.
 constexpr int kListingInterval = 20;
 // A listing hears only the advertisements sent since the one before, and a host advertises
-// about as often as the list is made: a session stays on the list until this many listings
-// in a row have not heard it, or the list would flicker and a press could find it gone.
-constexpr uint8_t kListingsKept = 4;
+// about once a second: a session stays on the list until it has not been heard for this long
+// (a few of its adverts lost), or the list would flicker and a press could find it gone. One
+// heard no longer, locked or ended, leaves the list then, whatever the page showed meanwhile.
+constexpr uint32_t kSessionKeptTicks = 300;
 
 void forget_players() {
     for (auto& name : player_names) name[0] = 0;
@@ -154,7 +156,7 @@ void forget_session(int32_t i) {
     LinkSetUp& s = link_setup;
     for (int32_t k = i; k + 1 < s.session_count; ++k) {
         s.sessions[k] = s.sessions[k + 1];
-        s.unheard[k] = s.unheard[k + 1];
+        s.heard_at[k] = s.heard_at[k + 1];
     }
     --s.session_count;
     if (s.chosen_session == i)
@@ -171,24 +173,38 @@ void keep_session(const SessionInfo& heard) {
     if (at == kMaxPlayers) return;
     if (at == s.session_count) ++s.session_count;
     s.sessions[at] = heard;
-    s.unheard[at] = 0;
+    s.heard_at[at] = get_ticks();
 }
 
 void list_sessions_heard() {
-    LinkSetUp& s = link_setup;
     SessionInfo heard[kMaxPlayers] = {};
     int32_t count = front_end_hooks.list_sessions(heard, kMaxPlayers);
     if (count < 0 || count > kMaxPlayers) count = 0;
-    for (int32_t k = 0; k < s.session_count; ++k) ++s.unheard[k];
     for (int32_t k = 0; k < count; ++k) keep_session(heard[k]);
+}
+
+void forget_sessions_unheard() {
+    LinkSetUp& s = link_setup;
     for (int32_t k = s.session_count - 1; k >= 0; --k)
-        if (s.unheard[k] > kListingsKept) forget_session(k);
+        if (get_ticks() - s.heard_at[k] > kSessionKeptTicks) forget_session(k);
+}
+
+// When the list was last drawn. A page drawn again after a while (another screen, a pop-up
+// over it) lists at once: what came meanwhile keeps the sessions still there, chosen or not,
+// before those unheard leave.
+uint32_t list_drawn_at = 0;
+constexpr uint32_t kBackAfterTicks = 100;
+
+bool listing_due(LinkSetUp& s) {
+    const bool back_after_a_while = get_ticks() - list_drawn_at > kBackAfterTicks;
+    list_drawn_at = get_ticks();
+    return s.list_timer++ % kListingInterval == 0 || back_after_a_while;
 }
 
 void draw_session_list(const MenuBox& box) {
     LinkSetUp& s = link_setup;
-    if (link_open && s.in_session == LINK_NO_SESSION && s.list_timer++ % kListingInterval == 0)
-        list_sessions_heard();
+    if (link_open && s.in_session == LINK_NO_SESSION && listing_due(s)) list_sessions_heard();
+    forget_sessions_unheard();
     use_font(FONT_3);
     set_menu_text_window(box.x + 6, box.y + 6, box.w - 12, box.h - 12);
     const int32_t step = get_glyph_height('A') + 4;
@@ -238,6 +254,14 @@ void leave_lost_session(int32_t heard) {
     network_start_failed(heard == kDroppedFromSession ? SessionOut::kDropped
                                                       : SessionOut::kHostLeft);
     if (front_end_screen != SCREEN_SYSTEM_MENU) screen_request = REQUEST_SYSTEM_MENU;
+}
+
+// The pop-up tells the player why the station is out of its session; the console, where the
+// log of a station keeps it, is told too, as of the game's own messages.
+void tell_why_out() {
+    std::printf("%s\n", popup_text);
+    std::fflush(stdout);
+    popup_request = 1;
 }
 
 }  // namespace
@@ -383,11 +407,11 @@ void network_start_failed(SessionOut why) {
     system_menu_page_changed = 1;
     if (why == SessionOut::kHostLeft) {
         std::snprintf(popup_text, sizeof popup_text, "%s %s", host, game_text(kPlayerLeftText));
-        popup_request = 1;
+        tell_why_out();
     } else if (why == SessionOut::kDropped) {
         // The host that dropped this station went on without it: it has not left.
         std::snprintf(popup_text, sizeof popup_text, "%s", kTimedOutText);
-        popup_request = 1;
+        tell_why_out();
     }
     forget_players();
 }

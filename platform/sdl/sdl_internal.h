@@ -26,6 +26,12 @@ bool sdl_window_has_pointer();
 // Puts the desktop's pointer at a point of the window, when the window has the focus.
 void sdl_put_pointer(int32_t x, int32_t y);
 void sdl_video_detach();
+// Shows the window made hidden, and keeps asking the window manager for it while that goes
+// unanswered: called once the window is made, then at each refresh.
+void sdl_show_new_window(SDL_Window* window);
+void sdl_ask_again_for_window(SDL_Window* window);
+// With the window on an X display, the display going away ends the game at once, saying so.
+void sdl_end_on_lost_display();
 void sdl_video_refresh();  // shows the emulated screen when it is due
 void sdl_input_attach();
 void sdl_input_detach();

@@ -99,13 +99,21 @@ void sdl_put_pointer(int32_t x, int32_t y) {
 }
 
 bool sdl_video_attach() {
+    // The click that gives the window the focus (under a window manager that focuses on a
+    // click) is the player's click on the game too, as it is on the desktop's own windows.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Made hidden and shown apart: a window manager may leave the request to show it unanswered.
     window = SDL_CreateWindow("Tactical City", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
-                              480, SDL_WINDOW_RESIZABLE);
+                              480, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window) return false;
+    // The renderer comes first: one that draws through OpenGL replaces the window with one of its
+    // own kind, and a window already shown would go again at once, its place on the desktop
+    // taken by a new one shown through SDL's own unbounded wait.
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     // Without a display nothing is shown, so a missing renderer only matters with one.
-    if (!renderer) return !sdl_has_real_display();
+    if (!renderer && sdl_has_real_display()) return false;
+    sdl_show_new_window(window);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     return true;
 }
@@ -140,6 +148,7 @@ bool window_shows_picture(uint32_t window_flags) {
 }
 
 void sdl_video_refresh() {
+    if (window) sdl_ask_again_for_window(window);
     if (!renderer || !window_shows_picture(SDL_GetWindowFlags(window))) return;
     Uint64 now = SDL_GetTicks64();
     if (now - last_refresh_ms < kRefreshMs) return;

@@ -91,7 +91,7 @@ TEST_F(AudioStartUpTest, EveryWayDigitalSoundFailsLeavesItOffAndSaysWhyOnce) {
         {"no DIG.INI", nullptr, nullptr, true, "TW15 - Search for DIG.INI - failed",
          "sound/DIG.INI is missing"},
         {"an unknown driver", "GUS.DIG", nullptr, true, "TW14 - DIG.INI driver installation - ",
-         "there is no digital driver called GUS.DIG"},
+         "sound/DIG.INI names the digital driver GUS.DIG, which the sound kit does not have"},
         {"no audio device", "HOST.DIG", nullptr, false,
          "TW16 - all dig driver installation attempts failed",
          "the test host's audio device is switched off"},
@@ -210,8 +210,8 @@ TEST_F(AudioStartUpTest, MusicThatFailsLeavesSoundOnAndSaysWhy) {
     const Case cases[] = {
         {"MDI.INI says None", "none", "TW33 - user requests no music in VOXPRIME", ""},
         {"an unknown driver", "ADLIB.MDI", "TW35 - MDI.INI driver installation - failed",
-         "game: no music: there is no music driver called ADLIB.MDI; the game plays without "
-         "music.\n"},
+         "game: no music: sound/MDI.INI names the music driver ADLIB.MDI, which the sound kit "
+         "does not have; the game plays without music.\n"},
         {"no MDI.INI", nullptr, "TW36 - Search for MDI.INI - failed",
          "game: no music: sound/MDI.INI is missing; the game plays without music.\n"},
     };

@@ -77,6 +77,25 @@ TEST_F(DriversTest, DriversAreKnownByTheirFileNamesInAnyCaseAndFolder) {
     EXPECT_EQ(AIL_install_MDI_driver_file("ADLIB.MDI", nullptr), nullptr);
 }
 
+// An INI whose driver the kit does not have (its name cut short, say) is the file to mend: the
+// reason names it as it lies in the game's folder, and the driver it names.
+TEST_F(DriversTest, AnIniNamingADriverTheKitLacksIsNamedInTheReason) {
+    KitIni ini;
+    ASSERT_EQ(read_ini(fixtures::sound_kit_ini("HOST"), &ini), 1);
+    KitDigitalDriver* driver = driver_;
+    EXPECT_NE(AIL_install_DIG_INI(&ini, &driver), 0);
+    EXPECT_EQ(driver, nullptr);
+    EXPECT_STREQ(AIL_last_error(),
+                 "sound/DIG.INI names the digital driver HOST, which the sound kit does not have");
+    dir_.write("sound/MDI.INI", fixtures::sound_kit_ini("HOST.DIG"));
+    ASSERT_EQ(AIL_API_read_INI(&ini, "SOUND\\mdi.ini"), 1);
+    KitMusicDriver* music = nullptr;
+    EXPECT_NE(AIL_install_MDI_INI(&ini, &music), 0);
+    EXPECT_STREQ(
+        AIL_last_error(),
+        "sound/MDI.INI names the music driver HOST.DIG, which the sound kit does not have");
+}
+
 TEST_F(DriversTest, WithoutAnAudioDeviceNoDigitalDriverInstallsAndTheReasonIsKept) {
     AIL_uninstall_DIG_driver(driver_);
     host_->set_audio_device(false);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -29,6 +30,7 @@
 #include "tests/fixtures/demo_pictures.h"
 #include "tests/fixtures/demo_street_roads.h"
 #include "tests/fixtures/demo_traffic.h"
+#include "tests/fixtures/program_bounds.h"
 #include "tests/fixtures/scratch_dir.h"
 #include "tests/fixtures/screenshot_files.h"
 
@@ -41,14 +43,9 @@ struct Outcome {
     std::vector<std::string> lines;  // standard output and error together
 };
 
-// A run that takes longer has hung. The sanitizer build runs many times slower, the more so
-// on a busy machine; a scripted campaign takes some twenty seconds of processor time even in
-// the normal build, and the tests share the processors.
-#ifdef GAME_SANITIZE
-constexpr int kHangSeconds = 900;
-#else
-constexpr int kHangSeconds = 240;
-#endif
+// A run whose clock goes on longer has hung: the longest play, the campaign to its end
+// sequence, runs some tens of thousands of turns (20 a second of the game's clock).
+constexpr int kHangClockSeconds = 3600;
 
 // The game runs without an audio device, as on a machine without sound, and says so once.
 constexpr char kNoSoundNotice[] =
@@ -90,10 +87,10 @@ class GameProgramTest : public ::testing::Test {
                    const std::string& switches, const std::string& input) {
         const fs::path output = folder_ / "output.txt";
         const fs::path code = folder_ / "code.txt";
-        const std::string command = "cd '" + where.string() + "' && SDL_AUDIODRIVER=dummy " +
-                                    environment + " timeout " + std::to_string(kHangSeconds) +
-                                    " '" + GAME_BINARY + "' " + switches + " " + input + " > '" +
-                                    output.string() + "' 2>&1; echo $? > '" + code.string() + "'";
+        const std::string command =
+            "cd '" + where.string() + "' && SDL_AUDIODRIVER=dummy " + environment + " " +
+            fixtures::game_program_bounds(kHangClockSeconds) + "'" + GAME_BINARY + "' " + switches +
+            " " + input + " > '" + output.string() + "' 2>&1; echo $? > '" + code.string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
         Outcome outcome;
         std::ifstream(code) >> outcome.exit_code;
@@ -175,6 +172,84 @@ TEST_F(DemoGameTest, AMissionNumberApartFromItsLetterIsNamedAndTheFrontEndStarts
                                 "game: -m 1 is read as -m0 and a plain word 1: the "
                                 "number goes against its letter (-m1)"),
               outcome.lines.end());
+}
+
+// A switch or setting the game cannot read as written is said in one line, with what the game
+// does instead, and the game goes on with it.
+TEST_F(DemoGameTest, ASwitchReadOtherwiseThanWrittenIsSaidAndTheGameGoesOn) {
+    const fs::path quit = folder_ / "quit.txt";
+    std::ofstream(quit) << "5 quit\n";
+    const std::string quits = "GAME_QUIT_AFTER_TURNS=5";
+    const struct {
+        std::string environment;
+        const char* switches;
+        const char* said;
+        int exit_code;
+    } cases[] = {
+        {quits, "-q -mabc",
+         "game: -mabc has no number against its letter: it is read as -m0 (the front end, with "
+         "the developer keys)",
+         0},
+        {quits, "-q -m",
+         "game: -m has no number against its letter: it is read as -m0 (the front end, with "
+         "the developer keys)",
+         0},
+        {quits, "-q -m1h", "game: -m1h is read as -m1: what follows its number (h) is passed over",
+         0},
+        {quits, "-q -p99",
+         "game: -p99: there is no recording 99 of mission 0 (qdata/savegame/rec000.99): the game "
+         "starts with nothing to play back",
+         0},
+        {quits, "-q -sAVERYLONGNAMEINDEEDFORAPLAYER",
+         "game: -sAVERYLONGNAMEINDEEDFORAPLAYER gives a name of more than 19 characters: the "
+         "player's name is AVERYLONGNAMEINDEED",
+         0},
+        // The serial line has no other station: the game says so and ends after the name's line.
+        {quits, "--host ABCDEFGHIJKL --link com1",
+         "game: --host ABCDEFGHIJKL: a session's name has at most 7 characters: the session is "
+         "ABCDEFG",
+         1},
+        {quits, "--join Abcdefgh --link com2",
+         "game: --join Abcdefgh: a session's name has at most 7 characters: the session is "
+         "Abcdefg",
+         1},
+        {"GAME_QUIT_AFTER_TURNS=abc GAME_INPUT_SCRIPT='" + quit.string() + "'", "-q",
+         "game: GAME_QUIT_AFTER_TURNS=abc is no number of turns: the game does not end by itself",
+         0},
+        {"GAME_QUIT_AFTER_TURNS=-3 GAME_INPUT_SCRIPT='" + quit.string() + "'", "-q",
+         "game: GAME_QUIT_AFTER_TURNS=-3 is no number of turns: the game does not end by itself",
+         0},
+        {"GAME_QUIT_AFTER_TURNS=99999999999999999999 GAME_INPUT_SCRIPT='" + quit.string() + "'",
+         "-q",
+         "game: GAME_QUIT_AFTER_TURNS=99999999999999999999 is more turns than the game counts: "
+         "the game does not end by itself",
+         0},
+        // -u is read, and nothing in the game uses it.
+        {quits, "--help", "  -uPATH      accepted; does nothing", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment + " " + c.switches);
+        const Outcome outcome = run_in(demo(), c.environment, c.switches, "< /dev/null");
+        EXPECT_EQ(outcome.exit_code, c.exit_code);
+        EXPECT_EQ(std::ranges::count(outcome.lines, c.said), 1);
+        for (const std::string& line : outcome.lines)
+            EXPECT_EQ(line.find("unknown"), std::string::npos) << line;
+    }
+    // A recording that is there, holding its mission's map number, is played back without a
+    // word; one too short to hold it is said.
+    const fs::path recordings = demo() / "qdata" / "savegame";
+    fs::create_directories(recordings);
+    std::ofstream(recordings / "rec000.3", std::ios::binary).write("\x01\x00", 2);
+    std::ofstream(recordings / "rec000.4", std::ios::binary).write("\x01", 1);
+    const Outcome there = run_in(demo(), quits, "-q -p3", "< /dev/null");
+    EXPECT_EQ(there.exit_code, 0);
+    for (const std::string& line : beside_sound_notice(there.lines)) ADD_FAILURE() << line;
+    const Outcome short_one = run_in(demo(), quits, "-q -p4", "< /dev/null");
+    EXPECT_EQ(short_one.exit_code, 0);
+    EXPECT_EQ(beside_sound_notice(short_one.lines),
+              std::vector<std::string>{
+                  "game: -p4: recording 4 of mission 0 holds no map number "
+                  "(qdata/savegame/rec000.4): the game starts with nothing to play back"});
 }
 
 // The switch list asked for is the answer: printed, exit code 0, and no game started (in a
@@ -317,7 +392,8 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
     // of sprites can be wrong; kShortByOne cuts the last record; kSpoiledInside sets the two
     // bytes at the middle of the file to 0xFF, its length left whole, and kSpoiledAtStart its
     // first four, kSpoiledAt the four at `at`; kCutAtFrame340 keeps the demo's first 340
-    // animation frames, which end between two animations.
+    // animation frames, which end between two animations; kNoise writes random bytes over the
+    // whole file, its length kept.
     enum Damage {
         kMissing,
         kEmpty,
@@ -327,7 +403,8 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         kSpoiledInside,
         kSpoiledAtStart,
         kSpoiledAt,
-        kCutAtFrame340
+        kCutAtFrame340,
+        kNoise
     };
     const struct {
         const char* file;
@@ -346,6 +423,8 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         {"data/tex07.dat", kHalved, "-m1", 1, "ERROR: File data/tex07.dat: 32768 bytes, not one"},
         {"data/vntghost.tab", kHalved, "", 1, "ERROR: File data/vntghost.tab: 32768 bytes, "},
         {"data/peepdefs.dat", kEmpty, "-m1", 1, "ERROR: File data/peepdefs.dat: 0 bytes, not"},
+        {"data/peepdefs.dat", kNoise, "-m1", 1,
+         "ERROR: File data/peepdefs.dat: row 0's unused bytes 14 to 19 are not all 0."},
         {"data/peepdefs.dat", kMissing, "", 0,
          "game: data/peepdefs.dat is missing; people take the built-in kinds."},
         {"data/bgtables.dat", kHalved, "", 1, "ERROR: File data/bgtables.dat: 8192 bytes, not "},
@@ -370,6 +449,11 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
          "ERROR: File levels/c001l001.dat: thing 2 stands at x 2981888, z -32768, off the map's "
          "128 x 128 cells.",
          "game: mission 1 cannot start.", 208},
+        // The x of the first item on the ground: a simple thing is placed as it was saved.
+        {"levels/c001l001.dat", kSpoiledAt, "-m1", 1,
+         "ERROR: File levels/c001l001.dat: simple thing 1 stands at x -1, z 3047424, off the "
+         "map's 128 x 128 cells.",
+         "game: mission 1 cannot start.", 12934},
         {"data/s-proj.pal", kHalved, "", 1, "ERROR: File data/s-proj.pal: 384 bytes, not 768."},
         {"data/startgho.dat", kEmpty, "", 1, "ERROR: File data/startgho.dat: 0 bytes, not "},
         {"qdata/title-00.dat", kEmpty, "", 1, "ERROR: File qdata/title-00.dat: 0 bytes, not "},
@@ -408,6 +492,8 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
          "ERROR: File data/nsta-0.ani: 1000 animations, but the game uses 1536."},
         {"data/nfra-0.ani", kHalved, "", 1,
          "ERROR: File data/nfra-0.ani: 2836 bytes is not a whole number of 8-byte records."},
+        // Every frame's chain goes on inside the tables.
+        {"data/nfra-0.ani", kNoise, "-m1", 1, "ERROR: File data/nfra-0.ani: frame 0 goes on to "},
         // Cut between two animations, the frames left hold together: the frames are named.
         {"data/nfra-0.ani", kCutAtFrame340, "", 1,
          "ERROR: File data/nfra-0.ani: 340 frames, but animation 321 starts at frame 435."},
@@ -428,6 +514,9 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         {"qdata/pal0.dat", kSpoiledInside, "-m1", 0,
          "ERROR: File qdata/pal0.dat: byte 384 is 255, more than a colour's 63; with the "
          "brightness, each such byte is cut to 63."},
+        {"qdata/pal.pal", kSpoiledInside, "-m1", 0,
+         "ERROR: File qdata/pal.pal: byte 384 is 255, more than a colour's 63; the low 6 bits "
+         "of each such byte are shown."},
         {"data/s-proj.pal", kSpoiledInside, "", 0,
          "ERROR: File data/s-proj.pal: byte 384 is 255, more than a colour's 63; the low 6 bits "
          "of each such byte are shown."},
@@ -439,6 +528,16 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
          "game: the CD track cdaudio/track02.wav cannot be played: ",
          "game: no CD audio: no disc with audio tracks was found; the game plays without its CD "
          "music."},
+        // A member no archive could hold (the first entry's offset, then its length, spoiled)
+        // is the directory's fault.
+        {"qdata/alltext.IDX", kSpoiledAt, "", 0,
+         "ERROR: File qdata/alltext.IDX: member OBJ.TXT at 4294967295, 180 bytes long, ends past "
+         "the 2147483647 bytes an archive can hold.",
+         nullptr, 12},
+        {"qdata/alltext.IDX", kSpoiledAt, "", 0,
+         "ERROR: File qdata/alltext.IDX: member OBJ.TXT at 0, 4294967295 bytes long, ends past "
+         "the 2147483647 bytes an archive can hold.",
+         nullptr, 16},
         {"qdata/alltext.IDX", kMissing, "", 0,
          "game: qdata/alltext.IDX is missing; what the game reads from it stays empty."},
         {"qdata/alltext.WAD", kMissing, "-m1", 0,
@@ -455,6 +554,10 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
          "game: no music: sound/MUSIC.DAT is missing or damaged; the game plays without music."},
         {"sound/MUSIC.DAT", kHalved, "", 0, "ERROR: File sound/MUSIC.DAT: it gives sizes of ",
          "game: no music: sound/MUSIC.DAT is missing or damaged; the game plays without music."},
+        // The driver's name cut short.
+        {"sound/DIG.INI", kHalved, "", 0,
+         "game: no sound: sound/DIG.INI names the digital driver HOST, which the sound kit does "
+         "not have; the game runs silent."},
         {"sound/MDI.INI", kMissing, "", 0,
          "game: no music: sound/MDI.INI is missing; the game plays without music."},
         {"cdaudio/track02.wav", kMissing, "-m1", 0,
@@ -480,6 +583,11 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
             fs::resize_file(path, fs::file_size(path) - 1);
         } else if (c.damage == kCutAtFrame340) {
             fs::resize_file(path, 340 * 8);
+        } else if (c.damage == kNoise) {
+            std::mt19937 noise(7);
+            fixtures::Bytes bytes(fs::file_size(path));
+            for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(noise());
+            ASSERT_TRUE(fixtures::write_file_bytes(path, bytes));
         } else if (c.damage == kSpoiledInside) {
             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
             file.seekp(static_cast<std::streamoff>(fs::file_size(path) / 2));
@@ -848,6 +956,34 @@ TEST_F(MaintainerRunTest, TheDemoMissionsAreWonAndLostTheSameEveryRun) {
             EXPECT_EQ(play(c.script, "-m1", 1), turns);
         }
     }
+}
+
+// Mission 3 lost (its time runs out at turn 205), started again from its closing banner with
+// Return, and lost again: the digest log has each end, the second among the turns of the start
+// that met it, as a restart of a mission is a start of it.
+TEST_F(MaintainerRunTest, EveryEndOfAMissionIsLoggedThoseAfterARestartToo) {
+    const fs::path script = folder_ / "lose_twice.txt";
+    write(script, "210 key down ENTER\n211 key up ENTER\n300 quit\n");
+    const fs::path log = folder_ / "twice.log";
+    const Outcome outcome =
+        run_in(demo(),
+               "GAME_INPUT_SCRIPT='" + script.string() + "' GAME_DIGEST_LOG='" + log.string() + "'",
+               "-m3 -h", "< /dev/null");
+    EXPECT_EQ(outcome.exit_code, 0);
+    const std::vector<std::string> lines = lines_of(log);
+    std::vector<size_t> ends;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].starts_with("mission ")) ends.push_back(i);
+    ASSERT_EQ(ends.size(), 2u);
+    for (const size_t end : ends) {
+        EXPECT_EQ(lines[end], "mission 3 lost turn 205");
+        ASSERT_GT(end, 0u);
+        EXPECT_TRUE(lines[end - 1].starts_with("turn 204 ")) << lines[end - 1];
+    }
+    // The restart lies between them: the turns begin again.
+    EXPECT_TRUE(std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(ends[0]),
+                            lines.begin() + static_cast<std::ptrdiff_t>(ends[1]),
+                            [](const std::string& line) { return line.starts_with("turn 6 "); }));
 }
 
 TEST_F(MaintainerRunTest, AScriptThatIsNoScriptIsNamedWithItsLineAndRefused) {

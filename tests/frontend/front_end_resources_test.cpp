@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -79,26 +81,34 @@ TEST_F(FrontEndResourcesTest, AnOutlineLongerThanItsValuesIsRefused) {
 // Every point of a line lies on the world map; a break (x 0) is not drawn, whatever its y.
 TEST_F(FrontEndResourcesTest, ALinePointOutsideTheWorldMapIsRefused) {
     const struct {
+        size_t at;  // the point's place in the lines, from 0
         fixtures::OutlinePoint point;
         const char* said;  // empty: the lines load
     } cases[] = {
-        {{517, 353}, ""},
-        {{0, -300}, ""},
-        {{-1, -1}, "point 5 lies at (-1, -1), outside the 518 x 354 world map"},
-        {{518, 10}, "point 5 lies at (518, 10), outside the 518 x 354 world map"},
-        {{10, 354}, "point 5 lies at (10, 354), outside the 518 x 354 world map"},
-        {{10, -1}, "point 5 lies at (10, -1), outside the 518 x 354 world map"},
+        {4, {517, 353}, ""},
+        {4, {0, -300}, ""},
+        {4, {-1, -1}, "point 5 lies at (-1, -1), outside the 518 x 354 world map"},
+        {4, {518, 10}, "point 5 lies at (518, 10), outside the 518 x 354 world map"},
+        {4, {10, 354}, "point 5 lies at (10, 354), outside the 518 x 354 world map"},
+        {4, {10, -1}, "point 5 lies at (10, -1), outside the 518 x 354 world map"},
+        // The first point and the last are checked as the others are.
+        {0, {600, 10}, "point 1 lies at (600, 10), outside the 518 x 354 world map"},
+        {SIZE_MAX, {10, 400}, "point LAST lies at (10, 400), outside the 518 x 354 world map"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
         std::vector<fixtures::OutlinePoint> inside = fixtures::demo_map_inside();
-        inside[4] = c.point;
+        const size_t at = std::min(c.at, inside.size() - 1);
+        inside[at] = c.point;
+        std::string said = c.said;
+        if (const size_t last = said.find("LAST"); last != std::string::npos)
+            said.replace(last, 4, std::to_string(inside.size()));
         ASSERT_TRUE(
             fixtures::write_file_bytes(file("data/mapinsid.dat"), fixtures::outline_file(inside)));
         testing::internal::CaptureStderr();
-        EXPECT_EQ(load_front_end_resources(), c.said[0] ? -1 : 1);
+        EXPECT_EQ(load_front_end_resources(), said.empty() ? 1 : -1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  c.said[0] ? std::string("ERROR: File data/mapinsid.dat: ") + c.said + ".\n" : "");
+                  said.empty() ? "" : "ERROR: File data/mapinsid.dat: " + said + ".\n");
     }
 }
 

@@ -141,6 +141,18 @@ TEST_F(HeldFrameInputTest, TheFramesAfterACueFromOutsideCountOnAClockOfTheirOwn)
     EXPECT_EQ(key_table[KEY_SPACE], 0);
     pass();
     EXPECT_NE(key_table[KEY_SPACE], 0);
+    // The same script started again in this process waits for a cue of its own: the last one
+    // and the frames counted since are gone with the script.
+    clear_input_script();
+    key_table[KEY_ENTER] = key_table[KEY_SPACE] = 0;
+    ASSERT_TRUE(load_input_script(path.c_str(), why)) << why;
+    for (int i = 0; i < 20; ++i) pass();
+    EXPECT_EQ(key_table[KEY_SPACE], 0) << "no cue came since the script started again";
+    ASSERT_EQ(std::raise(SIGUSR1), 0);
+    for (int i = 0; i < 3; ++i) pass();
+    EXPECT_EQ(key_table[KEY_SPACE], 0);
+    pass();
+    EXPECT_NE(key_table[KEY_SPACE], 0);
 }
 
 // A film sets the screen's colours itself: the shot of its frame is in those colours.

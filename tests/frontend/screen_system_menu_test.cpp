@@ -14,6 +14,7 @@
 #include "frontend/front_end_texts.h"
 #include "frontend/widget_set.h"
 #include "gfx/keyboard.h"
+#include "platform/clock.h"
 #include "shell/player_settings.h"
 #include "shell/start_up_settings.h"
 #include "sim/effect_detail.h"
@@ -278,6 +279,8 @@ class LinkSetUpTest : public SystemMenuTest {
             std::snprintf(buffer, kPlayerNameBytes, "%s", p == 0 ? "Ann Lee" : "Bo");
             return int32_t{1};
         };
+        // The frames keep the front end's 20 a second on the clock.
+        clock_use_virtual(true);
         front_end_screen = SCREEN_SYSTEM_MENU;
         for (int i = 0; i < 30; ++i) menu_frame();
         click_tab(1);
@@ -285,7 +288,12 @@ class LinkSetUpTest : public SystemMenuTest {
     }
     void TearDown() override {
         shift_state = 0;
+        clock_use_virtual(false);
         SystemMenuTest::TearDown();
+    }
+    void menu_frame() {
+        clock_advance_microseconds(50'000);
+        SystemMenuTest::menu_frame();
     }
     void click_at(int32_t x, int32_t y) {
         press_at(x, y);
@@ -414,7 +422,8 @@ TEST_F(LinkSetUpTest, TheHostLocksAndUnlocksItsSessionFromTheFlagButton) {
 }
 
 // A listing hears only the advertisements sent since the one before: a host heard in every
-// other listing stays on the list, and stays chosen, until it has gone unheard for a while.
+// other listing (every two seconds) stays on the list, and stays chosen, until it has gone
+// unheard for a while.
 TEST_F(LinkSetUpTest, ASessionStaysListedBetweenItsAdvertisements) {
     static int listings;
     static bool host_quiet;
@@ -439,6 +448,52 @@ TEST_F(LinkSetUpTest, ASessionStaysListedBetweenItsAdvertisements) {
     for (int i = 0; i < 200; ++i) menu_frame();
     EXPECT_EQ(link_setup.session_count, 0);
     EXPECT_EQ(link_setup.chosen_session, kNothing);
+}
+
+// A session no longer heard (its host locked it, or its game ended) leaves the list once it has
+// gone unheard for three seconds, whatever the page showed meanwhile: the first frame of the
+// page drawn again after that lists none of it.
+TEST_F(LinkSetUpTest, ASessionUnheardForAWhileLeavesTheListWhateverThePageShowedMeanwhile) {
+    static bool heard;
+    heard = true;
+    front_end_hooks.list_sessions = [](SessionInfo* infos, int32_t) {
+        if (!heard) return int32_t{0};
+        std::snprintf(infos[0].name, sizeof infos[0].name, "FIRST");
+        return int32_t{1};
+    };
+    click_line(widgets.link_boxes[0], 0);
+    for (int i = 0; i < 30; ++i) menu_frame();
+    ASSERT_EQ(link_setup.session_count, 1);
+    heard = false;
+    // Quiet for a second and a half (heard last at most a second before): still listed.
+    for (int i = 0; i < 30; ++i) menu_frame();
+    EXPECT_EQ(link_setup.session_count, 1);
+    // The page not drawn for two seconds (another screen, a pop-up over it).
+    clock_advance_microseconds(2'000'000);
+    menu_frame();
+    EXPECT_EQ(link_setup.session_count, 0);
+}
+
+// A session still heard stays listed, and chosen, when the page is drawn again after a while:
+// the first frame back lists what came meanwhile before it forgets what did not.
+TEST_F(LinkSetUpTest, ASessionStillHeardStaysChosenWhenThePageIsDrawnAgainAfterAWhile) {
+    front_end_hooks.list_sessions = [](SessionInfo* infos, int32_t) {
+        std::snprintf(infos[0].name, sizeof infos[0].name, "FIRST");
+        return int32_t{1};
+    };
+    click_line(widgets.link_boxes[0], 0);
+    for (int i = 0; i < 30; ++i) menu_frame();
+    click_line(widgets.link_boxes[1], 0);
+    ASSERT_EQ(link_setup.chosen_session, 0);
+    // Away from the page for four seconds, at every point of the listings' round.
+    for (int frames = 1; frames <= 20; ++frames) {
+        SCOPED_TRACE(frames);
+        for (int i = 0; i < frames; ++i) menu_frame();
+        clock_advance_microseconds(4'000'000);
+        menu_frame();
+        EXPECT_EQ(link_setup.session_count, 1);
+        EXPECT_EQ(link_setup.chosen_session, 0);
+    }
 }
 
 TEST_F(LinkSetUpTest, JoiningTakesTheChosenSessionAndLeavingClosesTheLink) {

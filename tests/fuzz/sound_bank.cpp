@@ -19,12 +19,10 @@
 #include "audio/sound_banks.h"
 #include "platform/address_space.h"
 #include "platform/clock.h"
-#include "platform/dos_paths.h"
 #include "platform/host.h"
 #include "platform/test/test_host.h"
 #include "shell/start_up_settings.h"
 #include "tests/fixtures/fuzz_inputs.h"
-#include "tests/fixtures/scratch_dir.h"
 #include "tests/fixtures/sound_bank_builder.h"
 
 namespace {
@@ -60,11 +58,10 @@ Bytes good_music_bank() {
 }
 
 struct Machine {
-    ScratchDir dir;
+    fixtures::FuzzFolder dir;
     Bytes sound = good_sound_bank();
     Bytes music = good_music_bank();
     Machine() {
-        set_dos_root(dir.path().c_str());
         init_address_space(8u * 1024 * 1024);  // a size table asking for more is refused fast
         clock_use_virtual(true);
         install_host(std::make_unique<TestHost>());

@@ -175,6 +175,9 @@ TEST_F(SpriteBanks, ARefusalBlamesTheTableOrThePixelFile) {
          join(join(record(0xFFFFFFFFu, 0, 0), record(0, 1, 1)), record(3, 1, 1)), 6, true},
         {"empty last records past the pixels", SPRITE_BANK_OFFSET_OUTSIDE,
          join(join(record(0, 1, 1), record(3, 1, 1)), record(9, 0, 0)), 6, false},
+        // At the pixels' very end an empty record lies inside them, wherever it stands.
+        {"an empty record at the pixels' end before records inside", SPRITE_BANK_ROWS_OUTSIDE,
+         join(join(record(0, 1, 1), record(6, 0, 0)), record(3, 1, 2)), 6, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

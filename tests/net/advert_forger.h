@@ -4,15 +4,14 @@
 // station's record taken out, the host's node changed, cut, lengthened, and the first advert
 // it heard replayed.
 //
-// Or, as late copies: the first advert it heard (the host's before anyone joined), sent to the
-// joining stations a few times over, from another port of the host's machine and from the
-// host's own address and port (a datagram of a network may come late, or twice).
+// Or, from another port of the host's machine (the host's address, not its socket): the last
+// advert it heard, with the station it goes to taken out and numbered past any turn of the
+// game, as the host's word that it dropped the station would be; to each joining station, a few
+// rounds.
 #pragma once
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <netinet/ip.h>
-#include <netinet/udp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,7 +34,7 @@ class AdvertForger {
   public:
     // Forges on the socket of the offset once the joining stations' log (a digest log being
     // written) shows some turns played.
-    enum class Sends { kDamagedCopies, kLateFirstAdvert };
+    enum class Sends { kDamagedCopies, kFromAnotherPort };
 
     AdvertForger(uint16_t socket_offset, std::filesystem::path joiner_log,
                  Sends sends = Sends::kDamagedCopies)
@@ -52,9 +51,6 @@ class AdvertForger {
     }
     // Forged copies sent.
     uint64_t sent() const { return sent_; }
-    // Late copies sent from the host's own address and port (a raw socket: not where the
-    // machine refuses one).
-    uint64_t sent_as_the_host() const { return sent_as_host_; }
 
   private:
     using Bytes = std::vector<uint8_t>;
@@ -67,14 +63,14 @@ class AdvertForger {
             if (!last_.empty() && joiner_plays()) {
                 if (sends_ == Sends::kDamagedCopies)
                     forge_one(*own);
-                else if (late_rounds_ < kLateRounds)
-                    send_late_copies();
+                else if (rounds_ < kRounds)
+                    send_from_another_port();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 
-    static constexpr int kLateRounds = 3;
+    static constexpr int kRounds = 3;
 
     static sockaddr_in address_of(const uint8_t node[kIpxNodeBytes], uint16_t port) {
         sockaddr_in a{};
@@ -84,53 +80,34 @@ class AdvertForger {
         return a;
     }
 
-    // The first advert, to every station the last one lists but the host: from a port of the
-    // host's machine that is not the session's, and from the session's own.
-    void send_late_copies() {
-        ++late_rounds_;
+    // To every station the last advert lists but the host, that advert without the station,
+    // from a port of the host's machine that is not the session's.
+    void send_from_another_port() {
+        ++rounds_;
         const auto& last = *reinterpret_cast<const HostInformation*>(last_.data());
-        const uint8_t* host = last.header.sender_node;
         const int other_port = ::socket(AF_INET, SOCK_DGRAM, 0);
-        const sockaddr_in from = address_of(host, 0);
-        const bool bound =
-            other_port >= 0 &&
-            bind(other_port, reinterpret_cast<const sockaddr*>(&from), sizeof from) == 0;
-        const int raw = ::socket(AF_INET, SOCK_RAW, IPPROTO_RAW);
-        for (int s = 0; s < kMaxStations; ++s) {
-            if (s == last.header.sender_station || !last.stations[s].present) continue;
-            const sockaddr_in to = address_of(last.stations[s].node, port_);
-            if (bound) {
-                sendto(other_port, first_.data(), first_.size(), 0,
-                       reinterpret_cast<const sockaddr*>(&to), sizeof to);
-                ++sent_;
+        const sockaddr_in from = address_of(last.header.sender_node, 0);
+        if (other_port >= 0 &&
+            bind(other_port, reinterpret_cast<const sockaddr*>(&from), sizeof from) == 0) {
+            for (int s = 0; s < kMaxStations; ++s) {
+                if (s == last.header.sender_station || !last.stations[s].present) continue;
+                Bytes copy = last_;
+                auto& dropped = *reinterpret_cast<HostInformation*>(copy.data());
+                dropped.stations[s] = {};
+                --dropped.player_count;
+                dropped.header.number = kPastEveryTurn;
+                const sockaddr_in to = address_of(last.stations[s].node, port_);
+                if (sendto(other_port, copy.data(), copy.size(), 0,
+                           reinterpret_cast<const sockaddr*>(&to), sizeof to) > 0)
+                    ++sent_;
             }
-            if (raw >= 0 && send_as(raw, address_of(host, port_), to)) ++sent_as_host_;
         }
         if (other_port >= 0) ::close(other_port);
-        if (raw >= 0) ::close(raw);
         // The copies of one round come together; the rounds some turns apart.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 
-    // The first advert in a datagram whose sender is `from`.
-    bool send_as(int raw, const sockaddr_in& from, const sockaddr_in& to) {
-        Bytes datagram(sizeof(iphdr) + sizeof(udphdr) + first_.size());
-        auto& ip = *reinterpret_cast<iphdr*>(datagram.data());
-        ip.version = 4;
-        ip.ihl = 5;
-        ip.ttl = 64;
-        ip.protocol = IPPROTO_UDP;
-        ip.tot_len = htons(static_cast<uint16_t>(datagram.size()));
-        ip.saddr = from.sin_addr.s_addr;
-        ip.daddr = to.sin_addr.s_addr;
-        auto& udp = *reinterpret_cast<udphdr*>(datagram.data() + sizeof(iphdr));
-        udp.source = from.sin_port;
-        udp.dest = to.sin_port;
-        udp.len = htons(static_cast<uint16_t>(sizeof(udphdr) + first_.size()));
-        std::memcpy(datagram.data() + sizeof(iphdr) + sizeof(udphdr), first_.data(), first_.size());
-        return sendto(raw, datagram.data(), datagram.size(), 0,
-                      reinterpret_cast<const sockaddr*>(&to), sizeof to) > 0;
-    }
+    static constexpr uint32_t kPastEveryTurn = 0x7FFFFFF0;
 
     void hear_adverts(IpxEndpoint& own) {
         uint8_t buffer[kIpxMaxData];
@@ -198,8 +175,8 @@ class AdvertForger {
     uint16_t port_ = 0;
     std::atomic<bool> done_{false};
     Sends sends_;
-    int late_rounds_ = 0;
-    std::atomic<uint64_t> sent_{0}, sent_as_host_{0};
+    int rounds_ = 0;
+    std::atomic<uint64_t> sent_{0};
     bool plays_ = false;
     Bytes first_, last_;
     unsigned kind_ = 0;

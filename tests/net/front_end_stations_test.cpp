@@ -13,7 +13,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,10 +56,22 @@ constexpr int kMostSocketClicks = 12;
 // same (the cue came too late for the test, which fails).
 constexpr int kQuitOnCue = 20000;
 
+// A socket chosen is held from then on by this test program, until the next test chooses one:
+// a host that plays a campaign mission first opens its link seconds later on a busy machine,
+// and a run beside this one that looked for a free socket meanwhile would take the same and
+// hear this run's sessions as its own (its listing cues its host, its joining station joins
+// this run's host). The search starts at a random socket, so that a run that takes the first
+// free one without holding it meets this run's socket only by chance.
 int free_front_end_socket() {
-    for (int offset = 1; offset <= kMostSocketClicks; ++offset) {
+    static std::unique_ptr<IpxEndpoint> held = make_ipx_endpoint();
+    held->close();
+    std::random_device random;
+    const int start = static_cast<int>(random() % kMostSocketClicks);
+    for (int k = 0; k < kMostSocketClicks; ++k) {
+        const int offset = 1 + (start + k) % kMostSocketClicks;
         const uint16_t be = ipx_socket_for_offset(static_cast<uint16_t>(offset));
-        if (!ipx_socket_in_use(static_cast<uint16_t>((be >> 8) | (be << 8)))) return offset;
+        const auto socket = static_cast<uint16_t>((be >> 8) | (be << 8));
+        if (!ipx_socket_in_use(socket) && held->open(socket)) return offset;
     }
     return 0;
 }
@@ -359,8 +373,49 @@ class FrontEndStationsTest : public ::testing::Test {
     // Begin once every station is in.
     std::string cue_when_in(const std::string& who, const std::string& name, int players,
                             int socket) const {
-        return listen_for_players(name, players, socket) + "pkill -USR1 -P $(cat '" +
-               (dir_ / (who + ".pid")).string() + "'); ";
+        return listen_for_players(name, players, socket) + cue(who);
+    }
+
+    // Cues the station (one that station() started, not a killable one).
+    std::string cue(const std::string& who) const {
+        return "pkill -USR1 -P $(cat '" + (dir_ / (who + ".pid")).string() + "'); ";
+    }
+
+    // A shell expression: the number of shots the station has taken (into its folder's tmp). A
+    // shot being written is a temporary file there under another name until it is whole.
+    std::string shots_counted(const std::string& who) const {
+        return "$(ls '" + (dir_ / who / "tmp").string() + "' 2>/dev/null | grep -c '\\.LBM$')";
+    }
+
+    // A shell command that holds once the station has taken that many shots.
+    std::string shots_taken(const std::string& who, int shots) const {
+        return "[ \"" + shots_counted(who) + "\" -ge " + std::to_string(shots) + " ]";
+    }
+
+    // A shell command that notes the shots each station has taken so far, then waits until each
+    // has taken that many more (or its program has ended: it takes none): each shot then shows
+    // what the station's page showed after the command began.
+    std::string more_shots_taken(const std::vector<std::string>& stations, int more) const {
+        std::string noted, all = "true";
+        for (const std::string& who : stations) {
+            noted += "shots_" + who + "=" + shots_counted(who) + "; ";
+            all += " && { [ \"" + shots_counted(who) + "\" -ge $((shots_" + who + " + " +
+                   std::to_string(more) + ")) ] || " + ended(who) + "; }";
+        }
+        return noted + station_programs::wait_until(all);
+    }
+
+    // Ends the station as closing its window does, unless its program has ended (one that
+    // station() started, not a killable one).
+    std::string close_window(const std::string& who) const {
+        return ended(who) + " || pkill -TERM -P $(cat '" + (dir_ / (who + ".pid")).string() +
+               "'); ";
+    }
+
+    // A shell command that holds once the station's program has ended (one that station()
+    // started, not a killable one).
+    std::string ended(const std::string& who) const {
+        return "[ -e '" + (dir_ / (who + ".rc")).string() + "' ]";
     }
 
     // A station's program in its own folder, with its script, digest log and agent log; `args`
@@ -380,8 +435,8 @@ class FrontEndStationsTest : public ::testing::Test {
         if (!killable)
             return station_programs::run_leaving_pid(
                 dir_ / who,
-                settings + "timeout " + std::to_string(kHangSeconds) + " '" + GAME_BINARY + "' " +
-                    args,
+                settings + station_programs::station_bounds(kHangSeconds, kTimeScale) + "'" +
+                    GAME_BINARY + "' " + args,
                 output, dir_ / (who + ".pid"), dir_ / (who + ".rc"));
         return "(cd '" + (dir_ / who).string() + "' || exit; " + settings + "exec '" + GAME_BINARY +
                "' " + args + " > '" + output.string() + "' 2>&1)";
@@ -833,8 +888,9 @@ struct StartMix {
     const char* name;
     bool host_from_front_end;
     bool joiner_from_front_end;
-    // The session a joiner started from the command line asks for, when not by its own name:
-    // a front-end host's as its player typed it.
+    // The session's name as a joiner started from the command line asks for it, when not as the
+    // session holds it: a front-end host's ("Alice") as its player typed it, in capitals, or a
+    // session named in capitals asked for in small letters.
     const char* asked = nullptr;
 };
 
@@ -845,7 +901,8 @@ class MixedStartsTest : public FrontEndStationsTest,
 // start one world: the same mission, the same players' groups and settings, and every turn's
 // deep digest the same on both, with no check error on the way. A station started from the
 // command line finds a front-end host's session by the name its player typed (in capitals,
-// where the session is named as the player's name is kept).
+// where the session is named as the player's name is kept), and any session by its name with
+// its letters in the other case.
 TEST_P(MixedStartsTest, BothStationsPlayOneWorld) {
     const StartMix mix = GetParam();
     const int socket = free_front_end_socket();
@@ -897,7 +954,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StartMix{"FrontEndHostCommandLineJoiner", true, false},
                       StartMix{"FrontEndHostCommandLineJoinerAsTyped", true, false, "ALICE"},
                       StartMix{"CommandLineHostFrontEndJoiner", false, true},
-                      StartMix{"CommandLineHostCommandLineJoiner", false, false}),
+                      StartMix{"CommandLineHostCommandLineJoiner", false, false},
+                      StartMix{"CommandLineHostCommandLineJoinerInOtherCase", false, false, "Mix"}),
     [](const ::testing::TestParamInfo<StartMix>& info) { return std::string(info.param.name); });
 
 // How a station of a session hosted from the link set-up came to it.
@@ -1200,41 +1258,68 @@ TEST_F(FrontEndStationsTest, AJoinerWaitsForAHostThatLockedItsSession) {
     EXPECT_EQ(joining_turns, host_turns);
 }
 
+// A joining station that waits for its host shows a frame for each millisecond that it waits on
+// its link for a packet that does not come, kTimeScale milliseconds of its clock, the clock on
+// which its exchange with the host gives the host up: so many frames of its waits are so much
+// of that clock, however slowly a busy machine runs it. One exchange of a station that pressed
+// Begin lasts 58 s of it while its host is not heard.
+constexpr int kJoinerExchangeSeconds = 58;
+
+int wait_frames_of(int game_seconds) {
+    return game_seconds * 1000 / kTimeScale;
+}
+
 // The host of a session begun on the link set-up looks at its equipment screen and then its
-// world map, two minutes of the game's clock in all, before it goes back to its network page
-// and begins: twice as long as a station that pressed Begin waits for its host in one
-// exchange. The two stations that joined and pressed Begin meanwhile hear all along that their
-// host is there: none takes it for gone, and the three play the host's game from its first
-// turn.
+// world map before it goes back to its network page and begins. Two stations join its session
+// while it is away and press Begin, and it stays away until each has waited, by its own clock,
+// for an exchange with the host and half the next (or has ended): past the end of an exchange
+// that got no table, which the host's word that it is there carries on. They hear all along
+// that their host is there: none takes it for gone, and the three play the host's game from its
+// first turn. Had the host served its session only on its link pages, they would have found no
+// session to join, or taken the host for gone.
 TEST_F(FrontEndStationsTest, AHostAwayFromItsNetworkPageKeepsItsWaitingStations) {
     const int socket = free_front_end_socket();
     ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
-    fs::create_directories(dir_ / "host" / "tmp");
-    // 20 turns a second of the front end's clock: a minute on each screen.
-    constexpr int kAway = 1000, kMinute = 60 * 20, kBack = kAway + 2 * kMinute, kBegin = kBack + 60;
+    const std::vector<std::string> stations = {"host", "joining1", "joining2"};
+    for (const std::string& who : stations) fs::create_directories(dir_ / who / "tmp");
+    // 20 turns a second of the front end's clock: the equipment screen for a minute, then the
+    // world map until the cue.
+    constexpr int kAway = 400, kMinute = 60 * 20;
     Script host = into_link_set_up("ALICE", socket);
     host.click(300, kHostButton[0], kHostButton[1]);
     host.key(kAway, "F4");
-    host.line(std::to_string(kAway + 100) + " shot");
+    host.at(kAway + 100, "shot");
     host.key(kAway + kMinute, "F2");
-    host.line(std::to_string(kAway + kMinute + 100) + " shot");
-    host.key(kBack, "F1");
-    host.line(std::to_string(kBegin - 10) + " shot");
-    host.click(kBegin, kBeginButton[0], kBeginButton[1]);
-    std::string joining;
-    const std::vector<std::string> stations = {"host", "joining1", "joining2"};
+    host.at(kAway + kMinute + 100, "shot");
+    host.from_cue();
+    host.key(0, "F1");
+    host.at(50, "shot");
+    host.click(60, kBeginButton[0], kBeginButton[1]);
+    host.at(360, "quit");
+    // Each joining station starts once the host is on its equipment screen; it shoots once it has
+    // waited for an exchange and a half, and its program ends some 600 turns after its last try
+    // to join, when the host's game has ended.
+    const int waited = wait_frames_of(3 * kJoinerExchangeSeconds / 2);
+    constexpr int kLastTry = 2000;
     constexpr const char* kNames[] = {"ALICE", "BOB", "CAROL"};
+    std::string joining;
+    std::string all_waited = shots_taken("host", 2);
     for (size_t k = 1; k < stations.size(); ++k) {
         ASSERT_TRUE(fixtures::write_demo_data(dir_ / stations[k]));
         Script s = into_link_set_up(kNames[k], socket);
-        join_until_begun(s, kBegin, 300 + 100 * static_cast<int>(k - 1));
-        joining += station(stations[k], s.text(), kBegin + 1000) + " & ";
+        join_until_begun(s, kLastTry, 300 + 100 * static_cast<int>(k - 1));
+        s.line("wait " + std::to_string(waited) + " shot");
+        joining += station(stations[k], s.text(), kLastTry + 600) + " & ";
+        all_waited += " && { " + shots_taken(stations[k], 1) + " || " + ended(stations[k]) + "; }";
     }
     const std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
         std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " +
-        station("host", host.text(), kBegin + 400) + " & " + joining + "wait";
+        station("host", host.text(), kQuitOnCue) + " & " +
+        station_programs::wait_until(shots_taken("host", 1)) + joining +
+        station_programs::wait_until(all_waited) + cue("host") + "wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
+    expect_one_world(stations);
     // The host was on the equipment screen, the world map and its network page in turn.
     const std::vector<fixtures::Shot> shots = fixtures::shots_in(dir_ / "host" / "tmp");
     ASSERT_EQ(shots.size(), 3u);
@@ -1244,7 +1329,6 @@ TEST_F(FrontEndStationsTest, AHostAwayFromItsNetworkPageKeepsItsWaitingStations)
     EXPECT_NE(page(shots[0]), page(shots[1]));
     EXPECT_NE(page(shots[1]), page(shots[2]));
     EXPECT_NE(page(shots[0]), page(shots[2]));
-    expect_one_world(stations);
 }
 
 // Where a network page lists the session's players, a line each.
@@ -1273,52 +1357,90 @@ std::vector<std::vector<uint8_t>> listed_players(const fixtures::Shot& shot) {
     return lines;
 }
 
+// The stations of the page test shoot their pages every kPageShotEvery frames, and go on as
+// long as their programs may run: a front end whose link is open shows 20 frames a second of the
+// link's clock, kTimeScale times real time (a shot a second in the normal build).
+constexpr int kPageShotEvery = 200;
+constexpr int kPageLastTurn = kHangSeconds * 20 * kTimeScale;
+
+// A front-end station of the page test: it shoots its page from turn 410 on. A joining
+// station's player chooses the first session and joins, again and again in between, from turn
+// 300 (the tries of a station in the session, or of one whose link is closed, do nothing); the
+// host hosts its session at turn 300.
+Script page_station(const char* name, int socket, bool hosts) {
+    Script s = into_link_set_up(name, socket);
+    for (int turn = 300; turn < kPageLastTurn; turn += 20) {
+        if (hosts && turn == 300) s.click(turn, kHostButton[0], kHostButton[1]);
+        if (!hosts) {
+            s.click(turn, kFirstSession[0], kFirstSession[1]);
+            s.click(turn + 5, kJoinButton[0], kJoinButton[1]);
+        }
+        if (turn >= 400 && turn % kPageShotEvery == 0) s.at(turn + 10, "shot");
+    }
+    return s;
+}
+
 // Every station of a session hosted on the link set-up lists on its network page the session's
 // players as the host has them, those that joined after it as well: four front ends join one
-// after another (none begins), and each shoots its page every ten seconds of the game's clock
-// (a second of real time); the last to join then closes its page, and the others' pages list
-// it no more.
+// after another (each starts once a listing hears the stations before it in the session; none
+// begins), and each shoots its page again and again. Once a listing hears the four, and each
+// station has shot its page twice more, the last to join closes its page; once a listing hears
+// the three left, and each of them has shot its page twice more, their last shots list the
+// three.
 TEST_F(FrontEndStationsTest, EveryStationsNetworkPageListsThePlayersAsTheHostHasThem) {
     const int socket = free_front_end_socket();
     ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
     const std::vector<std::string> stations = {"host", "joining1", "joining2", "joining3"};
+    const std::vector<std::string> staying = {"host", "joining1", "joining2"};
     constexpr const char* kNames[] = {"ALICE", "BOB", "CAROL", "DAVE"};
-    constexpr int kLastJoin = 1300, kFirstShot = 1400, kLeave = 2600, kLastShot = 4000,
-                  kShotEvery = 200, kEnd = 5000;
     std::string programs;
     for (size_t k = 0; k < stations.size(); ++k) {
         if (k > 0) {
             ASSERT_TRUE(fixtures::write_demo_data(dir_ / stations[k]));
         }
         fs::create_directories(dir_ / stations[k] / "tmp");
-        Script s = into_link_set_up(kNames[k], socket);
-        if (k == 0) s.click(300, kHostButton[0], kHostButton[1]);
-        for (int turn = 200 + 100 * static_cast<int>(k); k > 0 && turn < kLastJoin; turn += 20) {
-            s.click(turn, kFirstSession[0], kFirstSession[1]);
-            s.click(turn + 5, kJoinButton[0], kJoinButton[1]);
+        Script s = page_station(kNames[k], socket, k == 0);
+        // The last to join closes its page once cued. Its tries to join, on another clock,
+        // take 6 frames of every 20: of two clicks 10 frames apart one falls between them. With
+        // its link closed its frames no longer keep to the link's time, and its turns would
+        // race through its shots: its program ends once it has shot the page it is back on.
+        if (k + 1 == stations.size()) {
+            s.from_cue();
+            s.click(0, kCloseButton[0], kCloseButton[1]);
+            s.click(10, kCloseButton[0], kCloseButton[1]);
+            s.at(50, "shot");
+            s.at(100, "quit");
         }
-        const bool leaves = k + 1 == stations.size();
-        for (int turn = kFirstShot; turn <= (leaves ? kLeave - kShotEvery : kLastShot);
-             turn += kShotEvery)
-            s.line(std::to_string(turn) + " shot");
-        if (leaves) s.click(kLeave, kCloseButton[0], kCloseButton[1]);
-        // The script's turns stand still while the links wait (the host's look for a session
-        // of its name, a join): the programs end on the script's clock, well after every last
-        // shot, so that each station's last shot finds the others still there.
-        s.line(std::to_string(kEnd) + " quit");
-        programs += station(stations[k], s.text(), kEnd + 1000) + " & ";
+        if (k > 0) programs += listen_for_players("Alice", static_cast<int>(k), socket);
+        programs += station(stations[k], s.text(), kPageLastTurn + 1000) + " & ";
     }
+    // The shots each station that stays took before it was asked to end, noted for the checks:
+    // one may take another while the others end. The one that left ends by itself.
+    std::string noted;
+    for (const std::string& who : staying)
+        noted += "echo " + shots_counted(who) + " > '" + (dir_ / (who + ".shots")).string() + "'; ";
+    std::string ending;
+    for (auto who = staying.rbegin(); who != staying.rend(); ++who) ending += close_window(*who);
     const std::string script =
         "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
-        std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " + programs + "wait";
+        std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " + programs +
+        listen_for_players("Alice", 4, socket) + more_shots_taken(stations, 2) +
+        cue(stations.back()) + listen_for_players("Alice", 3, socket) +
+        more_shots_taken(staying, 2) + noted + ending + "wait";
     EXPECT_EQ(station_programs::run_script(script), 0);
     std::vector<std::vector<std::vector<std::vector<uint8_t>>>> lists;
     for (const std::string& who : stations) {
         SCOPED_TRACE(who);
         EXPECT_EQ(exit_code(who), 0) << read_all(dir_ / (who + ".out"));
+        std::vector<fixtures::Shot> shots = fixtures::shots_in(dir_ / who / "tmp");
+        if (who != stations.back()) {
+            size_t taken = 0;
+            std::ifstream(dir_ / (who + ".shots")) >> taken;
+            ASSERT_LE(taken, shots.size());
+            shots.resize(taken);
+        }
         lists.emplace_back();
-        for (const fixtures::Shot& shot : fixtures::shots_in(dir_ / who / "tmp"))
-            lists.back().push_back(listed_players(shot));
+        for (const fixtures::Shot& shot : shots) lists.back().push_back(listed_players(shot));
         ASSERT_FALSE(lists.back().empty());
     }
     // How many players each station's shots list, for the messages.
@@ -1340,6 +1462,8 @@ TEST_F(FrontEndStationsTest, EveryStationsNetworkPageListsThePlayersAsTheHostHas
         EXPECT_NE(std::ranges::find(lists[k], *four), lists[k].end());
         if (k + 1 < stations.size()) {
             EXPECT_TRUE(lists[k].back() == host.back());
+        } else {
+            EXPECT_TRUE(lists[k].back() != *four && lists[k].back() != host.back());
         }
     }
 }
@@ -1364,40 +1488,6 @@ TEST_F(FrontEndStationsTest, ACommandLineJoinerIsToldItsHostLeftBeforeTheStart) 
         << out;
     EXPECT_EQ(out.find("no session named"), std::string::npos) << out;
 }
-
-// A station started from the command line that looks for a session nobody hosts gives its
-// start up as soon as it is asked to stop (as closing its window asks it), over IPX and over
-// the parallel link: it says so and ends as a quit does, without looking on for the session.
-class AStationLookingForItsSession : public FrontEndStationsTest,
-                                     public ::testing::WithParamInterface<Link> {};
-
-TEST_P(AStationLookingForItsSession, StopsWhenAskedTo) {
-    const int socket = free_socket_offset();
-    const bool parallel = GetParam() == Link::kParallel;
-    const std::string args = std::string(parallel ? "--link parallel " : "") +
-                             "--join NOPE --socket " + std::to_string(socket) + " -sBOB";
-    const std::string cable =
-        "GAME_PARALLEL_PORT=" + std::to_string(20000 + static_cast<int>(getpid() % 20000));
-    // The station is asked to stop once it has started up (its digest log is open).
-    const std::string script =
-        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
-        std::to_string(kTimeScale) + " GAME_PARALLEL_TIME_SCALE=" + std::to_string(kTimeScale) +
-        "; " + station("joining", "", 300, args, true, parallel ? cable : "") + " & victim=$!; " +
-        station_programs::wait_until("[ -e '" + (dir_ / "joining.log.tmp").string() + "' ]") +
-        "kill -TERM $victim; wait $victim; echo $? > '" + (dir_ / "joining.rc").string() + "'";
-    EXPECT_EQ(station_programs::run_script(script), 0);
-    const std::string out = read_all(dir_ / "joining.out");
-    EXPECT_EQ(exit_code("joining"), 0) << out;
-    EXPECT_NE(out.find("game: the network game was given up before it began"), std::string::npos)
-        << out;
-    EXPECT_EQ(out.find("no session named"), std::string::npos) << out;
-}
-
-INSTANTIATE_TEST_SUITE_P(IpxAndParallel, AStationLookingForItsSession,
-                         ::testing::Values(Link::kIpx, Link::kParallel),
-                         [](const ::testing::TestParamInfo<Link>& info) {
-                             return info.param == Link::kIpx ? "Ipx" : "Parallel";
-                         });
 
 // A station of a session hosted from the link set-up that joined but fails to begin: it never
 // presses Begin, or presses Close once the host has begun; with a second station that begins,
@@ -1468,6 +1558,103 @@ INSTANTIATE_TEST_SUITE_P(NeverOrClose, AStationThatJoinedButNeverBegan,
                                            SilentStation{"Closes", true, true},
                                            SilentStation{"NeverWithTheHostAlone", false, false}),
                          [](const ::testing::TestParamInfo<SilentStation>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A station of a session hosted from the link set-up that joined, and pressed Begin or not,
+// and whose machine then holds it up (it is stopped) while its host begins: the host's start
+// drops it and plays on with the others. Continued once they play, it reads at once all that
+// came meanwhile.
+struct HeldUpJoiner {
+    const char* name;
+    bool began;
+};
+
+void PrintTo(const HeldUpJoiner& held, std::ostream* out) {
+    *out << held.name;
+}
+
+class AJoiningStationHeldUpWhileItsHostBegins : public FrontEndStationsTest,
+                                                public ::testing::WithParamInterface<HeldUpJoiner> {
+};
+
+// The held-up station is told it timed out, as the game tells it, and is back on its link
+// set-up with its link open, where it hosts a game of its own; the host and the station that
+// began play one world without it.
+TEST_P(AJoiningStationHeldUpWhileItsHostBegins, IsToldItTimedOutAndHostsAGameOfItsOwn) {
+    const bool began = GetParam().began;
+    const int socket = free_front_end_socket();
+    ASSERT_GT(socket, 0) << "every socket near the link set-up's first is taken";
+    constexpr int kJoinsUntil = 1800;
+    ASSERT_TRUE(fixtures::write_demo_data(dir_ / "joining1"));
+    ASSERT_TRUE(fixtures::write_demo_data(dir_ / "held"));
+    fs::create_directories(dir_ / "held" / "tmp");
+    // The host's program ends some 400 turns into the game, the other's once it is back from
+    // it.
+    Script host = hosting(socket);
+    host.at(400, "quit");
+    Script bob = into_link_set_up("BOB", socket);
+    join_until_begun(bob, kJoinsUntil, 300);
+    bob.line("back 20 quit");
+    Script carol = into_link_set_up("CAROL", socket);
+    if (began) {
+        // A few tries, over before its player answers the pop-up below: a Begin pressed once it
+        // hosts would start a game of its own.
+        join_until_begun(carol, 500, 400);
+        // Well into the waits of the links: those of its Begin, after all that the joins could
+        // take (a join that finds no host gives up after 100 frames).
+        carol.line("wait 600 shot");
+    } else {
+        for (int turn = 400; turn < kJoinsUntil; turn += 20) {
+            carol.click(turn, kFirstSession[0], kFirstSession[1]);
+            carol.click(turn + 5, kJoinButton[0], kJoinButton[1]);
+        }
+    }
+    // Cued once it is continued: its player answers the pop-up that tells it, and hosts.
+    carol.from_cue();
+    for (int turn = 200; turn < 8000; turn += 40) {
+        carol.click(turn, kPopupOk[0], kPopupOk[1]);
+        carol.click(turn + 20, kHostButton[0], kHostButton[1]);
+    }
+    const fs::path held_shots = dir_ / "held" / "tmp";
+    const std::string shot_taken =
+        station_programs::wait_until("ls '" + held_shots.string() + "'/* >/dev/null 2>&1");
+    // The held-up station is stopped before the host's player is cued to press Begin, and
+    // continued once the others play.
+    const std::string script =
+        "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_IPX_TIME_SCALE=" +
+        std::to_string(kTimeScale) + " GAME_IPX_DROP_PERCENT=5; " +
+        station("host", host.text(), kQuitOnCue) + " & " + listen_for("Alice", socket) +
+        station("joining1", bob.text(), kQuitOnCue) + " & " +
+        station("held", carol.text(), 0, "", true) + " & held=$!; " + (began ? shot_taken : "") +
+        listen_for_players("Alice", 3, socket) + "kill -STOP $held; pkill -USR1 -P $(cat '" +
+        (dir_ / "host.pid").string() + "'); " +
+        station_programs::wait_until(station_programs::log_shows_turns(dir_ / "host.log.tmp", 20)) +
+        "kill -CONT $held; kill -USR1 $held; " + listen_for("Carol", socket) +
+        "kill -TERM $held; wait $held; echo $? > '" + (dir_ / "held.rc").string() + "'; wait";
+    EXPECT_EQ(station_programs::run_script(script), 0);
+    expect_one_world({"host", "joining1"});
+    const std::string out = read_all(dir_ / "held.out");
+    EXPECT_EQ(exit_code("held"), 0) << out;
+    EXPECT_TRUE(played_turns(dir_ / "held.log").empty());
+    EXPECT_NE(out.find("You have Timed out from the system"), std::string::npos) << out;
+    EXPECT_EQ(out.find("HAS LEFT"), std::string::npos) << out;
+    const std::string heard = read_all(dir_ / "heard");
+    EXPECT_NE(heard.find("session Carol: 1 of 8 players"), std::string::npos) << heard;
+    if (began) {
+        // The station waited for its Begin when it was stopped: the shot of its wait shows its
+        // network page, which lists the host and itself at least (the link set-up's list of
+        // links, shown while a join waits, has one line).
+        const std::vector<fixtures::Shot> shots = fixtures::shots_in(held_shots);
+        ASSERT_EQ(shots.size(), 1u);
+        EXPECT_GE(listed_players(shots[0]).size(), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BeganOrNot, AJoiningStationHeldUpWhileItsHostBegins,
+                         ::testing::Values(HeldUpJoiner{"NeverBegan", false},
+                                           HeldUpJoiner{"Began", true}),
+                         [](const ::testing::TestParamInfo<HeldUpJoiner>& info) {
                              return std::string(info.param.name);
                          });
 

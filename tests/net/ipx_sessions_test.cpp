@@ -557,10 +557,11 @@ TEST_F(SessionTest, AJoinedStationFollowsItsHostsTableUntilItIsOut) {
 }
 
 // Copies of the host's advert from before this station joined (the host alone) come late, and
-// twice, to a station that joined and has not begun: the host's number has not moved since, so
-// only time tells them from a drop. The station stays in, its table the host's of now; and
-// once copies that list it came between, copies that leave it out over more than half a second
-// do not put it out either. Copies that leave it out and nothing else for half a second do.
+// twice, a tenth of a second apart, to a station that joined and has not begun: the host's
+// number has not moved since, so only time tells them from a drop. The station stays in, its
+// table the host's of now; and once copies that list it came between, copies that leave it out
+// over more than half a second do not put it out either. Copies that leave it out and nothing
+// else for half a second do.
 TEST_F(SessionTest, LateCopiesOfAnAdvertFromBeforeTheJoinLeaveTheJoinedStationIn) {
     auto p = peer();
     join_fake_host(*p, 0);
@@ -569,11 +570,13 @@ TEST_F(SessionTest, LateCopiesOfAnAdvertFromBeforeTheJoinLeaveTheJoinedStationIn
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         send(*p, own_node(), &before_join, sizeof before_join);
+        EXPECT_EQ(hear_session_host(), 1);
+        clock_advance_microseconds(100'000);
         send(*p, own_node(), &before_join, sizeof before_join);
         EXPECT_EQ(hear_session_host(), 1);
         EXPECT_EQ(get_session_player_count(), 2);
         EXPECT_EQ(get_own_player_number(), 1);
-        clock_advance_microseconds(400'000);
+        clock_advance_microseconds(300'000);
         send(*p, own_node(), &now, sizeof now);
         EXPECT_EQ(hear_session_host(), 1);
         clock_advance_microseconds(400'000);
@@ -583,6 +586,114 @@ TEST_F(SessionTest, LateCopiesOfAnAdvertFromBeforeTheJoinLeaveTheJoinedStationIn
     clock_advance_microseconds(600'000);
     send(*p, own_node(), &before_join, sizeof before_join);
     EXPECT_EQ(hear_session_host(), kDroppedFromSession);
+}
+
+// The host's word that this station was dropped comes all at once, every copy in one poll, as to
+// a station its machine held up while its host gathered the first turn; or those copies are
+// late ones of the host's advert from before the join, read at once. Read so, the station
+// cannot tell them apart: it stays in, and it looks again as time passes, whether a copy comes
+// or not. Late copies: the host's word that holds the station comes a second later, as the
+// host tells its stations once a second, and the station stays in. A drop: nothing more comes,
+// the host plays on without it, and once nothing has held the station for three seconds it is
+// out.
+TEST_F(SessionTest, CopiesThatLeaveAStationOutAllAtOnceAreBelievedOnceNothingHoldsItAfter) {
+    set_ipx_time_scale(1);  // the test moves the clock
+    for (const bool dropped : {true, false}) {
+        SCOPED_TRACE(dropped ? "dropped" : "late copies");
+        auto p = peer();
+        join_fake_host(*p, 0);
+        const HostInformation left_out = advert_before_the_join(*p);
+        const HostInformation holds = host_information(*p, 0);
+        for (int i = 0; i < 6; ++i) send(*p, own_node(), &left_out, sizeof left_out);
+        EXPECT_EQ(hear_session_host(), 1);
+        int32_t heard = 1;
+        int tenths = 0;
+        while (heard == 1 && tenths < 100) {
+            clock_advance_microseconds(100'000);
+            if (++tenths % 10 == 0 && !dropped) send(*p, own_node(), &holds, sizeof holds);
+            heard = hear_session_host();
+        }
+        if (dropped) {
+            EXPECT_EQ(heard, kDroppedFromSession);
+            // Not before a host that holds its stations has told them twice.
+            EXPECT_GE(tenths, 20);
+            EXPECT_LE(tenths, 31);
+        } else {
+            EXPECT_EQ(heard, 1);
+            EXPECT_EQ(get_session_player_count(), 2);
+        }
+        remove_session_player(static_cast<uint8_t>(get_own_player_number()));
+        received(*p);
+    }
+}
+
+// A station its machine held up for long reads what came meanwhile a poll's slots at a time:
+// it judges its host's silence only once it has read all that came. Here copies that leave it
+// out fill a poll, and the host's word that holds it comes after them.
+TEST_F(SessionTest, AStationJudgesItsHostsSilenceOnlyOnceItHasReadAllThatCame) {
+    set_ipx_time_scale(1);
+    auto p = peer();
+    join_fake_host(*p, 0);
+    const HostInformation left_out = advert_before_the_join(*p);
+    const HostInformation holds = host_information(*p, 0);
+    send(*p, own_node(), &left_out, sizeof left_out);
+    EXPECT_EQ(hear_session_host(), 1);
+    for (int i = 1; i < kLauncherSlots; ++i) send(*p, own_node(), &left_out, sizeof left_out);
+    send(*p, own_node(), &holds, sizeof holds);
+    clock_advance_microseconds(10'000'000);
+    EXPECT_EQ(hear_session_host(), 1);  // a poll of copies that leave it out
+    EXPECT_EQ(hear_session_host(), 1);  // the host's word
+    clock_advance_microseconds(10'000'000);
+    EXPECT_EQ(hear_session_host(), 1);
+    EXPECT_EQ(get_own_player_number(), 1);
+}
+
+// A station that pressed Begin waits for its host's first table, and its machine held it up
+// while the host gathered: it reads the host's word of its drop, every copy at once, and
+// nothing more comes. It is out of the exchange once nothing has held it for a while, well
+// before the exchange would give its host up.
+TEST_F(SessionTest, AWaitingStationThatReadsItsDropAllAtOnceIsOutOfItsExchange) {
+    auto p = peer();
+    join_fake_host(*p, 0);
+    set_exchange_timeout(50);
+    const HostInformation left_out = advert_before_the_join(*p);
+    for (int i = 0; i < 6; ++i) send(*p, own_node(), &left_out, sizeof left_out);
+    const uint32_t start = get_ticks();
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), -1);
+    EXPECT_LT(get_ticks() - start, 1000u);
+    uint8_t present[8];
+    get_present_player_mask(present);
+    EXPECT_EQ(present[1], 0);
+}
+
+// The same station held up past its exchange's time-out itself (a machine stopped for a
+// minute): the host's word waits unread when the wait runs out. The station reads it before it
+// takes its host for lost, and is out as dropped, not told that its host left.
+TEST_F(SessionTest, AJoinerHeldUpPastItsTimeOutReadsItsDropBeforeItTakesItsHostForLost) {
+    auto p = peer();
+    join_fake_host(*p, 0);
+    set_exchange_timeout(50);
+    static IpxEndpoint* fake_host;
+    static const uint8_t* station;
+    static HostInformation left_out;
+    static bool held;
+    fake_host = p.get();
+    station = own_node();
+    left_out = advert_before_the_join(*p);
+    held = false;
+    link_hooks.exchange_idle = [] {
+        if (!held) {
+            held = true;
+            for (int i = 0; i < 6; ++i) send(*fake_host, station, &left_out, sizeof left_out);
+            clock_advance_microseconds(60'000'000);
+        }
+        return int32_t{0};
+    };
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), -1);
+    link_hooks.exchange_idle = nullptr;
+    uint8_t present[8];
+    get_present_player_mask(present);
+    EXPECT_EQ(present[1], 0);
 }
 
 // Closing the window: the program is asked to quit while, or before, the exchange waits.
@@ -869,7 +980,17 @@ class DropTest : public QuitTest {
         send(from, own_node(), packet, sizeof packet);
     }
 
+    // B's entry of turn 1 comes five seconds into the gathering.
+    static int32_t entry_of_b_five_seconds_late() {
+        if (late_b && get_ticks() - wait_start > 500) {
+            late_b->send_entry(*late_b->b_, 2, 1);
+            late_b = nullptr;
+        }
+        return 0;
+    }
+
     std::unique_ptr<IpxEndpoint> a_, b_;
+    static inline DropTest* late_b = nullptr;
 };
 
 // B says it leaves while the host gathers turn 1 (its window closed): the host waits for it
@@ -958,6 +1079,68 @@ TEST_F(DropTest, APeerThatLeavesWhileTheHostTellsOfATimeOutIsDroppedInTheSameTur
     send_entry(*c, 3, 2);
     EXPECT_EQ(timed_exchange(ticks), 1);
     EXPECT_LT(ticks, 750u);
+}
+
+// While the host of a locked session waits long for a station's entry, the stations it holds
+// hear from it about once a second, as before the game: one that read a late copy of the host's
+// advert from before its join meanwhile knows that it is still in. Nobody else on the socket
+// hears of a session that is locked.
+TEST_F(DropTest, AHostThatGathersLongTellsTheStationsOfItsLockedSessionEverySecond) {
+    auto listener = peer();
+    received(*listener);
+    send_entry(*a_, 1, 1);
+    late_b = this;
+    wait_start = get_ticks();
+    link_hooks.exchange_idle = entry_of_b_five_seconds_late;
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), 1);
+    link_hooks.exchange_idle = nullptr;
+    for (IpxEndpoint* station : {a_.get(), b_.get()}) {
+        const auto infos = of_type(received(*station), SESSION_HOST_INFO);
+        EXPECT_GE(infos.size(), 3u);
+        EXPECT_LE(infos.size(), 6u);
+        for (const auto& packet : infos) {
+            const auto& info = *reinterpret_cast<const HostInformation*>(packet.data());
+            EXPECT_EQ(info.player_count, 3);
+        }
+    }
+    EXPECT_TRUE(of_type(received(*listener), SESSION_HOST_INFO).empty());
+}
+
+// The host of a locked session gives a silent station up: the stations left hear of the drop
+// all through the notice, the dropped station twice, a second apart (a few copies each time),
+// and nobody else on the socket hears of a session that is locked.
+TEST_F(DropTest, ALockedSessionsDropNoticeGoesToItsStationsAndTheDroppedOneAlone) {
+    auto listener = peer();
+    received(*listener);
+    set_exchange_timeout(1);
+    send_entry(*a_, 1, 1);
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), -1);
+    uint8_t present[8];
+    get_present_player_mask(present);
+    EXPECT_EQ(present[2], 0);
+    const auto to_a = of_type(received(*a_), SESSION_HOST_INFO);
+    EXPECT_GE(to_a.size(), 10u);
+    // (Before it, B may have heard the host's word while it waited for B.)
+    size_t drop_notices = 0;
+    for (const auto& packet : of_type(received(*b_), SESSION_HOST_INFO)) {
+        const auto& info = *reinterpret_cast<const HostInformation*>(packet.data());
+        drop_notices += info.stations[2].present == 0 && info.stations[1].present == 1;
+    }
+    EXPECT_EQ(drop_notices, 6u);
+    EXPECT_TRUE(of_type(received(*listener), SESSION_HOST_INFO).empty());
+}
+
+// A station gone already, or never in the session, is not counted off again: the player count
+// is that of the stations present.
+TEST_F(DropTest, RemovingAStationNoLongerPresentLeavesThePlayerCount) {
+    remove_session_player(2);
+    EXPECT_EQ(get_session_player_count(), 2);
+    remove_session_player(2);
+    EXPECT_EQ(get_session_player_count(), 2);
+    remove_session_player(5);
+    EXPECT_EQ(get_session_player_count(), 2);
+    char name[kNameBytes] = {};
+    EXPECT_EQ(get_session_player_name(name, 1), 1);
 }
 
 // Before the game a station that leaves is dropped between exchanges, and the others hear of

@@ -22,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using station_programs::Dropped;
+using station_programs::dropped_in;
 using station_programs::kHangSeconds;
 using station_programs::read_all;
 
@@ -69,6 +71,7 @@ struct LinkRun {
     std::string switches;  // given to both stations
     int shot_turn = 0;     // when not 0: each station takes a screenshot then, in its own folder
     bool host_killable = false;  // the host's program is the shell's own ($! names it)
+    int time_scale = 1;          // of the links' waits (kLossyClock: kLossyTimeScale)
 };
 
 class LinkStationsTest : public ::testing::Test {
@@ -89,7 +92,10 @@ class LinkStationsTest : public ::testing::Test {
         const std::string shot =
             run.shot_turn != 0 ? " GAME_INPUT_SCRIPT='" + file(".shot", k).string() + "'" : "";
         const std::string run_game =
-            k == 0 && run.host_killable ? "exec" : "timeout " + std::to_string(kHangSeconds);
+            k == 0 && run.host_killable
+                ? "exec"
+                : station_programs::station_bounds(station_programs::hang_seconds(run.turns),
+                                                   run.time_scale);
         return "(cd '" + where.string() + "' && " + (k == 0 ? run.host_env : run.join_env) + shot +
                " GAME_DIGEST_LOG='" + file(".log", k).string() + "' " + run_game + " '" +
                GAME_BINARY + "' --link " + run.link + " " + role + " -sP" + std::to_string(k) +
@@ -97,13 +103,16 @@ class LinkStationsTest : public ::testing::Test {
                file(".rc", k).string() + "')";
     }
 
-    // A station whose shell process is the game itself, so that a signal reaches it.
-    std::string exec_station(const LinkRun& run, int k) const {
+    // A station whose shell process is the game itself, so that a signal reaches it; or, under
+    // bounds (station_programs::station_bounds), their time limit, which passes a signal on.
+    std::string exec_station(const LinkRun& run, int k, const std::string& bounds = "") const {
         const std::string role = k == 0 ? "--host DUO" : "--join DUO";
         return "(cd '" + demo().string() + "' && " + (k == 0 ? run.host_env : run.join_env) +
-               " GAME_DIGEST_LOG='" + file(".log", k).string() + "' exec '" + GAME_BINARY +
-               "' --link " + run.link + " " + role + " -sP" + std::to_string(k) + " " +
-               run.switches + " > '" + file(".out", k).string() + "' 2>&1)";
+               " GAME_DIGEST_LOG='" + file(".log", k).string() + "' GAME_AGENT_LOG='" +
+               file(".agents", k).string() + "' exec " + (bounds.empty() ? "" : "env " + bounds) +
+               "'" + GAME_BINARY + "' --link " + run.link + " " + role + " -sP" +
+               std::to_string(k) + " " + run.switches + " > '" + file(".out", k).string() +
+               "' 2>&1)";
     }
 
     // Waits for the host to make the line (or touch it, over the parallel link).
@@ -205,8 +214,10 @@ TEST_F(LinkStationsTest, AStationWaitingForItsLineGivesUpWhenAskedTo) {
 
 // A station whose peer has gone (its program killed) ends soon after it is asked to quit (as
 // closing its window asks it), not when the line's protocol gives the silent peer up, half a
-// minute after the peer went: it is given a third of that, time enough on the busiest machine
-// for a station that has only its grace to wait.
+// minute after the peer went. The quit comes while the station waits for its peer: once it has
+// played as many turns as its peer did, and a moment after (a wait begun after a quit goes on
+// as usual). By its own clock, which runs only as it does, the station is to have given its
+// peer up well before the protocol's time since the last turn it played.
 struct PeerGone {
     const char* name;
     int gone;  // the station killed; the other is asked to quit
@@ -215,37 +226,44 @@ struct PeerGone {
 class LinkStationsWhosePeerHasGone : public LinkStationsTest,
                                      public ::testing::WithParamInterface<PeerGone> {};
 
-constexpr int kQuitHeardSeconds = 10;
-
 TEST_P(LinkStationsWhosePeerHasGone, EndWhenAskedToQuit) {
+    constexpr long kProtocolGivesUp = 3000;  // hundredths of the station's clock
     const int gone = GetParam().gone, left = 1 - gone;
     LinkRun run;
     run.link = "com1";
     run.host_env = "GAME_COM1='pty:" + line_path() + "'";
     run.join_env = "GAME_COM1='" + line_path() + "'";
     run.turns = 100000;
-    const std::string log = file(".log", left).string(), late = (dir_ / "late").string(),
-                      pid = gone == 0 ? "$host" : "$joining",
+    const std::string bounds[2] = {
+        gone == 0 ? "" : station_programs::station_bounds(kHangSeconds, 1),
+        gone == 1 ? "" : station_programs::station_bounds(kHangSeconds, 1)};
+    const std::string pid = gone == 0 ? "$host" : "$joining",
                       other = gone == 0 ? "$joining" : "$host";
+    const auto turns = [this](int k) {
+        return "\"$(grep -c '^turn ' '" + file(".log.tmp", k).string() + "' 2>/dev/null)\"";
+    };
     const std::string script =
-        settings(run) + exec_station(run, 0) + " & host=$!; " + line_made() + exec_station(run, 1) +
-        " & joining=$!; " +
-        station_programs::wait_until(station_programs::log_shows_turns(log + ".tmp", 50)) +
-        "kill -KILL " + pid + "; sleep 1; kill -TERM " + other + "; i=0; while [ ! -e '" + log +
-        "' ] && [ $i -lt " + std::to_string(kQuitHeardSeconds * 20) +
-        " ]; do sleep 0.05; i=$((i+1)); done; [ -e '" + log + "' ] || { touch '" + late +
-        "'; kill -KILL " + other + "; }; wait " + other + "; echo $? > '" +
+        settings(run) + exec_station(run, 0, bounds[0]) + " & host=$!; " + line_made() +
+        exec_station(run, 1, bounds[1]) + " & joining=$!; " +
+        station_programs::wait_until(
+            station_programs::log_shows_turns(file(".log.tmp", left).string(), 50)) +
+        "kill -KILL " + pid + "; " +
+        station_programs::wait_until("[ " + turns(left) + " -ge " + turns(gone) +
+                                     " ] || ! kill -0 " + other + " 2>/dev/null") +
+        "sleep 1; kill -TERM " + other + "; wait " + other + "; echo $? > '" +
         file(".rc", left).string() + "'; wait";
     station_programs::run_script(script);
     const std::string out = read_all(file(".out", left));
     int rc = -1;
     std::ifstream(file(".rc", left)) >> rc;
-    EXPECT_FALSE(fs::exists(late))
-        << "still running " << kQuitHeardSeconds << " s after it was asked to quit\n"
-        << out;
     EXPECT_EQ(rc, 0) << out;
     EXPECT_GE(checksum_lines(file(".log", left)).size(), 50u);
     EXPECT_NE(out.find(left == 1 ? " Host Connection Lost" : " Has Timed Out"), std::string::npos)
+        << out;
+    const std::vector<Dropped> dropped = dropped_in(file(".agents", left));
+    ASSERT_EQ(dropped.size(), 1u) << read_all(file(".agents", left));
+    EXPECT_LT(dropped[0].waited, kProtocolGivesUp / 2)
+        << "it waited for its gone peer after it was asked to quit\n"
         << out;
 }
 
@@ -259,28 +277,54 @@ TEST_F(LinkStationsTest, TwoStationsAgreeOverANoisySerialLine) {
     run.host_env = "GAME_COM2='pty:" + line_path() + "'";
     run.join_env = "GAME_COM2='" + line_path() + "'";
     run.shared_env = "GAME_SERIAL_DROP_PERMILLE=3 GAME_SERIAL_NOISE_PERMILLE=3" + kLossyClock;
+    run.time_scale = kLossyTimeScale;
     run.turns = turns_to_play(200);
     play(run);
     expect_agreement(run.turns);
 }
 
-TEST_F(LinkStationsTest, TwoStationsAgreeOverTheParallelLink) {
+// A parallel cable of the run's own that loses that share of its packets.
+LinkRun lossy_cable(int drop_percent, int turns) {
     LinkRun run;
     run.link = "parallel";
     run.cable = cable_port();
     run.shared_env = "GAME_PARALLEL_PORT=" + std::to_string(run.cable) +
-                     " GAME_PARALLEL_DROP_PERCENT=2" + kLossyClock;
-    run.turns = turns_to_play(200);
+                     " GAME_PARALLEL_DROP_PERCENT=" + std::to_string(drop_percent) + kLossyClock;
+    run.time_scale = kLossyTimeScale;
+    run.turns = turns;
+    return run;
+}
+
+TEST_F(LinkStationsTest, TwoStationsAgreeOverTheParallelLink) {
+    const LinkRun run = lossy_cable(2, turns_to_play(200));
     play(run);
     expect_agreement(run.turns);
 }
 
+// Both stations are told to stop at the same turn. The one that has the other's entry of the
+// last turn plays it and leaves; the other, whose copy of the leaver's entry the cable lost,
+// must still get it (the leaver answers it before it goes) or, failing that, give the leaver up
+// as in any turn: each writes that turn, alike. A cable that loses a third of its packets loses
+// the last entry of one station in most plays.
+TEST_F(LinkStationsTest, TwoStationsAgreeToTheLastTurnOverACableThatLosesMuch) {
+    constexpr int kPlays = 5;
+    const LinkRun run = lossy_cable(33, 30);
+    for (int play_number = 0; play_number < kPlays; ++play_number) {
+        SCOPED_TRACE("play " + std::to_string(play_number));
+        for (int k = 0; k < 2; ++k)
+            for (const char* kind : {".log", ".out", ".rc"}) fs::remove(file(kind, k));
+        play(run);
+        expect_agreement(run.turns);
+    }
+}
+
 // The parallel host's program is killed in the middle of the game: the joining station gives
-// the silent host up by the game's time-out (15 s of its clock, which keeps to real time
-// here), not by its session's (50 s), and ends its game (its debrief read, the player's Esc
-// ends its program) within the time-out and a bound for a busy machine.
+// the silent host up by the game's time-out (15 s), not by its session's (50 s), and ends its
+// game (its debrief read, the player's Esc ends its program). Both time-outs count the
+// joiner's own clock, which runs only as the joiner waits, so its agent log tells them apart
+// however busy the machine: it waited one or the other from the last turn it played.
 TEST_F(LinkStationsTest, AParallelJoinerWhoseHostIsKilledEndsItsGameWithinTheTimeOut) {
-    constexpr double kGameTimeOut = 15, kBusyMachine = 20;
+    constexpr int kGameTimeOut = 1500, kSessionTimeOut = 5000;  // hundredths of its clock
     LinkRun run;
     run.link = "parallel";
     run.cable = cable_port();
@@ -291,16 +335,15 @@ TEST_F(LinkStationsTest, AParallelJoinerWhoseHostIsKilledEndsItsGameWithinTheTim
     for (int frame = 40; frame < 400; frame += 40)
         script << "back " << frame << " key down ESC\nback " << frame + 1 << " key up ESC\n";
     script.close();
-    run.join_env = "GAME_INPUT_SCRIPT='" + file(".script", 1).string() + "'";
-    const fs::path killed = dir_ / "killed", ended = dir_ / "ended";
+    run.join_env = "GAME_INPUT_SCRIPT='" + file(".script", 1).string() + "' GAME_AGENT_LOG='" +
+                   file(".agents", 1).string() + "'";
     ASSERT_EQ(station_programs::run_script(
                   settings(run) + station(run, 0) + " & victim=$!; " +
                   station_programs::wait_until(station_programs::port_bound(run.cable + 1)) +
                   "sleep 0.3; " + station(run, 1) + " & joining=$!; " +
                   station_programs::wait_until(
                       station_programs::log_shows_turns(file(".log.tmp", 0), 100)) +
-                  "kill -9 $victim; date +%s.%N > '" + killed.string() +
-                  "'; wait $joining; date +%s.%N > '" + ended.string() + "'; wait"),
+                  "kill -9 $victim; wait"),
               0);
     const std::string out = read_all(file(".out", 1));
     int rc = -1;
@@ -308,10 +351,12 @@ TEST_F(LinkStationsTest, AParallelJoinerWhoseHostIsKilledEndsItsGameWithinTheTim
     EXPECT_EQ(rc, 0) << out;
     EXPECT_NE(out.find(" Host Connection Lost"), std::string::npos) << out;
     EXPECT_GE(checksum_lines(file(".log", 1)).size(), 90u);
-    double killed_at = 0, ended_at = 0;
-    std::ifstream(killed) >> killed_at;
-    std::ifstream(ended) >> ended_at;
-    EXPECT_LT(ended_at - killed_at, kGameTimeOut + kBusyMachine) << out;
+    const std::vector<Dropped> dropped = dropped_in(file(".agents", 1));
+    ASSERT_EQ(dropped.size(), 1u) << read_all(file(".agents", 1));
+    EXPECT_EQ(dropped[0].player, 0);
+    EXPECT_GE(dropped[0].waited, kGameTimeOut);
+    EXPECT_LT(dropped[0].waited, (kGameTimeOut + kSessionTimeOut) / 2)
+        << "the joiner waited for its host by the session's time-out";
 }
 
 // Started without the title picture (-q) and without a mission of their own, both stations

@@ -7,18 +7,27 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/parallel_sessions.h"
 #include "net/transport.h"
+#include "net/turn_exchange.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/host.h"
 #include "platform/parallel_kit.h"
+#include "shell/frame_state.h"
 #include "shell/game_clock.h"
+#include "shell/players.h"
+#include "tests/fixtures/program_bounds.h"
 
 namespace {
 
@@ -100,6 +109,34 @@ class ParallelLinkTest : public ::testing::Test {
                   static_cast<ssize_t>(sizeof packet));
     }
 
+    // The bytes the station's socket holds unread, as the system's table of sockets shows them;
+    // -1 when it is not there.
+    long queued_at_station() const {
+        char port[8];
+        std::snprintf(port, sizeof port, ":%04X", base_ + 1);
+        std::ifstream table("/proc/net/udp");
+        for (std::string line; std::getline(table, line);) {
+            std::istringstream words(line);
+            std::string slot, local, remote, state, queues;
+            if (!(words >> slot >> local >> remote >> state >> queues)) continue;
+            if (!local.ends_with(port) || queues.find(':') == std::string::npos) continue;
+            return std::stol(queues.substr(queues.find(':') + 1), nullptr, 16);
+        }
+        return -1;
+    }
+
+    // The peer sends its entry of a turn, which is then waited for on the station's socket
+    // (the system may deliver it a while after the send on a busy machine).
+    void deliver_peer_entry(uint16_t turn, uint8_t fill) {
+        const long before = queued_at_station();
+        ASSERT_GE(before, 0) << "no socket of the station's port in /proc/net/udp";
+        send_peer_entry(turn, fill);
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::seconds(fixtures::kWallBoundSeconds);
+        while (queued_at_station() <= before && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
     // The turn numbers of the turn entries the peer has received, in order.
     std::vector<uint16_t> turns_heard() {
         std::vector<uint16_t> turns;
@@ -124,9 +161,8 @@ class ParallelLinkTest : public ::testing::Test {
 // needs no resend and no wait.
 TEST_F(ParallelLinkTest, AnEntryOfTheNextTurnThatCameEarlyIsTakenAtTheNextExchange) {
     parallel_session.header.turn = 7;
-    send_peer_entry(7, 0x11);
-    send_peer_entry(8, 0x22);
-    usleep(20000);  // both on the station's socket before it looks
+    deliver_peer_entry(7, 0x11);
+    deliver_peer_entry(8, 0x22);  // both on the station's socket before it looks
     ASSERT_EQ(parallel_exchange_turn(table_, kLinkEntryBytes), -1);
     EXPECT_EQ(table_[1][0], 0x11);
     EXPECT_EQ(table_[1][kLinkEntryBytes - 1], 0x11);
@@ -144,9 +180,8 @@ TEST_F(ParallelLinkTest, AnEntryOfAnOlderTurnIsAnsweredWithTheKeptEntry) {
     parallel_session.header.turn = 7;
     send_peer_entry(7, 0x11);
     ASSERT_EQ(parallel_exchange_turn(table_, kLinkEntryBytes), -1);
-    send_peer_entry(7, 0x33);  // the peer missed our entry of turn 7 and sends its own again
-    send_peer_entry(8, 0x22);
-    usleep(20000);
+    deliver_peer_entry(7, 0x33);  // the peer missed our entry of turn 7 and sends its own again
+    deliver_peer_entry(8, 0x22);
     ASSERT_EQ(parallel_exchange_turn(table_, kLinkEntryBytes), -1);
     EXPECT_EQ(table_[1][0], 0x22);
     EXPECT_EQ(turns_heard(), (std::vector<uint16_t>{7, 8, 7}));
@@ -182,6 +217,134 @@ TEST_F(ParallelLinkTest, AWaitForASilentPeerEndsWhenThePlayerGivesItUp) {
         EXPECT_EQ(parallel_exchange_turn(table_, kLinkEntryBytes), kHookAbort);
         EXPECT_EQ(get_ticks() - start < exchange_timeout / 2, c.ends_early);
         set_exchange_idle_hook(nullptr);
+        host_clear_quit_request();
+    }
+}
+
+// A station that leaves right after a turn knows that it has the peer's entry, not that the
+// peer has its own: a peer that lacks it sends its own entry of that turn again, and is answered
+// with this station's until it is quiet, or says by an entry of the next turn that it has it.
+TEST_F(ParallelLinkTest, AStationThatLeavesAnswersAPeerStillWaitingForItsLastEntry) {
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> peer_sends;  // before the station leaves
+        std::vector<uint16_t> answers;     // this station's entries the peer hears meanwhile
+        uint32_t most_ticks;               // the leave lasts
+    };
+    // A second of the game's clock: three of the peer's resends, a quarter of a second apart.
+    constexpr uint32_t kQuiet = 100;
+    const Case cases[] = {
+        {"asked once", {7}, {7}, kQuiet},
+        {"asked twice", {7, 7}, {7, 7}, kQuiet},
+        {"quiet", {}, {}, kQuiet},
+        {"moved on", {8, 7}, {}, kQuiet / 4},
+    };
+    uint16_t turn = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parallel_session.header.turn = turn;
+        send_peer_entry(turn, 0x11);
+        ASSERT_EQ(parallel_exchange_turn(table_, kLinkEntryBytes), -1);
+        ASSERT_EQ(turns_heard(), std::vector<uint16_t>{turn});
+        // Numbered from this case's turn.
+        for (uint16_t sent : c.peer_sends) send_peer_entry(turn + sent - 7, 0x22);
+        usleep(20000);
+        const uint32_t start = get_ticks();
+        leave_parallel_session();
+        EXPECT_LE(get_ticks() - start, c.most_ticks);
+        std::vector<uint16_t> answers;
+        for (uint16_t a : c.answers) answers.push_back(static_cast<uint16_t>(turn + a - 7));
+        EXPECT_EQ(turns_heard(), answers);
+        turn = static_cast<uint16_t>(turn + 10);
+    }
+}
+
+// A quit asked for before the turn's wait began (the last turn of a run told to stop at a turn)
+// does not end the wait: a peer silent past the time-out is given up as in any turn, and the
+// turn is played. Only a wait the quit ended leaves the turn unplayed.
+TEST_F(ParallelLinkTest, OnlyAWaitTheQuitEndedLeavesTheTurnUnplayed) {
+    struct Case {
+        const char* name;
+        bool quit_before;
+        bool unplayed;
+    };
+    const Case cases[] = {{"quit before the wait", true, false}, {"quit in the wait", false, true}};
+    const uint16_t saved_transport = transport_kind, saved_display = display_state;
+    const uint32_t saved_turn = game_turn;
+    const uint8_t saved_network = network_game, saved_local = local_player,
+                  saved_host = host_player, saved_active = active_players,
+                  saved_count = session_player_count;
+    exchange_timeout = 100;  // twice the quit's grace
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        transport_kind = TRANSPORT_PARALLEL;
+        display_state = DISPLAY_STATE_MISSION;
+        network_game = 1;
+        local_player = host_player = 0;
+        active_players = 3;
+        session_player_count = 2;
+        game_turn = 100;
+        if (c.quit_before) host_request_quit();
+        set_exchange_idle_hook([] {
+            host_request_quit();
+            return 0;
+        });
+        exchange_turn_packets();
+        EXPECT_EQ(turn_left_unplayed(), c.unplayed);
+        EXPECT_EQ(active_players, 1) << "the silent peer is given up either way";
+        set_exchange_idle_hook(nullptr);
+        host_clear_quit_request();
+    }
+    transport_kind = saved_transport;
+    display_state = saved_display;
+    game_turn = saved_turn;
+    network_game = saved_network;
+    local_player = saved_local;
+    host_player = saved_host;
+    active_players = saved_active;
+    session_player_count = saved_count;
+}
+
+// The host's check that no other session has its name, and a station's join, each wait
+// seconds for what may never come: as the exchange's wait, each ends long before its time once
+// the player gives it up (the search hook answers -7), or soon after the program is asked to
+// quit. Nobody answers here: the host's check would pass, the join find no host.
+TEST_F(ParallelLinkTest, AStartsWaitEndsWhenThePlayerGivesItUp) {
+    struct Case {
+        const char* name;
+        bool hosting;
+        LinkHook search;
+    };
+    const LinkHook given_up = [] { return kHookAbort; };
+    const LinkHook quit_in_the_wait = [] {
+        host_request_quit();
+        return 0;
+    };
+    const Case cases[] = {
+        {"host given up", true, given_up},
+        {"host quit in the wait", true, quit_in_the_wait},
+        {"join given up", false, given_up},
+        {"join quit in the wait", false, quit_in_the_wait},
+    };
+    // Half the shorter wait (the join's), and four times the quit's grace.
+    constexpr uint32_t kEarly = 150;
+    SessionInfo info = {};
+    info.game_id = kLinkGameId;
+    info.most_players = 2;
+    std::memcpy(info.name, "DUO", 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parallel_session.header.session_state = 0;
+        set_host_search_hook(c.hosting ? c.search : nullptr);
+        set_join_search_hook(c.hosting ? nullptr : c.search);
+        const uint32_t start = get_ticks();
+        EXPECT_EQ(
+            c.hosting ? host_parallel_session(info, "ALICE") : join_parallel_session(info, "BOB"),
+            kHookAbort);
+        EXPECT_LT(get_ticks() - start, kEarly);
+        EXPECT_EQ(parallel_session.header.session_state, 0) << "in a session it gave up";
+        set_host_search_hook(nullptr);
+        set_join_search_hook(nullptr);
         host_clear_quit_request();
     }
 }

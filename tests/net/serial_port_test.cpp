@@ -3,6 +3,7 @@
 // exchange with a peer that runs the link protocol by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "platform/uart.h"
 #include "shell/frame_state.h"
 #include "shell/players.h"
+#include "tests/fixtures/program_bounds.h"
 
 namespace {
 
@@ -36,14 +38,22 @@ void far_send(const uint8_t* data, uint32_t length) {
     for (uint32_t i = 0; i < length; ++i) far_line->write(data[i]);
 }
 
+// Each byte is waited for as the game's side waits on the virtual clock: a round of the wait
+// counts the real time it took, but no more than it asked for, so that a thread the machine
+// holds up does not take its peer for silent.
 uint32_t far_receive(uint8_t* buffer, uint32_t count, uint32_t milliseconds) {
+    constexpr uint32_t kRoundMicroseconds = 1000;
     uint32_t n = 0;
     while (n < count) {
-        const auto start = std::chrono::steady_clock::now();
+        uint64_t waited = 0;
         size_t got = 0;
-        while ((got = far_line->read(buffer + n, 1)) == 0 &&
-               std::chrono::steady_clock::now() - start < std::chrono::milliseconds(milliseconds))
-            far_line->wait(1000);
+        while ((got = far_line->read(buffer + n, 1)) == 0 && waited < milliseconds * 1000ull) {
+            const auto start = std::chrono::steady_clock::now();
+            far_line->wait(kRoundMicroseconds);
+            const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - start);
+            waited += std::min<uint64_t>(static_cast<uint64_t>(took.count()), kRoundMicroseconds);
+        }
         if (got == 0) break;
         ++n;
     }
@@ -71,29 +81,42 @@ class SerialPortTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        clock_use_virtual(false);  // a test that keeps the game's own clock may stop short
         close_serial_port(port_);
         detach_uarts();
         far_line = nullptr;
     }
 
-    // Sends bytes from the far end and waits until the port's ring holds them.
+    // Sends bytes from the far end and waits until the port's interrupt has taken each of them,
+    // into its ring or, once the ring is full, dropped (the system may hand the line's bytes
+    // over a while after they were written on a busy machine).
     void arrive(const std::string& bytes) {
+        const uint32_t taken = interrupt_controller_eoi_count();
         for (char c : bytes) far_->write(static_cast<uint8_t>(c));
-        for (int i = 0; i < 200 && pending() < bytes.size(); ++i) uart_wait(0x3F8, 1000);
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::seconds(fixtures::kWallBoundSeconds);
+        while (interrupt_controller_eoi_count() - taken < bytes.size() &&
+               std::chrono::steady_clock::now() < until)
+            uart_wait(0x3F8, 1000);
     }
 
     size_t pending() const {
         return (port_->write_index + kSerialRingBytes - port_->read_index) % kSerialRingBytes;
     }
 
-    std::string far_bytes() {
+    // What the far end reads: the bytes expected, waited for as long as they take to come, and
+    // any that follow them within a few quiet rounds.
+    std::string far_bytes(size_t expected) {
         std::string out;
         uint8_t buffer[512];
-        for (int idle = 0; idle < 20;) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::seconds(fixtures::kWallBoundSeconds);
+        for (int idle = 0;
+             out.size() < expected ? std::chrono::steady_clock::now() < until : idle < 20;) {
             const size_t n = far_->read(buffer, sizeof buffer);
             if (n == 0) {
                 far_->wait(1000);
-                ++idle;
+                idle += out.size() >= expected;
             }
             out.append(reinterpret_cast<char*>(buffer), n);
         }
@@ -117,7 +140,7 @@ TEST_F(SerialPortTest, BytesFromTheLineReachTheRingThroughTheInterrupt) {
 
 TEST_F(SerialPortTest, BytesPutGoOutOnTheLine) {
     for (char c : std::string("hello")) serial_put_byte(port_, static_cast<uint8_t>(c));
-    EXPECT_EQ(far_bytes(), "hello");
+    EXPECT_EQ(far_bytes(5), "hello");
 }
 // A noisy test line damages one low bit of a byte and then leaves a frame's length alone, the
 // damage the link's check always sees.
@@ -126,7 +149,7 @@ TEST_F(SerialPortTest, ANoisyLineDamagesOneLowBitOncePerFrameLength) {
     set_uart_noise(0, 1000);
     for (int i = 0; i < 1000; ++i) serial_put_byte(port_, 0);
     set_uart_noise(0, 0);
-    const std::string bytes = far_bytes();
+    const std::string bytes = far_bytes(1000);
     ASSERT_EQ(bytes.size(), 1000u);
     std::vector<size_t> hits;
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -261,7 +284,9 @@ TEST_F(SerialPortTest, ASilentPeerIsGivenUpWithinTheTimeOfTheResends) {
     EXPECT_LT(waited, resends_time + 2 * kMicrosecondsPerSecond);
 }
 
+// Both sides keep time as a program without a display does, by the waits they asked for.
 TEST_F(SerialPortTest, TwoStationsSwapTheirEntries) {
+    clock_use_virtual(true);
     uint8_t peer_table[2][11] = {};
     std::memset(peer_table[1], 0x5A, 11);
     std::thread peer([&] {
@@ -284,6 +309,7 @@ TEST_F(SerialPortTest, TwoStationsSwapTheirEntries) {
         EXPECT_EQ(table[1][0], 0x5A);
     }
     peer.join();
+    clock_use_virtual(false);
     EXPECT_EQ(peer_table[0][10], 0x12);
 }
 

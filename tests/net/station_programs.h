@@ -1,4 +1,4 @@
-// What the tests that run whole game programs as stations share: how long a station may take
+// What the tests that run whole game programs as stations share: how long a station may run
 // before it is taken for hung, how many turns a run plays, its shell script and its output.
 #pragma once
 
@@ -10,19 +10,28 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/program_bounds.h"
+
 namespace station_programs {
 
-#ifdef GAME_SANITIZE
-inline constexpr int kHangSeconds = 1500;
-#else
+// How long a station's own clock may run before the station is taken for hung
+// (GAME_CLOCK_LIMIT): a run of the tests plays some tens of seconds of it, one that waits for
+// ever reaches it within minutes. The clock runs only as the program does, so a busy machine,
+// or a build that runs slower, never brings a station to it sooner.
 inline constexpr int kHangSeconds = 300;
-#endif
 
-// How long a station playing that many turns may take before it is taken for hung: a long
-// run (the soak's 10,000 turns) plays for longer than the short runs' limit at the game's own
-// turn rate, so every further ten turns give it a second more.
+// How long a station playing that many turns may run: a long run (the soak's 10,000 turns)
+// plays for longer than the short runs' bound at the game's own turn rate, so every further ten
+// turns give it a second more.
 inline int hang_seconds(int turns) {
     return kHangSeconds + turns / 10;
+}
+
+// What a shell command puts before a station's program: its clock may run that many seconds,
+// times the time scale its links wait on (GAME_IPX_TIME_SCALE and the like, which run its clock
+// that much faster while it waits), and the wall clock the tests' own bound.
+inline std::string station_bounds(int clock_seconds, int time_scale) {
+    return fixtures::game_program_bounds(clock_seconds * time_scale);
 }
 
 // The number of turns the variable asks for (the soak runs make the runs long), else the
@@ -40,6 +49,29 @@ inline std::string read_all(const std::filesystem::path& path) {
     return text.str();
 }
 
+// A player a station played on without, as its agent log (GAME_AGENT_LOG) tells: in which turn,
+// and how long of the station's own clock (hundredths of a second) it had waited since the
+// last turn it played. Its clock runs only as the program does, so a busy machine does not
+// lengthen that wait: it is the time the station waited for the player, by its own count.
+struct Dropped {
+    int turn = 0;
+    int player = -1;
+    long clock = 0;
+    long waited = 0;
+};
+
+inline std::vector<Dropped> dropped_in(const std::filesystem::path& agent_log) {
+    std::vector<Dropped> dropped;
+    std::ifstream in(agent_log);
+    for (std::string line; std::getline(in, line);) {
+        Dropped d;
+        if (std::sscanf(line.c_str(), "turn %d player %d dropped clock %ld waited %ld", &d.turn,
+                        &d.player, &d.clock, &d.waited) == 4)
+            dropped.push_back(d);
+    }
+    return dropped;
+}
+
 // A shell command that runs the program's command line in the folder, in the background of a
 // subshell of its own, its output to `out`: the number of its process is left in `pid` (for a
 // watcher that signals it) and its exit code in `rc` once it ends.
@@ -53,9 +85,10 @@ inline std::string run_leaving_pid(const std::filesystem::path& folder, const st
 }
 
 // A shell loop that waits until the condition (a shell command) holds, looking twenty times a
-// second for as long as a station may take before it is taken for hung.
+// second, bounded as the tests are: what it waits for is bounded by the stations' clocks.
 inline std::string wait_until(const std::string& condition) {
-    return "i=0; until " + condition + " || [ $i -ge " + std::to_string(kHangSeconds * 20) +
+    return "i=0; until " + condition + " || [ $i -ge " +
+           std::to_string(fixtures::kWallBoundSeconds * 20) +
            " ]; do sleep 0.05; i=$((i+1)); done; ";
 }
 

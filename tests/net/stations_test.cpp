@@ -30,6 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using station_programs::Dropped;
+using station_programs::dropped_in;
 using station_programs::read_all;
 
 // The network mission's scripts have all taken effect after these turns.
@@ -69,16 +71,17 @@ struct StationSetup {
     int victim = -1;
     int victim_turns = 0;
     const char* victim_signal = "KILL";  // TERM: its window closed
-    // When not 0: the seconds of real time in which the host is to report the victim dropped
-    // once it was signalled (the file .dropped of the victim then tells it was); the game's
-    // clock then keeps real time, so that the exchange's time-out lasts its 15 s.
-    int drop_seconds = 0;
+    // Every station writes its agent log, which tells how long it waited for a player it
+    // dropped (by its own clock); the game's clock then keeps real time while the stations
+    // wait, so that the exchange's time-out lasts 15 s of it.
+    bool drops_timed = false;
     int odd_station = -1;          // plays from data whose first level differs
     bool network_mission = false;  // the host chooses the network mission; each plays a script
     bool scripted = false;         // in the demo mission: each plays a script
     int host_mission = 0;          // the mission the host chooses with -m, when not 0
     int joining_mission = 0;       // a mission the joining stations are started with (-m)
     std::string switches;          // given to every station
+    std::string host_environment;  // settings of the host's program alone, as "NAME=VALUE "
     int shot_turn = 0;             // when not 0: every station takes a screenshot then
     bool own_folders = false;      // each station plays in a folder of its own (its shots)
     int hang_seconds = 0;          // how long a station may take; 0: as its turns give
@@ -229,10 +232,9 @@ class StationsTest : public ::testing::Test {
             until_ended +
             (k == s.victim
                  ? ""
-                 : "timeout " +
-                       std::to_string(s.hang_seconds ? s.hang_seconds
-                                                     : station_programs::hang_seconds(s.turns)) +
-                       " ") +
+                 : station_programs::station_bounds(
+                       s.hang_seconds ? s.hang_seconds : station_programs::hang_seconds(s.turns),
+                       time_scale(s))) +
             "'" + GAME_BINARY + "'";
         std::string own;
         if (s.network_mission || s.scripted) {
@@ -248,9 +250,11 @@ class StationsTest : public ::testing::Test {
         // the command line plays on only when asked (-h).
         if (!own.empty()) mission += " -h";
         if (s.shot_turn != 0) own = "GAME_INPUT_SCRIPT='" + file(".shot", k).string() + "' ";
+        if (s.drops_timed) own += "GAME_AGENT_LOG='" + file(".agents", k).string() + "' ";
         if (!s.switches.empty()) mission += " " + s.switches;
         // The program's process (or its time limit's, which passes a signal on) is left in
         // the file .pid, for a watcher that kills it or closes its window.
+        if (k == 0) own += s.host_environment;
         return station_programs::run_leaving_pid(
             where,
             own + "GAME_DIGEST_LOG='" + file(".log", k).string() + "' " + game + " " + role +
@@ -265,8 +269,8 @@ class StationsTest : public ::testing::Test {
         return "(" +
                station_programs::wait_until(
                    station_programs::log_shows_turns(file(".log.tmp", s.victim), s.victim_turns)) +
-               "kill -" + s.victim_signal + " $(cat '" + file(".pid", s.victim).string() + "')" +
-               drop_watch(s) + "; " + end_the_others(s) + ") &";
+               "kill -" + s.victim_signal + " $(cat '" + file(".pid", s.victim).string() + "'); " +
+               end_the_others(s) + ") &";
     }
 
     // Once the host and every other station reported the victim out and played the setup's
@@ -283,15 +287,6 @@ class StationsTest : public ::testing::Test {
         return station_programs::wait_until(done) + "kill -TERM" + others;
     }
 
-    // After the signal: whether the host says the victim is out within the seconds given.
-    std::string drop_watch(const StationSetup& s) const {
-        if (s.drop_seconds == 0) return "";
-        const std::string checks = std::to_string(s.drop_seconds * 20);
-        return "; j=0; while ! grep -q 'Has Timed Out' '" + file(".out", 0).string() +
-               "' && [ $j -lt " + checks + " ]; do sleep 0.05; j=$((j+1)); done; [ $j -lt " +
-               checks + " ] && touch '" + file(".dropped", s.victim).string() + "'";
-    }
-
     // Waits until a listing hears the host's session with that many players in it.
     std::string listen_for_players(const StationSetup& s, int players) const {
         return station_programs::listen_until_heard(
@@ -299,6 +294,10 @@ class StationsTest : public ::testing::Test {
             {"session NET" + std::to_string(s.socket) + ": " + std::to_string(players) + " of "},
             dir_ / "heard");
     }
+
+    // How many times real time the stations' clocks run while they wait: a run that times its
+    // drops keeps real time.
+    static int time_scale(const StationSetup& s) { return s.drops_timed ? 1 : kTimeScale; }
 
     std::vector<StationResult> play(const StationSetup& s) {
         for (int k = 0; k < s.stations; ++k) {
@@ -310,7 +309,7 @@ class StationsTest : public ::testing::Test {
         std::string script =
             "export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
             "GAME_IPX_TIME_SCALE=" +
-            std::to_string(s.drop_seconds ? 1 : kTimeScale) +
+            std::to_string(time_scale(s)) +
             " GAME_IPX_DROP_PERCENT=" + std::to_string(s.drop_percent) +
             " GAME_QUIT_AFTER_TURNS=" + std::to_string(s.turns) + "; ";
         for (int k = 0; k < s.stations; ++k) {
@@ -336,7 +335,8 @@ class StationsTest : public ::testing::Test {
         return results;
     }
 
-    void expect_every_station_plays_on_beside(const StationSetup& setup, AdvertForger::Sends sends);
+    std::vector<StationResult> expect_every_station_plays_on_beside(const StationSetup& setup,
+                                                                    AdvertForger::Sends sends);
 
     ScratchDir scratch_;
     fs::path dir_ = scratch_.path();
@@ -1016,16 +1016,14 @@ TEST_F(StationsTest, AfterAChatLineTheKeysAreTheMissionsWhicheverAgentIsSelected
 
 // The stations play beside a stranger on their socket that sends the last joining station's
 // fellows copies of the host's adverts once it plays: every station plays on with its host, in
-// step, and none is taken for timed out.
-void StationsTest::expect_every_station_plays_on_beside(const StationSetup& setup,
-                                                        AdvertForger::Sends sends) {
+// step, and none is taken for timed out. The stations' results, the host's first.
+std::vector<StationResult> StationsTest::expect_every_station_plays_on_beside(
+    const StationSetup& setup, AdvertForger::Sends sends) {
     AdvertForger forger(static_cast<uint16_t>(setup.socket), file(".log.tmp", setup.stations - 1),
                         sends);
     const std::vector<StationResult> results = play(setup);
     forger.stop();
     EXPECT_GT(forger.sent(), 0u);
-    RecordProperty("copies_from_the_hosts_own_address",
-                   static_cast<int>(forger.sent_as_the_host()));
     const StationResult& host = results[0];
     EXPECT_GE(host.checksums.size(), static_cast<size_t>(setup.turns) - 10);
     for (const StationResult& r : results) {
@@ -1033,6 +1031,7 @@ void StationsTest::expect_every_station_plays_on_beside(const StationSetup& setu
         EXPECT_EQ(r.output.find("Timed Out"), std::string::npos) << r.output;
         expect_in_step_with_the_host(r, host);
     }
+    return results;
 }
 
 // A stranger on the session's socket sends the joining station damaged copies of the host's
@@ -1046,14 +1045,19 @@ TEST_F(StationsTest, ForgedAdvertsFromAnotherAddressLeaveTheJoinerPlaying) {
 }
 
 // The host's first advert (itself alone, turn 0) comes again during play, late, to the
-// joining stations: from another port of the host's machine and from the host's own address
-// and port. Every station plays on.
+// joining stations, from the host's own socket, one a turn for 40 turns (its program is asked
+// to send it); and from another port of the host's machine comes the host's advert as it
+// would tell each joining station that it was dropped. Every station plays on.
 TEST_F(StationsTest, ALateCopyOfTheHostsFirstAdvertLeavesEveryStationPlaying) {
     StationSetup setup;
     setup.stations = 3;
     setup.turns = 150;
     setup.drop_percent = 0;
-    expect_every_station_plays_on_beside(setup, AdvertForger::Sends::kLateFirstAdvert);
+    setup.host_environment = "GAME_IPX_LATE_ADVERT=30 ";
+    const std::vector<StationResult> results =
+        expect_every_station_plays_on_beside(setup, AdvertForger::Sends::kFromAnotherPort);
+    EXPECT_NE(results[0].output.find("the host sends its first advert again"), std::string::npos)
+        << results[0].output;
 }
 
 // The stations left after the victim's end: each ended well, reported the victim out and
@@ -1071,10 +1075,11 @@ void expect_the_others_played_on(const std::vector<StationResult>& results, int 
 }
 
 // A joining station's window is closed in play: it says it leaves, and the others drop it at
-// once and play on in step. The exchange's time-out, 15 s, would hold them up: the host is to
-// report the drop well within that (a limit far above what a busy machine takes, and well
-// below the time-out).
+// once and play on in step. The exchange's time-out, 15 s, would hold them up: by the host's
+// own clock, which runs only as the host does, it is to have waited for the closed station
+// well within that since the last turn it played.
 TEST_F(StationsTest, AStationClosedMidGameIsDroppedAtOnceAndTheOthersGoOn) {
+    constexpr long kTimeOut = 1500;  // hundredths of the host's clock
     StationSetup setup;
     setup.stations = 3;
     setup.turns = 150;
@@ -1082,10 +1087,15 @@ TEST_F(StationsTest, AStationClosedMidGameIsDroppedAtOnceAndTheOthersGoOn) {
     setup.victim = 2;
     setup.victim_turns = 40;
     setup.victim_signal = "TERM";
-    setup.drop_seconds = 10;
+    setup.drops_timed = true;
     const std::vector<StationResult> results = play(setup);
-    EXPECT_TRUE(fs::exists(file(".dropped", 2))) << "the host waited for the closed station";
     expect_the_others_played_on(results, setup.turns);
+    // The closed station is the first the host drops (the other station ends with the host,
+    // after it, and may be dropped last).
+    const std::vector<Dropped> dropped = dropped_in(file(".agents", 0));
+    ASSERT_FALSE(dropped.empty()) << read_all(file(".agents", 0));
+    EXPECT_GE(dropped[0].turn, setup.victim_turns);
+    EXPECT_LT(dropped[0].waited, kTimeOut / 2) << "the host waited for the closed station";
 }
 
 // A joining station's player quits with Shift and Esc: the quit is an order of its turn, which

@@ -103,12 +103,15 @@ TEST_F(TurnExchangeRecordingTest, ALinkOfOneSlotEmptiesTheOtherSlotsOfEveryPacke
 TEST_F(TurnExchangeRecordingTest, FromTheFifthTurnEveryLinkWaitsByTheGamesTimeOut) {
     const uint16_t saved_transport = transport_kind;
     const uint32_t saved_turn = game_turn;
-    for (uint16_t kind : {uint16_t{TRANSPORT_COM1}, uint16_t{TRANSPORT_PARALLEL}}) {
+    for (uint16_t kind :
+         {uint16_t{TRANSPORT_IPX}, uint16_t{TRANSPORT_COM1}, uint16_t{TRANSPORT_PARALLEL}}) {
         SCOPED_TRACE(kind);
         transport_kind = kind;
         network_game = 1;
         local_player = 1;
-        active_players = 2;  // no peer to wait for in the test
+        // No peer to wait for in the test, and none to drop (no link is open to say who is
+        // there).
+        active_players = 0;
         for (uint32_t turn : {4u, 5u}) {
             exchange_timeout = 5000;  // a joining station's, from its join
             game_turn = turn;

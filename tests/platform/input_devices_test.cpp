@@ -406,6 +406,14 @@ TEST_F(InputDevicesTest, TheSdlHostLetsTheHeldKeysGoWhenTheWindowLosesTheFocus) 
     shutdown_host_backend();
 }
 
+// A click on the window while another program has the focus is the player's click as well as
+// the one that brings the focus: SDL passes such a press on only when asked to.
+TEST_F(InputDevicesTest, TheSdlHostLetsTheClickThatBringsTheFocusThrough) {
+    install_host(make_sdl_host());
+    EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE));
+    shutdown_host_backend();
+}
+
 TEST_F(InputDevicesTest, SdlHostRunsWithoutADisplay) {
     install_host(make_sdl_host());  // the dummy video driver in tests
     EXPECT_STREQ(host().name(), "sdl2");

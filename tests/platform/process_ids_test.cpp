@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -53,6 +54,34 @@ TEST(ProcessIds, OnlyNumbersOfRunningProcessesRun) {
     for (const int64_t id : {int64_t{child}, int64_t{0}, int64_t{-1}, int64_t{999999999},
                              int64_t{std::numeric_limits<pid_t>::max()} + 1})
         EXPECT_FALSE(host_process_running(id)) << id;
+}
+
+// A process started no later than now and no earlier than the first; a process started after
+// this one (its child) no earlier than it; a number no process has, none.
+TEST(ProcessIds, AProcessStartsAfterTheFirstAndBeforeItsChildren) {
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t mine = host_process_start_time(host_process_id());
+    const int64_t first = host_process_start_time(1);
+    ASSERT_GE(mine, 0);
+    ASSERT_GE(first, 0);
+    EXPECT_LE(first, mine);
+    EXPECT_LE(mine, now + 1);
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        char done;
+        close(channel[1]);
+        _exit(read(channel[0], &done, 1) < 0 ? 1 : 0);  // runs until the parent has asked
+    }
+    ASSERT_GT(child, 0);
+    close(channel[0]);
+    EXPECT_GE(host_process_start_time(child), mine);
+    close(channel[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (const int64_t id : {int64_t{child}, int64_t{0}, int64_t{-1}, int64_t{999999999}})
+        EXPECT_EQ(host_process_start_time(id), -1) << id;
 }
 
 }  // namespace

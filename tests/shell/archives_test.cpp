@@ -132,6 +132,20 @@ TEST_F(Archives, WhatIsWrongWithAnArchiveFileIsSaidOnce) {
         {"qdata/outside", fixtures::archive_index({{"A.DAT", 4, 7}}),
          "ERROR: File qdata/outside.WAD: member A.DAT at 4, 7 bytes long, lies outside its 10 "
          "bytes.\n"},
+        // A member past what any archive can hold is the directory's: a contents file cut
+        // short cannot leave one there.
+        {"qdata/farout", fixtures::archive_index({{"A.DAT", 0xFFFFFFFFu, 4}}),
+         "ERROR: File qdata/farout.IDX: member A.DAT at 4294967295, 4 bytes long, ends past the "
+         "2147483647 bytes an archive can hold.\n"},
+        {"qdata/toolong", fixtures::archive_index({{"A.DAT", 0, 0xFFFFFFFFu}}),
+         "ERROR: File qdata/toolong.IDX: member A.DAT at 0, 4294967295 bytes long, ends past the "
+         "2147483647 bytes an archive can hold.\n"},
+        {"qdata/justpast", fixtures::archive_index({{"A.DAT", 0x7FFFFFFFu, 1}}),
+         "ERROR: File qdata/justpast.IDX: member A.DAT at 2147483647, 1 bytes long, ends past the "
+         "2147483647 bytes an archive can hold.\n"},
+        {"qdata/within", fixtures::archive_index({{"A.DAT", 0x7FFFFFFEu, 1}}),
+         "ERROR: File qdata/within.WAD: member A.DAT at 2147483646, 1 bytes long, lies outside "
+         "its 10 bytes.\n"},
         // The game asks only for members its archives hold: a directory without one is cut
         // short or has a spoiled name.
         {"qdata/lacking", fixtures::archive_index({{"B.DAT", 0, 4}}),

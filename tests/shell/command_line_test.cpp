@@ -192,9 +192,11 @@ TEST_F(CommandLineTest, TheFirstUnknownSwitchIsNamed) {
     }
 }
 
-// A number written apart from its letter is read as the game reads it (none, so 0), and the
-// player is told why; a number against its letter, or a word that is no number, says nothing.
-TEST_F(CommandLineTest, ANumberApartFromItsLetterIsNoted) {
+// A switch read otherwise than written is read as the game reads it, and the player is told
+// what the game reads: a number apart from its letter (none, so 0), no number at all (0), more
+// after the number (passed over), a recording's number beyond a byte (taken round), a name
+// longer than the player's name holds (cut). A switch read as written says nothing.
+TEST_F(CommandLineTest, ASwitchReadOtherwiseThanWrittenIsNoted) {
     const struct {
         std::vector<const char*> words;
         std::vector<std::string> notes;
@@ -207,9 +209,33 @@ TEST_F(CommandLineTest, ANumberApartFromItsLetterIsNoted) {
         {{"-qm", "4"},
          {"-qm 4 is read as -qm0 and a plain word 4: the number goes against its letter (-qm4)"}},
         {{"-m1", "2"}, {}},
-        {{"-m", "demo"}, {}},
-        {{"-m", "1x"}, {}},
-        {{"-m"}, {}},
+        {{"-m", "demo"},
+         {"-m has no number against its letter: it is read as -m0 (the front end, with the "
+          "developer keys)"}},
+        {{"-m", "1x"},
+         {"-m has no number against its letter: it is read as -m0 (the front end, with the "
+          "developer keys)"}},
+        {{"-m"},
+         {"-m has no number against its letter: it is read as -m0 (the front end, with the "
+          "developer keys)"}},
+        {{"-mabc"},
+         {"-mabc has no number against its letter: it is read as -m0 (the front end, with the "
+          "developer keys)"}},
+        {{"-hm+"},
+         {"-hm+ has no number against its letter: it is read as -hm0 (the front end, with the "
+          "developer keys)"}},
+        {{"/p"}, {"/p has no number against its letter: it is read as /p0"}},
+        {{"-rX"}, {"-rX has no number against its letter: it is read as -r0"}},
+        {{"-m12x"}, {"-m12x is read as -m12: what follows its number (x) is passed over"}},
+        {{"-m1h"}, {"-m1h is read as -m1: what follows its number (h) is passed over"}},
+        {{"-p300"}, {"-p300 is read as -p44: a recording's number is 0 to 255"}},
+        {{"-qr-1"}, {"-qr-1 is read as -qr255: a recording's number is 0 to 255"}},
+        {{"-p255", "-r0"}, {}},
+        {{"-sJOHNSMITHWITHAVERYLONGNAME"},
+         {"-sJOHNSMITHWITHAVERYLONGNAME gives a name of more than 19 characters: the player's "
+          "name is JOHNSMITHWITHAVERYL"}},
+        {{"-sNINETEEN_CHARACTERS"}, {}},
+        {{"-m3", "-uC:\\TMP", "-n", "-t"}, {}},
         {{"-e", "1234"}, {}},
     };
     for (const auto& c : cases) {

@@ -268,10 +268,10 @@ TEST_F(HookWiringTest, StartUpLeavesNoCallAtItsDefault) {
          ENTRY(PacketApplierCalls, play_sample), ENTRY(PacketApplierCalls, restart_order_marker),
          ENTRY(PacketApplierCalls, leave_network_game), ENTRY(PacketApplierCalls, player_left),
          ENTRY(PacketApplierCalls, link_is_ipx)});
-    collect(
-        "turn_exchange_calls", turn_exchange_calls, defaults_.exchange,
-        {ENTRY(TurnExchangeCalls, stop_sounds), ENTRY(TurnExchangeCalls, restart_level),
-         ENTRY(TurnExchangeCalls, read_recorded_packet), ENTRY(TurnExchangeCalls, record_packet)});
+    collect("turn_exchange_calls", turn_exchange_calls, defaults_.exchange,
+            {ENTRY(TurnExchangeCalls, stop_sounds), ENTRY(TurnExchangeCalls, restart_level),
+             ENTRY(TurnExchangeCalls, read_recorded_packet),
+             ENTRY(TurnExchangeCalls, record_packet), ENTRY(TurnExchangeCalls, player_dropped)});
 
     std::vector<std::string> unwired;
     for (const std::string& entry : at_default_)

@@ -171,6 +171,7 @@ TEST_F(LevelLoaderTest, PeopleItemsAndPositionsAreTakenIn) {
     spec.things = {{guard}, {rider}, {edge}, {dropped}};
     SimpleThing carried{};
     carried.type = THING_TYPE_CARRIED_ITEM;
+    carried.x = -1;  // dropped, wherever it stands
     SimpleThing lying{};
     lying.type = THING_TYPE_ITEM;
     lying.anim_base = 1003;
@@ -624,6 +625,15 @@ TEST_F(LevelLoaderTest, DamagedLevelsAreRefused) {
          [](LevelFileSpec& s) { s.simple_things[0].face = -1; }},
         {"a simple thing showing a frame past the frames",
          [](LevelFileSpec& s) { s.simple_things[0].frame = kTestFrames; }},
+        // A simple thing is placed as saved, in the first row or past the last column too.
+        {"a simple thing before the first column",
+         [](LevelFileSpec& s) { s.simple_things[0].x = -1; }},
+        {"a simple thing past the last column",
+         [](LevelFileSpec& s) { s.simple_things[0].x = 128 * 65536; }},
+        {"a simple thing before the first row",
+         [](LevelFileSpec& s) { s.simple_things[0].z = static_cast<int32_t>(0xFFFF8000u); }},
+        {"a simple thing past the last row",
+         [](LevelFileSpec& s) { s.simple_things[0].z = 128 * 65536; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/dos_files.h"
 #include "platform/dos_paths.h"
+#include "platform/process_ids.h"
 #include "shell/file_services.h"
 #include "shell/packed_files.h"
 #include "tests/fixtures/data_file_bytes.h"
@@ -111,6 +113,29 @@ TEST_F(SafeWrite, AWriteClearsTheTemporariesThatKilledWritersLeftBesideIt) {
         EXPECT_EQ(dir.read("data/config.ini"), bytes);
         EXPECT_EQ(dir.read("data/rec001.~1.tmp"), (Bytes{'k', 'e', 'p', 't'}));
     }
+}
+
+// A process number is handed out again once its process has ended: a temporary whose number
+// now belongs to a process that started after the file was last written (the first process,
+// or this one, for a file written long before) was left by a writer that is gone. One written
+// since that process started may be its own, and stays.
+TEST_F(SafeWrite, AWriteClearsATemporaryWhoseWritersNumberWentToALaterProcess) {
+    const std::string own = std::to_string(host_process_id());
+    const std::vector<std::string> stale = {"rec001.3.~1.tmp", "rec001.5.~" + own + ".tmp"};
+    const std::vector<std::string> kept = {"rec001.2.~1.tmp", "rec001.7.~" + own + ".tmp"};
+    const auto long_ago =
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 3650);
+    for (const std::string& name : stale) {
+        dir.write("data/" + name, "half");
+        std::filesystem::last_write_time(dir.host("data/" + name), long_ago);
+    }
+    for (const std::string& name : kept) dir.write("data/" + name, "kept");
+    const Bytes bytes = counting(10);
+    EXPECT_EQ(write_file_safely("data/rec001.4", bytes.data(), 10), 10);
+    std::vector<std::string> expected = kept;
+    expected.push_back("rec001.4");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in("data"), expected);
 }
 
 // The folder may hold other programs' files named like the game's temporaries, and in

@@ -164,6 +164,24 @@ TEST_F(PersonKinds, MissingOrWrongSizedFileLeavesTheTable) {
     }
 }
 
+// The rows' last six bytes are unused and written as zero: a file with anything there is not the
+// table (noise over it, say), though its fields could hold any value.
+TEST_F(PersonKinds, AFileWhoseUnusedBytesAreNotZeroIsRefused) {
+    const Bytes good = fixtures::person_kinds_file(fixtures::standard_person_kind_rows());
+    for (const size_t at : {size_t{14}, size_t{19}, size_t{11 * 20 + 17}}) {
+        Bytes file = good;
+        file[at] = 0x5A;
+        file[20 + 0] = 1;  // row 1's health, 1, would be taken with the rest
+        dir.write("data/peepdefs.dat", file);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load_person_kinds(), -1) << at;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "ERROR: File data/peepdefs.dat: row " + std::to_string(at / 20) +
+                      "'s unused bytes 14 to 19 are not all 0.\n");
+        EXPECT_EQ(person_kinds[1].base_health, 1000) << at;
+    }
+}
+
 // --- The object text ---
 
 class ObjectText : public DataFilesTest {

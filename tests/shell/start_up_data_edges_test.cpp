@@ -79,6 +79,8 @@ std::string judge_animations(std::vector<uint16_t> starts) {
             return "nsta-0.ani";
         case AnimTableFault::kFrames:
             return "nfra-0.ani";
+        case AnimTableFault::kElements:
+            return "mele-0.ani";
     }
     return "?";
 }

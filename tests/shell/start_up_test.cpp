@@ -435,6 +435,11 @@ TEST_F(StartUpTest, MemoryThatCannotBeHadEndsTheProgramWithItsMessage) {
     EXPECT_EXIT(start(), ::testing::ExitedWithCode(1), "ERROR: Allocation [a-z_0-9]+\\.");
 }
 
+void set_u16(std::vector<uint8_t>& table, size_t at, uint16_t value) {
+    table[at] = static_cast<uint8_t>(value);
+    table[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
 // Which animation file a start past the frames blames. The tables hold animations of one frame
 // each that go round on themselves, as many a still picture's does: frame f links to f, and
 // animation a starts at frame a.
@@ -451,6 +456,7 @@ class AnimationTablesCheckTest : public ::testing::Test {
     void TearDown() override {
         anim_starts = anim_starts_end = nullptr;
         anim_frames = anim_frames_end = nullptr;
+        anim_elements = anim_elements_end = nullptr;
     }
     void lay_out(size_t frame_bytes) {
         anim_starts = starts.data();
@@ -458,8 +464,20 @@ class AnimationTablesCheckTest : public ::testing::Test {
         anim_frames = frames.data();
         anim_frames_end = frames.data() + frame_bytes;
     }
+    // Frame f begins with element f + 1, a chain of its own of one element (element 0 is the
+    // chains' end), and the elements' table keeps its first `kept` elements.
+    void give_each_frame_an_element(uint32_t kept) {
+        elements.assign(size_t{kAnimStartsNamed + 1} * kAnimElementBytes, 0);
+        for (uint32_t f = 0; f < kAnimStartsNamed; ++f) {
+            frames[f * 8] = static_cast<uint8_t>(f + 1);
+            frames[f * 8 + 1] = static_cast<uint8_t>((f + 1) >> 8);
+        }
+        anim_elements = elements.data();
+        anim_elements_end = elements.data() + size_t{kept} * kAnimElementBytes;
+    }
     std::vector<uint16_t> starts;
     std::vector<uint8_t> frames;
+    std::vector<uint8_t> elements;
 };
 
 TEST_F(AnimationTablesCheckTest, WholeTablesHoldTogether) {
@@ -502,6 +520,52 @@ TEST_F(AnimationTablesCheckTest, AFrameFileCutBeforeAnAnimationStartingAtItsSeco
         lay_out(kept * 8);
         const AnimTablesCheck check = check_animation_tables();
         EXPECT_EQ(check.fault, AnimTableFault::kFrames) << kept << " frames: " << check.why;
+    }
+}
+
+// Every chain stays inside the tables, or the view would draw nothing of it: a frame that goes
+// on past the frames, or begins with an element past the elements, is the frames' fault; an
+// element that goes on past the elements, or the elements cut between two chains (the lowest
+// element named past them the one just after them), the elements'.
+TEST_F(AnimationTablesCheckTest, AChainLeavingTheTablesBlamesTheTableItLeaves) {
+    constexpr uint32_t kAll = kAnimStartsNamed + 1;
+    using Spoil = void (*)(std::vector<uint8_t> & frames, std::vector<uint8_t> & elements);
+    const struct {
+        const char* name;
+        Spoil spoil;
+        uint32_t elements_kept;
+        AnimTableFault fault;
+        const char* why;
+    } cases[] = {
+        {"whole", [](auto&, auto&) {}, kAll, AnimTableFault::kNone, ""},
+        {"a frame going on past the frames",
+         [](auto& f, auto&) { set_u16(f, 700 * 8 + kAnimFrameNext, kAnimStartsNamed); }, kAll,
+         AnimTableFault::kFrames, "frame 700 goes on to frame 1536, past the 1536 frames"},
+        {"a frame beginning past the elements", [](auto& f, auto&) { set_u16(f, 900 * 8, 40000); },
+         kAll, AnimTableFault::kFrames,
+         "frame 900 begins with element 40000, past the 1537 elements"},
+        {"frames beginning past the elements, the lowest just after them",
+         [](auto& f, auto&) {
+             set_u16(f, 6 * 8, 60000);
+             set_u16(f, 5 * 8, kAll);
+         },
+         kAll, AnimTableFault::kElements, "1537 elements, but frame 5 begins with element 1537"},
+        {"an element going on past the elements",
+         [](auto&, auto& e) { set_u16(e, 300 * kAnimElementBytes + kAnimElementNext, 2000); }, kAll,
+         AnimTableFault::kElements, "element 300 goes on to element 2000, past the 1537 elements"},
+        {"the elements cut between two chains", [](auto&, auto&) {}, 1001,
+         AnimTableFault::kElements, "1001 elements, but frame 1000 begins with element 1001"},
+    };
+    const std::vector<uint8_t> whole_frames = frames;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frames = whole_frames;
+        give_each_frame_an_element(c.elements_kept);
+        c.spoil(frames, elements);
+        lay_out(frames.size());
+        const AnimTablesCheck check = check_animation_tables();
+        EXPECT_EQ(check.fault, c.fault) << check.why;
+        EXPECT_STREQ(check.why, c.why);
     }
 }
 
