@@ -202,8 +202,10 @@ void show_title_picture() {
     uint8_t colours[kPaletteBytes] = {};
     if (palette) std::memcpy(colours, palette, kPaletteBytes);
     std::vector<uint8_t> loaded;
-    if (read_whole_file(kTitlePalette, kPaletteBytes, loaded))
+    if (read_whole_file(kTitlePalette, kPaletteBytes, loaded)) {
+        keep_palette_file_within_dac(kTitlePalette, loaded.data());
         std::memcpy(colours, loaded.data(), kPaletteBytes);
+    }
     set_palette(colours);
     present_frame();
     movie_memory_used = 0;

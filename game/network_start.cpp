@@ -492,13 +492,16 @@ NetworkStart start_command_line_network_game() {
     // In the game the player's keys are orders: no wait of the links ends on them.
     set_start_wait_hooks(nullptr);
     if (!entered) {
-        if (start_given_up) {
+        // A wait the quit ended before its idle hook heard of it (the host's wait for the
+        // others, say) gave the start up too.
+        const bool given_up = player_gave_up();
+        if (given_up) {
             std::fprintf(stderr, "game: the network game was given up before it began\n");
         } else {
             std::fprintf(stderr, "game: the network game did not start\n");
         }
         close_transport();
-        return start_given_up ? NetworkStart::kGivenUp : NetworkStart::kFailed;
+        return given_up ? NetworkStart::kGivenUp : NetworkStart::kFailed;
     }
     take_session_players();
     return load_network_mission() ? NetworkStart::kStarted : NetworkStart::kFailed;

@@ -709,15 +709,22 @@ void send_last_turn_while_leaving(LauncherBlock& b) {
     }
 }
 
-// Whether something of its host's waits unread for this station.
-bool host_packet_waiting(LauncherBlock& b) {
-    poll_launcher(b);
+// Whether the slots hold, unread, something this station's host sent it (from its own address).
+bool host_packet_in_slots(const LauncherBlock& b) {
     for (int i = 1; i < kLauncherSlots; ++i) {
-        if (!b.new_packet[i]) continue;
+        if (!b.new_packet[i] || !slot_packet_is_acceptable(b, i)) continue;
         const SessionHeader& h = slot_header(b, i);
         if (is_own_session_packet(h) && from_station(h, b.host_station)) return true;
     }
     return false;
+}
+
+// Whether something of its host's waits unread for this station: what the last poll brought is
+// looked at before a new poll, which would put it out of the slots.
+bool host_packet_waiting(LauncherBlock& b) {
+    if (host_packet_in_slots(b)) return true;
+    poll_launcher(b);
+    return host_packet_in_slots(b);
 }
 
 int32_t client_exchange(LauncherBlock& b, uint8_t* table, size_t entry) {

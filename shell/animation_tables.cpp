@@ -123,9 +123,10 @@ AnimTablesCheck check_starts_within(uint32_t starts, uint32_t frames) {
 }
 
 // Every element's chain ends inside the elements: a link past them is a file cut inside a
-// chain, or a spoiled element.
+// chain, or a spoiled element. Element 0 is no element (a link to it ends a chain, a frame
+// beginning with it has none): nothing follows its own link.
 AnimTablesCheck check_element_links(uint32_t elements) {
-    for (uint32_t e = 0; e < elements; ++e)
+    for (uint32_t e = 1; e < elements; ++e)
         if (element_link(e) >= elements)
             return fault(AnimTableFault::kElements,
                          "element %u goes on to element %u, past the %u elements", e,
@@ -134,23 +135,26 @@ AnimTablesCheck check_element_links(uint32_t elements) {
 }
 
 // Every frame goes on to a frame and begins with an element (or none) of the tables. Elements
-// are laid out chain by chain: with their own links whole, the lowest element named past them
-// being the one just after them is a file cut between two chains; any other is the frame's own.
+// are laid out chain by chain: with their own links whole, frames naming elements past them, the
+// lowest of them the one just after them, are a file cut between two chains (the frames of the
+// chains lost); one frame alone naming one past them is that frame's own fault, as any other is.
 AnimTablesCheck check_frames_within(uint32_t frames, uint32_t elements) {
-    uint32_t lowest_past = UINT32_MAX, named_by = 0;
+    uint32_t lowest_past = UINT32_MAX, named_by = 0, frames_past = 0;
     for (uint32_t f = 0; f < frames; ++f) {
         if (frame_link(f) >= frames)
             return fault(AnimTableFault::kFrames,
                          "frame %u goes on to frame %u, past the %u frames", f, frame_link(f),
                          frames);
         const uint32_t first = frame_first_element(f);
-        if (first != 0 && first >= elements && first < lowest_past) {
+        if (first == 0 || first < elements) continue;
+        ++frames_past;
+        if (first < lowest_past) {
             lowest_past = first;
             named_by = f;
         }
     }
-    if (lowest_past == UINT32_MAX) return {};
-    if (lowest_past == elements)
+    if (frames_past == 0) return {};
+    if (lowest_past == elements && frames_past > 1)
         return fault(AnimTableFault::kElements, "%u elements, but frame %u begins with element %u",
                      elements, named_by, lowest_past);
     return fault(AnimTableFault::kFrames, "frame %u begins with element %u, past the %u elements",

@@ -460,6 +460,9 @@ TEST_F(DemoGameTest, AMissingOrDamagedFileIsNamedWithItsReason) {
         {"qdata/title-00.dat", kMissing, "-m1", 0,
          "game: qdata/title-00.dat is missing; the title is shown without it."},
         {"qdata/title-00.pal", kHalved, "", 1, "ERROR: File qdata/title-00.pal: 384 bytes, not "},
+        {"qdata/title-00.pal", kSpoiledInside, "", 0,
+         "ERROR: File qdata/title-00.pal: byte 384 is 255, more than a colour's 63; the low 6 "
+         "bits of each such byte are shown."},
         {"qdata/primveh.obj", kHalved, "-m1", 1, "ERROR: File qdata/primveh.obj: "},
         {"data/mspr-0.tab", kHalved, "", 1,
          // (the counts follow the demo's animations)

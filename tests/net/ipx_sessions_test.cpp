@@ -696,6 +696,37 @@ TEST_F(SessionTest, AJoinerHeldUpPastItsTimeOutReadsItsDropBeforeItTakesItsHostF
     EXPECT_EQ(present[1], 0);
 }
 
+// Only the host's own word holds off its loss: a copy of its information that names it but
+// comes from another address is no sign of it, and the held-up station takes its host for lost
+// at the end of the wait it has had, not of another.
+TEST_F(SessionTest, AWordInTheHostsNameFromElsewhereDoesNotHoldOffItsLoss) {
+    auto p = peer();
+    auto stranger = peer();
+    join_fake_host(*p, 0);
+    set_exchange_timeout(50);
+    static IpxEndpoint* forger;
+    static const uint8_t* station;
+    static HostInformation forged;
+    static bool held;
+    forger = stranger.get();
+    station = own_node();
+    forged = advert_before_the_join(*p);
+    held = false;
+    link_hooks.exchange_idle = [] {
+        if (!held) {
+            held = true;
+            send(*forger, station, &forged, sizeof forged);
+            clock_advance_microseconds(60'000'000);
+        }
+        return int32_t{0};
+    };
+    const uint32_t start = get_ticks();
+    EXPECT_EQ(exchange_turn_data(table_, kEntry), kHostLost);
+    link_hooks.exchange_idle = nullptr;
+    // The minute held up, and a little: a wait begun again would add its 50 ticks and 800 more.
+    EXPECT_LT(get_ticks() - start, 6000u + 400u);
+}
+
 // Closing the window: the program is asked to quit while, or before, the exchange waits.
 class QuitTest : public SessionTest {
   protected:

@@ -79,9 +79,11 @@ inline std::string run_leaving_pid(const std::filesystem::path& folder, const st
                                    const std::filesystem::path& out,
                                    const std::filesystem::path& pid,
                                    const std::filesystem::path& rc) {
+    // The exit code is written beside its file and renamed onto it: a test that sees the file
+    // reads the whole code, never the empty file the shell's redirection makes first.
     return "(cd '" + folder.string() + "' || exit 1; " + command + " > '" + out.string() +
            "' 2>&1 & echo $! > '" + pid.string() + "'; wait $! 2>/dev/null; echo $? > '" +
-           rc.string() + "')";
+           rc.string() + ".tmp'; mv -f '" + rc.string() + ".tmp' '" + rc.string() + "')";
 }
 
 // A shell loop that waits until the condition (a shell command) holds, looking twenty times a

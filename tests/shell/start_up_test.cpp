@@ -553,6 +553,12 @@ TEST_F(AnimationTablesCheckTest, AChainLeavingTheTablesBlamesTheTableItLeaves) {
         {"an element going on past the elements",
          [](auto&, auto& e) { set_u16(e, 300 * kAnimElementBytes + kAnimElementNext, 2000); }, kAll,
          AnimTableFault::kElements, "element 300 goes on to element 2000, past the 1537 elements"},
+        {"one frame beginning with the element just after them",
+         [](auto& f, auto&) { set_u16(f, 300 * 8, kAll); }, kAll, AnimTableFault::kFrames,
+         "frame 300 begins with element 1537, past the 1537 elements"},
+        {"element 0, which no chain reaches, going on past the elements",
+         [](auto&, auto& e) { set_u16(e, kAnimElementNext, 5000); }, kAll, AnimTableFault::kNone,
+         ""},
         {"the elements cut between two chains", [](auto&, auto&) {}, 1001,
          AnimTableFault::kElements, "1001 elements, but frame 1000 begins with element 1001"},
     };
