@@ -1449,18 +1449,16 @@ TEST_F(CampaignPlayTest, TheCampaignsFilmsPlayToTheirEndsOnAnAudioDevice) {
                                        script.string() + "' GAME_DIGEST_LOG='" + log.string() + "'",
                                    "", "< /dev/null");
     EXPECT_EQ(outcome.exit_code, 0);
-#ifdef GAME_SANITIZE
-    // In the sanitizer build the user heap, where the sound kit keeps what it plays, comes out
-    // differently with a device; the heap is in the digest but not in the checksum the
-    // stations compare, so here the turns are compared by their checksums.
+    // The sound kit keeps what it plays in the user heap, which the digest covers: what a device
+    // has played by a turn shows there, the more so on a busy machine, which holds the game up
+    // while the device plays on (the sanitizer build's heap differs anyway). The heap is not in
+    // the checksum that the stations compare: the turns are compared by their checksums, and
+    // the missions' ends as they are.
     const auto checksums = [](std::vector<std::string> lines) {
         for (std::string& line : lines) line = line.substr(0, line.find(" digest "));
         return lines;
     };
     EXPECT_EQ(checksums(lines_of(log)), checksums(silent));
-#else
-    EXPECT_EQ(lines_of(log), silent);
-#endif
 }
 
 // The demo's content reached by play: the scripts of tests/end_to_end/scripts run on a mission
