@@ -38,6 +38,31 @@ std::vector<std::vector<uint8_t>> of_type(const std::vector<std::vector<uint8_t>
 
 class SessionTest : public NetTest {
   protected:
+    // The exchange's first look at its link sends `copies` copies of the host information from
+    // `sender` to the station (its node), then holds the station up for a minute (its machine
+    // stopped): what was sent waits unread when the station runs again, its wait long over.
+    static void hold_up_after(IpxEndpoint& sender, const uint8_t* station,
+                              const HostInformation& info, int copies) {
+        static IpxEndpoint* from;
+        static const uint8_t* to;
+        static HostInformation sent;
+        static int count;
+        static bool held;
+        from = &sender;
+        to = station;
+        sent = info;
+        count = copies;
+        held = false;
+        link_hooks.exchange_idle = [] {
+            if (!held) {
+                held = true;
+                for (int i = 0; i < count; ++i) send(*from, to, &sent, sizeof sent);
+                clock_advance_microseconds(60'000'000);
+            }
+            return int32_t{0};
+        };
+    }
+
     void host(uint8_t max_players = 8) {
         SessionInfo info = {};
         std::strcpy(info.name, "TEST");
@@ -673,22 +698,7 @@ TEST_F(SessionTest, AJoinerHeldUpPastItsTimeOutReadsItsDropBeforeItTakesItsHostF
     auto p = peer();
     join_fake_host(*p, 0);
     set_exchange_timeout(50);
-    static IpxEndpoint* fake_host;
-    static const uint8_t* station;
-    static HostInformation left_out;
-    static bool held;
-    fake_host = p.get();
-    station = own_node();
-    left_out = advert_before_the_join(*p);
-    held = false;
-    link_hooks.exchange_idle = [] {
-        if (!held) {
-            held = true;
-            for (int i = 0; i < 6; ++i) send(*fake_host, station, &left_out, sizeof left_out);
-            clock_advance_microseconds(60'000'000);
-        }
-        return int32_t{0};
-    };
+    hold_up_after(*p, own_node(), advert_before_the_join(*p), 6);
     EXPECT_EQ(exchange_turn_data(table_, kEntry), -1);
     link_hooks.exchange_idle = nullptr;
     uint8_t present[8];
@@ -704,22 +714,7 @@ TEST_F(SessionTest, AWordInTheHostsNameFromElsewhereDoesNotHoldOffItsLoss) {
     auto stranger = peer();
     join_fake_host(*p, 0);
     set_exchange_timeout(50);
-    static IpxEndpoint* forger;
-    static const uint8_t* station;
-    static HostInformation forged;
-    static bool held;
-    forger = stranger.get();
-    station = own_node();
-    forged = advert_before_the_join(*p);
-    held = false;
-    link_hooks.exchange_idle = [] {
-        if (!held) {
-            held = true;
-            send(*forger, station, &forged, sizeof forged);
-            clock_advance_microseconds(60'000'000);
-        }
-        return int32_t{0};
-    };
+    hold_up_after(*stranger, own_node(), advert_before_the_join(*p), 1);
     const uint32_t start = get_ticks();
     EXPECT_EQ(exchange_turn_data(table_, kEntry), kHostLost);
     link_hooks.exchange_idle = nullptr;
