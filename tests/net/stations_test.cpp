@@ -268,23 +268,30 @@ class StationsTest : public ::testing::Test {
     std::string victim_watch(const StationSetup& s) const {
         return "(" +
                station_programs::wait_until(
-                   station_programs::log_shows_turns(file(".log.tmp", s.victim), s.victim_turns)) +
+                   station_programs::log_shows_turns(file(".log.tmp", s.victim), s.victim_turns) +
+                   " || " + ended(s.victim)) +
                "kill -" + s.victim_signal + " $(cat '" + file(".pid", s.victim).string() + "'); " +
                end_the_others(s) + ") &";
     }
 
+    // Whether station k's program has ended (its exit code written).
+    std::string ended(int k) const { return "[ -e '" + file(".rc", k).string() + "' ]"; }
+
     // Once the host and every other station reported the victim out and played the setup's
-    // turns, their windows are closed.
+    // turns, their windows are closed; the watch ends too once one of them has ended by itself
+    // (a station that never reports the victim out ends at its clock's limit), so that the test
+    // fails then, not at the wall clock's bound.
     std::string end_the_others(const StationSetup& s) const {
-        std::string done = "true", others;
+        std::string done = "{ true", others, any_ended;
         for (int k = 0; k < s.stations; ++k) {
             if (k == s.victim) continue;
             done += " && grep -q 'Player >P" + std::to_string(s.victim) + "< Has Timed Out' '" +
                     file(".out", k).string() + "' && " +
                     station_programs::log_shows_turns(file(".log.tmp", k), s.turns);
             others += " $(cat '" + file(".pid", k).string() + "')";
+            any_ended += " || " + ended(k);
         }
-        return station_programs::wait_until(done) + "kill -TERM" + others;
+        return station_programs::wait_until(done + "; }" + any_ended) + "kill -TERM" + others;
     }
 
     // Waits until a listing hears the host's session with that many players in it.
